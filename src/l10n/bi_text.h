@@ -1,0 +1,24 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+#include <QString>
+
+namespace dv {
+
+// The interface language of the run. The root view sets it when the language
+// preference changes; everything that shows text reads it.
+class CurrentLanguage {
+public:
+    static const AppLocalizations& catalogue();
+    static bool isArabic() { return !catalogue().isEnglish(); }
+    static QString localeName() { return catalogue().localeName(); }
+    static void set(const QString& localeName);  // "ar" or "en"
+};
+
+// A screen's own plain text in both languages, picked by the current language.
+inline QString bi(const QString& ar, const QString& en) {
+    return CurrentLanguage::catalogue().isEnglish() ? en : ar;
+}
+
+}  // namespace dv
