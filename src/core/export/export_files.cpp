@@ -1,0 +1,57 @@
+#include "core/export/export_files.h"
+
+#include "core/os/app_folders.h"
+#include "core/time/clock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace dv {
+
+QString exportStamp(const Clock& clock) {
+    const QDateTime now = clock.now();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QStringLiteral("%1-%2-%3_%4%5%6")
+        .arg(d.year())
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'));
+}
+
+QString safeBaseName(const QString& baseName) {
+    QString out;
+    for (const QChar c : baseName) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) continue;
+        out += QStringLiteral("/\\:*?\"<>|").contains(c) ? QChar(u'_') : c;
+    }
+    out = out.trimmed();
+    while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
+    out = out.trimmed();
+    return out.isEmpty() ? QStringLiteral("export") : out;
+}
+
+QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension) {
+    const QString documents = target.folders.documents();
+    if (documents.isEmpty()) throw std::runtime_error("no documents folder");
+    const QString folder = QDir(documents).filePath(QStringLiteral("Dalvor/reports"));
+    if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create " + folder.toStdString());
+    const QString stem = safeBaseName(baseName) + QLatin1Char('-') + exportStamp(target.clock);
+    QString path = QDir(folder).filePath(stem + QLatin1Char('.') + extension);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(extension));
+    return path;
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+}
+
+}  // namespace dv

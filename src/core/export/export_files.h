@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace dv {
+
+class AppFolders;
+class Clock;
+
+// Where exports go and how they are named; injected so tests use a temporary tree and
+// a fixed clock.
+struct ExportTarget {
+    const AppFolders& folders;
+    const Clock& clock;
+};
+
+// The local time as 2026-01-05_093012.
+QString exportStamp(const Clock& clock);
+
+// The caller's base name as one safe file-name component: folder separators and
+// characters other systems forbid become "_", control characters and leading dots go,
+// and an empty result becomes "export".
+QString safeBaseName(const QString& baseName);
+
+// documents/Dalvor/reports/<base>-<stamp>.<ext>, creating the folder. A second export in
+// the same second gets "-2", "-3", ... so no earlier file is replaced.
+// Throws std::runtime_error when the folder cannot be created.
+QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension);
+
+// Writes the bytes whole under a temporary name and renames it into place, so a failed
+// write leaves no partial file. Throws std::runtime_error on failure.
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+}  // namespace dv

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace dv {
+
+// A cell that spreadsheets should take as a number: an optional minus sign, ASCII digits
+// with grouping commas, optionally a point and digits. At least one digit; a whole part
+// with a leading zero ("0101", an id or a phone number) stays text so the zero survives.
+bool isNumberCell(const QString& text);
+
+}  // namespace dv

@@ -1,0 +1,169 @@
+#include "core/export/xlsx_export.h"
+
+#include "core/export/table_cells.h"
+
+#include <zip.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace dv {
+
+namespace {
+
+const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+// XML 1.0 allows tab, line feed, carriage return and U+0020..U+D7FF, U+E000..U+FFFD and
+// the supplementary planes; anything else would make the workbook unreadable.
+QString xmlChars(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text[i];
+            out += text[++i];
+            continue;
+        }
+        if (u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD))
+            out += text[i];
+    }
+    return out;
+}
+
+QString escaped(const QString& text) {
+    QString s = xmlChars(text);
+    s.replace(QLatin1String("&"), QLatin1String("&amp;"));
+    s.replace(QLatin1String("<"), QLatin1String("&lt;"));
+    s.replace(QLatin1String(">"), QLatin1String("&gt;"));
+    s.replace(QLatin1String("\""), QLatin1String("&quot;"));
+    return s;
+}
+
+QString cellXml(const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("<c/>");
+    if (isNumberCell(text)) return QStringLiteral("<c t=\"n\"><v>%1</v></c>").arg(QString(text).remove(QLatin1Char(',')));
+    const QString clean = escaped(text);
+    if (clean.isEmpty()) return QStringLiteral("<c/>");
+    return QStringLiteral("<c t=\"inlineStr\"><is><t xml:space=\"preserve\">%1</t></is></c>").arg(clean);
+}
+
+QString rowXml(const QStringList& cells) {
+    QString out = QStringLiteral("<row>");
+    for (const QString& c : cells) out += cellXml(c);
+    return out + QStringLiteral("</row>");
+}
+
+QByteArray part(const QString& body) { return QByteArray(kDeclaration) + body.toUtf8(); }
+
+}  // namespace
+
+QString safeSheetName(const QString& name) {
+    QString out;
+    for (const QChar c : xmlChars(name)) out += QStringLiteral("\\/?*[]:").contains(c) ? QChar(u'_') : c;
+    if (out.size() > 31) out.truncate(out[30].isHighSurrogate() ? 30 : 31);
+    return out.trimmed().isEmpty() ? QStringLiteral("Sheet1") : out;
+}
+
+QList<std::pair<QString, QByteArray>> xlsxParts(const QStringList& headers, const QList<QStringList>& rows,
+                                                bool rightToLeft, const QString& sheetName,
+                                                const std::optional<QStringList>& totals) {
+    QString sheetRows = rowXml(headers);
+    for (const QStringList& r : rows) sheetRows += rowXml(r);
+    if (totals) sheetRows += rowXml(*totals);
+
+    return {
+        {QStringLiteral("[Content_Types].xml"),
+         part(QStringLiteral(
+             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+             "<Override PartName=\"/xl/workbook.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>\n"
+             "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>\n"
+             "</Types>"))},
+        {QStringLiteral("_rels/.rels"),
+         part(QStringLiteral(
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+             "<Relationship Id=\"rId1\" "
+             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+             "Target=\"xl/workbook.xml\"/>\n"
+             "</Relationships>"))},
+        {QStringLiteral("xl/workbook.xml"),
+         part(QStringLiteral(
+                  "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
+                  "<sheets><sheet name=\"%1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>\n"
+                  "</workbook>")
+                  .arg(escaped(safeSheetName(sheetName))))},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         part(QStringLiteral(
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+             "<Relationship Id=\"rId1\" "
+             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+             "Target=\"worksheets/sheet1.xml\"/>\n"
+             "</Relationships>"))},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         part(QStringLiteral("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">\n"
+                             "<sheetViews><sheetView rightToLeft=\"%1\" workbookViewId=\"0\"/></sheetViews>\n"
+                             "<sheetData>%2</sheetData>\n"
+                             "</worksheet>")
+                  .arg(rightToLeft ? QStringLiteral("true") : QStringLiteral("false"), sheetRows))},
+    };
+}
+
+QByteArray xlsxBytes(const QList<std::pair<QString, QByteArray>>& parts) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer) throw std::runtime_error("zip: cannot create a buffer");
+    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!za) {
+        zip_source_free(buffer);
+        throw std::runtime_error(std::string("zip: ") + zip_error_strerror(&error));
+    }
+    zip_source_keep(buffer);  // read the archive back from it after closing
+    const auto fail = [&](const char* what) {
+        const std::string message = std::string("zip: ") + what + ": " + zip_strerror(za);
+        zip_discard(za);
+        zip_source_free(buffer);
+        throw std::runtime_error(message);
+    };
+    for (const auto& [name, data] : parts) {
+        zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!src) fail("source");
+        const QByteArray utf8Name = name.toUtf8();
+        const zip_int64_t idx = zip_file_add(za, utf8Name.constData(), src, ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(src);
+            fail("add");
+        }
+        if (zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 9) != 0) fail("compression");
+    }
+    if (zip_close(za) != 0) fail("close");
+
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_source_stat(buffer, &st) != 0 || zip_source_open(buffer) != 0) {
+        zip_source_free(buffer);
+        throw std::runtime_error("zip: cannot read the archive back");
+    }
+    out.resize(qsizetype(st.size));
+    const zip_int64_t n = zip_source_read(buffer, out.data(), st.size);
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    if (n != zip_int64_t(st.size)) throw std::runtime_error("zip: short read");
+    return out;
+}
+
+QString exportXlsx(const ExportTarget& target, const QStringList& headers, const QString& baseName,
+                   const QList<QStringList>& rows, bool rightToLeft, const QString& sheetName,
+                   const std::optional<QStringList>& totals) {
+    const QByteArray bytes = xlsxBytes(xlsxParts(headers, rows, rightToLeft, sheetName, totals));
+    const QString path = exportOutPath(target, baseName, QStringLiteral("xlsx"));
+    writeFileAtomically(path, bytes);
+    return path;
+}
+
+}  // namespace dv
