@@ -86,7 +86,7 @@ std::optional<QString> InstallerDownload::verifyDigest() {
         return QStringLiteral("cannot read the installer: ") + written.errorString();
     }
     const QByteArray digest = QCryptographicHash::hash(written.readAll(), QCryptographicHash::Sha256).toHex();
-    if (QString::fromLatin1(digest) != info_.sha256) {
+    if (QString::fromLatin1(digest) != info_.sha256.toLower()) {
         return QStringLiteral("installer hash mismatch — refusing to run it");
     }
     return std::nullopt;
