@@ -46,8 +46,8 @@ TEST_F(UpdateControllerTest, NoReleaseEndsInNoneAndDownloadDoesNothing) {
     for (const QByteArray& feed : {signedFeed(payloadFor({"0.1.1", "https://x.test/a", {}, "00"})),
                                    QByteArray("not json")}) {
         publishFeed(feed);
-        UpdateService svc(settings(), folders, [] { return std::make_unique<QNetworkAccessManager>(); }, launcher);
-        UpdateController c(svc);
+        const auto svc = newService(settings());
+        UpdateController c(*svc);
         ASSERT_TRUE(QTest::qWaitFor([&] { return c.state().phase == UpdatePhase::none; }, 5000));
         c.downloadAndInstall();
         EXPECT_EQ(c.state(), (UpdateState{UpdatePhase::none, {}, {}, false}));
@@ -109,8 +109,8 @@ TEST_F(UpdateControllerTest, FailuresEndInErrorAndRetryWorks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const UpdateInfo info = offer();
-        UpdateService svc(settings(), folders, [] { return std::make_unique<QNetworkAccessManager>(); }, launcher);
-        UpdateController ctl(svc);
+        const auto svc = newService(settings());
+        UpdateController ctl(*svc);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.state().phase == UpdatePhase::available; }, 5000));
         server.serve(QString::fromLatin1(kInstallerPath), c.installer);
         launcher.fail = c.launcherFails;

@@ -68,11 +68,13 @@ UpdateSettings UpdateFixture::settings() const {
 }
 
 UpdateService& UpdateFixture::service() {
-    if (!service_) {
-        service_ = std::make_unique<UpdateService>(
-            settings(), folders, [] { return std::make_unique<QNetworkAccessManager>(); }, launcher);
-    }
+    if (!service_) service_ = newService(settings());
     return *service_;
+}
+
+std::unique_ptr<UpdateService> UpdateFixture::newService(const UpdateSettings& s) const {
+    return std::make_unique<UpdateService>(
+        s, folders, [] { return std::make_unique<QNetworkAccessManager>(); }, launcher);
 }
 
 QByteArray UpdateFixture::signedFeed(const QJsonObject& payload, FeedOptions options) const {

@@ -54,6 +54,8 @@ protected:
 
     UpdateSettings settings() const;
     UpdateService& service();
+    // A further service on the same host, folders and launcher.
+    std::unique_ptr<UpdateService> newService(const UpdateSettings& s) const;
 
     struct FeedOptions {
         bool signWithOtherKey = false;
@@ -78,7 +80,7 @@ protected:
     LoopbackServer server;
     QTemporaryDir root;
     FixedFolders folders;
-    RecordingLauncher launcher;
+    mutable RecordingLauncher launcher;
     QByteArray publicKey;
     QByteArray secretKey;
     std::chrono::milliseconds stallTimeout{300};

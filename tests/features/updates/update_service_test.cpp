@@ -198,8 +198,7 @@ TEST_F(UpdateServiceTest, DownloadRefusesUnsafeVersionsAndAddresses) {
     // Loopback http is a test allowance only; the released settings refuse it.
     UpdateSettings strict = settings();
     strict.allowLoopbackHttp = false;
-    UpdateService strictService(strict, folders, [] { return std::make_unique<QNetworkAccessManager>(); }, launcher);
-    EXPECT_TRUE(await(strictService.downloadInstaller(good, {})).isErr());
+    EXPECT_TRUE(await(newService(strict)->downloadInstaller(good, {})).isErr());
     EXPECT_EQ(server.hits(QString::fromLatin1(kInstallerPath)), 0);
 }
 
