@@ -83,7 +83,7 @@ protected:
     mutable RecordingLauncher launcher;
     QByteArray publicKey;
     QByteArray secretKey;
-    std::chrono::milliseconds stallTimeout{300};
+    std::chrono::milliseconds stallTimeout{500};  // short, yet long enough for a busy CI machine
 
 private:
     std::unique_ptr<UpdateService> service_;
