@@ -76,10 +76,6 @@ constexpr CountedText kVacantUnitsNote{
     {u"لا وحدات شاغرة", u"وحدة شاغرة واحدة", u"وحدتان شاغرتان", u"{n} وحدات شاغرة", nullptr, u"{n} وحدة شاغرة"},
     {u"no vacant units", u"1 vacant unit", nullptr, nullptr, nullptr, u"{n} vacant units"}};
 
-QString languageCode(const QString& locale) {
-    return locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
-}
-
 QString fill(const char16_t* form, qint64 n, qint64 m = 0) {
     QString text = QString::fromUtf16(form);
     text.replace(QLatin1String("{n}"), QString::number(n));
@@ -135,6 +131,10 @@ QString AppLocalizations::propertiesCountFiltered(qint64 shown, qint64 total) co
 
 QString AppLocalizations::paidOfTotal(const QString& paid, const QString& total) const {
     return paid + (isEnglish() ? QStringLiteral(" of ") : QStringLiteral(" من ")) + total;
+}
+
+QString languageCode(const QString& locale) {
+    return locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
 }
 
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QString& locale) {

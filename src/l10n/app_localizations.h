@@ -68,6 +68,9 @@ public:
     bool isEnglish() const override { return true; }
 };
 
+// The language code of a locale name: "ar" for "ar_SA" or "AR-sa".
+QString languageCode(const QString& locale);
+
 // The catalogue for a locale name ("ar", "en", "ar_SA", "en-US" ...): by its
 // language code. Any other language throws std::invalid_argument.
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QString& locale);

@@ -1,5 +1,7 @@
 #include "l10n/qt_translations.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -22,7 +24,7 @@ bool installQtTranslations(const QString& localeName) {
     for (const auto& t : translators) QCoreApplication::removeTranslator(t.get());
     translators.clear();
 
-    const QString lang = localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    const QString lang = languageCode(localeName);
     if (lang == QLatin1String("en")) return true;
 
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
