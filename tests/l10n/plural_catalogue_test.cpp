@@ -14,16 +14,11 @@ const AppLocalizationsEn en;
 
 using Counted = QString (AppLocalizations::*)(qint64) const;
 
-// One counted text's Arabic forms, "{n}" standing for the count.
+// The Arabic text each form must give, "{n}" standing for the count.
 struct ArabicForms {
     const char* method;
     Counted text;
-    const char16_t* zero;
-    const char16_t* one;
-    const char16_t* two;
-    const char16_t* few;
-    const char16_t* many;
-    const char16_t* other;
+    PluralForms expected;
 };
 
 QString expand(const char16_t* form, qint64 n) {
@@ -52,47 +47,47 @@ TEST(PluralRules, ArabicCategoriesByTheLastTwoDigits) {
 // (11 and 111) and other (100 and 102). Absent forms fall back as the rule says.
 TEST(AppLocalizations, EveryArabicPluralForm) {
     const ArabicForms texts[] = {
-        {"ticketsCount", &AppLocalizations::ticketsCount, u"لا طلبات", u"طلب واحد", u"طلبان", u"{n} طلبات", u"{n} طلبًا", u"{n} طلب"},
-        {"reportRowsCount", &AppLocalizations::reportRowsCount, u"لا صفوف", u"صف واحد", u"صفان", u"{n} صفوف", u"{n} صفًا", u"{n} صف"},
-        {"msgQueueCount", &AppLocalizations::msgQueueCount, u"لا رسائل", u"رسالة واحدة", u"رسالتان", u"{n} رسائل", u"{n} رسالة", u"{n} رسالة"},
-        {"contractsCount", &AppLocalizations::contractsCount, u"لا عقود", u"عقد واحد", u"عقدان", u"{n} عقود", u"{n} عقدًا", u"{n} عقد"},
-        {"receiptsCount", &AppLocalizations::receiptsCount, u"لا سندات", u"سند واحد", u"سندان", u"{n} سندات", u"{n} سندًا", u"{n} سند"},
-        {"overdueOfCount", &AppLocalizations::overdueOfCount, u"لا أقساط", u"قسط واحد", u"قسطان", u"{n} أقساط", u"{n} قسطًا", u"{n} قسط"},
-        {"installmentsCount", &AppLocalizations::installmentsCount, u"لا أقساط", u"قسط واحد", u"قسطان", u"{n} أقساط", u"{n} قسطًا", u"{n} قسط"},
-        {"pdfMoreInstallments", &AppLocalizations::pdfMoreInstallments, u"… و{n} قسط آخر", u"… وقسط آخر", u"… وقسطان آخران", u"… و{n} أقساط أخرى", u"… و{n} قسطًا آخر", u"… و{n} قسط آخر"},
-        {"expensesCount", &AppLocalizations::expensesCount, u"لا مصروفات", u"مصروف واحد", u"مصروفان", u"{n} مصروفات", u"{n} مصروفًا", u"{n} مصروف"},
-        {"expenseOpsCount", &AppLocalizations::expenseOpsCount, u"لا عمليات", u"عملية واحدة", u"عمليتان", u"{n} عمليات", u"{n} عملية", u"{n} عملية"},
-        {"typeUsageProperties", &AppLocalizations::typeUsageProperties, u"غير مستخدم", u"عقار واحد", u"عقاران", u"{n} عقارات", u"{n} عقارًا", u"{n} عقار"},
-        {"typeUsageUnits", &AppLocalizations::typeUsageUnits, u"غير مستخدم", u"وحدة واحدة", u"وحدتان", u"{n} وحدات", u"{n} وحدة", u"{n} وحدة"},
-        {"fieldUsageValues", &AppLocalizations::fieldUsageValues, u"بلا قيم", u"قيمة واحدة", u"قيمتان", u"{n} قيم", u"{n} قيمة", u"{n} قيمة"},
-        {"paletteResultsCount", &AppLocalizations::paletteResultsCount, u"لا نتائج", u"نتيجة واحدة", u"نتيجتان", u"{n} نتائج", u"{n} نتيجة", u"{n} نتيجة"},
-        {"ownersWithOverdue", &AppLocalizations::ownersWithOverdue, u"لا متأخرات", u"مالك واحد لديه متأخرات", u"مالكان لديهما متأخرات", u"{n} مُلّاك لديهم متأخرات", u"{n} مالكًا لديهم متأخرات", u"{n} مالك لديهم متأخرات"},
-        {"tenantsCount", &AppLocalizations::tenantsCount, u"لا مستأجرين", u"مستأجر واحد", u"مستأجران", u"{n} مستأجرين", u"{n} مستأجرًا", u"{n} مستأجر"},
-        {"propertiesCount", &AppLocalizations::propertiesCount, u"لا عقارات", u"عقار واحد", u"عقاران", u"{n} عقارات", u"{n} عقارًا", u"{n} عقار"},
-        {"expiresInDays", &AppLocalizations::expiresInDays, u"ينتهي اليوم", u"ينتهي غدًا", u"ينتهي بعد يومين", u"ينتهي بعد {n} أيام", u"ينتهي بعد {n} يومًا", u"ينتهي بعد {n} يوم"},
+        {"ticketsCount", &AppLocalizations::ticketsCount, {u"لا طلبات", u"طلب واحد", u"طلبان", u"{n} طلبات", u"{n} طلبًا", u"{n} طلب"}},
+        {"reportRowsCount", &AppLocalizations::reportRowsCount, {u"لا صفوف", u"صف واحد", u"صفان", u"{n} صفوف", u"{n} صفًا", u"{n} صف"}},
+        {"msgQueueCount", &AppLocalizations::msgQueueCount, {u"لا رسائل", u"رسالة واحدة", u"رسالتان", u"{n} رسائل", u"{n} رسالة", u"{n} رسالة"}},
+        {"contractsCount", &AppLocalizations::contractsCount, {u"لا عقود", u"عقد واحد", u"عقدان", u"{n} عقود", u"{n} عقدًا", u"{n} عقد"}},
+        {"receiptsCount", &AppLocalizations::receiptsCount, {u"لا سندات", u"سند واحد", u"سندان", u"{n} سندات", u"{n} سندًا", u"{n} سند"}},
+        {"overdueOfCount", &AppLocalizations::overdueOfCount, {u"لا أقساط", u"قسط واحد", u"قسطان", u"{n} أقساط", u"{n} قسطًا", u"{n} قسط"}},
+        {"installmentsCount", &AppLocalizations::installmentsCount, {u"لا أقساط", u"قسط واحد", u"قسطان", u"{n} أقساط", u"{n} قسطًا", u"{n} قسط"}},
+        {"pdfMoreInstallments", &AppLocalizations::pdfMoreInstallments, {u"… و{n} قسط آخر", u"… وقسط آخر", u"… وقسطان آخران", u"… و{n} أقساط أخرى", u"… و{n} قسطًا آخر", u"… و{n} قسط آخر"}},
+        {"expensesCount", &AppLocalizations::expensesCount, {u"لا مصروفات", u"مصروف واحد", u"مصروفان", u"{n} مصروفات", u"{n} مصروفًا", u"{n} مصروف"}},
+        {"expenseOpsCount", &AppLocalizations::expenseOpsCount, {u"لا عمليات", u"عملية واحدة", u"عمليتان", u"{n} عمليات", u"{n} عملية", u"{n} عملية"}},
+        {"typeUsageProperties", &AppLocalizations::typeUsageProperties, {u"غير مستخدم", u"عقار واحد", u"عقاران", u"{n} عقارات", u"{n} عقارًا", u"{n} عقار"}},
+        {"typeUsageUnits", &AppLocalizations::typeUsageUnits, {u"غير مستخدم", u"وحدة واحدة", u"وحدتان", u"{n} وحدات", u"{n} وحدة", u"{n} وحدة"}},
+        {"fieldUsageValues", &AppLocalizations::fieldUsageValues, {u"بلا قيم", u"قيمة واحدة", u"قيمتان", u"{n} قيم", u"{n} قيمة", u"{n} قيمة"}},
+        {"paletteResultsCount", &AppLocalizations::paletteResultsCount, {u"لا نتائج", u"نتيجة واحدة", u"نتيجتان", u"{n} نتائج", u"{n} نتيجة", u"{n} نتيجة"}},
+        {"ownersWithOverdue", &AppLocalizations::ownersWithOverdue, {u"لا متأخرات", u"مالك واحد لديه متأخرات", u"مالكان لديهما متأخرات", u"{n} مُلّاك لديهم متأخرات", u"{n} مالكًا لديهم متأخرات", u"{n} مالك لديهم متأخرات"}},
+        {"tenantsCount", &AppLocalizations::tenantsCount, {u"لا مستأجرين", u"مستأجر واحد", u"مستأجران", u"{n} مستأجرين", u"{n} مستأجرًا", u"{n} مستأجر"}},
+        {"propertiesCount", &AppLocalizations::propertiesCount, {u"لا عقارات", u"عقار واحد", u"عقاران", u"{n} عقارات", u"{n} عقارًا", u"{n} عقار"}},
+        {"expiresInDays", &AppLocalizations::expiresInDays, {u"ينتهي اليوم", u"ينتهي غدًا", u"ينتهي بعد يومين", u"ينتهي بعد {n} أيام", u"ينتهي بعد {n} يومًا", u"ينتهي بعد {n} يوم"}},
         // No zero form: 0 takes the other form.
-        {"daysLateBadge", &AppLocalizations::daysLateBadge, u"متأخر {n} يوم", u"متأخر يومًا", u"متأخر يومين", u"متأخر {n} أيام", u"متأخر {n} يومًا", u"متأخر {n} يوم"},
+        {"daysLateBadge", &AppLocalizations::daysLateBadge, {u"متأخر {n} يوم", u"متأخر يومًا", u"متأخر يومين", u"متأخر {n} أيام", u"متأخر {n} يومًا", u"متأخر {n} يوم"}},
         // No zero and no many form.
-        {"attachmentsAdded", &AppLocalizations::attachmentsAdded, u"تمت إضافة {n} مرفقًا", u"تمت إضافة مرفق واحد", u"تمت إضافة مرفقين", u"تمت إضافة {n} مرفقات", u"تمت إضافة {n} مرفقًا", u"تمت إضافة {n} مرفقًا"},
+        {"attachmentsAdded", &AppLocalizations::attachmentsAdded, {u"تمت إضافة {n} مرفقًا", u"تمت إضافة مرفق واحد", u"تمت إضافة مرفقين", u"تمت إضافة {n} مرفقات", u"تمت إضافة {n} مرفقًا", u"تمت إضافة {n} مرفقًا"}},
         // No many form.
-        {"vacantUnitsNote", &AppLocalizations::vacantUnitsNote, u"لا وحدات شاغرة", u"وحدة شاغرة واحدة", u"وحدتان شاغرتان", u"{n} وحدات شاغرة", u"{n} وحدة شاغرة", u"{n} وحدة شاغرة"},
+        {"vacantUnitsNote", &AppLocalizations::vacantUnitsNote, {u"لا وحدات شاغرة", u"وحدة شاغرة واحدة", u"وحدتان شاغرتان", u"{n} وحدات شاغرة", u"{n} وحدة شاغرة", u"{n} وحدة شاغرة"}},
     };
     for (const ArabicForms& t : texts) {
         const auto check = [&](qint64 n, const char16_t* form) {
             EXPECT_EQ((ar.*t.text)(n), expand(form, n)) << t.method << " " << n;
         };
-        check(0, t.zero);
-        check(1, t.one);
-        check(2, t.two);
-        check(3, t.few);
-        check(10, t.few);
-        check(103, t.few);
-        check(11, t.many);
-        check(99, t.many);
-        check(111, t.many);
-        check(100, t.other);
-        check(101, t.other);
-        check(102, t.other);
+        check(0, t.expected.zero);
+        check(1, t.expected.one);
+        check(2, t.expected.two);
+        check(3, t.expected.few);
+        check(10, t.expected.few);
+        check(103, t.expected.few);
+        check(11, t.expected.many);
+        check(99, t.expected.many);
+        check(111, t.expected.many);
+        check(100, t.expected.other);
+        check(101, t.expected.other);
+        check(102, t.expected.other);
     }
 }
 

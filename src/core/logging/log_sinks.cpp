@@ -18,6 +18,10 @@ void StderrLogSink::write(const LogRecord& record) {
 FileLogSink::FileLogSink(const AppFolders& folders, qint64 capBytes)
     : path_(folders.applicationSupport() + QStringLiteral("/logs/dalvor.log")), capBytes_(capBytes) {}
 
+std::vector<std::shared_ptr<LogSink>> defaultLogSinks(const AppFolders& folders) {
+    return {std::make_shared<StderrLogSink>(), std::make_shared<FileLogSink>(folders)};
+}
+
 void FileLogSink::write(const LogRecord& record) {
     const QByteArray line = formatLogLine(record).toUtf8() + '\n';
     QDir().mkpath(QFileInfo(path_).absolutePath());

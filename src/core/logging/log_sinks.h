@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace dv {
@@ -31,6 +32,9 @@ private:
     QString path_;
     qint64 capBytes_;
 };
+
+// What start-up passes to AppLogger::init: standard error and the log file.
+std::vector<std::shared_ptr<LogSink>> defaultLogSinks(const AppFolders& folders);
 
 // Keeps records in memory; for tests.
 class MemoryLogSink final : public LogSink {

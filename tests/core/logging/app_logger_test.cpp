@@ -97,3 +97,11 @@ TEST(FileLogSink, WritesUnderTheApplicationDataFolderAndKeepsToTheCap) {
     EXPECT_LE(QFileInfo(file->path() + ".1").size(), 200);
     EXPECT_TRUE(QFileInfo::exists(file->path() + ".1"));
 }
+
+TEST(FileLogSink, DefaultSinksWriteToTheInjectedFolder) {
+    const FixedFolders folders(test::tempDir("default-logs"));
+    LogRoot root;
+    root.init(false, defaultLogSinks(folders));
+    AppLogger("zone", root).error("uncaught zone error", QStringLiteral("boom"));
+    EXPECT_TRUE(QFileInfo::exists(folders.applicationSupport() + "/logs/dalvor.log"));
+}
