@@ -1,11 +1,144 @@
 #include "l10n/app_localizations.h"
 
+#include "l10n/plural_rules.h"
+
 #include <stdexcept>
 
 namespace dv {
+namespace {
+
+struct CountedText {
+    PluralForms ar;
+    PluralForms en;
+};
+
+constexpr CountedText kTicketsCount{
+    {u"لا طلبات", u"طلب واحد", u"طلبان", u"{n} طلبات", u"{n} طلبًا", u"{n} طلب"},
+    {u"No tickets", u"1 ticket", nullptr, nullptr, nullptr, u"{n} tickets"}};
+constexpr CountedText kReportRowsCount{
+    {u"لا صفوف", u"صف واحد", u"صفان", u"{n} صفوف", u"{n} صفًا", u"{n} صف"},
+    {u"No rows", u"1 row", nullptr, nullptr, nullptr, u"{n} rows"}};
+constexpr CountedText kOverdueBreakdown{
+    {u"لا أقساط متأخرة", u"قسط واحد على {m} مستأجر", u"قسطان على {m} مستأجر", u"{n} أقساط على {m} مستأجرين", nullptr, u"{n} قسطًا على {m} مستأجرًا"},
+    {u"no overdue installments", u"1 installment across {m} tenant(s)", nullptr, nullptr, nullptr, u"{n} installments across {m} tenant(s)"}};
+constexpr CountedText kMsgQueueCount{
+    {u"لا رسائل", u"رسالة واحدة", u"رسالتان", u"{n} رسائل", u"{n} رسالة", u"{n} رسالة"},
+    {u"no messages", u"1 message", nullptr, nullptr, nullptr, u"{n} messages"}};
+constexpr CountedText kContractsCount{
+    {u"لا عقود", u"عقد واحد", u"عقدان", u"{n} عقود", u"{n} عقدًا", u"{n} عقد"},
+    {u"No contracts", u"1 contract", nullptr, nullptr, nullptr, u"{n} contracts"}};
+constexpr CountedText kReceiptsCount{
+    {u"لا سندات", u"سند واحد", u"سندان", u"{n} سندات", u"{n} سندًا", u"{n} سند"},
+    {u"No receipts", u"1 receipt", nullptr, nullptr, nullptr, u"{n} receipts"}};
+constexpr CountedText kOverdueOfCount{
+    {u"لا أقساط", u"قسط واحد", u"قسطان", u"{n} أقساط", u"{n} قسطًا", u"{n} قسط"},
+    {u"No installments", u"1 installment", nullptr, nullptr, nullptr, u"{n} installments"}};
+constexpr CountedText kPdfMoreInstallments{
+    {nullptr, u"قسط آخر", u"قسطان آخران", u"{n} أقساط أخرى", u"{n} قسطًا آخر", u"{n} قسط آخر"},
+    {nullptr, u"1 more installment", nullptr, nullptr, nullptr, u"{n} more installments"}};
+constexpr CountedText kExpensesCount{
+    {u"لا مصروفات", u"مصروف واحد", u"مصروفان", u"{n} مصروفات", u"{n} مصروفًا", u"{n} مصروف"},
+    {u"No expenses", u"1 expense", nullptr, nullptr, nullptr, u"{n} expenses"}};
+constexpr CountedText kExpenseOpsCount{
+    {u"لا عمليات", u"عملية واحدة", u"عمليتان", u"{n} عمليات", u"{n} عملية", u"{n} عملية"},
+    {u"No transactions", u"1 transaction", nullptr, nullptr, nullptr, u"{n} transactions"}};
+constexpr CountedText kTypeUsageProperties{
+    {u"غير مستخدم", u"عقار واحد", u"عقاران", u"{n} عقارات", u"{n} عقارًا", u"{n} عقار"},
+    {u"not used", u"1 property", nullptr, nullptr, nullptr, u"{n} properties"}};
+constexpr CountedText kTypeUsageUnits{
+    {u"غير مستخدم", u"وحدة واحدة", u"وحدتان", u"{n} وحدات", u"{n} وحدة", u"{n} وحدة"},
+    {u"not used", u"1 unit", nullptr, nullptr, nullptr, u"{n} units"}};
+constexpr CountedText kFieldUsageValues{
+    {u"بلا قيم", u"قيمة واحدة", u"قيمتان", u"{n} قيم", u"{n} قيمة", u"{n} قيمة"},
+    {u"no values", u"1 value", nullptr, nullptr, nullptr, u"{n} values"}};
+constexpr CountedText kPaletteResultsCount{
+    {u"لا نتائج", u"نتيجة واحدة", u"نتيجتان", u"{n} نتائج", u"{n} نتيجة", u"{n} نتيجة"},
+    {u"no results", u"1 result", nullptr, nullptr, nullptr, u"{n} results"}};
+constexpr CountedText kOwnersWithOverdue{
+    {u"لا متأخرات", u"مالك واحد لديه متأخرات", u"مالكان لديهما متأخرات", u"{n} مُلّاك لديهم متأخرات", u"{n} مالكًا لديهم متأخرات", u"{n} مالك لديهم متأخرات"},
+    {u"no overdue", u"1 owner with overdue", nullptr, nullptr, nullptr, u"{n} owners with overdue"}};
+constexpr CountedText kTenantsCount{
+    {u"لا مستأجرين", u"مستأجر واحد", u"مستأجران", u"{n} مستأجرين", u"{n} مستأجرًا", u"{n} مستأجر"},
+    {u"No tenants", u"1 tenant", nullptr, nullptr, nullptr, u"{n} tenants"}};
+constexpr CountedText kPropertiesCount{
+    {u"لا عقارات", u"عقار واحد", u"عقاران", u"{n} عقارات", u"{n} عقارًا", u"{n} عقار"},
+    {u"No properties", u"1 property", nullptr, nullptr, nullptr, u"{n} properties"}};
+constexpr CountedText kExpiresInDays{
+    {u"ينتهي اليوم", u"ينتهي غدًا", u"ينتهي بعد يومين", u"ينتهي بعد {n} أيام", u"ينتهي بعد {n} يومًا", u"ينتهي بعد {n} يوم"},
+    {u"Expires today", u"Expires tomorrow", nullptr, nullptr, nullptr, u"Expires in {n} days"}};
+constexpr CountedText kDaysLateBadge{
+    {nullptr, u"متأخر يومًا", u"متأخر يومين", u"متأخر {n} أيام", u"متأخر {n} يومًا", u"متأخر {n} يوم"},
+    {nullptr, u"1 day late", nullptr, nullptr, nullptr, u"{n} days late"}};
+constexpr CountedText kAttachmentsAdded{
+    {nullptr, u"تمت إضافة مرفق واحد", u"تمت إضافة مرفقين", u"تمت إضافة {n} مرفقات", nullptr, u"تمت إضافة {n} مرفقًا"},
+    {nullptr, u"1 attachment added", nullptr, nullptr, nullptr, u"{n} attachments added"}};
+constexpr CountedText kVacantUnitsNote{
+    {u"لا وحدات شاغرة", u"وحدة شاغرة واحدة", u"وحدتان شاغرتان", u"{n} وحدات شاغرة", nullptr, u"{n} وحدة شاغرة"},
+    {u"no vacant units", u"1 vacant unit", nullptr, nullptr, nullptr, u"{n} vacant units"}};
+
+QString fill(const char16_t* form, qint64 n, qint64 m = 0) {
+    QString text = QString::fromUtf16(form);
+    text.replace(QLatin1String("{n}"), QString::number(n));
+    text.replace(QLatin1String("{m}"), QString::number(m));
+    return text;
+}
+
+// The form is chosen by n; m is only inserted.
+QString counted(bool english, qint64 n, const CountedText& text, qint64 m = 0) {
+    return fill(pluralForm(n, !english, english ? text.en : text.ar), n, m);
+}
+
+}  // namespace
+
+QString AppLocalizations::backupCreated(const QString& path) const {
+    return (isEnglish() ? QStringLiteral("Backup created: ") : QStringLiteral("أُنشئت النسخة: ")) + path;
+}
+
+QString AppLocalizations::ticketsCount(qint64 n) const { return counted(isEnglish(), n, kTicketsCount); }
+QString AppLocalizations::reportRowsCount(qint64 n) const { return counted(isEnglish(), n, kReportRowsCount); }
+QString AppLocalizations::msgQueueCount(qint64 n) const { return counted(isEnglish(), n, kMsgQueueCount); }
+QString AppLocalizations::contractsCount(qint64 n) const { return counted(isEnglish(), n, kContractsCount); }
+QString AppLocalizations::receiptsCount(qint64 n) const { return counted(isEnglish(), n, kReceiptsCount); }
+QString AppLocalizations::overdueOfCount(qint64 n) const { return counted(isEnglish(), n, kOverdueOfCount); }
+QString AppLocalizations::installmentsCount(qint64 n) const { return counted(isEnglish(), n, kOverdueOfCount); }
+QString AppLocalizations::expensesCount(qint64 n) const { return counted(isEnglish(), n, kExpensesCount); }
+QString AppLocalizations::expenseOpsCount(qint64 n) const { return counted(isEnglish(), n, kExpenseOpsCount); }
+QString AppLocalizations::typeUsageProperties(qint64 n) const { return counted(isEnglish(), n, kTypeUsageProperties); }
+QString AppLocalizations::typeUsageUnits(qint64 n) const { return counted(isEnglish(), n, kTypeUsageUnits); }
+QString AppLocalizations::fieldUsageValues(qint64 n) const { return counted(isEnglish(), n, kFieldUsageValues); }
+QString AppLocalizations::paletteResultsCount(qint64 n) const { return counted(isEnglish(), n, kPaletteResultsCount); }
+QString AppLocalizations::ownersWithOverdue(qint64 n) const { return counted(isEnglish(), n, kOwnersWithOverdue); }
+QString AppLocalizations::tenantsCount(qint64 n) const { return counted(isEnglish(), n, kTenantsCount); }
+QString AppLocalizations::propertiesCount(qint64 n) const { return counted(isEnglish(), n, kPropertiesCount); }
+QString AppLocalizations::expiresInDays(qint64 n) const { return counted(isEnglish(), n, kExpiresInDays); }
+QString AppLocalizations::daysLateBadge(qint64 n) const { return counted(isEnglish(), n, kDaysLateBadge); }
+QString AppLocalizations::attachmentsAdded(qint64 n) const { return counted(isEnglish(), n, kAttachmentsAdded); }
+QString AppLocalizations::vacantUnitsNote(qint64 n) const { return counted(isEnglish(), n, kVacantUnitsNote); }
+
+QString AppLocalizations::overdueBreakdown(qint64 installments, qint64 tenants) const {
+    return counted(isEnglish(), installments, kOverdueBreakdown, tenants);
+}
+
+QString AppLocalizations::pdfMoreInstallments(qint64 n) const {
+    const QString lead = isEnglish() ? QStringLiteral("… and ") : QStringLiteral("… و");
+    return lead + counted(isEnglish(), n, kPdfMoreInstallments);
+}
+
+QString AppLocalizations::propertiesCountFiltered(qint64 shown, qint64 total) const {
+    return QString::number(shown) + (isEnglish() ? QStringLiteral(" of ") : QStringLiteral(" من ")) +
+           QString::number(total);
+}
+
+QString AppLocalizations::paidOfTotal(const QString& paid, const QString& total) const {
+    return paid + (isEnglish() ? QStringLiteral(" of ") : QStringLiteral(" من ")) + total;
+}
+
+QString languageCode(const QString& locale) {
+    return locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+}
 
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QString& locale) {
-    const QString lang = locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    const QString lang = languageCode(locale);
     if (lang == QLatin1String("ar")) return std::make_unique<AppLocalizationsAr>();
     if (lang == QLatin1String("en")) return std::make_unique<AppLocalizationsEn>();
     throw std::invalid_argument(
@@ -15,6 +148,13 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QString& locale) 
                        "configuration that was used.")
             .arg(locale)
             .toStdString());
+}
+
+QStringList AppLocalizationsDelegate::supportedLocales() { return {QStringLiteral("ar"), QStringLiteral("en")}; }
+
+bool AppLocalizationsDelegate::isSupported(const QString& locale) {
+    const QString lang = languageCode(locale);
+    return lang == QLatin1String("ar") || lang == QLatin1String("en");
 }
 
 }  // namespace dv

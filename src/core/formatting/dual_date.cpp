@@ -1,0 +1,100 @@
+#include "core/formatting/dual_date.h"
+
+#include "core/formatting/calendar_date.h"
+#include "core/formatting/date_errors.h"
+#include "core/formatting/hijri_calendar.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace dv {
+namespace {
+
+bool isArabic(const QString& locale) { return locale.startsWith(QLatin1String("ar")); }
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+const QString kHijriMark = QStringLiteral("هـ");
+
+int parseMonthPart(const QString& part, const QString& whole) {
+    bool ok = false;
+    const int value = part.toInt(&ok);
+    // toInt() accepts surrounding spaces and a sign; a stored year-month has neither.
+    const bool plain = !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!ok || !plain) throw DateFormatError("not a year-month: " + whole.toStdString());
+    return value;
+}
+
+QDate firstOfMonth(const QString& yearMonth) {
+    const QStringList parts = yearMonth.split(QLatin1Char('-'));
+    if (parts.size() < 2) throw DateFormatError("not a year-month: " + yearMonth.toStdString());
+    const int year = parseMonthPart(parts[0], yearMonth);
+    const int month = parseMonthPart(parts[1], yearMonth);
+    const QDate date = QDate(year, 1, 1).addMonths(month - 1);
+    if (!date.isValid()) throw DateFormatError("not a year-month: " + yearMonth.toStdString());
+    return date;
+}
+
+QString gregorianMonthName(QDate date, const QString& locale) {
+    return QLocale(locale).monthName(date.month(), QLocale::LongFormat);
+}
+
+// The year in ASCII digits, at least four of them.
+QString monthYearText(QDate date, const QString& locale) {
+    return gregorianMonthName(date, locale) + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString formatShortDate(const QString& isoDate) {
+    const QDate date = parseIsoDate(isoDate);
+    const QString gregorian = QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
+    if (!hijriCovers(date)) return gregorian;
+    const HijriDate h = hijriFromGregorian(date);
+    return gregorian + QStringLiteral(" · %1/%2/%3").arg(h.day).arg(h.month).arg(h.year) + kHijriMark;
+}
+
+QString formatDualDate(QDate date, const QString& locale) {
+    const bool arabic = isArabic(locale);
+    QString gregorian = twoDigits(date.day()) + QLatin1Char('/') + twoDigits(date.month()) + QLatin1Char('/') +
+                        QString::number(date.year());
+    if (arabic) gregorian += QStringLiteral("م");
+    if (!hijriCovers(date)) return gregorian;
+
+    const HijriDate h = hijriFromGregorian(date);
+    const QString hijri = twoDigits(h.day) + QLatin1Char('/') + twoDigits(h.month) + QLatin1Char('/') +
+                          QString::number(h.year) + (arabic ? kHijriMark : QStringLiteral(" AH"));
+    return arabic ? hijri + QStringLiteral(" الموافق ") + gregorian
+                  : gregorian + QStringLiteral(" (") + hijri + QLatin1Char(')');
+}
+
+QString formatMonthYear(const QString& yearMonth, const QString& locale) {
+    return monthYearText(firstOfMonth(yearMonth), locale);
+}
+
+QString formatMonthName(const QString& yearMonth, const QString& locale) {
+    return gregorianMonthName(firstOfMonth(yearMonth), locale);
+}
+
+QString formatDualMonth(QDate date, const QString& locale) {
+    const QString gregorian = monthYearText(date, locale);
+    setHijriNamesArabic(isArabic(locale));
+    if (!hijriCovers(date)) return gregorian;
+    const HijriDate h = hijriFromGregorian(date);
+    return gregorian + QStringLiteral(" · ") + hijriMonthName(h.month) + QLatin1Char(' ') + QString::number(h.year);
+}
+
+QString shortDateCell(const QString& isoDate) {
+    try {
+        return formatShortDate(isoDate);
+    } catch (const DateFormatError&) {
+        return isoDate;
+    }
+}
+
+}  // namespace dv
