@@ -1,0 +1,36 @@
+#include "features/settings_branding/application/app_prefs.h"
+
+#include <QSettings>
+
+namespace dv {
+
+AppPrefs::AppPrefs(QSettings& store, QObject* parent) : QObject(parent), store_(store), state_(loadPrefs(store)) {}
+
+void AppPrefs::setThemeMode(ThemeMode mode) {
+    store_.setValue(QLatin1String(prefkeys::theme), themeModeName(mode));
+    publish(state_.copyWith(std::nullopt, std::nullopt, mode));
+}
+
+void AppPrefs::setLocale(const QString& locale) {
+    const QString code = locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    store_.setValue(QLatin1String(prefkeys::locale), code);
+    publish(state_.copyWith(code));
+}
+
+void AppPrefs::toggleLocale() { setLocale(state_.locale == QLatin1String("ar") ? QStringLiteral("en") : QStringLiteral("ar")); }
+
+void AppPrefs::setTextScale(double scale) {
+    const double clamped = clampTextScale(scale);
+    store_.setValue(QLatin1String(prefkeys::textScale), clamped);
+    publish(state_.copyWith(std::nullopt, clamped));
+}
+
+void AppPrefs::bumpTextScale(double delta) { setTextScale(state_.textScale + delta); }
+
+void AppPrefs::publish(const AppPrefsState& next) {
+    if (next == state_) return;
+    state_ = next;
+    emit changed(state_);
+}
+
+}  // namespace dv

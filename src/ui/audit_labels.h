@@ -1,0 +1,15 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+#include <QString>
+#include <optional>
+
+namespace dv {
+
+// One line for a change-journal entry: the business event's own phrase when its
+// summary key has one, else "<what happened> · <kind of record>".
+QString auditLine(const AppLocalizations& l10n, const QString& op, const std::optional<QString>& summaryKey,
+                  const QString& table);
+
+}  // namespace dv

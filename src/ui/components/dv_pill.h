@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/tokens/app_tokens.h"
+
+#include <QWidget>
+
+namespace dv {
+
+enum class DvPillTone { ok, warn, bad, muted };
+
+// "DvPillTone.ok" and so on.
+QString toString(DvPillTone tone);
+
+struct PillColors {
+    QColor strong;  // dot and text
+    QColor soft;    // fill
+};
+PillColors pillColors(DvPillTone tone, const AppColorTokens& tokens);
+
+// A status capsule: a dot and a short label in the tone's colours.
+class DvPill final : public QWidget {
+    Q_OBJECT
+public:
+    DvPill(const QString& label, DvPillTone tone, QWidget* parent = nullptr);
+
+    QString label() const { return label_; }
+    DvPillTone tone() const { return tone_; }
+    void setLabel(const QString& label);
+    void setTone(DvPillTone tone);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString label_;
+    DvPillTone tone_;
+};
+
+}  // namespace dv

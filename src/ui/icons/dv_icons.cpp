@@ -1,0 +1,84 @@
+#include "ui/icons/dv_icons.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace dv {
+namespace {
+
+// 24 x 24 outlines, stroked in the requested colour.
+const char* pathsOf(DvIcon icon) {
+    switch (icon) {
+    case DvIcon::Dashboard:
+        return "<rect x='3.5' y='3.5' width='7' height='7' rx='1.5'/><rect x='13.5' y='3.5' width='7' height='7' rx='1.5'/>"
+               "<rect x='3.5' y='13.5' width='7' height='7' rx='1.5'/><rect x='13.5' y='13.5' width='7' height='7' rx='1.5'/>";
+    case DvIcon::Properties:
+        return "<path d='M4 20.5V5.5l8-2.5v17.5M12 8.5l8 2.5v9.5M2.5 20.5h19'/>"
+               "<path d='M7 8h2M7 11.5h2M7 15h2M15 13.5h2M15 17h2'/>";
+    case DvIcon::Tenants:
+        return "<circle cx='9' cy='8' r='3.5'/><path d='M2.5 20c0-3.6 2.9-6 6.5-6s6.5 2.4 6.5 6'/>"
+               "<circle cx='17' cy='9' r='2.5'/><path d='M17 14c2.6 0 4.5 1.8 4.5 4.5'/>";
+    case DvIcon::Owners:
+        return "<rect x='3' y='5' width='18' height='14' rx='2'/><circle cx='9' cy='11' r='2.3'/>"
+               "<path d='M5.8 16.5c.6-1.6 1.8-2.5 3.2-2.5s2.6.9 3.2 2.5M14.5 10h4M14.5 13.5h3'/>";
+    case DvIcon::Contracts:
+        return "<path d='M6 3h8.5L19 7.5V21H6z'/><path d='M14 3v5h5M9 12h7M9 15.5h7M9 9h3'/>";
+    case DvIcon::Payments:
+        return "<rect x='2.5' y='6' width='19' height='12' rx='1.5'/><circle cx='12' cy='12' r='2.5'/>"
+               "<path d='M6 9.5v5M18 9.5v5'/>";
+    case DvIcon::Expenses:
+        return "<path d='M2.5 4h2.5l2.2 11h11l2-8H6'/><circle cx='9' cy='19.5' r='1.3'/><circle cx='17' cy='19.5' r='1.3'/>";
+    case DvIcon::Maintenance:
+        return "<path d='M14.5 3.5a5 5 0 0 0-4.6 6.9L3.5 16.8a1.9 1.9 0 0 0 2.7 2.7l6.4-6.4a5 5 0 0 0 6.9-4.6l-3 3-2.6-.6-.6-2.6z'/>";
+    case DvIcon::Messages:
+        return "<path d='M21 3 3 10.5l7 2.5 2.5 7z'/><path d='M21 3 10 13'/>";
+    case DvIcon::Reports:
+        return "<path d='M3.5 20.5h17M6.5 17v-5M11 17V7M15.5 17v-7.5M20 17V4.5'/>";
+    case DvIcon::Settings:
+        return "<circle cx='12' cy='12' r='3'/><path d='M12 2.8l1.6 2.4 2.8-.6.6 2.8 2.4 1.6-1.4 2.5 1.4 2.5-2.4 1.6-.6 2.8-2.8-.6L12 21.2l-1.6-2.4-2.8.6-.6-2.8-2.4-1.6L6 12.5 4.6 10l2.4-1.6.6-2.8 2.8.6z'/>";
+    case DvIcon::Bell:
+        return "<path d='M6 16.5V11a6 6 0 0 1 12 0v5.5l1.5 2h-15z'/><path d='M10 20.5a2 2 0 0 0 4 0'/>";
+    case DvIcon::Translate:
+        return "<path d='M3 5.5h9M7.5 3.5v2M10 5.5c-.8 3.6-3 6.3-6 7.8M5.5 8.5c1 2 2.6 3.6 4.5 4.5'/>"
+               "<path d='M12.5 20.5l4-10 4 10M14 17h5'/>";
+    case DvIcon::Lock:
+        return "<rect x='4.5' y='10.5' width='15' height='10' rx='2'/><path d='M8 10.5V7.5a4 4 0 0 1 8 0v3'/>"
+               "<path d='M12 14.5v2.5'/>";
+    case DvIcon::Inbox:
+        return "<path d='M3.5 13.5 6 5h12l2.5 8.5V19h-17z'/><path d='M3.5 13.5H8.5l1 2h5l1-2h5'/>";
+    case DvIcon::Search:
+        return "<circle cx='10.5' cy='10.5' r='6'/><path d='M15 15l5.5 5.5'/>";
+    case DvIcon::Error:
+        return "<circle cx='12' cy='12' r='8.5'/><path d='M12 7.5v5.5M12 16v.5'/>";
+    case DvIcon::Add:
+        return "<path d='M12 5v14M5 12h14'/>";
+    }
+    return "";
+}
+
+}  // namespace
+
+QPixmap dvIconPixmap(DvIcon icon, const QColor& color, int size, qreal dpr) {
+    const QByteArray svg = QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' "
+                                      "stroke='") + color.name().toLatin1() +
+                           "' stroke-width='1.6' stroke-linecap='round' stroke-linejoin='round'>" + pathsOf(icon) +
+                           "</svg>";
+    QSvgRenderer renderer(svg);
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p);
+    }
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+
+QIcon dvIcon(DvIcon icon, const QColor& color, int size) {
+    QIcon result;
+    for (qreal dpr : {1.0, 2.0}) result.addPixmap(dvIconPixmap(icon, color, size, dpr));
+    return result;
+}
+
+}  // namespace dv

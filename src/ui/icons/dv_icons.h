@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace dv {
+
+// The outlined line icons of the application, drawn in any token colour.
+enum class DvIcon {
+    Dashboard, Properties, Tenants, Owners, Contracts, Payments, Expenses, Maintenance,
+    Messages, Reports, Settings, Bell, Translate, Lock, Inbox, Search, Error, Add,
+};
+
+// The icon at `size` logical pixels for the given device pixel ratio.
+QPixmap dvIconPixmap(DvIcon icon, const QColor& color, int size, qreal dpr = 1.0);
+QIcon dvIcon(DvIcon icon, const QColor& color, int size);
+
+}  // namespace dv

@@ -1,0 +1,113 @@
+#include "ui/theme/app_theme.h"
+
+#include "ui/theme/text_styles.h"
+
+#include <cmath>
+
+namespace dv {
+namespace {
+
+QString px(qreal size, qreal scale) {
+    return QString::number(std::max(1L, std::lround(size * scale))) + QStringLiteral("px");
+}
+
+}  // namespace
+
+AppTheme buildAppTheme(Brightness brightness) { return {brightness, AppColorTokens::of(brightness)}; }
+
+QPalette AppTheme::palette() const {
+    const AppColorTokens& t = tokens;
+    QPalette p;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = g == QPalette::Disabled;
+        p.setColor(g, QPalette::Window, t.background);
+        p.setColor(g, QPalette::WindowText, off ? t.textSubtle : t.textPrimary);
+        p.setColor(g, QPalette::Base, t.surface);
+        p.setColor(g, QPalette::AlternateBase, t.background);
+        p.setColor(g, QPalette::Text, off ? t.textSubtle : t.textPrimary);
+        p.setColor(g, QPalette::PlaceholderText, t.textSubtle);
+        p.setColor(g, QPalette::Button, t.surface);
+        p.setColor(g, QPalette::ButtonText, off ? t.textSubtle : t.textPrimary);
+        p.setColor(g, QPalette::BrightText, t.onPrimary);
+        p.setColor(g, QPalette::Highlight, t.primary);
+        p.setColor(g, QPalette::HighlightedText, t.onPrimary);
+        p.setColor(g, QPalette::ToolTipBase, t.surfaceRaised);
+        p.setColor(g, QPalette::ToolTipText, t.textPrimary);
+        p.setColor(g, QPalette::Link, t.primary);
+        p.setColor(g, QPalette::LinkVisited, t.primary);
+        p.setColor(g, QPalette::Light, t.surfaceRaised);
+        p.setColor(g, QPalette::Midlight, t.divider);
+        p.setColor(g, QPalette::Mid, t.border);
+        p.setColor(g, QPalette::Dark, t.border);
+        p.setColor(g, QPalette::Shadow, t.border);
+    }
+    return p;
+}
+
+QString AppTheme::styleSheet(qreal s) const {
+    const AppColorTokens& t = tokens;
+    auto c = [](const QColor& col) { return col.name(QColor::HexRgb); };
+    QString css;
+    css += QStringLiteral("* { font-family: \"%1\"; font-size: %2; color: %3; }\n")
+               .arg(QString::fromLatin1(kFontFamily), px(14, s), c(t.textPrimary));
+    css += QStringLiteral("QWidget[dvSurface=\"background\"] { background: %1; }\n"
+                          "QWidget[dvSurface=\"surface\"] { background: %2; }\n")
+               .arg(c(t.background), c(t.surface));
+    for (DvTextStyle st : {DvTextStyle::HeadlineMedium, DvTextStyle::TitleLarge, DvTextStyle::TitleMedium,
+                           DvTextStyle::BodyMedium, DvTextStyle::LabelLarge, DvTextStyle::BodySmall}) {
+        const TextStyleSpec& sp = textStyleSpec(st);
+        css += QStringLiteral("*[dvText=\"%1\"] { font-size: %2; font-weight: %3; color: %4; }\n")
+                   .arg(QString::fromLatin1(sp.name), px(sp.size, s), QString::number(sp.weight),
+                        c(sp.muted ? t.textMuted : t.textPrimary));
+    }
+    css += QStringLiteral("*[dvTone=\"muted\"] { color: %1; }\n*[dvTone=\"subtle\"] { color: %2; }\n"
+                          "*[dvTone=\"danger\"] { color: %3; }\n*[dvTone=\"primary\"] { color: %4; }\n")
+               .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary));
+    // Cards, dialogs and panels.
+    css += QStringLiteral("QFrame[dvCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 8px; }\n"
+                          "QFrame[dvPanel=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }\n"
+                          "QDialog { background: %3; }\n"
+                          "QFrame[dvDivider=\"true\"] { background: %4; border: none; }\n")
+               .arg(c(t.surface), c(t.border), c(t.surfaceRaised), c(t.divider));
+    // Buttons: outlined by default, filled and text variants by property.
+    css += QStringLiteral(
+               "QPushButton { min-height: 32px; max-height: 32px; padding: 0 14px; border-radius: 6px;"
+               " border: 1px solid %1; background: transparent; color: %2; font-size: %3; font-weight: 500; }\n"
+               "QPushButton:hover { background: %4; }\n"
+               "QPushButton:disabled { color: %5; }\n"
+               "QPushButton[dvButton=\"filled\"] { background: %6; color: %7; border: none; font-weight: 600; }\n"
+               "QPushButton[dvButton=\"filled\"]:disabled { background: %1; color: %5; }\n"
+               "QPushButton[dvButton=\"text\"] { border: none; color: %8; padding: 0 12px; }\n"
+               "QPushButton[dvButton=\"text\"]:hover { background: %4; }\n")
+               .arg(c(t.border), c(t.textPrimary), px(13, s), c(t.primarySoft), c(t.textSubtle), c(t.primary),
+                    c(t.onPrimary), c(t.textMuted));
+    // Inputs: 1-wide border, 2-wide primary when focused, danger on error.
+    css += QStringLiteral(
+               "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox {"
+               " background: %1; border: 1px solid %2; border-radius: 6px; padding: 7px 10px;"
+               " min-height: 16px; selection-background-color: %3; selection-color: %4; }\n"
+               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
+               " QDoubleSpinBox:focus { border: 2px solid %3; padding: 6px 9px; }\n"
+               "*[dvError=\"true\"] { border: 1px solid %5; }\n")
+               .arg(c(t.surface), c(t.border), c(t.primary), c(t.onPrimary), c(t.danger));
+    css += QStringLiteral(
+               "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 8px; }\n"
+               "QMenu { background: %1; border: 1px solid %3; }\n"
+               "QMenu::item:selected { background: %4; }\n"
+               "QScrollArea { background: transparent; border: none; }\n"
+               "QScrollArea > QWidget > QWidget { background: transparent; }\n"
+               "QScrollBar:vertical { width: 10px; background: transparent; }\n"
+               "QScrollBar:horizontal { height: 10px; background: transparent; }\n"
+               "QScrollBar::handle { background: %3; border-radius: 4px; min-height: 24px; min-width: 24px; }\n"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n"
+               "QHeaderView::section { background: %5; color: %6; border: none;"
+               " border-bottom: 1px solid %3; padding: 6px 8px; font-weight: 600; }\n"
+               "QTableView, QListView, QTreeView { background: %7; border: 1px solid %3;"
+               " gridline-color: %8; selection-background-color: %4; selection-color: %2; }\n")
+               .arg(c(t.surfaceRaised), c(t.textPrimary), c(t.border), c(t.primarySoft), c(t.background),
+                    c(t.textMuted), c(t.surface), c(t.divider));
+    return css;
+}
+
+}  // namespace dv
