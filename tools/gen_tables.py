@@ -17,7 +17,7 @@ import sys
 CPP_TYPE = {"text": "QString", "int": "std::int64_t", "real": "double", "bool": "bool"}
 COLUMN_TYPE = {"text": "Text", "int": "Integer", "real": "Real", "bool": "Boolean"}
 READER = {"text": "text", "int": "integer", "real": "real", "bool": "boolean"}
-ZERO = {"text": "", "int": " = 0", "real": " = 0", "bool": " = false"}
+ZERO = {"text": "{}", "int": " = 0", "real": " = 0", "bool": " = false"}
 
 
 def snake(name):
@@ -272,7 +272,7 @@ def table_header(t):
     out.append(f"// One row of {t.sql}.")
     out.append(f"struct {t.row} {{")
     for c in t.columns:
-        init = "" if c.nullable else ZERO[c.kind]
+        init = "{}" if c.nullable else ZERO[c.kind]
         out.append(f"    {c.field_type} {c.field}{init};")
     out.append("")
     out.append("    QJsonObject toJson() const;")
@@ -285,15 +285,15 @@ def table_header(t):
         out.append(f"// What an insert of {t.sql} may give besides its required values.")
         out.append(f"struct {t.name}InsertOptions {{")
         for f in optional:
-            out.append(f"    {slot_type(t, f)} {f};")
+            out.append(f"    {slot_type(t, f)} {f}{{}};")
         out.append("};\n")
 
     out.append(f"// A partial row of {t.sql}: every slot absent unless given.")
     out.append(f"struct {t.companion} {{")
     for c in t.columns:
-        out.append(f"    Slot<{c.cpp}> {c.field};")
+        out.append(f"    Slot<{c.cpp}> {c.field}{{}};")
     if t.text_key:
-        out.append("    Slot<std::int64_t> rowid;  // the engine's row number; never reaches a statement")
+        out.append("    Slot<std::int64_t> rowid{};  // the engine's row number; never reaches a statement")
     out.append("")
     if optional:
         out.append(f"    using InsertOptions = {t.name}InsertOptions;")

@@ -3,7 +3,6 @@
 #include "core/db/tables/change_log_table.h"
 #include "core/db/tables/owners_table.h"
 #include "core/db/tables/table_support.h"
-#include "support/test_env.h"
 
 #include <QFile>
 
@@ -12,7 +11,7 @@ using dv::test::TablesTest;
 
 namespace {
 QStringList goldenLines() {
-    QFile f(dv::test::sourceDir() + QStringLiteral("/tests/core/db/tables/golden/schema_entities.sql"));
+    QFile f(dv::test::sourceFile(QStringLiteral("tests/core/db/tables/golden/schema_entities.sql")));
     if (!f.open(QIODevice::ReadOnly)) return {};
     QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -1,6 +1,5 @@
 #include "tables_fixture.h"
 
-#include "support/test_env.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,7 +15,7 @@ using dv::test::TablesTest;
 
 namespace {
 QJsonObject snapshots() {
-    QFile f(dv::test::sourceDir() + QStringLiteral("/src/core/db/schema/schema_snapshots.json"));
+    QFile f(dv::test::sourceFile(QStringLiteral("src/core/db/schema/schema_snapshots.json")));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(f.readAll()).object();
 }
