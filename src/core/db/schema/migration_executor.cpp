@@ -24,4 +24,16 @@ void MigrationExecutor::setUserVersion(int version) {
                               .arg(version));
 }
 
+bool MigrationExecutor::pragmaOn(const char* pragma) {
+    const SqlRows rows = query(QStringLiteral("PRAGMA %1;").arg(QLatin1String(pragma)));
+    return !rows.empty() && rows.at(0, 0) == SqlValue(std::int64_t{1});
+}
+
+void MigrationExecutor::execIgnoringFailure(const QString& sql) noexcept {
+    try {
+        exec(sql);
+    } catch (...) {
+    }
+}
+
 }  // namespace dv

@@ -27,6 +27,11 @@ public:
     int userVersion();
     // Writes the schema version and reads it back; a write the file did not keep throws.
     void setUserVersion(int version);
+
+    // Whether a connection flag such as foreign_keys is on.
+    bool pragmaOn(const char* pragma);
+    // For clean-up after a failure, whose own error is the one to report.
+    void execIgnoringFailure(const QString& sql) noexcept;
 };
 
 }  // namespace dv

@@ -20,18 +20,13 @@ void inTransaction(MigrationExecutor& db, int version, Work&& work) {
         db.setUserVersion(version);
         db.commit();
     } catch (...) {
+        // The engine may already have rolled back; the first error is the one to report.
         try {
             db.rollback();
-        } catch (const DbException&) {
-            // The engine may already have rolled back; the first error is the one to report.
+        } catch (...) {
         }
         throw;
     }
-}
-
-bool foreignKeysOn(MigrationExecutor& db) {
-    const SqlRows rows = db.query(QStringLiteral("PRAGMA foreign_keys;"));
-    return !rows.empty() && rows.at(0, 0) == SqlValue(std::int64_t{1});
 }
 
 void refuseNewer(int version) {
@@ -68,19 +63,13 @@ void MigrationStrategy::onUpgrade(MigrationExecutor& db, int from, int to) const
 
     // A table rebuild must not meet enforced references, and the switch only
     // works outside a transaction.
-    const bool enforced = foreignKeysOn(db);
+    const bool enforced = db.pragmaOn("foreign_keys");
     if (enforced) db.exec(QStringLiteral("PRAGMA foreign_keys = OFF;"));
     try {
         for (int n = from; n < to; ++n)
             inTransaction(db, n + 1, [&] { migrationSteps(n, db, clock_); });
     } catch (...) {
-        if (enforced) {
-            try {
-                db.exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
-            } catch (const DbException&) {
-                // The step's error is the one to report.
-            }
-        }
+        if (enforced) db.execIgnoringFailure(QStringLiteral("PRAGMA foreign_keys = ON;"));
         throw;
     }
     if (enforced) db.exec(QStringLiteral("PRAGMA foreign_keys = ON;"));

@@ -14,11 +14,6 @@ QString textAt(const SqlRows& rows, std::size_t row, const char* label) {
     return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
 }
 
-bool pragmaOn(MigrationExecutor& db, const char* pragma) {
-    const SqlRows rows = db.query(QStringLiteral("PRAGMA %1;").arg(QLatin1String(pragma)));
-    return !rows.empty() && rows.at(0, 0) == SqlValue(std::int64_t{1});
-}
-
 }  // namespace
 
 void SchemaMigrator::createTable(const QString& table) { db_.exec(target_.table(table).createTableSql()); }
@@ -68,7 +63,7 @@ void SchemaMigrator::rebuildTable(const QString& table, const ColumnExpressions&
 
     // The rename must not rewrite or re-check other schema objects that still
     // name the dropped table; legacy rename behaviour leaves them as written.
-    const bool legacyWasOff = !pragmaOn(db_, "legacy_alter_table");
+    const bool legacyWasOff = !db_.pragmaOn("legacy_alter_table");
     bool legacySwitched = false;
     if (legacyWasOff) {
         try {
@@ -82,7 +77,13 @@ void SchemaMigrator::rebuildTable(const QString& table, const ColumnExpressions&
             }
         }
     }
-    db_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(quoteIdent(temp), quoteIdent(table)));
+    try {
+        db_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(quoteIdent(temp), quoteIdent(table)));
+    } catch (const DbException&) {
+        // The flag belongs to the connection, not the transaction: put it back before passing the error on.
+        if (legacySwitched) db_.execIgnoringFailure(QStringLiteral("PRAGMA legacy_alter_table = 0;"));
+        throw;
+    }
     if (legacySwitched) db_.exec(QStringLiteral("PRAGMA legacy_alter_table = 0;"));
 
     for (const QString& sql : recreate) db_.exec(sql);
