@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace dv {
+
+class Clock;
+class MigrationExecutor;
+
+// Writes the reference rows a database starts with. Each group is written
+// right after its tables were created, with plain inserts inside the caller's
+// transaction: a group written twice fails at its first row. Nothing here is
+// journaled, and no organisation row is written (onboarding makes it).
+class ReferenceSeeder {
+public:
+    ReferenceSeeder(MigrationExecutor& db, const Clock& clock) : db_(db), clock_(clock) {}
+
+    // Every group, then the default owner and the number sequences: a new file only.
+    void seed();
+
+    void seedTaxonomies();         // 9 property types, then 8 unit types
+    void seedExpenseCategories();  // 7 categories
+    void seedReminderRules();      // 7 rules, switched on
+    void seedMessageTemplates();   // 32 templates, 16 keys in "ar" and "en"
+    void seedAutomationRules();    // 4 rules, switched off
+
+private:
+    MigrationExecutor& db_;
+    const Clock& clock_;
+};
+
+// "rule-" + the rule key: rule-tnt.rent_upcoming
+QString automationRuleSeedId(const QString& ruleKey);
+
+}  // namespace dv
