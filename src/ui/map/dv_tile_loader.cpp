@@ -110,7 +110,12 @@ void DvTileLoader::finished(QNetworkReply* reply, const QString& url, const QStr
     if (!file.isEmpty() && QDir().mkpath(QFileInfo(file).path())) {
         // Written whole or not at all, so a crash never leaves a broken tile behind.
         QSaveFile out(file);
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()) out.commit();
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()) {
+            // The tile's age is judged by the injected clock, so it also dates the file.
+            QFile written(file);
+            if (written.open(QIODevice::ReadWrite))
+                written.setFileTime(clock_.now(), QFileDevice::FileModificationTime);
+        }
     }
     emit tileLoaded(url);
 }

@@ -5,6 +5,7 @@
 #include "loopback_tile_server.h"
 #include "support/test_env.h"
 #include "ui/map/dv_map.h"
+#include "ui/map/dv_map_controller.h"
 #include "ui/map/dv_tile_loader.h"
 
 #include <QNetworkAccessManager>
