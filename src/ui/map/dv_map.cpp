@@ -44,7 +44,6 @@ DvMap::DvMap(DvMapInputs inputs, DvMapServices services, QWidget* parent)
       controller_(inputs_.controller),
       overlay_(new MapOverlay(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
     overlay_->setStyle(services_.style);
     tapTimer_.setSingleShot(true);
     tapTimer_.setInterval(QApplication::styleHints()->mouseDoubleClickInterval());

@@ -102,18 +102,22 @@ TEST_F(MapTest, FailingTilesReportUnavailableOncePerWindow) {
     EXPECT_EQ(unavailable, 2);
 }
 
-TEST_F(MapTest, BadImageCountsAsAFailedTile) {
-    server.status = 200;
+TEST_F(MapTest, ErrorStatusAndUndecodableBodyAreFailedTilesAndNeverCached) {
     const TileConfig config = inputs().tileConfig;
     QList<QString> failed;
     QObject::connect(&loader, &DvTileLoader::tileFailed, [&](const QString& url) { failed.append(url); });
-    TileConfig wrong = config;
-    wrong.urlTemplate.replace(QStringLiteral(".png"), QStringLiteral(".png?broken"));
+
     server.status = 404;
-    loader.tile(wrong, {3, 4, 5});
-    ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }));
-    EXPECT_EQ(failed.front(), wrong.tileUrl({3, 4, 5}));
-    EXPECT_FALSE(QFileInfo::exists(loader.cacheFile(wrong, {3, 4, 5})));
+    loader.tile(config, {3, 4, 5});
+    server.brokenImages = true;
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+    server.status = 200;
+    loader.tile(config, {3, 4, 6});
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 2; }));
+
+    EXPECT_EQ(failed, (QList<QString>{config.tileUrl({3, 4, 5}), config.tileUrl({3, 4, 6})}));
+    EXPECT_FALSE(QFileInfo::exists(loader.cacheFile(config, {3, 4, 5})));
+    EXPECT_FALSE(QFileInfo::exists(loader.cacheFile(config, {3, 4, 6})));
 }
 
 TEST_F(MapTest, WithoutTilesTheMapStillShowsItsMarkersOverTheBackground) {

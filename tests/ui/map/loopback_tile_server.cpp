@@ -53,7 +53,7 @@ void LoopbackTileServer::serve(QTcpSocket* socket) {
     for (const QByteArray& line : lines) {
         if (line.toLower().startsWith("user-agent:")) userAgents.append(line.mid(11).trimmed());
     }
-    const QByteArray body = status == 200 ? tilePng(path) : QByteArray("no tile");
+    const QByteArray body = status == 200 && !brokenImages ? tilePng(path) : QByteArray("no tile");
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") + "\r\n";
     head += status == 200 ? "Content-Type: image/png\r\n" : "Content-Type: text/plain\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";

@@ -18,6 +18,7 @@ public:
     void close() { server_.close(); }
 
     int status = 200;
+    bool brokenImages = false;  // answer 200 with a body that is no image
     QList<QByteArray> paths;
     QList<QByteArray> userAgents;
 
