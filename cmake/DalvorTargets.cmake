@@ -49,5 +49,5 @@ function(dv_test target)
   target_compile_options(${target} PRIVATE ${DALVOR_WARNINGS})
   target_link_libraries(${target} PRIVATE dv_test_support ${T_DEPS})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DALVOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -12,6 +12,8 @@ QString tempDir(const QString& name) {
     return path;
 }
 
-QString sourceDir() { return qEnvironmentVariable("DALVOR_SOURCE_DIR", QStringLiteral(".")); }
+QString sourceFile(const QString& relativeToRoot) {
+    return QStringLiteral(DALVOR_SOURCE_DIR "/") + relativeToRoot;
+}
 
 }  // namespace dv::test

@@ -7,7 +7,7 @@ namespace dv::test {
 // A folder under the test run's private home; created on first use.
 QString tempDir(const QString& name);
 
-// The repository's source folder (for fixtures kept beside the tests).
-QString sourceDir();
+// A file of the source tree, by its path from the repository's root.
+QString sourceFile(const QString& relativeToRoot);
 
 }  // namespace dv::test

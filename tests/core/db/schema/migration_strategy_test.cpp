@@ -1,6 +1,7 @@
 #include "core/db/schema/migration_strategy.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/schema/version_steps.h"
+#include "core/db/tables/app_database_tables.h"
 #include "core/db/table_api.h"
 #include "core/time/clock.h"
 #include "core/db/support/legacy_files.h"
@@ -22,7 +23,9 @@ const std::int64_t kOpenMs = kOpenTime.toMSecsSinceEpoch();
 
 // What a new file is created from. Once the generated table definitions
 // exist, their ordered statements belong here.
-QStringList newFileEntities() { return SchemaSnapshot(kCurrentSchemaVersion).schemaEntities(); }
+// A new file is created from the table definitions, so every migrated file is
+// compared against what the descriptors create.
+QStringList newFileEntities() { return AppDatabaseTables(nullptr).allSchemaEntities(); }
 
 MigrationStrategy strategy(const Clock& clock) { return MigrationStrategy(clock, newFileEntities()); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/test_env.h"
+
 #include "raw_sqlite.h"
 
 #include "core/db/tables/app_database_tables.h"
@@ -15,13 +17,6 @@ namespace dv::test {
 inline const AppDatabase* fakeDatabase(int which = 0) {
     static const char objects[2] = {};
     return reinterpret_cast<const AppDatabase*>(&objects[which]);
-}
-
-// A file of the source tree, found from this header's own path so that it
-// does not depend on the working folder or the environment of the test run.
-inline QString sourceFile(const QString& relativeToRoot) {
-    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-                           QStringLiteral("/../../../../") + relativeToRoot);
 }
 
 // A new database created from the descriptors, as a new file gets it.
