@@ -9,6 +9,7 @@
 #include "features/settings_branding/application/app_prefs.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QShortcut>
@@ -49,6 +50,12 @@ AppShell::AppShell(AppScope& scope, QWidget* parent)
     connect(&DvTheme::instance(), &DvTheme::changed, this, &AppShell::refresh);
     addShortcuts();
     refresh();
+}
+
+void AppShell::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The shortcuts answer while the focus is anywhere inside the shell.
+    if (!isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
 }
 
 void AppShell::tapItem(int index) {

@@ -27,6 +27,9 @@ public:
     // Shows the router's current branch and runs one build.
     void refresh();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void addShortcuts();
     void tapItem(int index);
