@@ -1,27 +1,43 @@
 #include "app/bootstrap.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QScreen>
+#include "app/root/root_view.h"
+#include "app/scope/app_scope.h"
+#include "app/startup/error_handlers.h"
+#include "app/startup/pending_startup_services.h"
+#include "app/startup/startup_sequence.h"
+#include "app/window/main_window.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QMessageBox>
 
 namespace dv {
 
+int runWithServices(StartupServices& services) {
+    auto outcome = runStartupSteps(services);
+    if (auto* error = std::get_if<StartupError>(&outcome)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Dalvor"), startupFailureMessage(*error));
+        return 1;
+    }
+    auto& ready = std::get<StartupReady>(outcome);
+    AppScope::Overrides overrides;
+    overrides.secureStore = ready.secureStore;
+    AppScope scope(ready.dbKey, *ready.preferences, std::move(overrides));
+
+    MainWindow window(scope.tray());
+    window.setCentralWidget(new RootView(scope));
+    window.showCentred();
+    return QApplication::exec();
+}
+
 int runApplication(int argc, char** argv) {
-    QApplication app(argc, argv);
+    installErrorHandlers();
+    DalvorApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dalvor"));
     QApplication::setOrganizationName(QStringLiteral("Dalvor"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Dalvor"));
-    window.setMinimumSize(1100, 700);
-    window.resize(1280, 800);
-    window.setCentralWidget(new QLabel(QStringLiteral("Dalvor"), &window));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    window.show();
-    return QApplication::exec();
+    DvTheme::loadFonts();
+    PendingStartupServices services;
+    return runWithServices(services);
 }
 
 }  // namespace dv

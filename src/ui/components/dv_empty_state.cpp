@@ -4,6 +4,7 @@
 #include "ui/theme/text_styles.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,6 +19,8 @@ DvEmptyState::DvEmptyState(DvIcon icon, const QString& title, const QString& mes
 
     auto* column = new QWidget;
     column->setMaximumWidth(360);
+    // Takes up to 360 so wrapped messages get their full width and height.
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -36,7 +39,11 @@ DvEmptyState::DvEmptyState(DvIcon icon, const QString& title, const QString& mes
         col->addSpacing(16);
         col->addWidget(action, 0, Qt::AlignHCenter);
     }
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
+    outer->addLayout(centre);
     outer->addStretch(1);
 }
 

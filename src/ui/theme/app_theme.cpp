@@ -48,17 +48,20 @@ QString AppTheme::styleSheet(qreal s) const {
     const AppColorTokens& t = tokens;
     auto c = [](const QColor& col) { return col.name(QColor::HexRgb); };
     QString css;
-    css += QStringLiteral("* { font-family: \"%1\"; font-size: %2; color: %3; }\n")
+    css += QStringLiteral("* { font-family: \"%1\"; font-size: %2; color: %3; }\n"
+                          "QLineEdit { lineedit-password-character: 8226; }\n")
                .arg(QString::fromLatin1(kFontFamily), px(14, s), c(t.textPrimary));
     css += QStringLiteral("QWidget[dvSurface=\"background\"] { background: %1; }\n"
-                          "QWidget[dvSurface=\"surface\"] { background: %2; }\n")
-               .arg(c(t.background), c(t.surface));
+                          "QWidget[dvSurface=\"surface\"] { background: %2; }\n"
+                          "QWidget[dvSurface=\"border\"] { background: %3; }\n")
+               .arg(c(t.background), c(t.surface), c(t.border));
     for (DvTextStyle st : {DvTextStyle::HeadlineMedium, DvTextStyle::TitleLarge, DvTextStyle::TitleMedium,
-                           DvTextStyle::BodyMedium, DvTextStyle::LabelLarge, DvTextStyle::BodySmall}) {
+                           DvTextStyle::BodyMedium, DvTextStyle::LabelLarge, DvTextStyle::BodySmall,
+                           DvTextStyle::Hint}) {
         const TextStyleSpec& sp = textStyleSpec(st);
         css += QStringLiteral("*[dvText=\"%1\"] { font-size: %2; font-weight: %3; color: %4; }\n")
                    .arg(QString::fromLatin1(sp.name), px(sp.size, s), QString::number(sp.weight),
-                        c(sp.muted ? t.textMuted : t.textPrimary));
+                        c(sp.tone == TextStyleSpec::Muted ? t.textMuted : sp.tone == TextStyleSpec::Subtle ? t.textSubtle : t.textPrimary));
     }
     css += QStringLiteral("*[dvTone=\"muted\"] { color: %1; }\n*[dvTone=\"subtle\"] { color: %2; }\n"
                           "*[dvTone=\"danger\"] { color: %3; }\n*[dvTone=\"primary\"] { color: %4; }\n")

@@ -9,12 +9,13 @@ namespace dv {
 
 const TextStyleSpec& textStyleSpec(DvTextStyle style) {
     static const TextStyleSpec specs[] = {
-        {28, 600, 36.0 / 28, false, "headlineMedium"},
-        {20, 600, 28.0 / 20, false, "titleLarge"},
-        {16, 600, 24.0 / 16, false, "titleMedium"},
-        {14, 400, 22.0 / 14, false, "bodyMedium"},
-        {13, 500, 18.0 / 13, false, "labelLarge"},
-        {12, 400, 16.0 / 12, true, "bodySmall"},
+        {28, 600, 36.0 / 28, TextStyleSpec::Primary, "headlineMedium"},
+        {20, 600, 28.0 / 20, TextStyleSpec::Primary, "titleLarge"},
+        {16, 600, 24.0 / 16, TextStyleSpec::Primary, "titleMedium"},
+        {14, 400, 22.0 / 14, TextStyleSpec::Primary, "bodyMedium"},
+        {13, 500, 18.0 / 13, TextStyleSpec::Primary, "labelLarge"},
+        {12, 400, 16.0 / 12, TextStyleSpec::Muted, "bodySmall"},
+        {10.5, 400, 1.3, TextStyleSpec::Subtle, "hint"},
     };
     return specs[static_cast<int>(style)];
 }

@@ -9,13 +9,16 @@ namespace dv {
 
 // The theme's text styles. Widgets carry one through the "dvText" property (see
 // setTextStyle) so the one style sheet sizes them; painters ask DvTheme::font.
-enum class DvTextStyle { HeadlineMedium, TitleLarge, TitleMedium, BodyMedium, LabelLarge, BodySmall };
+enum class DvTextStyle {
+    HeadlineMedium, TitleLarge, TitleMedium, BodyMedium, LabelLarge, BodySmall,
+    Hint,  // 10.5 in textSubtle: shortcut hints, the rail's city line
+};
 
 struct TextStyleSpec {
     qreal size;         // logical pixels at text scale 1
     int weight;         // CSS weight
     qreal lineHeight;   // multiple of the size
-    bool muted;         // drawn in textMuted instead of textPrimary
+    enum Tone { Primary, Muted, Subtle } tone;
     const char* name;   // value of the "dvText" property
 };
 

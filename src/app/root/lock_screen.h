@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dv {
+
+class AppLockState;
+
+// Stands in for the whole application until the lock password is entered.
+class LockScreen final : public QWidget {
+    Q_OBJECT
+public:
+    explicit LockScreen(AppLockState& lock, QWidget* parent = nullptr);
+
+    QLineEdit* passwordField() const { return password_; }
+    QPushButton* unlockButton() const { return unlock_; }
+    bool wrongPasswordShown() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void tryUnlock();
+
+    AppLockState& lock_;
+    QLineEdit* password_;
+    QLabel* wrong_;
+    QPushButton* unlock_;
+};
+
+}  // namespace dv

@@ -1,0 +1,92 @@
+#include "app/root/root_view.h"
+
+#include "app/root/lock_screen.h"
+#include "app/root/system_brightness.h"
+#include "app/router/router_view.h"
+#include "app/scope/app_scope.h"
+#include "features/settings_branding/application/app_lock_state.h"
+#include "features/settings_branding/application/app_prefs.h"
+#include "l10n/bi_text.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QApplication>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace dv {
+
+RootView::RootView(AppScope& scope, QWidget* parent) : QWidget(parent), scope_(scope), stack_(new QStackedLayout(this)) {
+    setProperty("dvSurface", QStringLiteral("background"));
+    setAttribute(Qt::WA_StyledBackground);
+    systemBrightness();  // taken before the theme installs its palette
+    connect(&scope.prefs(), &AppPrefs::changed, this, &RootView::applyPrefs);
+    connect(&scope.lock(), &AppLockState::changed, this, &RootView::syncLock);
+    applyPrefs();
+    syncLock();
+    // The first read of the lock state comes after the first paint.
+    QTimer::singleShot(0, &scope.lock(), [lock = &scope.lock()] { lock->load(); });
+}
+
+void RootView::applyPrefs() {
+    const AppPrefsState& prefs = scope_.prefs().state();
+    const Brightness brightness = prefs.themeMode == ThemeMode::dark    ? Brightness::Dark
+                                  : prefs.themeMode == ThemeMode::light ? Brightness::Light
+                                                                        : systemBrightness();
+    DvTheme::instance().apply(brightness, prefs.textScale);
+
+    const bool languageChanged = prefs.locale != CurrentLanguage::localeName();
+    if (languageChanged) CurrentLanguage::set(prefs.locale);
+    QApplication::setLayoutDirection(CurrentLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
+    // The lock screen is drawn at the system's text size, not the preference.
+    if (lockScreen_) lockScreen_->setStyleSheet(DvTheme::instance().theme().styleSheet(1.0));
+    if (languageChanged) {
+        // Texts are set when views are made: build them again in the new
+        // language. The router keeps every section's place.
+        clear();
+        syncLock();
+    }
+}
+
+void RootView::clear() {
+    for (QWidget** w : {&loading_, reinterpret_cast<QWidget**>(&lockScreen_), reinterpret_cast<QWidget**>(&router_)}) {
+        if (!*w) continue;
+        stack_->removeWidget(*w);
+        (*w)->deleteLater();
+        *w = nullptr;
+    }
+}
+
+void RootView::syncLock() {
+    switch (scope_.lock().status()) {
+    case AppLockState::Status::Loading:
+        if (!loading_) {
+            loading_ = new QWidget;
+            stack_->addWidget(loading_);
+        }
+        stack_->setCurrentWidget(loading_);
+        break;
+    case AppLockState::Status::Locked:
+    case AppLockState::Status::Failed:
+        if (!lockScreen_) {
+            lockScreen_ = new LockScreen(scope_.lock());
+            lockScreen_->setStyleSheet(DvTheme::instance().theme().styleSheet(1.0));
+            stack_->addWidget(lockScreen_);
+        }
+        stack_->setCurrentWidget(lockScreen_);
+        break;
+    case AppLockState::Status::Unlocked:
+        if (lockScreen_) {
+            stack_->removeWidget(lockScreen_);
+            lockScreen_->deleteLater();
+            lockScreen_ = nullptr;
+        }
+        if (!router_) {
+            router_ = new RouterView(scope_);
+            stack_->addWidget(router_);
+        }
+        stack_->setCurrentWidget(router_);
+        break;
+    }
+}
+
+}  // namespace dv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace dv {
+
+class AppScope;
+class LockScreen;
+class RouterView;
+
+// The application view: applies language, theme and text size from the
+// preferences, and shows the lock screen in place of everything while the
+// application is locked (nothing behind it is built until it is unlocked).
+class RootView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootView(AppScope& scope, QWidget* parent = nullptr);
+
+    RouterView* routerView() const { return router_; }
+    LockScreen* lockScreen() const { return lockScreen_; }
+
+private:
+    void applyPrefs();
+    void syncLock();
+    void clear();
+
+    AppScope& scope_;
+    QStackedLayout* stack_;
+    QWidget* loading_ = nullptr;
+    LockScreen* lockScreen_ = nullptr;
+    RouterView* router_ = nullptr;
+};
+
+}  // namespace dv

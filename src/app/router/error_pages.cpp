@@ -1,0 +1,33 @@
+#include "app/router/error_pages.h"
+
+#include "l10n/bi_text.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_page.h"
+
+#include <QLabel>
+
+namespace dv {
+
+QWidget* makeNotFoundPage(const QString& location) {
+    auto* page = new DvPage(bi(QStringLiteral("الصفحة غير موجودة"), QStringLiteral("Page not found")),
+                            new DvEmptyState(DvIcon::Search,
+                                             bi(QStringLiteral("لا توجد صفحة بهذا العنوان"),
+                                                QStringLiteral("There is no page at this address")),
+                                             QChar(0x2066) + location + QChar(0x2069)));
+    page->setObjectName(QStringLiteral("notFoundPage"));
+    return page;
+}
+
+QWidget* makeOrganizationFailurePage(const QString& failureCode) {
+    auto* empty = new DvEmptyState(
+        DvIcon::Error, bi(QStringLiteral("تعذّرت قراءة بيانات المنشأة"), QStringLiteral("The office's data could not be read")),
+        bi(QStringLiteral("قد يكون مفتاح قاعدة البيانات غير صحيح أو الملف تالفًا. الرمز: "),
+           QStringLiteral("The database key may be wrong or the file damaged. Code: ")) +
+            QChar(0x2066) + failureCode + QChar(0x2069));
+    empty->messageLabel()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* page = new DvPage(bi(QStringLiteral("خطأ"), QStringLiteral("Error")), empty);
+    page->setObjectName(QStringLiteral("organizationFailurePage"));
+    return page;
+}
+
+}  // namespace dv

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/scope/organization_source.h"
+#include "app/shell/shell_services.h"
+#include "core/os/app_folders.h"
+#include "core/security/secure_store.h"
+#include "core/time/clock.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QSettings;
+
+namespace dv {
+
+class AppLockState;
+class AppPrefs;
+class AppRouter;
+class SectionPages;
+class TrayService;
+
+// The run-long services, each made on first use. Tests and the screenshot
+// program build one with Overrides to fix what the machine would decide.
+class AppScope final : public QObject {
+    Q_OBJECT
+public:
+    struct Overrides {
+        std::shared_ptr<SecureStore> secureStore;           // required
+        std::shared_ptr<OrganizationSource> organization;   // default: still loading
+        ShellHooks shellHooks;
+        std::function<bool()> trayAvailable;                // default: the desktop's answer
+        std::shared_ptr<Clock> clock;                       // default: the system clock
+        std::shared_ptr<AppFolders> folders;                // default: the system folders
+        QString initialLocation = QStringLiteral("/dashboard");
+    };
+
+    // `prefsStore` outlives the scope. The key is handed on and kept nowhere else.
+    AppScope(QString dbKey, QSettings& prefsStore, Overrides overrides, QObject* parent = nullptr);
+    ~AppScope() override;
+
+    const QString& dbKey() const { return dbKey_; }
+    Clock& clock() { return *o_.clock; }
+    AppFolders& folders() { return *o_.folders; }
+    SecureStore& secureStore() { return *o_.secureStore; }
+    OrganizationSource& organization() { return *o_.organization; }
+    AppPrefs& prefs();
+    AppLockState& lock();
+    AppRouter& router();
+    ShellServices& shell();
+    TrayService& tray();
+    SectionPages& pages();
+
+private:
+    QString dbKey_;
+    QSettings& prefsStore_;
+    Overrides o_;
+    std::unique_ptr<AppPrefs> prefs_;
+    std::unique_ptr<AppLockState> lock_;
+    std::unique_ptr<AppRouter> router_;
+    std::unique_ptr<ShellServices> shell_;
+    std::unique_ptr<TrayService> tray_;
+    std::unique_ptr<SectionPages> pages_;
+};
+
+}  // namespace dv

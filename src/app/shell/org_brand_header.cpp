@@ -1,0 +1,43 @@
+#include "app/shell/org_brand_header.h"
+
+#include "l10n/bi_text.h"
+#include "ui/brand/dalvor_mark.h"
+#include "ui/theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace dv {
+
+OrgBrandHeader::OrgBrandHeader(OrganizationSource& organization, int markSize, QWidget* parent)
+    : QWidget(parent), organization_(organization), name_(new QLabel), city_(new QLabel) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(11);
+    row->addWidget(new DalvorMark(markSize), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    setTextStyle(name_, DvTextStyle::TitleMedium);
+    name_->setWordWrap(true);
+    setTextStyle(city_, DvTextStyle::Hint);
+    column->addWidget(name_);
+    column->addWidget(city_);
+    column->addStretch(1);
+    row->addLayout(column, 1);
+    refresh();
+}
+
+QString OrgBrandHeader::nameText() const { return name_->text(); }
+
+void OrgBrandHeader::refresh() {
+    const bool present = organization_.state() == OrganizationSource::State::Present;
+    const auto& org = organization_.summary();
+    QString name = QStringLiteral("دالفور");
+    if (present) name = CurrentLanguage::isArabic() || org.nameEn.isEmpty() ? org.nameAr : org.nameEn;
+    name_->setText(name);
+    city_->setText(present ? org.city : QString());
+    city_->setVisible(present && !org.city.isEmpty());
+}
+
+}  // namespace dv

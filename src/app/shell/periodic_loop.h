@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+
+class QTimer;
+
+namespace dv {
+
+// A background check that runs on a timer and once more each time start() is
+// called. The timer is made on the first start only, and a new run never
+// begins while the previous one is still going, however often start() comes.
+class PeriodicLoop final : public QObject {
+    Q_OBJECT
+public:
+    using Evaluation = std::function<QFuture<void>()>;
+
+    PeriodicLoop(std::chrono::seconds interval, Evaluation evaluation, QObject* parent = nullptr);
+
+    void start();
+    bool timerStarted() const { return timer_ != nullptr; }
+    bool isRunning() const { return running_; }
+    int runsStarted() const { return runsStarted_; }
+
+private:
+    void runOnce();
+
+    std::chrono::seconds interval_;
+    Evaluation evaluation_;
+    QTimer* timer_ = nullptr;
+    bool running_ = false;
+    int runsStarted_ = 0;
+};
+
+}  // namespace dv

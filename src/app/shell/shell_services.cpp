@@ -1,0 +1,31 @@
+#include "app/shell/shell_services.h"
+
+namespace dv {
+namespace {
+using namespace std::chrono_literals;
+}
+
+ShellServices::ShellServices(ShellHooks hooks, QObject* parent)
+    : QObject(parent),
+      hooks_(std::move(hooks)),
+      notification_(900s, hooks_.notificationEvaluation, this),
+      draft_(900s, hooks_.draftEvaluation, this),
+      backup_(3600s, hooks_.backupCheck, this) {}
+
+void ShellServices::shellBuilt() {
+    if (!expiryStarted_) {
+        expiryStarted_ = true;
+        if (hooks_.expiryJob) hooks_.expiryJob();
+    }
+    notification_.start();
+    draft_.start();
+    backup_.start();
+}
+
+void ShellServices::setUnreadCount(int count) {
+    if (count == unread_) return;
+    unread_ = count;
+    emit unreadCountChanged(count);
+}
+
+}  // namespace dv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/domain/result.h"
+#include "core/security/secure_store.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace dv {
+
+// The start-up steps that belong to other parts of the application, in the
+// order they run. Each failure stops the start.
+class StartupServices {
+public:
+    virtual ~StartupServices() = default;
+    // A restore staged by the previous run replaces the database file.
+    virtual VoidResult applyStagedRestore() = 0;
+    virtual VoidResult initNotifier() = 0;
+    // The secure store of the run (the key and the lock record live there).
+    virtual std::shared_ptr<SecureStore> secureStore() = 0;
+    // The database key, made and stored on the first run.
+    virtual Result<QString> obtainDatabaseKey() = 0;
+    // The per-user preferences store.
+    virtual std::unique_ptr<QSettings> openPreferences() { return std::make_unique<QSettings>(); }
+};
+
+}  // namespace dv

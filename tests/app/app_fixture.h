@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/scope/app_scope.h"
+
+#include "support/test_env.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace dv::test {
+
+// An application scope on fixtures: private preferences, in-memory secure
+// store, an organisation source the test drives, no tray.
+struct AppFixture {
+    explicit AppFixture(ShellHooks hooks = {}, bool trayAvailable = false);
+
+    QSettings prefsStore;
+    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<StaticOrganizationSource> org = std::make_shared<StaticOrganizationSource>();
+    std::unique_ptr<AppScope> scope;
+
+    void presentOrganization() {
+        org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()});
+    }
+};
+
+}  // namespace dv::test
