@@ -71,7 +71,7 @@ void DvBarChart::setGroups(QList<BarGroup> groups) {
     setFrameData(barScale(values), labels);
     // Slots that existed move to their new heights; new ones start there.
     for (int i = 0; i < before && i < groups_.size(); ++i) slots_[i]->from = slots_[i]->now();
-    retarget(true);
+    retarget();
     for (int i = before; i < groups_.size(); ++i) {
         Slot& s = *slots_[i];
         s.bars.stop();
@@ -80,7 +80,7 @@ void DvBarChart::setGroups(QList<BarGroup> groups) {
     }
 }
 
-void DvBarChart::retarget(bool animate) {
+void DvBarChart::retarget() {
     const double top = scale().top();
     for (int i = 0; i < groups_.size(); ++i) {
         Slot& s = *slots_[i];
@@ -98,8 +98,7 @@ void DvBarChart::retarget(bool animate) {
             s.to.opacity = target.opacity;
             s.barT = 0;
             s.bars.stop();
-            if (animate) s.bars.start();
-            else s.barT = 1;
+            s.bars.start();
         }
         if (target.background != s.to.background) {
             s.from.background = current.background;
@@ -139,7 +138,7 @@ void DvBarChart::paintEvent(QPaintEvent* e) {
             return;
         }
         grown_ = true;
-        retarget(true);
+        retarget();
     });
 }
 
@@ -161,7 +160,7 @@ std::optional<int> DvBarChart::slotAt(QPointF pos, const QSizeF& plot) const {
     return std::nullopt;
 }
 
-void DvBarChart::onHoverChanged() { retarget(true); }
+void DvBarChart::onHoverChanged() { retarget(); }
 
 void DvBarChart::paintPlot(QPainter& p, const QRectF& plot) {
     const AppColorTokens& t = DvTheme::tokens();

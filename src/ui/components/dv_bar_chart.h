@@ -53,7 +53,7 @@ protected:
 
 private:
     struct Slot;
-    void retarget(bool animate);
+    void retarget();
     QRectF slotRect(int index, const QSizeF& plot) const;
 
     QList<BarGroup> groups_;

@@ -11,19 +11,15 @@ using namespace dv;
 
 namespace {
 
-QString plain(double v) { return QString::number(v, 'f', 0); }
+using test::formatPlain;
+using test::settle;
 
 std::unique_ptr<DvBarChart> shownChart(QList<BarGroup> groups, Qt::LayoutDirection dir = Qt::LeftToRight) {
     auto chart = std::make_unique<DvBarChart>(std::move(groups), QStringLiteral("Money in"),
-                                              QStringLiteral("Expenses"), plain, plain);
-    chart->setLayoutDirection(dir);
-    chart->resize(600, chart->sizeHint().height());
-    chart->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(chart.get()));
+                                              QStringLiteral("Expenses"), formatPlain, formatPlain);
+    EXPECT_TRUE(test::showChart(*chart, dir));
     return chart;
 }
-
-bool settle(DvBarChart& c) { return QTest::qWaitFor([&] { return !c.isAnimating(); }, 3000); }
 
 // The middle of the group's box, in widget coordinates.
 QPoint boxCentre(const DvBarChart& c, int index) {
@@ -94,7 +90,7 @@ TEST(DvBarChartTest, ScreenshotsInArabicAndEnglish) {
     for (const char* lang : {"ar", "en"}) {
         const bool arabic = QString(lang) == "ar";
         CurrentLanguage::set(lang);
-        DvBarChart chart(test::cashFlowMonths(arabic), bi("مقبوضات", "Money in"), bi("مصروفات", "Expenses"), plain,
+        DvBarChart chart(test::cashFlowMonths(arabic), bi("مقبوضات", "Money in"), bi("مصروفات", "Expenses"), formatPlain,
                          test::formatCompact);
         chart.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         chart.resize(640, chart.sizeHint().height());

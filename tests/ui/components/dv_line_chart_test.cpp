@@ -11,19 +11,15 @@ using namespace dv;
 
 namespace {
 
-QString plain(double v) { return QString::number(v, 'f', 0); }
+using test::formatPlain;
+using test::settle;
 
 std::unique_ptr<DvLineChart> shownChart(QList<LinePoint> points, DvLineVariant variant,
                                         Qt::LayoutDirection dir = Qt::LeftToRight) {
-    auto chart = std::make_unique<DvLineChart>(std::move(points), QStringLiteral("Net"), plain, plain, variant);
-    chart->setLayoutDirection(dir);
-    chart->resize(600, chart->sizeHint().height());
-    chart->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(chart.get()));
+    auto chart = std::make_unique<DvLineChart>(std::move(points), QStringLiteral("Net"), formatPlain, formatPlain, variant);
+    EXPECT_TRUE(test::showChart(*chart, dir));
     return chart;
 }
-
-bool settle(DvLineChart& c) { return QTest::qWaitFor([&] { return !c.isAnimating(); }, 3000); }
 
 }  // namespace
 
@@ -64,7 +60,7 @@ TEST(DvLineChartTest, ScreenshotsInArabicAndEnglish) {
         for (DvLineVariant variant : {DvLineVariant::line, DvLineVariant::signedBars}) {
             const bool line = variant == DvLineVariant::line;
             DvLineChart chart(test::netMonths(arabic, line),
-                              line ? bi("الرصيد التراكمي", "Cumulative balance") : bi("الصافي", "Net"), plain,
+                              line ? bi("الرصيد التراكمي", "Cumulative balance") : bi("الصافي", "Net"), formatPlain,
                               test::formatCompact, variant);
             chart.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
             chart.resize(640, chart.sizeHint().height());
