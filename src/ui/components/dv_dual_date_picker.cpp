@@ -1,0 +1,229 @@
+#include "ui/components/dv_dual_date_picker.h"
+
+#include "core/formatting/dual_date.h"
+#include "l10n/bi_text.h"
+#include "ui/components/hijri_entry.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace dv {
+namespace {
+constexpr int kContentWidth = 380, kCalendarHeight = 300, kRadius = 6;
+constexpr qreal kDateTextSize = 12.5;
+const QDate kFirstDay(2000, 1, 1);
+const QDate kLastDay(2100, 1, 1);
+
+// A label's own size and weight; colours stay with the theme's style sheet.
+QString fontRule(qreal px, int weight) {
+    return QStringLiteral("font-size: %1px; font-weight: %2;")
+        .arg(std::lround(px * DvTheme::textScale()))
+        .arg(weight);
+}
+
+void repolish(QWidget* w) {
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+}  // namespace
+
+DualDateDialog::DualDateDialog(QDate initial, QWidget* parent) : QDialog(parent), selected_(initial) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(0);
+
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setDateRange(kFirstDay, kLastDay);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setFixedSize(kContentWidth, kCalendarHeight);
+    column->addWidget(calendar_);
+
+    auto* divider = new QFrame(this);
+    divider->setProperty("dvDivider", true);
+    divider->setFixedHeight(1);
+    column->addSpacing(8);
+    column->addWidget(divider);
+    column->addSpacing(12);
+
+    auto* hijriLabel = new QLabel(bi(QStringLiteral("هجري (أم القرى)"), QStringLiteral("Hijri (Umm al-Qura)")), this);
+    setTextStyle(hijriLabel, DvTextStyle::BodySmall);
+    column->addWidget(hijriLabel);
+    column->addSpacing(4);
+    hijri_ = new QLineEdit(this);
+    hijri_->setObjectName(QStringLiteral("hijri"));
+    hijri_->setPlaceholderText(bi(QStringLiteral("يوم/شهر/سنة هـ"), QStringLiteral("dd/mm/yyyy AH")));
+    column->addWidget(hijri_);
+    column->addSpacing(8);
+
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setProperty("dvTone", "primary");
+    preview_->setStyleSheet(fontRule(kDateTextSize, 600));
+    column->addWidget(preview_);
+    column->addSpacing(16);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    cancel_ = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), this);
+    cancel_->setProperty("dvButton", "text");
+    confirm_ = new QPushButton(bi(QStringLiteral("تأكيد"), QStringLiteral("Confirm")), this);
+    confirm_->setProperty("dvButton", "filled");
+    confirm_->setDefault(true);
+    actions->addWidget(cancel_);
+    actions->addWidget(confirm_);
+    column->addLayout(actions);
+
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
+        if (!settingCalendar_) onGregorianChanged(calendar_->selectedDate());
+    });
+    connect(hijri_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!settingText_) onHijriChanged(text);
+    });
+
+    select(initial);
+    settingText_ = true;
+    hijri_->setText(hijriEntryText(initial));
+    settingText_ = false;
+    // A starting date the Hijri table does not reach cannot be shown there.
+    setHijriError(hijri_->text().isEmpty());
+}
+
+void DualDateDialog::select(QDate date) {
+    selected_ = date;
+    settingCalendar_ = true;
+    calendar_->setSelectedDate(date);
+    calendar_->setCurrentPage(calendar_->selectedDate().year(), calendar_->selectedDate().month());
+    settingCalendar_ = false;
+    preview_->setText(formatDualDate(date));
+}
+
+void DualDateDialog::onGregorianChanged(QDate day) {
+    select(day);
+    settingText_ = true;
+    hijri_->setText(hijriEntryText(day));
+    settingText_ = false;
+    // A day past the Hijri table stays selected; the empty Hijri field shows why.
+    setHijriError(hijri_->text().isEmpty());
+}
+
+void DualDateDialog::onHijriChanged(const QString& text) {
+    const std::optional<QDate> day = gregorianFromHijriEntry(text);
+    setHijriError(!day);
+    if (day) select(*day);
+}
+
+void DualDateDialog::setHijriError(bool error) {
+    hijriError_ = error;
+    hijri_->setProperty("dvError", error);
+    repolish(hijri_);
+}
+
+std::optional<QDate> showDualDatePicker(QWidget* parent, QDate initial) {
+    DualDateDialog dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedDate();
+}
+
+DvDualDateField::DvDualDateField(const QString& label, QDate value, QWidget* parent)
+    : QWidget(parent), label_(label), value_(value) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    connect(&DvTheme::instance(), &DvTheme::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void DvDualDateField::setValue(QDate value) {
+    value_ = value;
+    update();
+}
+
+QString DvDualDateField::text() const { return formatDualDate(value_); }
+
+void DvDualDateField::openPicker() {
+    if (const std::optional<QDate> picked = showDualDatePicker(this, value_)) {
+        setValue(*picked);
+        emit changed(*picked);
+    }
+}
+
+QSize DvDualDateField::sizeHint() const {
+    const QFontMetrics label(DvTheme::font(12, 400));
+    const QFontMetrics content(DvTheme::font(kDateTextSize, 400));
+    // The label floats on the top border, so half of it stands above the box.
+    const int height = std::max(40, label.height() / 2 + content.height() + 2 * 10);
+    return {std::max(220, content.horizontalAdvance(text()) + 24), height};
+}
+
+QSize DvDualDateField::minimumSizeHint() const { return {120, sizeHint().height()}; }
+
+void DvDualDateField::paintEvent(QPaintEvent*) {
+    const AppColorTokens& t = DvTheme::tokens();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont labelFont = DvTheme::font(12, 400);
+    const int labelHalf = QFontMetrics(labelFont).height() / 2;
+    const bool focused = hasFocus();
+    const qreal pen = focused ? 2 : 1;
+    const QRectF box = QRectF(rect()).adjusted(pen / 2, labelHalf + pen / 2, -pen / 2, -pen / 2);
+
+    QPainterPath outline;
+    outline.addRoundedRect(box, kRadius, kRadius);
+    p.fillPath(outline, hovered_ ? t.primarySoft : t.surface);
+    p.setPen(QPen(focused ? t.primary : t.border, pen));
+    p.drawPath(outline);
+
+    // The floating label sits on the border at the start side, over a gap cut in it.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    p.setFont(labelFont);
+    const int labelW = QFontMetrics(labelFont).horizontalAdvance(label_);
+    const QRectF labelRect(rtl ? width() - 10 - labelW - 8 : 10, 0, labelW + 8, labelHalf * 2);
+    p.fillRect(labelRect.adjusted(0, labelHalf - 1, 0, -labelHalf + 2), hovered_ ? t.primarySoft : t.surface);
+    p.setPen(focused ? t.primary : t.textMuted);
+    p.drawText(labelRect, Qt::AlignCenter, label_);
+
+    p.setFont(DvTheme::font(kDateTextSize, 400));
+    p.setPen(t.textPrimary);
+    p.drawText(box.adjusted(10, 0, -10, 0), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+}
+
+void DvDualDateField::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openPicker();
+}
+
+void DvDualDateField::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) openPicker();
+    else QWidget::keyPressEvent(e);
+}
+
+void DvDualDateField::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void DvDualDateField::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+}  // namespace dv

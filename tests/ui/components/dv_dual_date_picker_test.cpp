@@ -1,0 +1,122 @@
+#include "ui/components/dv_dual_date_picker.h"
+
+#include "core/formatting/dual_date.h"
+#include "l10n/bi_text.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+
+namespace {
+
+void retype(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), {});
+}
+
+// Runs `act` on the picker once it is open; the field's own click opens it.
+void whenPickerOpens(std::function<void(DualDateDialog&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<DualDateDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+    });
+}
+
+const QDate kRamadan1(2025, 3, 1);  // 1/9/1446
+
+}  // namespace
+
+TEST(DualDateDialogTest, TypedHijriDatesSelectTheirDayAndBadTextKeepsTheSelection) {
+    DualDateDialog dialog(QDate(2024, 1, 15));
+    QLineEdit* hijri = dialog.hijriField();
+    EXPECT_EQ(hijri->text(), QStringLiteral("3/7/1445"));
+    EXPECT_FALSE(dialog.hijriInError());
+
+    retype(hijri, QString::fromUtf8("١-٩-١٤٤٦"));
+    EXPECT_EQ(dialog.selectedDate(), kRamadan1);
+    EXPECT_FALSE(dialog.hijriInError());
+    EXPECT_EQ(dialog.calendar()->monthShown(), 3);
+    EXPECT_EQ(dialog.calendar()->yearShown(), 2025);
+    EXPECT_EQ(dialog.preview()->text(), formatDualDate(kRamadan1));
+
+    for (const char* bad : {"1/9/46", "1/13/1446", "1/1/1300"}) {
+        retype(hijri, QString::fromLatin1(bad));
+        EXPECT_TRUE(dialog.hijriInError()) << bad;
+        EXPECT_TRUE(hijri->property("dvError").toBool());
+        EXPECT_EQ(dialog.selectedDate(), kRamadan1) << bad;
+    }
+    EXPECT_TRUE(dialog.confirmButton()->isEnabled());
+}
+
+TEST(DualDateDialogTest, APickedDayRewritesTheHijriTextAndClearsTheError) {
+    DualDateDialog dialog(kRamadan1);
+    retype(dialog.hijriField(), QStringLiteral("x"));
+    ASSERT_TRUE(dialog.hijriInError());
+    dialog.calendar()->setSelectedDate(QDate(2025, 3, 2));
+    EXPECT_EQ(dialog.selectedDate(), QDate(2025, 3, 2));
+    EXPECT_EQ(dialog.hijriField()->text(), QStringLiteral("2/9/1446"));
+    EXPECT_FALSE(dialog.hijriInError());
+}
+
+TEST(DualDateDialogTest, DaysPastTheHijriTableStaySelectableWithTheHijriFieldInError) {
+    DualDateDialog late(QDate(2090, 5, 1));  // a form may hold such a date
+    EXPECT_EQ(late.selectedDate(), QDate(2090, 5, 1));
+    EXPECT_EQ(late.hijriField()->text(), QString());
+    EXPECT_TRUE(late.hijriInError());
+    EXPECT_EQ(late.preview()->text(), formatDualDate(QDate(2090, 5, 1)));
+
+    DualDateDialog dialog(kRamadan1);
+    dialog.calendar()->setSelectedDate(QDate(2080, 1, 1));
+    EXPECT_EQ(dialog.selectedDate(), QDate(2080, 1, 1));
+    EXPECT_TRUE(dialog.hijriInError());
+    dialog.calendar()->setSelectedDate(QDate(2077, 1, 1));
+    EXPECT_FALSE(dialog.hijriInError());
+}
+
+TEST(DvDualDateFieldTest, CancelChangesNothingAndConfirmReportsThePick) {
+    DvDualDateField field(QStringLiteral("Start"), QDate(2024, 1, 15));
+    field.show();
+    QSignalSpy spy(&field, &DvDualDateField::changed);
+
+    whenPickerOpens([](DualDateDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    QTest::mouseClick(&field, Qt::LeftButton);
+    whenPickerOpens([](DualDateDialog& d) { d.cancelButton()->click(); });
+    field.openPicker();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(field.value(), QDate(2024, 1, 15));
+
+    whenPickerOpens([](DualDateDialog& d) {
+        retype(d.hijriField(), QStringLiteral("1/9/1446"));
+        retype(d.hijriField(), QStringLiteral("1/9/14"));  // in error: the last valid day stands
+        d.confirmButton()->click();
+    });
+    QTest::keyClick(&field, Qt::Key_Return);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toDate(), kRamadan1);
+    EXPECT_EQ(field.value(), kRamadan1);
+}
+
+TEST(DvDualDateFieldTest, ShowsTheArabicFormInBothLanguages) {
+    for (const char* lang : {"ar", "en"}) {
+        CurrentLanguage::set(lang);
+        DvDualDateField field(bi(QStringLiteral("البداية"), QStringLiteral("Start")), kRamadan1);
+        DualDateDialog dialog(kRamadan1);
+        EXPECT_EQ(field.text(), formatDualDate(kRamadan1, QStringLiteral("ar"))) << lang;
+        EXPECT_TRUE(field.text().contains(QString::fromUtf8("الموافق")));
+        EXPECT_EQ(dialog.preview()->text(), field.text());
+        EXPECT_EQ(dialog.confirmButton()->text(), bi(QStringLiteral("تأكيد"), QStringLiteral("Confirm")));
+    }
+    CurrentLanguage::set("ar");
+}
