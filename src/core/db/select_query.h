@@ -64,6 +64,7 @@ SelectQuery<D> select(const D& table) {
 // Rows of a joined select; each table's record is read with its name as prefix.
 class JoinedRows {
 public:
+    JoinedRows() = default;
     explicit JoinedRows(SqlRows rows) : rows_(std::move(rows)) {}
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }

@@ -59,6 +59,26 @@ protected:
         ASSERT_TRUE(r.isOk());
     }
 
+    // Runs a job and gives its value; a failure fails the test.
+    template <typename T>
+    T value(std::function<T(DbSession&)> body) {
+        auto r = await(db->run<T>([body](DbSession& s) -> Result<T> { return body(s); }));
+        EXPECT_TRUE(r.isOk());
+        return r.isOk() ? r.value() : T{};
+    }
+
+    // The message of what a job threw; empty when it threw nothing.
+    QString thrown(std::function<void(DbSession&)> body) {
+        return value<QString>([body](DbSession& s) {
+            try {
+                body(s);
+            } catch (const std::exception& e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        });
+    }
+
     void addNote(const QString& id, const QString& title, std::int64_t createdAt = 1) {
         exec([this, id, title, createdAt](DbSession& s) { s.insert(*notes, NotesCompanion::insert(id, title, createdAt)); });
     }
