@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace dv {
@@ -124,7 +125,11 @@ private:
     template <typename D>
     static QString updateSql(const D& table, const ColumnValues& values, const QString& where, bool returning);
     template <typename D>
-    std::vector<typename D::Row> mapAll(const D& table, const SqlRows& rows);
+    std::vector<typename D::Row> selectMapped(const D& table, const QString& sql, const std::vector<SqlValue>& binds,
+                                              const QString& prefix = {});
+    // The text of a typed write, made once per table, form and set of present columns.
+    template <typename D>
+    const QString& writeSql(const D& table, const ColumnValues& values, int form, const std::function<QString()>& make);
     static std::vector<SqlValue> valuesOf(const ColumnValues& values, const std::vector<SqlValue>& more = {});
     static QString returningList(const QStringList& columns);
 
@@ -132,6 +137,19 @@ private:
     void commit();
     void rollback();
     void afterStatement();
+
+    struct WriteShape {
+        const void* table;
+        int form;
+        std::uint64_t columns;
+        bool operator==(const WriteShape&) const = default;
+    };
+    struct WriteShapeHash {
+        std::size_t operator()(const WriteShape& k) const {
+            return std::hash<const void*>()(k.table) ^ (std::hash<std::uint64_t>()(k.columns) * 31 + k.form);
+        }
+    };
+    std::unordered_map<WriteShape, QString, WriteShapeHash> writeSql_;
 
     SqliteConnection& conn_;
     const Clock& clock_;
@@ -203,21 +221,42 @@ QString DbSession::updateSql(const D& table, const ColumnValues& values, const Q
 }
 
 template <typename D>
-std::vector<typename D::Row> DbSession::mapAll(const D& table, const SqlRows& rows) {
+std::vector<typename D::Row> DbSession::selectMapped(const D& table, const QString& sql,
+                                                     const std::vector<SqlValue>& binds, const QString& prefix) {
     std::vector<typename D::Row> out;
-    out.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) out.push_back(table.map(rows.row(i)));
+    conn_.queryEach(sql, binds, [&](const SqlRow& row) { out.push_back(table.map(row, prefix)); });
+    afterStatement();
     return out;
 }
 
 template <typename D>
+const QString& DbSession::writeSql(const D& table, const ColumnValues& values, int form,
+                                   const std::function<QString()>& make) {
+    std::uint64_t mask = 0;
+    const auto& columns = table.columns();
+    std::size_t c = 0;
+    for (const auto& [name, value] : values) {  // both lists are in column order
+        while (c < columns.size() && columns[c].name != name) ++c;
+        if (c >= 64 || c == columns.size()) {
+            mask = ~std::uint64_t{0};  // not a shape worth keeping
+            break;
+        }
+        mask |= std::uint64_t{1} << c;
+    }
+    if (mask == ~std::uint64_t{0}) {
+        static thread_local QString once;
+        return once = make();
+    }
+    const WriteShape key{&table, form, mask};
+    auto it = writeSql_.find(key);
+    if (it == writeSql_.end()) it = writeSql_.emplace(key, make()).first;
+    return it->second;
+}
+
+template <typename D>
 std::vector<typename D::Row> DbSession::get(const SelectQuery<D>& q) {
-    const SqlRows rows = select(q.clauses().selectSql(), q.clauses().binds());
-    if (!q.clauses().joined()) return mapAll(q.table(), rows);
-    std::vector<typename D::Row> out;
-    out.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) out.push_back(q.table().map(rows.row(i), q.table().actualTableName()));
-    return out;
+    return selectMapped(q.table(), q.clauses().selectSql(), q.clauses().binds(),
+                        q.clauses().joined() ? q.table().actualTableName() : QString());
 }
 
 template <typename D>
@@ -254,7 +293,8 @@ template <typename D>
 std::int64_t DbSession::insert(const D& table, const typename D::Companion& row, InsertMode mode) {
     checkPartialRow(table, row, true);
     const ColumnValues values = row.toColumns();
-    const std::int64_t changed = execute(insertSql(table, values, mode, false), valuesOf(values));
+    const QString& sql = writeSql(table, values, static_cast<int>(mode), [&] { return insertSql(table, values, mode, false); });
+    const std::int64_t changed = execute(sql, valuesOf(values));
     return changed ? conn_.lastInsertRowid() : 0;
 }
 
@@ -262,18 +302,18 @@ template <typename D>
 typename D::Row DbSession::insertReturning(const D& table, const typename D::Companion& row, InsertMode mode) {
     checkPartialRow(table, row, true);
     const ColumnValues values = row.toColumns();
-    const SqlRows rows = select(insertSql(table, values, mode, true), valuesOf(values));
+    const auto rows = selectMapped(table, insertSql(table, values, mode, true), valuesOf(values));
     if (rows.empty()) throw DbException(QStringLiteral("insert into %1 wrote no row").arg(table.actualTableName()));
-    return table.map(rows.row(0));
+    return rows.front();
 }
 
 template <typename D>
 std::optional<typename D::Row> DbSession::insertOrIgnoreReturning(const D& table, const typename D::Companion& row) {
     checkPartialRow(table, row, true);
     const ColumnValues values = row.toColumns();
-    const SqlRows rows = select(insertSql(table, values, InsertMode::Ignore, true), valuesOf(values));
+    const auto rows = selectMapped(table, insertSql(table, values, InsertMode::Ignore, true), valuesOf(values));
     if (rows.empty()) return std::nullopt;
-    return table.map(rows.row(0));
+    return rows.front();
 }
 
 template <typename D>
@@ -291,7 +331,7 @@ std::vector<typename D::Row> DbSession::updateReturning(const D& table, const ty
     checkPartialRow(table, row, false);
     const ColumnValues values = row.toColumns();
     if (values.empty()) return {};
-    return mapAll(table, select(updateSql(table, values, where, true), valuesOf(values, binds)));
+    return selectMapped(table, updateSql(table, values, where, true), valuesOf(values, binds));
 }
 
 template <typename D>

@@ -23,7 +23,7 @@ class SelectQuery {
 public:
     using Row = typename D::Row;
 
-    explicit SelectQuery(const D& table) : table_(&table), clauses_({table.actualTableName(), columnNames(table)}) {}
+    explicit SelectQuery(const D& table) : table_(&table), clauses_({table.actualTableName(), columnNames(table), JoinKind::Inner, {}}) {}
 
     SelectQuery& where(const QString& sql, std::vector<SqlValue> binds = {}) {
         clauses_.addWhere(sql, std::move(binds));

@@ -111,7 +111,8 @@ SqliteConnection::Prepared SqliteConnection::prepare(const QString& sql) {
     return p;
 }
 
-SqlRows SqliteConnection::step(const Prepared& p, const std::vector<SqlValue>& binds, bool wantRows) {
+SqlRows SqliteConnection::step(const Prepared& p, const std::vector<SqlValue>& binds, bool wantRows,
+                               const std::function<void(const SqlRow&)>* onRow) {
     sqlite3_stmt* stmt = p.stmt;
     struct Reset {
         sqlite3_stmt* s;
@@ -136,7 +137,13 @@ SqlRows SqliteConnection::step(const Prepared& p, const std::vector<SqlValue>& b
         std::vector<SqlValue> cells;
         cells.reserve(columns);
         for (int c = 0; c < columns; ++c) cells.push_back(columnValue(stmt, c));
-        rows.appendRow(std::move(cells));
+        if (onRow) {
+            SqlRows one = rows;  // shares the labels; holds this row only
+            one.appendRow(std::move(cells));
+            (*onRow)(one.row(0));
+        } else {
+            rows.appendRow(std::move(cells));
+        }
     }
     if (rc != SQLITE_DONE) fail(QStringLiteral("statement failed \"%1\"").arg(QString::fromUtf8(sqlite3_sql(stmt))), rc);
     lastChanges_ = sqlite3_changes64(db_);
@@ -144,22 +151,26 @@ SqlRows SqliteConnection::step(const Prepared& p, const std::vector<SqlValue>& b
     return rows;
 }
 
-SqlRows SqliteConnection::query(const QString& sql, const std::vector<SqlValue>& binds) {
+SqliteConnection::Prepared& SqliteConnection::cached(const QString& sql) {
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
         if (cache_.size() >= kMaxCachedStatements) dropCachedStatements();
         it = cache_.insert(sql, prepare(sql));
     }
-    return step(*it, binds, true);
+    return *it;
+}
+
+SqlRows SqliteConnection::query(const QString& sql, const std::vector<SqlValue>& binds) {
+    return step(cached(sql), binds, true);
+}
+
+void SqliteConnection::queryEach(const QString& sql, const std::vector<SqlValue>& binds,
+                                 const std::function<void(const SqlRow&)>& onRow) {
+    step(cached(sql), binds, true, &onRow);
 }
 
 std::int64_t SqliteConnection::execute(const QString& sql, const std::vector<SqlValue>& binds) {
-    auto it = cache_.find(sql);
-    if (it == cache_.end()) {
-        if (cache_.size() >= kMaxCachedStatements) dropCachedStatements();
-        it = cache_.insert(sql, prepare(sql));
-    }
-    step(*it, binds, false);
+    step(cached(sql), binds, false);
     return lastChanges_;
 }
 

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
 
     // One statement with its values bound to ?1, ?2, ... in order.
     SqlRows query(const QString& sql, const std::vector<SqlValue>& binds = {});
+    // Hands each result row to `onRow` as it is stepped, without keeping the
+    // whole result: typed reads turn rows into records straight away.
+    void queryEach(const QString& sql, const std::vector<SqlValue>& binds, const std::function<void(const SqlRow&)>& onRow);
     // One statement that returns no rows; gives the number of rows it changed.
     std::int64_t execute(const QString& sql, const std::vector<SqlValue>& binds = {});
     // Statements that must not stay prepared (ATTACH, VACUUM, schema changes
@@ -53,7 +57,9 @@ private:
     };
     explicit SqliteConnection(sqlite3* db);
     Prepared prepare(const QString& sql);
-    SqlRows step(const Prepared& p, const std::vector<SqlValue>& binds, bool wantRows);
+    Prepared& cached(const QString& sql);
+    SqlRows step(const Prepared& p, const std::vector<SqlValue>& binds, bool wantRows,
+                 const std::function<void(const SqlRow&)>* onRow = nullptr);
     [[noreturn]] void fail(const QString& what, int rc) const;
     static int authorize(void* self, int action, const char* a, const char*, const char*, const char*);
 

@@ -70,8 +70,12 @@ T required(const std::optional<T>& v, const QString& label) {
     if (!v) throw DbException(QStringLiteral("NULL in the NOT NULL column %1").arg(label));
     return *v;
 }
+// A plain read uses the bare column name; a joined one "<table>.<column>".
+inline QString labelOf(const QString& prefix, const QString& column) {
+    return prefix.isEmpty() ? column : prefix + QLatin1Char('.') + column;
+}
 inline QString labelOf(const QString& prefix, const char* column) {
-    return prefix.isEmpty() ? QString::fromLatin1(column) : prefix + QLatin1Char('.') + QLatin1String(column);
+    return labelOf(prefix, QString::fromLatin1(column));
 }
 
 class NotesTable : public TableInfo {
@@ -95,12 +99,13 @@ public:
     QStringList primaryKey() const override { return {QStringLiteral("id")}; }
 
     Row map(const SqlRow& row, const QString& prefix = {}) const {
+        const auto& c = columns();
         Note n;
-        n.id = required(readText(row, labelOf(prefix, "id")), QStringLiteral("id"));
-        n.title = required(readText(row, labelOf(prefix, "title")), QStringLiteral("title"));
-        n.body = readText(row, labelOf(prefix, "body"));
-        n.pinned = required(readInt(row, labelOf(prefix, "pinned")), QStringLiteral("pinned")) != 0;
-        n.createdAt = required(readInt(row, labelOf(prefix, "created_at")), QStringLiteral("created_at"));
+        n.id = required(readText(row, labelOf(prefix, c[0].name)), c[0].name);
+        n.title = required(readText(row, labelOf(prefix, c[1].name)), c[1].name);
+        n.body = readText(row, labelOf(prefix, c[2].name));
+        n.pinned = required(readInt(row, labelOf(prefix, c[3].name)), c[3].name) != 0;
+        n.createdAt = required(readInt(row, labelOf(prefix, c[4].name)), c[4].name);
         return n;
     }
     ValidationReport validateIntegrity(const Companion& c, bool isInserting = false) const {
