@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the application and starts it (inside a
-# virtual display when there is none).
+# virtual display when there is none). Without a D-Bus session bus (a server
+# or a console login) it starts inside a private session with gnome-keyring,
+# unlocked by a passphrase asked for on the terminal or taken from
+# DALVOR_KEYRING_PASSPHRASE; the keyring itself stays in your home.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${DALVOR_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/setup.sh"
 cmake --build "$BUILD" --target dalvor
-APP="$BUILD/src/dalvor"
+APP=("$BUILD/src/dalvor" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1440x900x24" "$APP" "$@"
+  APP=(xvfb-run -a -s "-screen 0 1440x900x24" "${APP[@]}")
 fi
-exec "$APP" "$@"
+has_session_bus() {
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && return 0
+  [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -S "$XDG_RUNTIME_DIR/bus" ] && return 0
+  return 1
+}
+if ! has_session_bus; then
+  exec "$ROOT/scripts/keyring_session.sh" "${APP[@]}"
+fi
+exec "${APP[@]}"

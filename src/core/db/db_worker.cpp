@@ -1,0 +1,128 @@
+#include "core/db/db_worker.h"
+
+#include "core/db/database_file.h"
+#include "core/db/db_session.h"
+#include "core/db/sqlite_connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace dv {
+
+Q_LOGGING_CATEGORY(lcDbWorker, "dv.db")
+
+namespace {
+// Large enough that a working set of a few thousand rows stays decrypted in memory.
+constexpr int kCacheSizeKiB = 32 * 1024;
+
+int userVersion(DbSession& s) {
+    return static_cast<int>(std::get<std::int64_t>(s.connection().queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0)));
+}
+void setUserVersion(DbSession& s, int version) {
+    s.executeOnce(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+}  // namespace
+
+DbWorker::DbWorker(QString path, QByteArray key, DatabaseHooks hooks, std::shared_ptr<const Clock> clock,
+                   std::function<void(const QSet<QString>&)> onCommit)
+    : path_(std::move(path)),
+      key_(std::move(key)),
+      hooks_(std::move(hooks)),
+      clock_(std::move(clock)),
+      onCommit_(std::move(onCommit)),
+      thread_([this] { loop(); }) {}
+
+DbWorker::~DbWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void DbWorker::post(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+std::optional<QString> DbWorker::openFailure() const {
+    std::lock_guard lock(mutex_);
+    return openError_;
+}
+
+void DbWorker::loop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) break;  // stopping, with nothing left to run
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        if (!opened_) open();
+        QString error;
+        {
+            std::lock_guard lock(mutex_);
+            error = openError_.value_or(QString());
+        }
+        job(session_.get(), error);
+    }
+    session_.reset();
+    connection_.reset();
+}
+
+void DbWorker::open() {
+    opened_ = true;
+    try {
+        const QString folder = QFileInfo(path_).absolutePath();
+        if (!QDir().mkpath(folder)) throw DbException(QStringLiteral("cannot create the folder %1").arg(folder));
+        OpenDetails details;
+        if (inspectDatabaseFile(path_) == DatabaseFileKind::Plain) {
+            encryptPlainDatabase(path_, key_);
+            details.convertedFromPlain = true;
+        }
+        connection_ = SqliteConnection::open(path_, key_);
+        key_.fill('\0');
+        key_.clear();
+        session_ = std::make_unique<DbSession>(*connection_, *clock_, onCommit_);
+        DbSession& s = *session_;
+        s.executeOnce(QStringLiteral("PRAGMA foreign_keys = ON"));
+        s.connection().queryUncached(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheSizeKiB));
+        s.connection().queryUncached(QStringLiteral("PRAGMA journal_mode = WAL"));
+
+        details.versionBefore = userVersion(s);
+        details.versionNow = hooks_.schemaVersion;
+        if (details.versionBefore > hooks_.schemaVersion)
+            throw DbException(QStringLiteral("the database file has schema version %1, newer than this application's %2")
+                                  .arg(details.versionBefore)
+                                  .arg(hooks_.schemaVersion));
+        if (details.versionBefore == 0) {
+            s.transaction([&] {
+                if (hooks_.onCreate) hooks_.onCreate(s);
+                setUserVersion(s, hooks_.schemaVersion);
+            });
+        } else if (details.versionBefore < hooks_.schemaVersion) {
+            if (hooks_.onUpgrade) hooks_.onUpgrade(s, details.versionBefore);
+            setUserVersion(s, hooks_.schemaVersion);
+        }
+        if (hooks_.beforeOpen) hooks_.beforeOpen(s, details);
+        connection_->takeWrittenTables();  // no one watches yet
+    } catch (const std::exception& e) {
+        key_.fill('\0');
+        key_.clear();
+        session_.reset();
+        connection_.reset();
+        const QString error = QString::fromUtf8(e.what());
+        qCWarning(lcDbWorker).noquote() << "opening the database failed:" << error;
+        std::lock_guard lock(mutex_);
+        openError_ = error;
+    }
+}
+
+}  // namespace dv

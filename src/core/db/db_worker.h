@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/db/database_hooks.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace dv {
+
+class Clock;
+class DbSession;
+class SqliteConnection;
+
+// The one thread that owns the connection. Jobs run there one after another,
+// in the order they were posted. The file is opened by the first job; when the
+// opening fails its error is kept, and every job of the run gets it.
+class DbWorker {
+public:
+    // A job gets the session, or null and the opening's error.
+    using Job = std::function<void(DbSession* session, const QString& openError)>;
+
+    DbWorker(QString path, QByteArray key, DatabaseHooks hooks, std::shared_ptr<const Clock> clock,
+             std::function<void(const QSet<QString>&)> onCommit);
+    ~DbWorker();  // runs the jobs already posted, then closes the connection
+
+    void post(Job job);
+    std::optional<QString> openFailure() const;
+
+private:
+    void loop();
+    void open();
+
+    const QString path_;
+    QByteArray key_;  // dropped once the file is open
+    const DatabaseHooks hooks_;
+    const std::shared_ptr<const Clock> clock_;
+    const std::function<void(const QSet<QString>&)> onCommit_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    bool opened_ = false;
+    std::optional<QString> openError_;
+
+    std::unique_ptr<SqliteConnection> connection_;
+    std::unique_ptr<DbSession> session_;
+    std::thread thread_;  // last: starts once everything above is in place
+};
+
+}  // namespace dv

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/domain/result.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace dv {
+
+class AppDatabase;
+class DbSession;
+
+// The part of a live query that needs no type: its state, its tables, and
+// when to run again. A commit that wrote one of its tables asks for a run;
+// asks that come while a run is under way, or in the same turn of the event
+// loop, make one run.
+class LiveQueryBase : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Loading, Data, Error };
+
+    State state() const { return state_; }
+    // The failure of the last run while state() is Error.
+    const std::optional<AppFailure>& failure() const { return failure_; }
+    const QSet<QString>& tables() const { return tables_; }
+
+signals:
+    void changed();
+
+protected:
+    LiveQueryBase(AppDatabase* db, QSet<QString> tables, QObject* parent);
+    void start();
+    virtual void runOnce() = 0;      // starts a job whose end calls finished()
+    void finished(std::optional<AppFailure> failure);
+    AppDatabase* database() const { return db_; }
+
+private:
+    void onCommitted(const QSet<QString>& tables);
+    void schedule();
+
+    QPointer<AppDatabase> db_;
+    QSet<QString> tables_;
+    State state_ = State::Loading;
+    std::optional<AppFailure> failure_;
+    bool running_ = false;
+    bool stale_ = false;      // a commit came during the run
+    bool scheduled_ = false;  // a run is queued for the next turn
+};
+
+// A query that keeps its result current: value() holds the last data (kept
+// while a new run is under way); changed() fires after every run.
+template <typename T>
+class LiveQuery : public LiveQueryBase {
+public:
+    using Query = std::function<Result<T>(DbSession&)>;
+
+    LiveQuery(AppDatabase* db, QSet<QString> tables, Query query, QObject* parent = nullptr)
+        : LiveQueryBase(db, std::move(tables), parent), query_(std::move(query)) {
+        start();
+    }
+
+    const std::optional<T>& value() const { return value_; }
+
+protected:
+    void runOnce() override;
+
+private:
+    Query query_;
+    std::optional<T> value_;
+};
+
+}  // namespace dv
+
+#include "core/db/app_database.h"
+
+namespace dv {
+
+template <typename T>
+void LiveQuery<T>::runOnce() {
+    database()->template run<T>(query_).then(this, [this](const Result<T>& r) {
+        if (r.isOk()) {
+            value_ = r.value();
+            finished(std::nullopt);
+        } else {
+            finished(r.failure());
+        }
+    });
+}
+
+}  // namespace dv

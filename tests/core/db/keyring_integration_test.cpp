@@ -1,0 +1,79 @@
+// Runs against a real keyring only inside the private D-Bus session that
+// scripts/keyring_session.sh sets up (the ctest entry dv_keyring_integration).
+
+#include "core/db/db_key_store.h"
+#include "core/db/sqlite_connection.h"
+#include "core/security/keychain_secure_store.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace dv::test {
+namespace {
+
+bool insideKeyringSession() { return qEnvironmentVariableIsSet("DALVOR_KEYRING_TEST"); }
+
+class KeyringIntegration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!insideKeyringSession()) GTEST_SKIP() << "needs scripts/keyring_session.sh";
+    }
+    KeychainSecureStore store{QStringLiteral("dalvor-test")};
+};
+
+TEST_F(KeyringIntegration, StoresReadsAndRemovesASecret) {
+    const QByteArray secret("sécret\0with a zero", 18);
+    ASSERT_EQ(store.write(QStringLiteral("probe"), secret), SecureStore::Status::Ok);
+    const auto read = store.read(QStringLiteral("probe"));
+    EXPECT_EQ(read.status, SecureStore::Status::Ok);
+    EXPECT_EQ(read.value, secret);
+    EXPECT_EQ(store.remove(QStringLiteral("probe")), SecureStore::Status::Ok);
+    EXPECT_EQ(store.read(QStringLiteral("probe")).status, SecureStore::Status::NotFound);
+}
+
+TEST_F(KeyringIntegration, DatabaseKeyIsMadeOnceAndThenReadBack) {
+    const QString path = tempDir(QStringLiteral("keyring")) + QStringLiteral("/dalvor.db");
+    const DbKeyOutcome first = DbKeyStore::obtain(store, path);
+    ASSERT_TRUE(first.ok()) << first.failure->detail.toStdString();
+    EXPECT_EQ(first.key.size(), 44);
+    EXPECT_EQ(DbKeyStore::obtain(store, path).key, first.key);
+    store.remove(DbKeyStore::kEntryName);
+}
+
+// Two sessions over one keyring (dv_keyring_locked): the first unlocks it and
+// makes the key and the file; the second starts it with a wrong passphrase,
+// so it stays locked and answers "no value".
+QString sharedDatabase() { return qEnvironmentVariable("DALVOR_TEST_DB"); }
+
+TEST_F(KeyringIntegration, UnlockedSessionMakesTheKeyAndTheFile) {
+    if (sharedDatabase().isEmpty()) GTEST_SKIP() << "run by dv_keyring_locked";
+    const DbKeyOutcome made = DbKeyStore::obtain(store, sharedDatabase());
+    ASSERT_TRUE(made.ok());
+    SqliteConnection::open(sharedDatabase(), made.key.toUtf8())->executeUncached(QStringLiteral("CREATE TABLE t (x)"));
+}
+
+TEST_F(KeyringIntegration, LockedSessionIsNotTakenForAFirstRun) {
+    if (sharedDatabase().isEmpty()) GTEST_SKIP() << "run by dv_keyring_locked";
+    const DbKeyOutcome locked = DbKeyStore::obtain(store, sharedDatabase());
+    ASSERT_FALSE(locked.ok());
+    EXPECT_EQ(locked.failure->kind, DbKeyFailure::Kind::KeyMissing);
+}
+
+TEST(KeychainSecureStore, WithoutASessionBusEveryCallIsUnavailable) {
+    if (insideKeyringSession()) GTEST_SKIP() << "a session bus is running";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/dalvor-test-bus");
+    KeychainSecureStore store(QStringLiteral("dalvor-test"));
+    EXPECT_EQ(store.read(QStringLiteral("x")).status, SecureStore::Status::Unavailable);
+    EXPECT_EQ(store.write(QStringLiteral("x"), "y"), SecureStore::Status::Unavailable);
+    const DbKeyOutcome r = DbKeyStore::obtain(store, tempDir(QStringLiteral("nobus")) + QStringLiteral("/dalvor.db"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.failure->kind, DbKeyFailure::Kind::KeyringUnavailable);
+}
+
+}  // namespace
+}  // namespace dv::test

@@ -1,0 +1,104 @@
+#include "db_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace dv::test {
+namespace {
+
+class LiveQueryTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        open();
+    }
+    // Lets every queued delivery of the worker reach the UI thread.
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QTest::qWait(20);
+    }
+};
+
+TEST_F(LiveQueryTest, RunsAtOnceThenAfterEachCommitButNotAfterARollback) {
+    std::atomic<int> runs{0};
+    auto live = db->watch<std::int64_t>({QStringLiteral("notes")}, [&runs](DbSession& s) -> Result<std::int64_t> {
+        ++runs;
+        return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM notes")).at(0, 0));
+    });
+    EXPECT_EQ(live->state(), LiveQueryBase::State::Loading);
+    QSignalSpy spy(live.get(), &LiveQueryBase::changed);
+    ASSERT_TRUE(spy.wait());
+    EXPECT_EQ(live->state(), LiveQueryBase::State::Data);
+    EXPECT_EQ(*live->value(), 0);
+
+    addNote(QStringLiteral("n1"), QStringLiteral("a"));
+    ASSERT_TRUE(spy.wait());
+    EXPECT_EQ(*live->value(), 1);
+
+    const int before = runs;
+    auto rolledBack = await(db->transaction<Unit>([this](DbSession& s) -> Result<Unit> {
+        s.insert(*notes, NotesCompanion::insert(QStringLiteral("n2"), QStringLiteral("b"), 1));
+        return ConflictFailure{QStringLiteral("no"), {}};
+    }));
+    EXPECT_TRUE(rolledBack.isErr());
+    exec([this](DbSession& s) { s.insert(*tags, TagsCompanion::insert(QStringLiteral("t"), QStringLiteral("n1"), QStringLiteral("x"))); });
+    exec([](DbSession& s) { s.select(QStringLiteral("SELECT * FROM notes")); });
+    settle();
+    EXPECT_EQ(runs, before);
+    EXPECT_EQ(*live->value(), 1);
+}
+
+TEST_F(LiveQueryTest, BurstOfCommitsIsCoalesced) {
+    std::atomic<int> runs{0};
+    auto live = db->watch<std::int64_t>({QStringLiteral("notes")}, [&runs](DbSession& s) -> Result<std::int64_t> {
+        ++runs;
+        return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM notes")).at(0, 0));
+    });
+    QSignalSpy spy(live.get(), &LiveQueryBase::changed);
+    ASSERT_TRUE(spy.wait());
+    exec([this](DbSession& s) {
+        for (int i = 0; i < 30; ++i) s.insert(*notes, NotesCompanion::insert(QStringLiteral("n%1").arg(i), QStringLiteral("t"), i));
+    });
+    QTRY_COMPARE(live->value().value_or(-1), std::int64_t{30});
+    settle();
+    EXPECT_LE(runs, 3);
+}
+
+TEST_F(LiveQueryTest, TypedAndCustomSelectsKeepTheirBoundValues) {
+    auto pinned = select(*notes).where(QStringLiteral("pinned = ?1"), {sqlBool(true)}).orderBy(QStringLiteral("id"));
+    auto list = db->watch(pinned);
+    auto single = db->watchSingleOrNull(select(*notes).where(QStringLiteral("id = ?1"), {QStringLiteral("n2")}));
+    auto custom = db->watchCustom(QStringLiteral("SELECT count(*) AS n FROM notes WHERE title = ?1"), {QStringLiteral("b")},
+                                  {QStringLiteral("notes")});
+    QSignalSpy listSpy(list.get(), &LiveQueryBase::changed);
+    QSignalSpy customSpy(custom.get(), &LiveQueryBase::changed);
+    ASSERT_TRUE(listSpy.wait());
+
+    auto n2 = NotesCompanion::insert(QStringLiteral("n2"), QStringLiteral("b"), 2);
+    n2.pinned = true;
+    exec([&](DbSession& s) {
+        s.transaction([&] {
+            s.insert(*notes, NotesCompanion::insert(QStringLiteral("n1"), QStringLiteral("a"), 1));
+            s.insert(*notes, n2);
+        });
+    });
+    QTRY_COMPARE(list->value().value_or(std::vector<Note>{}).size(), 1u);
+    EXPECT_EQ(list->value()->front().id, QStringLiteral("n2"));
+    QTRY_VERIFY(single->value().has_value() && single->value()->has_value());
+    EXPECT_EQ((*single->value())->title, QStringLiteral("b"));
+    QTRY_COMPARE(custom->value().has_value() ? custom->value()->row(0).value(QStringLiteral("n")) : SqlValue(), SqlValue(std::int64_t{1}));
+}
+
+TEST_F(LiveQueryTest, FailedOpeningGivesTheErrorState) {
+    addNote(QStringLiteral("n1"), QStringLiteral("a"));
+    db.reset();
+    open(QStringLiteral("a different key"));
+    auto live = db->watch(select(*notes));
+    QSignalSpy spy(live.get(), &LiveQueryBase::changed);
+    ASSERT_TRUE(spy.wait());
+    EXPECT_EQ(live->state(), LiveQueryBase::State::Error);
+    EXPECT_TRUE(live->failure()->is<UnexpectedFailure>());
+    EXPECT_FALSE(live->value().has_value());
+}
+
+}  // namespace
+}  // namespace dv::test
