@@ -49,10 +49,12 @@ void MigrationStrategy::open(MigrationExecutor& db) const {
 }
 
 void MigrationStrategy::onCreate(MigrationExecutor& db) const {
-    inTransaction(db, kCurrentSchemaVersion, [&] {
-        for (const QString& statement : schemaEntities_) db.exec(statement);
-        ReferenceSeeder(db, clock_).seed();
-    });
+    inTransaction(db, kCurrentSchemaVersion, [&] { createAndSeed(db); });
+}
+
+void MigrationStrategy::createAndSeed(MigrationExecutor& db) const {
+    for (const QString& statement : schemaEntities_) db.exec(statement);
+    ReferenceSeeder(db, clock_).seed();
 }
 
 void MigrationStrategy::onUpgrade(MigrationExecutor& db, int from, int to) const {

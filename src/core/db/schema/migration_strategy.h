@@ -25,6 +25,9 @@ public:
 
     // Version 0: every schema entity, the reference rows and version 10.
     void onCreate(MigrationExecutor& db) const;
+    // The schema entities and the reference rows, inside the caller's
+    // transaction (the engine's creation step writes the version with them).
+    void createAndSeed(MigrationExecutor& db) const;
     // From `from` (1 to 9) up to `to`, one transaction per step.
     void onUpgrade(MigrationExecutor& db, int from, int to) const;
     // Foreign keys are enforced on every opened file.

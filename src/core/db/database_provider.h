@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/db/app_database.h"
+
+#include <memory>
+
+namespace dv {
+
+class Clock;
+
+// The run's database as the application opens it: the generated tables, the
+// schema creation with its seed, the version steps from older files and
+// foreign keys enforced on every connection.
+AppDatabaseConfig appDatabaseConfig(QString path, QString key, std::shared_ptr<const Clock> clock);
+
+}  // namespace dv
