@@ -88,6 +88,8 @@ std::int64_t SqliteTestExecutor::count(const QString& table, const QString& wher
     return std::get<std::int64_t>(scalar(sql));
 }
 
+int SqliteTestExecutor::changes() const { return sqlite3_changes(db_); }
+
 void FailingExecutor::maybeFail(const QString& sql) {
     if (left_ > 0 && sql.contains(needle_) && --left_ == 0)
         throw DbException(QStringLiteral("injected failure in: ") + sql, SQLITE_IOERR);

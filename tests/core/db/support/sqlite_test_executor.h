@@ -10,7 +10,7 @@ struct sqlite3;
 
 namespace dv::test {
 
-// A plain (unkeyed) SQLite file behind the migration executor.
+// A plain (unkeyed) SQLite file, or ":memory:", behind the migration executor.
 class SqliteTestExecutor : public MigrationExecutor {
 public:
     explicit SqliteTestExecutor(const QString& path);
@@ -24,6 +24,8 @@ public:
     // The first cell of a one-value query.
     SqlValue scalar(const QString& sql, const std::vector<SqlValue>& binds = {});
     std::int64_t count(const QString& table, const QString& where = {});
+    // Rows changed by the last statement.
+    int changes() const;
 
 private:
     sqlite3* db_ = nullptr;

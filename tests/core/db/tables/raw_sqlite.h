@@ -1,29 +1,24 @@
 #pragma once
 
-#include "core/db/sql_value.h"
+#include "core/db/support/sqlite_test_executor.h"
 #include "core/db/table_api.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
-struct sqlite3;
-
 namespace dv::test {
 
-// A bare in-memory SQLCipher connection with foreign keys on, standing in for
-// the engine: statements are built from descriptors and every value is bound.
+// A bare in-memory connection with foreign keys on, standing in for the
+// engine: statements are built from descriptors and every value is bound.
 // Failures throw DbException with the engine's code.
-class RawSqlite {
+class RawSqlite : public SqliteTestExecutor {
 public:
     RawSqlite();
-    ~RawSqlite();
-    RawSqlite(const RawSqlite&) = delete;
-    RawSqlite& operator=(const RawSqlite&) = delete;
 
-    void exec(const QString& sql);
-    SqlRows query(const QString& sql, const std::vector<SqlValue>& binds = {});
+    void exec(const QString& sql, const std::vector<SqlValue>& binds = {}) override {
+        SqliteTestExecutor::exec(sql, binds);
+    }
     // Returns the number of rows changed.
     int run(const QString& sql, const std::vector<SqlValue>& binds = {});
 
@@ -33,9 +28,6 @@ public:
     int update(const TableInfo& table, const ColumnValues& values, const SqlValue& key);
     // Every column of the table, labelled as a plain select labels them.
     SqlRows selectAll(const TableInfo& table, const QString& where = {}, const std::vector<SqlValue>& binds = {});
-
-private:
-    sqlite3* db_ = nullptr;
 };
 
 }  // namespace dv::test
