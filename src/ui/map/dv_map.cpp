@@ -4,6 +4,7 @@
 #include "ui/map/dv_map_controller.h"
 #include "ui/map/dv_tile_loader.h"
 #include "ui/map/map_layers.h"
+#include "ui/theme/dv_theme.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -44,7 +45,14 @@ DvMap::DvMap(DvMapInputs inputs, DvMapServices services, QWidget* parent)
       controller_(inputs_.controller),
       overlay_(new MapOverlay(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    overlay_->setStyle(services_.style);
+    style_ = services_.style.value_or(DvMapStyle::fromTokens(DvTheme::tokens()));
+    overlay_->setStyle(style_);
+    connect(&DvTheme::instance(), &DvTheme::changed, this, [this] {
+        if (services_.style) return;
+        style_ = DvMapStyle::fromTokens(DvTheme::tokens());
+        overlay_->setStyle(style_);
+        update();
+    });
     tapTimer_.setSingleShot(true);
     tapTimer_.setInterval(QApplication::styleHints()->mouseDoubleClickInterval());
     connect(&tapTimer_, &QTimer::timeout, this, [this] {
@@ -79,6 +87,7 @@ void DvMap::setInputs(DvMapInputs inputs) {
 
 void DvMap::setStyle(const DvMapStyle& style) {
     services_.style = style;
+    style_ = style;
     overlay_->setStyle(style);
     update();
 }
@@ -156,7 +165,7 @@ void DvMap::resizeEvent(QResizeEvent* e) {
 
 void DvMap::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), services_.style.background);
+    p.fillRect(rect(), style_.background);
     if (!tiles_) return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const TileConfig& config = inputs_.tileConfig;

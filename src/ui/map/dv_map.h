@@ -43,7 +43,7 @@ struct DvMapInputs {
 struct DvMapServices {
     DvTileLoader* tiles = nullptr;  // null: no tiles, markers over the background only
     const Clock* clock = nullptr;   // null: the system clock
-    DvMapStyle style;
+    std::optional<DvMapStyle> style;  // none: the current theme's, following its changes
 };
 
 // A slippy map: Web Mercator raster tiles, the caller's markers, an optional
@@ -64,7 +64,9 @@ public:
     // the controller count only before the map is first shown.
     void setInputs(DvMapInputs inputs);
     const DvMapInputs& inputs() const { return inputs_; }
+    // A fixed style from now on; the map no longer follows the theme.
     void setStyle(const DvMapStyle& style);
+    const DvMapStyle& style() const { return style_; }
 
     const MapCamera& camera() const { return camera_; }
     QPointF toView(const GeoPoint& p) const { return camera_.toView(p, size()); }
@@ -103,6 +105,7 @@ private:
 
     DvMapInputs inputs_;
     DvMapServices services_;
+    DvMapStyle style_;
     QPointer<DvTileLoader> tiles_;
     MapCamera camera_;
     TileErrorWindow errors_;

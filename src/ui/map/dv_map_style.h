@@ -1,15 +1,18 @@
 #pragma once
 
+#include "ui/tokens/app_tokens.h"
+
 #include <QColor>
 
 namespace dv {
 
-// Every colour and size the map paints, in one place so the theme can supply them.
+// Every colour and size the map paints, in one place. The colours are design
+// tokens; fromTokens() picks them from a token set.
 struct DvMapStyle {
-    QColor background{0xEE, 0xF1, 0xF4};  // seen where no tile is drawn yet
-    QColor surface{0xFF, 0xFF, 0xFF};     // attribution box fill (before its opacity)
-    QColor textMuted{0x6B, 0x72, 0x80};   // attribution text
-    QColor success{0x16, 0xA3, 0x4A};     // the location pin
+    QColor background;  // seen where no tile is drawn yet
+    QColor surface;     // attribution box fill (before its opacity)
+    QColor textMuted;   // attribution text
+    QColor success;     // the location pin
 
     double pinSize = 36.0;
     QColor pinShadow{0, 0, 0, 115};  // black at 45 %
@@ -21,6 +24,15 @@ struct DvMapStyle {
     double attributionPadY = 2.0;
     double attributionRadius = 4.0;
     double attributionInset = 4.0;  // from the end edge and from the bottom
+
+    static DvMapStyle fromTokens(const AppColorTokens& tokens) {
+        DvMapStyle style;
+        style.background = tokens.background;
+        style.surface = tokens.surface;
+        style.textMuted = tokens.textMuted;
+        style.success = tokens.success;
+        return style;
+    }
 };
 
 }  // namespace dv

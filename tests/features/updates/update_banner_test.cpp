@@ -2,6 +2,7 @@
 
 #include "features/updates/application/update_controller.h"
 #include "l10n/bi_text.h"
+#include "ui/theme/dv_theme.h"
 #include "update_fixture.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ protected:
             host_->resize(720, 120);
             auto* column = new QVBoxLayout(host_.get());
             column->setContentsMargins(0, 0, 0, 0);
-            banner_ = new UpdateBanner(*controller_, UpdateBannerColors::light(), host_.get());
+            banner_ = new UpdateBanner(*controller_, host_.get());
             column->addWidget(banner_);
             column->addStretch(1);
             host_->show();
@@ -130,6 +131,26 @@ TEST_P(UpdateBannerTest, DownloadOfUnknownSizeShowsNoPercentage) {
     controller().downloadAndInstall();
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller().state().progress->received == 1000; }, 5000));
     EXPECT_EQ(message(), pick("جارٍ تنزيل التحديث…", "Downloading update…"));
+}
+
+TEST_P(UpdateBannerTest, DrawsWithTheThemesColoursAndFollowsItsChanges) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    publishFeed(signedFeed(payloadFor(publishInstaller("0.2.0", "x"))));
+    banner();
+    ASSERT_TRUE(reaches(UpdatePhase::available));
+    const auto stripAndButton = [&] {
+        QApplication::processEvents();
+        const QImage shot = banner().grab().toImage();
+        const QPushButton* button = part<QPushButton>("updateNow");
+        const QPoint inButton = button->mapTo(&banner(), QPoint(3, button->height() / 2));
+        return std::pair{shot.pixelColor(1, 1), shot.pixelColor(inButton)};
+    };
+    EXPECT_EQ(stripAndButton(), std::pair(AppColorTokens::light().primary, AppColorTokens::light().accent));
+
+    DvTheme::instance().apply(Brightness::Dark, 1.0);
+    EXPECT_EQ(stripAndButton(), std::pair(AppColorTokens::dark().primary, AppColorTokens::dark().accent));
+    EXPECT_EQ(banner().colors(), UpdateBannerColors::dark());
+    DvTheme::instance().apply(Brightness::Light, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, UpdateBannerTest, ::testing::Values("en", "ar"));

@@ -1,60 +1,28 @@
 #include "update_fixture.h"
 
+#include "release_signing.h"
 #include "support/test_env.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QJsonDocument>
-
-#include <sodium.h>
 
 namespace dv::test {
-namespace {
 
-QStringList& capturedWarnings() {
-    static QStringList w;
-    return w;
+QStringList UpdateLogCapture::warnings() const {
+    QStringList out;
+    for (std::size_t i = start_; i < sink_.records.size(); ++i) {
+        const LogRecord& r = sink_.records[i];
+        if (r.area != QLatin1String("updates") || r.level != LogLevel::Warning) continue;
+        out.append(r.error.isEmpty() ? r.message : r.message + QStringLiteral(": ") + r.error);
+    }
+    return out;
 }
-QtMessageHandler previousHandler = nullptr;
-
-void captureUpdates(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && qstrcmp(context.category, "updates") == 0) capturedWarnings().append(message);
-    if (previousHandler) previousHandler(type, context, message);
-}
-
-QByteArray base64Url(const QByteArray& bytes) { return bytes.toBase64(QByteArray::Base64UrlEncoding); }
-
-QByteArray sign(const QByteArray& message, const QByteArray& secretKey) {
-    QByteArray signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(message.constData()),
-                         static_cast<unsigned long long>(message.size()),
-                         reinterpret_cast<const unsigned char*>(secretKey.constData()));
-    return signature;
-}
-
-std::pair<QByteArray, QByteArray> newKeyPair() {
-    QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0');
-    QByteArray sk(crypto_sign_SECRETKEYBYTES, '\0');
-    crypto_sign_keypair(reinterpret_cast<unsigned char*>(pk.data()), reinterpret_cast<unsigned char*>(sk.data()));
-    return {pk, sk};
-}
-
-}  // namespace
-
-UpdateLogCapture::UpdateLogCapture() {
-    capturedWarnings().clear();
-    previousHandler = qInstallMessageHandler(captureUpdates);
-}
-
-UpdateLogCapture::~UpdateLogCapture() { qInstallMessageHandler(previousHandler); }
-
-const QStringList& UpdateLogCapture::warnings() const { return capturedWarnings(); }
 
 UpdateFixture::UpdateFixture()
     : root(tempDir(QStringLiteral("updates")) + QStringLiteral("/case-XXXXXX")), folders(root.path()) {
-    if (sodium_init() < 0) ADD_FAILURE() << "libsodium did not start";
-    std::tie(publicKey, secretKey) = newKeyPair();
+    logRoot.init(false, {logSink});
+    std::tie(publicKey, secretKey) = newSigningKeyPair();
+    if (publicKey.isEmpty()) ADD_FAILURE() << "libsodium did not start";
 }
 
 UpdateSettings UpdateFixture::settings() const {
@@ -74,18 +42,17 @@ UpdateService& UpdateFixture::service() {
 
 std::unique_ptr<UpdateService> UpdateFixture::newService(const UpdateSettings& s) const {
     return std::make_unique<UpdateService>(
-        s, folders, [] { return std::make_unique<QNetworkAccessManager>(); }, launcher);
+        s, folders, [] { return std::make_unique<QNetworkAccessManager>(); }, launcher,
+        AppLogger(QStringLiteral("updates"), logRoot));
 }
 
 QByteArray UpdateFixture::signedFeed(const QJsonObject& payload, FeedOptions options) const {
-    QByteArray payloadText = base64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact));
-    const QByteArray key = options.signWithOtherKey ? newKeyPair().second : secretKey;
-    QByteArray sig = base64Url(sign(payloadText, key));
-    if (options.stripPayloadPadding) payloadText.replace("=", "");
+    QByteArray text = payloadText(payload);
+    const QByteArray key = options.signWithOtherKey ? newSigningKeyPair().second : secretKey;
+    QByteArray sig = base64Url(signDetached(text, key));
+    if (options.stripPayloadPadding) text.replace("=", "");
     if (options.stripSignaturePadding) sig.replace("=", "");
-    return QJsonDocument(QJsonObject{{"payload", QString::fromLatin1(payloadText)},
-                                     {"sig", QString::fromLatin1(sig)}})
-        .toJson();
+    return feedDocument(text, sig);
 }
 
 UpdateInfo UpdateFixture::publishInstaller(const QString& version, const QByteArray& bytes,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/logging/app_logger.h"
+#include "core/logging/log_sinks.h"
 #include "core/os/app_folders.h"
 #include "features/updates/data/installer_launcher.h"
 #include "features/updates/data/update_service.h"
@@ -32,12 +34,16 @@ struct RecordingLauncher final : InstallerLauncher {
     }
 };
 
-// Collects the messages of the "updates" log category while it lives.
+// The warnings of the "updates" logger that reach a memory sink after the
+// capture was made, each as "message: error" (or the message alone).
 class UpdateLogCapture {
 public:
-    UpdateLogCapture();
-    ~UpdateLogCapture();
-    const QStringList& warnings() const;
+    explicit UpdateLogCapture(const MemoryLogSink& sink) : sink_(sink), start_(sink.records.size()) {}
+    QStringList warnings() const;
+
+private:
+    const MemoryLogSink& sink_;
+    std::size_t start_;
 };
 
 template <typename T>
@@ -71,6 +77,9 @@ protected:
                                 LoopbackServer::Response response = {});
     QJsonObject payloadFor(const UpdateInfo& info) const;
 
+    // The services made here log into logSink.
+    UpdateLogCapture captureLog() const { return UpdateLogCapture(*logSink); }
+
     // Every file under the temporary folder, as paths relative to it.
     QStringList temporaryFiles() const;
 
@@ -84,6 +93,8 @@ protected:
     QByteArray publicKey;
     QByteArray secretKey;
     std::chrono::milliseconds stallTimeout{500};  // short, yet long enough for a busy CI machine
+    std::shared_ptr<MemoryLogSink> logSink = std::make_shared<MemoryLogSink>();
+    mutable LogRoot logRoot;
 
 private:
     std::unique_ptr<UpdateService> service_;

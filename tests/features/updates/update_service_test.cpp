@@ -69,7 +69,7 @@ TEST_F(UpdateServiceTest, CheckReadsOnlyNewerReleasesSignedByTheReleaseKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         publishFeed(c.body);
-        UpdateLogCapture log;
+        const UpdateLogCapture log = captureLog();
         const auto info = await(service().checkForUpdate());
         ASSERT_EQ(info.has_value(), c.version.has_value());
         if (info) {
@@ -96,7 +96,7 @@ TEST_F(UpdateServiceTest, CheckGivesTheReleaseWithNotesAndLowerCaseDigest) {
 }
 
 TEST_F(UpdateServiceTest, CheckFailsQuietlyOnBadStatusAndStalledFeed) {
-    UpdateLogCapture log;
+    const UpdateLogCapture log = captureLog();
     using Response = LoopbackServer::Response;
     server.serve(QString::fromLatin1(kFeedPath), Response::withStatus(503, signedFeed(release("0.2.0"))));
     EXPECT_FALSE(await(service().checkForUpdate()));
@@ -159,7 +159,7 @@ TEST_F(UpdateServiceTest, FailedDownloadsLeaveNothingBehind) {
         SCOPED_TRACE(c.name);
         UpdateInfo info = publishInstaller("0.2.0", QByteArray(4000, 'z'), c.response);
         if (c.wrongDigest) info.sha256 = QString(64, QLatin1Char('0'));
-        UpdateLogCapture log;
+        const UpdateLogCapture log = captureLog();
         EXPECT_TRUE(await(service().downloadInstaller(info, {})).isErr());
         EXPECT_EQ(temporaryFiles(), QStringList());
         ASSERT_EQ(log.warnings().size(), 1);

@@ -229,7 +229,7 @@ TEST_F(MapTest, PinIsDrawnOverMarkersAndAttributionOverBoth) {
     const QPointF point = map->toView(kRiyadh);
     // Inside the pin's head, above the point: the pin's colour, not the marker's.
     const QColor head = shot.pixelColor(QPointF(point.x() - 7, point.y() - 24).toPoint());
-    EXPECT_EQ(head, DvMapStyle().success) << head.name().toStdString();
+    EXPECT_EQ(head, DvTheme::tokens().success) << head.name().toStdString();
     // Beside the pin but on the marker: the marker shows.
     EXPECT_EQ(shot.pixelColor(QPointF(point.x() + 25, point.y() + 25).toPoint()), QColor(0x1d, 0x4e, 0xd8));
 

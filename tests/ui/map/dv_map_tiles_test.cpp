@@ -125,7 +125,7 @@ TEST_F(MapTest, WithoutTilesTheMapStillShowsItsMarkersOverTheBackground) {
     in.markers = {{kRiyadh, 28, chip(QStringLiteral("1"), QStringLiteral("#1d4ed8")), {}}};
     auto map = showMap(in, nullptr);
     const QImage shot = map->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(20, 20), DvMapStyle().background);
+    EXPECT_EQ(shot.pixelColor(20, 20), DvTheme::tokens().background);
     EXPECT_EQ(shot.pixelColor(map->toView(kRiyadh).toPoint() + QPoint(9, 3)), QColor(0x1d, 0x4e, 0xd8));
 }
 
@@ -148,5 +148,5 @@ TEST_F(MapTest, ScreenshotWithMarkersAndPinOverLoopbackTiles) {
     QDir().mkpath(dir);
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/dv_map.png")));
     // Tiles, not the bare background, fill the corners.
-    EXPECT_NE(shot.pixelColor(5, 5), DvMapStyle().background);
+    EXPECT_NE(shot.pixelColor(5, 5), DvTheme::tokens().background);
 }

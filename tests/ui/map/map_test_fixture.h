@@ -7,6 +7,7 @@
 #include "ui/map/dv_map.h"
 #include "ui/map/dv_map_controller.h"
 #include "ui/map/dv_tile_loader.h"
+#include "ui/theme/dv_theme.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>

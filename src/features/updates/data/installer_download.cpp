@@ -1,7 +1,5 @@
 #include "features/updates/data/installer_download.h"
 
-#include "features/updates/data/update_log.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QNetworkReply>
@@ -10,8 +8,9 @@
 namespace dv {
 
 InstallerDownload::InstallerDownload(std::unique_ptr<QNetworkAccessManager> http, UpdateInfo info,
-                                     OnProgress onProgress, QObject* parent)
-    : QObject(parent), http_(http.release()), info_(std::move(info)), onProgress_(std::move(onProgress)) {
+                                     OnProgress onProgress, AppLogger log, QObject* parent)
+    : QObject(parent), http_(http.release()), info_(std::move(info)), onProgress_(std::move(onProgress)),
+      log_(std::move(log)) {
     http_->setParent(this);
 }
 
@@ -93,7 +92,7 @@ std::optional<QString> InstallerDownload::verifyDigest() {
 }
 
 void InstallerDownload::fail(const QString& reason) {
-    qCWarning(lcUpdates).noquote() << "installer download failed:" << reason;
+    log_.warn(QStringLiteral("installer download failed"), reason);
     file_.close();
     if (folder_) folder_->remove();
     promise_.addResult(Result<QString>(UnexpectedFailure{}));

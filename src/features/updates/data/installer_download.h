@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/domain/result.h"
+#include "core/logging/app_logger.h"
 #include "features/updates/domain/update_info.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ public:
     using OnProgress = std::function<void(DownloadProgress)>;
 
     InstallerDownload(std::unique_ptr<QNetworkAccessManager> http, UpdateInfo info, OnProgress onProgress,
-                      QObject* parent);
+                      AppLogger log, QObject* parent);
 
     // Starts the transfer; the future gives the installer's path.
     QFuture<Result<QString>> start(const QString& temporaryRoot, std::chrono::milliseconds stallTimeout);
@@ -42,6 +43,7 @@ private:
     QNetworkAccessManager* http_;
     UpdateInfo info_;
     OnProgress onProgress_;
+    AppLogger log_;
     QPromise<Result<QString>> promise_;
     std::unique_ptr<QTemporaryDir> folder_;
     QFile file_;

@@ -4,7 +4,6 @@
 #include "features/updates/data/installer_download.h"
 #include "features/updates/data/installer_launcher.h"
 #include "features/updates/data/signed_feed.h"
-#include "features/updates/data/update_log.h"
 #include "features/updates/domain/release_version.h"
 
 #include <QHostAddress>
@@ -15,14 +14,14 @@
 namespace dv {
 namespace {
 
-std::optional<UpdateInfo> readFeedReply(QNetworkReply* reply, const UpdateSettings& settings) {
+std::optional<UpdateInfo> readFeedReply(QNetworkReply* reply, const UpdateSettings& settings, const AppLogger& log) {
     if (reply->error() != QNetworkReply::NoError) {
-        qCWarning(lcUpdates).noquote() << "update check failed:" << reply->errorString();
+        log.warn(QStringLiteral("update check failed"), reply->errorString());
         return std::nullopt;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
-        qCWarning(lcUpdates).noquote() << "update check failed: HTTP" << status;
+        log.warn(QStringLiteral("update check failed"), QStringLiteral("HTTP %1").arg(status));
         return std::nullopt;
     }
     const FeedReading reading =
@@ -31,10 +30,10 @@ std::optional<UpdateInfo> readFeedReply(QNetworkReply* reply, const UpdateSettin
     case FeedReading::Kind::NoRelease:
         return std::nullopt;
     case FeedReading::Kind::SignatureInvalid:
-        qCWarning(lcUpdates).noquote() << "update manifest signature invalid — ignoring";
+        log.warn(QStringLiteral("update manifest signature invalid — ignoring"));
         return std::nullopt;
     case FeedReading::Kind::Malformed:
-        qCWarning(lcUpdates).noquote() << "update check failed:" << reading.error;
+        log.warn(QStringLiteral("update check failed"), reading.error);
         return std::nullopt;
     case FeedReading::Kind::Release:
         return reading.info;
@@ -46,8 +45,13 @@ std::optional<UpdateInfo> readFeedReply(QNetworkReply* reply, const UpdateSettin
 
 UpdateService::UpdateService(UpdateSettings settings, const AppFolders& folders, NetworkAccessFactory http,
                              InstallerLauncher& launcher, QObject* parent)
+    : UpdateService(std::move(settings), folders, std::move(http), launcher,
+                    AppLogger::of(QStringLiteral("updates")), parent) {}
+
+UpdateService::UpdateService(UpdateSettings settings, const AppFolders& folders, NetworkAccessFactory http,
+                             InstallerLauncher& launcher, AppLogger log, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), folders_(folders), http_(std::move(http)),
-      launcher_(launcher) {}
+      launcher_(launcher), log_(std::move(log)) {}
 
 QFuture<std::optional<UpdateInfo>> UpdateService::checkForUpdate() {
     auto promise = std::make_shared<QPromise<std::optional<UpdateInfo>>>();
@@ -57,8 +61,8 @@ QFuture<std::optional<UpdateInfo>> UpdateService::checkForUpdate() {
     QNetworkRequest request(settings_.feedUrl);
     request.setTransferTimeout(static_cast<int>(settings_.feedTimeout.count()));
     QNetworkReply* reply = http->get(request);
-    connect(reply, &QNetworkReply::finished, http, [promise, reply, http, settings = settings_] {
-        promise->addResult(readFeedReply(reply, settings));
+    connect(reply, &QNetworkReply::finished, http, [promise, reply, http, settings = settings_, log = log_] {
+        promise->addResult(readFeedReply(reply, settings, log));
         promise->finish();
         http->deleteLater();
     });
@@ -74,16 +78,16 @@ QFuture<Result<QString>> UpdateService::downloadInstaller(const UpdateInfo& info
         refusal = QStringLiteral("installer address is not https");
     }
     if (!refusal.isEmpty()) {
-        qCWarning(lcUpdates).noquote() << "installer download refused:" << refusal;
+        log_.warn(QStringLiteral("installer download refused"), refusal);
         return QtFuture::makeReadyFuture(Result<QString>(UnexpectedFailure{}));
     }
-    auto* download = new InstallerDownload(http_(), info, std::move(onProgress), this);
+    auto* download = new InstallerDownload(http_(), info, std::move(onProgress), log_, this);
     return download->start(folders_.temporary(), settings_.downloadStallTimeout);
 }
 
 VoidResult UpdateService::launchInstaller(const QString& file) {
     VoidResult started = launcher_.startDetached(file, installerArguments());
-    if (started.isErr()) qCWarning(lcUpdates).noquote() << "installer could not be started:" << file;
+    if (started.isErr()) log_.warn(QStringLiteral("installer could not be started: %1").arg(file));
     return started;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/domain/result.h"
+#include "core/logging/app_logger.h"
 #include "features/updates/data/network_access_factory.h"
 #include "features/updates/data/update_settings.h"
 #include "features/updates/domain/update_info.h"
@@ -21,8 +22,11 @@ class InstallerLauncher;
 // its own HTTP client. Results arrive on the UI thread.
 class UpdateService final : public QObject {
 public:
+    // Logs to the application's "updates" logger.
     UpdateService(UpdateSettings settings, const AppFolders& folders, NetworkAccessFactory http,
                   InstallerLauncher& launcher, QObject* parent = nullptr);
+    UpdateService(UpdateSettings settings, const AppFolders& folders, NetworkAccessFactory http,
+                  InstallerLauncher& launcher, AppLogger log, QObject* parent = nullptr);
 
     // The newer release, or none. Never fails: a failure is logged and gives none.
     QFuture<std::optional<UpdateInfo>> checkForUpdate();
@@ -44,6 +48,7 @@ private:
     const AppFolders& folders_;
     NetworkAccessFactory http_;
     InstallerLauncher& launcher_;
+    AppLogger log_;
 };
 
 }  // namespace dv

@@ -4,6 +4,7 @@
 #include "features/updates/domain/download_percent.h"
 #include "features/updates/presentation/banner_glyph.h"
 #include "l10n/bi_text.h"
+#include "ui/theme/dv_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,9 @@ QString downloadingText(const std::optional<DownloadProgress>& progress) {
 }
 
 }  // namespace
+
+UpdateBanner::UpdateBanner(UpdateController& controller, QWidget* parent)
+    : UpdateBanner(controller, UpdateBannerColors::fromTokens(DvTheme::tokens()), parent) {}
 
 UpdateBanner::UpdateBanner(UpdateController& controller, UpdateBannerColors colors, QWidget* parent)
     : QWidget(parent), controller_(controller), colors_(colors) {
@@ -89,6 +93,8 @@ UpdateBanner::UpdateBanner(UpdateController& controller, UpdateBannerColors colo
     connect(retry_, &QPushButton::clicked, &controller_, &UpdateController::downloadAndInstall);
     connect(dismiss_, &QToolButton::clicked, &controller_, &UpdateController::dismiss);
     connect(&controller_, &UpdateController::stateChanged, this, &UpdateBanner::render);
+    connect(&DvTheme::instance(), &DvTheme::changed, this,
+            [this] { setColors(UpdateBannerColors::fromTokens(DvTheme::tokens())); });
 
     applyColors();
     render();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace dv::shots {
+
+// Waits until `ready` holds; says on standard error when it never did, since
+// the picture then shows an unfinished state.
+template <typename Ready>
+void waitUntil(Ready ready, const char* what) {
+    if (!QTest::qWaitFor(ready, 5000)) std::fprintf(stderr, "not settled: %s\n", what);
+}
+
+// Shows `w` active at `size` and waits until `ready` holds (animations over,
+// answers arrived), so the picture shows the finished state.
+template <typename W, typename Ready>
+W* settled(W* w, QSize size, Ready ready) {
+    w->resize(size);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) std::fprintf(stderr, "not settled: window never active\n");
+    waitUntil(ready, "first state");
+    return w;
+}
+
+}  // namespace dv::shots
