@@ -20,8 +20,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dv {
 namespace {
+
+// The column of the fixed-width card. A centring layout asks for the card's
+// height at its own full width; answering for the card's width keeps wrapped
+// texts from being cut.
+class CardColumn final : public QVBoxLayout {
+public:
+    CardColumn(QWidget* card, int contentWidth) : QVBoxLayout(card), contentWidth_(contentWidth) {}
+    int heightForWidth(int w) const override { return QVBoxLayout::heightForWidth(std::min(w, contentWidth_)); }
+    int minimumHeightForWidth(int w) const override {
+        return QVBoxLayout::minimumHeightForWidth(std::min(w, contentWidth_));
+    }
+
+private:
+    int contentWidth_;
+};
 
 // A field with its label above it, as the other forms of the application.
 QWidget* labelled(const QString& label, QWidget* field) {
@@ -67,7 +84,7 @@ OnboardingScreen::OnboardingScreen(AppPrefs& prefs, SecureStore& secureStore, Or
     auto* card = new QFrame;
     card->setProperty("dvPanel", true);
     card->setFixedWidth(560);
-    auto* column = new QVBoxLayout(card);
+    auto* column = new CardColumn(card, 560 - 2 * 32);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(0);
     column->addWidget(new DalvorLogo(34), 0, Qt::AlignLeading);
