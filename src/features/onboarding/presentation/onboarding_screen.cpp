@@ -40,12 +40,18 @@ private:
     int contentWidth_;
 };
 
+// A bare column on a new widget: the frame of each step and labelled field.
+QVBoxLayout* columnOn(QWidget* box, int spacing) {
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
 // A field with its label above it, as the other forms of the application.
 QWidget* labelled(const QString& label, QWidget* field) {
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = columnOn(box, 4);
     auto* title = new QLabel(label);
     title->setProperty("dvTone", QStringLiteral("muted"));
     title->setBuddy(field);
@@ -124,9 +130,7 @@ OnboardingScreen::OnboardingScreen(AppPrefs& prefs, SecureStore& secureStore, Or
     buttons->addWidget(next_);
     column->addLayout(buttons);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new CenteredScroll(card));
+    columnOn(this, 0)->addWidget(new CenteredScroll(card));
 
     connect(back_, &QPushButton::clicked, flow_, &OnboardingFlow::back);
     connect(next_, &QPushButton::clicked, flow_, &OnboardingFlow::next);
@@ -159,9 +163,7 @@ QWidget* OnboardingScreen::languageStep() {
 
 QWidget* OnboardingScreen::companyStep() {
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = columnOn(box, 12);
     nameAr_ = textField(QStringLiteral("nameAr"), flow_->nameAr, [this](const QString& t) { flow_->nameAr = t; });
     column->addWidget(labelled(bi(QStringLiteral("اسم المنشأة (عربي)"), QStringLiteral("Company name (Arabic)")), nameAr_));
     auto* nameEn = textField(QStringLiteral("nameEn"), flow_->nameEn, [this](const QString& t) { flow_->nameEn = t; });
@@ -174,9 +176,7 @@ QWidget* OnboardingScreen::companyStep() {
 
 QWidget* OnboardingScreen::financialStep() {
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = columnOn(box, 12);
     auto* currency = new QLineEdit;
     currency->setEnabled(false);
     currency->setPlaceholderText(QStringLiteral("SAR — ر.س"));
@@ -201,9 +201,7 @@ QWidget* OnboardingScreen::financialStep() {
 
 QWidget* OnboardingScreen::protectionStep() {
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = columnOn(box, 0);
     column->addWidget(new OnboardingNotice(bi(
         QStringLiteral("تُشفَّر نسخك الاحتياطية بهذه العبارة. اكتبها على ورقة واحفظها في مكان آمن — لا يمكن لأحد (ولا لنا) "
                        "استعادة نسخة بدونها."),
