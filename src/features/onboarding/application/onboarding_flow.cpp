@@ -18,7 +18,7 @@ OnboardingFlow::OnboardingFlow(OrganizationRepository& organizations, SecureStor
       currentLanguage_(std::move(currentLanguage)) {}
 
 void OnboardingFlow::back() {
-    if (step_ == Language || busy_) return;
+    if (step_ == Language) return;
     --step_;
     emit changed();
 }
