@@ -6,6 +6,9 @@
 #include "app/startup/pending_startup_services.h"
 #include "app/startup/startup_sequence.h"
 #include "app/window/main_window.h"
+#include "core/logging/app_logger.h"
+#include "core/logging/log_sinks.h"
+#include "core/os/app_folders.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QMessageBox>
@@ -21,6 +24,7 @@ int runWithServices(StartupServices& services) {
     auto& ready = std::get<StartupReady>(outcome);
     AppScope::Overrides overrides;
     overrides.secureStore = ready.secureStore;
+    overrides.serviceHooks = true;
     AppScope scope(ready.dbKey, *ready.preferences, std::move(overrides));
 
     MainWindow window(scope.tray());
@@ -35,8 +39,11 @@ int runApplication(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dalvor"));
     QApplication::setOrganizationName(QStringLiteral("Dalvor"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    SystemFolders folders;
+    // Before anything logs: warnings and errors to standard error and the log file.
+    AppLogger::init(false, defaultLogSinks(folders));
     DvTheme::loadFonts();
-    PendingStartupServices services;
+    PendingStartupServices services(folders);
     return runWithServices(services);
 }
 

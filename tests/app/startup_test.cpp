@@ -48,3 +48,18 @@ TEST(StartupTest, StepsRunInOrderAndTheFirstFailureStopsTheStart) {
     EXPECT_TRUE(message.contains(QStringLiteral("Dalvor could not start")));
     EXPECT_TRUE(message.contains(e.code));
 }
+
+TEST(StartupTest, AStepsOwnExplanationFollowsTheSummary) {
+    struct KeylessServices final : StartupServices {
+        VoidResult applyStagedRestore() override { return okVoid(); }
+        VoidResult initNotifier() override { return okVoid(); }
+        std::shared_ptr<SecureStore> secureStore() override { return std::make_shared<MemorySecureStore>(); }
+        Result<QString> obtainDatabaseKey() override { return UnexpectedFailure{}; }
+        QString failureMessage() const override { return QStringLiteral("افتح حلقة المفاتيح\nUnlock the keyring"); }
+    } services;
+    auto outcome = runStartupSteps(services);
+    ASSERT_TRUE(std::holds_alternative<StartupError>(outcome));
+    const QString message = startupFailureMessage(std::get<StartupError>(outcome));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("تعذّر تشغيل دالفور (key). الرمز: DVR-9001")));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("افتح حلقة المفاتيح\nUnlock the keyring")));
+}

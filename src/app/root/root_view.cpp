@@ -5,8 +5,10 @@
 #include "app/router/router_view.h"
 #include "app/scope/app_scope.h"
 #include "features/settings_branding/application/app_lock_state.h"
+#include "core/formatting/money_text.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "l10n/bi_text.h"
+#include "l10n/qt_translations.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QApplication>
@@ -36,6 +38,12 @@ void RootView::applyPrefs() {
 
     const bool languageChanged = prefs.locale != CurrentLanguage::localeName();
     if (languageChanged) CurrentLanguage::set(prefs.locale);
+    // Amounts carry the currency word of the language; Qt's own controls speak it too.
+    setCurrencyLocale(prefs.locale);
+    if (prefs.locale != qtTextsLanguage_) {
+        qtTextsLanguage_ = prefs.locale;
+        installQtTranslations(prefs.locale);
+    }
     QApplication::setLayoutDirection(CurrentLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
     // The lock screen is drawn at the system's text size, not the preference.
     if (lockScreen_) lockScreen_->setStyleSheet(DvTheme::instance().theme().styleSheet(1.0));

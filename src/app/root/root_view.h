@@ -31,6 +31,7 @@ private:
     QWidget* loading_ = nullptr;
     LockScreen* lockScreen_ = nullptr;
     RouterView* router_ = nullptr;
+    QString qtTextsLanguage_;  // the language of Qt's installed control texts
 };
 
 }  // namespace dv

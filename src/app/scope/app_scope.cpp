@@ -2,21 +2,58 @@
 
 #include "app/router/app_router.h"
 #include "app/router/section_pages.h"
+#include "app/scope/database_organization_source.h"
 #include "app/window/tray_service.h"
+#include "core/db/app_database.h"
+#include "core/db/database_provider.h"
+#include "core/logging/app_logger.h"
 #include "features/settings_branding/application/app_lock_state.h"
 #include "features/settings_branding/application/app_prefs.h"
+#include "features/settings_branding/data/organization_repository.h"
+#include "features/updates/application/update_controller.h"
+#include "features/updates/data/installer_launcher.h"
+#include "features/updates/data/update_service.h"
+#include "features/updates/presentation/update_banner.h"
+#include "ui/theme/dv_theme.h"
 
 namespace dv {
 
 AppScope::AppScope(QString dbKey, QSettings& prefsStore, Overrides overrides, QObject* parent)
     : QObject(parent), dbKey_(std::move(dbKey)), prefsStore_(prefsStore), o_(std::move(overrides)) {
     Q_ASSERT(o_.secureStore);
-    if (!o_.organization) o_.organization = std::make_shared<StaticOrganizationSource>();
     if (!o_.clock) o_.clock = std::make_shared<SystemClock>();
     if (!o_.folders) o_.folders = std::make_shared<SystemFolders>();
+    if (!o_.http) o_.http = [] { return std::make_unique<QNetworkAccessManager>(); };
+    organization_ = o_.organization;
 }
 
 AppScope::~AppScope() = default;
+
+OrganizationSource& AppScope::organization() {
+    if (!organization_) organization_ = std::make_shared<DatabaseOrganizationSource>(organizations());
+    return *organization_;
+}
+
+AppDatabase& AppScope::database() {
+    if (!database_)
+        database_ = std::make_unique<AppDatabase>(
+            appDatabaseConfig(AppDatabase::defaultPath(*o_.folders), dbKey_, o_.clock));
+    return *database_;
+}
+
+OrganizationRepository& AppScope::organizations() {
+    if (!organizations_) organizations_ = std::make_unique<OrganizationRepository>(database());
+    return *organizations_;
+}
+
+UpdateController& AppScope::updates() {
+    if (!updates_) {
+        launcher_ = std::make_unique<DetachedProcessLauncher>();
+        updateService_ = std::make_unique<UpdateService>(UpdateSettings{}, *o_.folders, o_.http, *launcher_);
+        updates_ = std::make_unique<UpdateController>(*updateService_);
+    }
+    return *updates_;
+}
 
 AppPrefs& AppScope::prefs() {
     if (!prefs_) prefs_ = std::make_unique<AppPrefs>(prefsStore_);
@@ -29,13 +66,34 @@ AppLockState& AppScope::lock() {
 }
 
 AppRouter& AppScope::router() {
-    if (!router_) router_ = std::make_unique<AppRouter>(*o_.organization, nullptr, o_.initialLocation);
+    if (!router_) router_ = std::make_unique<AppRouter>(organization(), nullptr, o_.initialLocation);
     return *router_;
 }
 
 ShellServices& AppScope::shell() {
-    if (!shell_) shell_ = std::make_unique<ShellServices>(o_.shellHooks);
+    if (!shell_) shell_ = std::make_unique<ShellServices>(shellHooks());
     return *shell_;
+}
+
+ShellHooks AppScope::shellHooks() {
+    ShellHooks hooks = o_.shellHooks;
+    if (!o_.serviceHooks) return hooks;
+    if (!hooks.getSetting)
+        hooks.getSetting = [this](const QString& key) {
+            return organizations().getSetting(key).then([key](const Result<std::optional<QString>>& r) {
+                if (r.isOk()) return r.value();
+                AppLogger::of(QStringLiteral("shell")).warn(QStringLiteral("setting %1 unreadable").arg(key), r.failure().code());
+                return std::optional<QString>();
+            });
+        };
+    if (!hooks.makeUpdateBanner)
+        hooks.makeUpdateBanner = [this]() -> QWidget* {
+            auto colors = [] { return DvTheme::isDark() ? UpdateBannerColors::dark() : UpdateBannerColors::light(); };
+            auto* banner = new UpdateBanner(updates(), colors());
+            connect(&DvTheme::instance(), &DvTheme::changed, banner, [banner, colors] { banner->setColors(colors()); });
+            return banner;
+        };
+    return hooks;
 }
 
 TrayService& AppScope::tray() {

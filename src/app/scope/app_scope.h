@@ -5,6 +5,7 @@
 #include "core/os/app_folders.h"
 #include "core/security/secure_store.h"
 #include "core/time/clock.h"
+#include "features/updates/data/network_access_factory.h"
 
 #include <QObject>
 
@@ -14,11 +15,16 @@ class QSettings;
 
 namespace dv {
 
+class AppDatabase;
 class AppLockState;
 class AppPrefs;
 class AppRouter;
+class InstallerLauncher;
+class OrganizationRepository;
 class SectionPages;
 class TrayService;
+class UpdateController;
+class UpdateService;
 
 // The run-long services, each made on first use. Tests and the screenshot
 // program build one with Overrides to fix what the machine would decide.
@@ -27,8 +33,13 @@ class AppScope final : public QObject {
 public:
     struct Overrides {
         std::shared_ptr<SecureStore> secureStore;           // required
-        std::shared_ptr<OrganizationSource> organization;   // default: still loading
+        std::shared_ptr<OrganizationSource> organization;   // default: the database's organisation
         ShellHooks shellHooks;
+        // Fill the shell hooks left empty from the scope's own services (the
+        // settings store, the update banner). The application run sets it;
+        // fixtures leave it off so that no shell opens a database or the network.
+        bool serviceHooks = false;
+        NetworkAccessFactory http;                          // default: a plain QNetworkAccessManager
         std::function<bool()> trayAvailable;                // default: the desktop's answer
         std::shared_ptr<Clock> clock;                       // default: the system clock
         std::shared_ptr<AppFolders> folders;                // default: the system folders
@@ -43,7 +54,12 @@ public:
     Clock& clock() { return *o_.clock; }
     AppFolders& folders() { return *o_.folders; }
     SecureStore& secureStore() { return *o_.secureStore; }
-    OrganizationSource& organization() { return *o_.organization; }
+    OrganizationSource& organization();
+    // The run's one database, opened by its first job, and the services over it.
+    AppDatabase& database();
+    OrganizationRepository& organizations();
+    // The update check of the run, started when first asked for.
+    UpdateController& updates();
     AppPrefs& prefs();
     AppLockState& lock();
     AppRouter& router();
@@ -52,9 +68,17 @@ public:
     SectionPages& pages();
 
 private:
+    ShellHooks shellHooks();
+
     QString dbKey_;
     QSettings& prefsStore_;
     Overrides o_;
+    std::unique_ptr<AppDatabase> database_;
+    std::unique_ptr<OrganizationRepository> organizations_;
+    std::shared_ptr<OrganizationSource> organization_;
+    std::unique_ptr<InstallerLauncher> launcher_;
+    std::unique_ptr<UpdateService> updateService_;
+    std::unique_ptr<UpdateController> updates_;
     std::unique_ptr<AppPrefs> prefs_;
     std::unique_ptr<AppLockState> lock_;
     std::unique_ptr<AppRouter> router_;

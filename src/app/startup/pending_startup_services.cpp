@@ -1,10 +1,23 @@
 #include "app/startup/pending_startup_services.h"
 
+#include "core/db/app_database.h"
+#include "core/db/db_key_store.h"
+#include "core/logging/app_logger.h"
+#include "core/security/keychain_secure_store.h"
+
 namespace dv {
 
 std::shared_ptr<SecureStore> PendingStartupServices::secureStore() {
-    static const auto store = std::make_shared<MemorySecureStore>();
-    return store;
+    if (!store_) store_ = std::make_shared<KeychainSecureStore>();
+    return store_;
+}
+
+Result<QString> PendingStartupServices::obtainDatabaseKey() {
+    DbKeyOutcome outcome = DbKeyStore::obtain(*secureStore(), AppDatabase::defaultPath(folders_));
+    if (outcome.ok()) return outcome.key;
+    AppLogger::of(QStringLiteral("bootstrap")).error(QStringLiteral("the database key could not be had"), outcome.failure->detail);
+    failureMessage_ = outcome.failure->message();
+    return UnexpectedFailure{};
 }
 
 }  // namespace dv

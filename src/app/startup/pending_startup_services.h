@@ -4,16 +4,26 @@
 
 namespace dv {
 
-// The start-up steps as far as this build has them: nothing is staged, the
-// notifier and the database key come with their own parts. The secure store
-// is kept in memory until the keyring store is wired in, so a lock set during
-// a run does not outlive it.
+class AppFolders;
+
+// The start-up steps as far as this build has them: the keyring store and the
+// database key are real; nothing is staged yet and the notifier comes with
+// its own part.
 class PendingStartupServices final : public StartupServices {
 public:
+    // `folders` locate the database file whose key is read; they outlive this object.
+    explicit PendingStartupServices(const AppFolders& folders) : folders_(folders) {}
+
     VoidResult applyStagedRestore() override { return okVoid(); }
     VoidResult initNotifier() override { return okVoid(); }
     std::shared_ptr<SecureStore> secureStore() override;
-    Result<QString> obtainDatabaseKey() override { return QString(); }
+    Result<QString> obtainDatabaseKey() override;
+    QString failureMessage() const override { return failureMessage_; }
+
+private:
+    const AppFolders& folders_;
+    std::shared_ptr<SecureStore> store_;
+    QString failureMessage_;
 };
 
 }  // namespace dv

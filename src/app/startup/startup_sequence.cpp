@@ -6,29 +6,30 @@ namespace dv {
 namespace {
 Q_LOGGING_CATEGORY(lcStartup, "dv.bootstrap")
 
-StartupError failed(const char* step, const QString& code) {
+StartupError failed(const char* step, const QString& code, const StartupServices& services) {
     qCCritical(lcStartup) << "start-up step failed:" << step << code;
-    return {QString::fromLatin1(step), code};
+    return {QString::fromLatin1(step), code, services.failureMessage()};
 }
 }  // namespace
 
 std::variant<StartupReady, StartupError> runStartupSteps(StartupServices& services) {
     qCInfo(lcStartup) << "starting Dalvor [prod]";
-    if (auto r = services.applyStagedRestore(); r.isErr()) return failed("restore", r.failure().code());
-    if (auto r = services.initNotifier(); r.isErr()) return failed("notifier", r.failure().code());
+    if (auto r = services.applyStagedRestore(); r.isErr()) return failed("restore", r.failure().code(), services);
+    if (auto r = services.initNotifier(); r.isErr()) return failed("notifier", r.failure().code(), services);
     auto store = services.secureStore();
-    if (!store) return failed("key", AppFailure(UnexpectedFailure{}).code());
+    if (!store) return failed("key", AppFailure(UnexpectedFailure{}).code(), services);
     auto key = services.obtainDatabaseKey();
-    if (key.isErr()) return failed("key", key.failure().code());
+    if (key.isErr()) return failed("key", key.failure().code(), services);
     auto prefs = services.openPreferences();
     if (!prefs || prefs->status() != QSettings::NoError)
-        return failed("preferences", AppFailure(UnexpectedFailure{}).code());
+        return failed("preferences", AppFailure(UnexpectedFailure{}).code(), services);
     return StartupReady{key.value(), std::move(store), std::move(prefs)};
 }
 
 QString startupFailureMessage(const StartupError& e) {
-    return QStringLiteral("تعذّر تشغيل دالفور (%1). الرمز: %2\nDalvor could not start (%1). Code: %2")
-        .arg(e.step, e.code);
+    const QString summary = QStringLiteral("تعذّر تشغيل دالفور (%1). الرمز: %2\nDalvor could not start (%1). Code: %2")
+                                .arg(e.step, e.code);
+    return e.explanation.isEmpty() ? summary : summary + QStringLiteral("\n\n") + e.explanation;
 }
 
 }  // namespace dv

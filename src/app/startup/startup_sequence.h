@@ -15,6 +15,7 @@ struct StartupReady {
 struct StartupError {
     QString step;  // "restore", "notifier", "key", "preferences"
     QString code;  // the failure's code
+    QString explanation;  // the step's own two-language message; may be empty
 };
 
 // Runs the steps that must finish before the first view: staged restore,

@@ -23,6 +23,9 @@ public:
     virtual Result<QString> obtainDatabaseKey() = 0;
     // The per-user preferences store.
     virtual std::unique_ptr<QSettings> openPreferences() { return std::make_unique<QSettings>(); }
+    // What the user should know about the last failed step, in Arabic and
+    // English; empty when the code says it all.
+    virtual QString failureMessage() const { return {}; }
 };
 
 }  // namespace dv

@@ -1,0 +1,88 @@
+#include "features/onboarding/application/onboarding_flow.h"
+
+#include "core/logging/app_logger.h"
+#include "core/security/secure_store.h"
+#include "features/onboarding/application/onboarding_rules.h"
+#include "features/settings_branding/data/organization_repository.h"
+#include "l10n/bi_text.h"
+
+namespace dv {
+
+const QString OnboardingFlow::kPassphraseKey = QStringLiteral("dalvor.backup.pass.v1");
+
+OnboardingFlow::OnboardingFlow(OrganizationRepository& organizations, SecureStore& secureStore,
+                               std::function<QString()> currentLanguage, QObject* parent)
+    : QObject(parent),
+      organizations_(organizations),
+      secureStore_(secureStore),
+      currentLanguage_(std::move(currentLanguage)) {}
+
+void OnboardingFlow::back() {
+    if (step_ == Language) return;
+    --step_;
+    emit changed();
+}
+
+void OnboardingFlow::next() {
+    if (busy_) return;
+    error_.reset();
+    switch (step_) {
+    case Company:
+        if (nameAr.trimmed().isEmpty()) {
+            fail(bi(QStringLiteral("هذا الحقل مطلوب"), QStringLiteral("This field is required")));
+            return;
+        }
+        break;
+    case Protection:
+        switch (checkPassphrase(passphrase, confirmation, acknowledged)) {
+        case PassphraseProblem::TooShort:
+            fail(bi(QStringLiteral("8 أحرف على الأقل"), QStringLiteral("At least 8 characters")));
+            return;
+        case PassphraseProblem::Mismatch:
+            fail(bi(QStringLiteral("العبارتان غير متطابقتين"), QStringLiteral("Passphrases do not match")));
+            return;
+        case PassphraseProblem::NotAcknowledged:
+            fail(bi(QStringLiteral("كتبتُ عبارة المرور واحتفظت بها في مكان آمن"),
+                    QStringLiteral("I wrote the passphrase down and stored it safely")));
+            return;
+        case PassphraseProblem::None:
+            finish();
+            return;
+        }
+        return;
+    default:
+        break;
+    }
+    ++step_;
+    emit changed();
+}
+
+void OnboardingFlow::fail(const QString& message) {
+    busy_ = false;
+    error_ = message;
+    emit changed();
+}
+
+void OnboardingFlow::finish() {
+    busy_ = true;
+    emit changed();
+    const std::optional<QString> english =
+        nameEn.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(nameEn);
+    // The passphrase is stored only once the organisation exists: a refused
+    // creation leaves no passphrase behind that nothing will ever use.
+    organizations_.createOrg(calendar, currentLanguage_(), nameAr, english, vatRateBasisPoints(vatText))
+        .then(this, [this](const Result<QString>& created) {
+            if (created.isErr()) {
+                fail(created.failure().code());
+                return;
+            }
+            if (secureStore_.write(kPassphraseKey, passphrase.toUtf8()) != SecureStore::Status::Ok) {
+                AppLogger::of(QStringLiteral("onboarding")).error(QStringLiteral("the backup passphrase could not be stored"), QString());
+                fail(AppFailure(UnexpectedFailure{}).code());
+                return;
+            }
+            emit finished();
+        });
+}
+
+}  // namespace dv

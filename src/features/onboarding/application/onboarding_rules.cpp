@@ -1,0 +1,30 @@
+#include "features/onboarding/application/onboarding_rules.h"
+
+#include "core/formatting/digits.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dv {
+
+std::int64_t vatRateBasisPoints(const QString& typedPercent) {
+    // "." is the only decimal separator; grouping is no number.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    double percent = c.toDouble(foldDigits(typedPercent).trimmed(), &ok);
+    if (!ok || !std::isfinite(percent)) percent = 15;
+    percent = std::clamp(percent, 0.0, 100.0);
+    return static_cast<std::int64_t>(std::round(percent * 100));
+}
+
+PassphraseProblem checkPassphrase(const QString& passphrase, const QString& confirmation, bool acknowledged) {
+    if (passphrase.size() < kMinPassphraseLength) return PassphraseProblem::TooShort;
+    if (confirmation != passphrase) return PassphraseProblem::Mismatch;
+    if (!acknowledged) return PassphraseProblem::NotAcknowledged;
+    return PassphraseProblem::None;
+}
+
+}  // namespace dv
