@@ -67,13 +67,18 @@ void ChartFrame::paintAxis(QPainter& p) {
     p.setPen(DvTheme::tokens().textSubtle);
     const QFontMetricsF fm(p.font());
     for (double v : scale_.ticks()) {
-        const QString text = axisFormat_ ? axisFormat_(v) : QString::number(v);
+        const QString text = axisLabel(v);
         const qreal top = axisLabelTop(scale_.frac(v), plotHeight_);
         const qreal w = fm.horizontalAdvance(text);
         // Against the column's start edge; a wide label runs on past its end, uncut.
-        const qreal x = rightToLeft() ? width() - w : 0;
-        p.drawText(QRectF(x, top, w + 1, fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+        const qreal x = rightToLeft() ? width() - w - 1 : 0;
+        p.drawText(QRectF(x, top, w + 1, fm.height()), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextDontClip,
+                   text);
     }
+}
+
+QString ChartFrame::axisLabel(double value) const {
+    return leftToRightRun(axisFormat_ ? axisFormat_(value) : QString::number(value));
 }
 
 void ChartFrame::paintGrid(QPainter& p, const QRectF& plot) {
@@ -128,10 +133,14 @@ void ChartFrame::setHovered(std::optional<int> index) {
     update();
 }
 
+QString leftToRightRun(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);  // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+}
+
 QString chartTooltip(const QString& title, const QList<QPair<QString, QString>>& lines) {
     QString html = QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(title.toHtmlEscaped());
     for (const auto& [name, value] : lines)
-        html += QStringLiteral("<br>%1: %2").arg(name.toHtmlEscaped(), value.toHtmlEscaped());
+        html += QStringLiteral("<br>%1: %2").arg(name.toHtmlEscaped(), leftToRightRun(value.toHtmlEscaped()));
     return html;
 }
 

@@ -33,6 +33,8 @@ public:
     QRectF plotRect() const;
     // The tooltip of a slot, as rich text.
     virtual QString tooltipText(int index) const = 0;
+    // The text of the axis label at `value`.
+    QString axisLabel(double value) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -68,7 +70,12 @@ private:
     QPoint lastPointer_;
 };
 
-// "<b>title</b><br>name: value" lines of a chart tooltip.
+// `text` isolated as a left-to-right run, so a signed number keeps its sign in
+// front when it stands in right-to-left text.
+QString leftToRightRun(const QString& text);
+
+// "<b>title</b><br>name: value" lines of a chart tooltip; values are kept as
+// left-to-right runs.
 QString chartTooltip(const QString& title, const QList<QPair<QString, QString>>& lines);
 
 }  // namespace dv

@@ -7,6 +7,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -37,6 +41,100 @@ void repolish(QWidget* w) {
     w->style()->polish(w);
     w->update();
 }
+
+// A chevron drawn in `color`, pointing to the left or to the right.
+QIcon chevronIcon(bool pointsLeft, const QColor& color) {
+    constexpr int kSize = 18;
+    QIcon icon;
+    for (qreal dpr : {1.0, 2.0}) {
+        QPixmap pm(QSize(kSize, kSize) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal tip = pointsLeft ? 6.5 : 11.5, tail = pointsLeft ? 11.5 : 6.5;
+        p.drawPolyline(QPolygonF({QPointF(tail, 4), QPointF(tip, 9), QPointF(tail, 14)}));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+// The month calendar of the dialog: names and week start in the interface
+// language, day cells painted with the theme's colours, and chevrons for the
+// month steps that point the way the strip reads.
+class DvMonthCalendar final : public QCalendarWidget {
+public:
+    explicit DvMonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
+        QLocale locale = CurrentLanguage::isArabic() ? QLocale(QLocale::Arabic, QLocale::SaudiArabia)
+                                                     : QLocale(QLocale::English, QLocale::UnitedStates);
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        setLocale(locale);
+        setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+        if (auto* view = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+            // The headers' minimum follows the font's widest glyph, which for the
+            // Arabic face is wider than a seventh of the calendar.
+            view->horizontalHeader()->setMinimumSectionSize(1);
+            view->verticalHeader()->setMinimumSectionSize(1);
+        }
+        restyle();
+        connect(&DvTheme::instance(), &DvTheme::changed, this, [this] { restyle(); });
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        const bool done = QCalendarWidget::event(e);
+        // The base class puts its own arrows back on these.
+        if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::StyleChange) applyChevrons();
+        return done;
+    }
+
+    void paintCell(QPainter* p, const QRect& rect, QDate date) const override {
+        const AppColorTokens& t = DvTheme::tokens();
+        const bool selected = date == selectedDate();
+        const bool outside = date.month() != monthShown() || date < minimumDate() || date > maximumDate();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->fillRect(rect, t.surface);
+        if (selected) {
+            const qreal d = std::max(0, std::min(rect.width(), rect.height()) - 6);
+            QRectF dot(0, 0, d, d);
+            dot.moveCenter(QRectF(rect).center());
+            p->setPen(Qt::NoPen);
+            p->setBrush(t.primary);
+            p->drawEllipse(dot);
+        }
+        p->setFont(DvTheme::font(13, selected ? 600 : 400));
+        p->setPen(selected ? t.onPrimary : outside ? t.textSubtle : t.textPrimary);
+        p->drawText(rect, Qt::AlignCenter, locale().toString(date.day()));
+        p->restore();
+    }
+
+private:
+    void restyle() {
+        const AppColorTokens& t = DvTheme::tokens();
+        QTextCharFormat header;
+        header.setForeground(t.textMuted);
+        header.setBackground(t.surface);
+        header.setFont(DvTheme::font(12, 600));
+        setHeaderTextFormat(header);
+        // No weekend colouring: every weekday name takes the header's look.
+        for (int d = Qt::Monday; d <= Qt::Sunday; ++d) setWeekdayTextFormat(Qt::DayOfWeek(d), QTextCharFormat());
+        applyChevrons();
+        update();
+    }
+
+    void applyChevrons() {
+        const QColor color = DvTheme::tokens().onPrimary;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        if (auto* prev = findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
+            prev->setIcon(chevronIcon(!rtl, color));
+        if (auto* next = findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
+            next->setIcon(chevronIcon(rtl, color));
+    }
+};
 }  // namespace
 
 DualDateDialog::DualDateDialog(QDate initial, QWidget* parent) : QDialog(parent), selected_(initial) {
@@ -44,10 +142,9 @@ DualDateDialog::DualDateDialog(QDate initial, QWidget* parent) : QDialog(parent)
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(0);
 
-    calendar_ = new QCalendarWidget(this);
+    calendar_ = new DvMonthCalendar(this);
     calendar_->setObjectName(QStringLiteral("calendar"));
     calendar_->setDateRange(kFirstDay, kLastDay);
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setFixedSize(kContentWidth, kCalendarHeight);
     column->addWidget(calendar_);
 

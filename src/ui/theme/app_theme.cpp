@@ -110,6 +110,16 @@ QString AppTheme::styleSheet(qreal s) const {
                " gridline-color: %8; selection-background-color: %4; selection-color: %2; }\n")
                .arg(c(t.surfaceRaised), c(t.textPrimary), c(t.border), c(t.primarySoft), c(t.background),
                     c(t.textMuted), c(t.surface), c(t.divider));
+    // The calendar's month strip is filled with the primary colour by the widget itself.
+    QColor hover = t.onPrimary;
+    hover.setAlphaF(0.16f);
+    css += QStringLiteral(
+               "#qt_calendar_navigationbar { background: %1; }\n"
+               "#qt_calendar_navigationbar QToolButton { color: %2; background: transparent; border: none;"
+               " border-radius: 6px; padding: 2px 6px; font-weight: 600; }\n"
+               "#qt_calendar_navigationbar QToolButton:hover { background: %3; }\n"
+               "#qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }\n")
+               .arg(c(t.primary), c(t.onPrimary), hover.name(QColor::HexArgb));
     return css;
 }
 

@@ -55,8 +55,8 @@ TEST(DvBarChartTest, HoverTintsTheGroupDimsTheOthersAndLeavingRestoresThem) {
     EXPECT_DOUBLE_EQ(chart->look(0).opacity, 0.45);
     EXPECT_DOUBLE_EQ(chart->look(2).opacity, 1);
     EXPECT_DOUBLE_EQ(chart->look(2).background, 0.5);
-    EXPECT_EQ(chart->tooltipText(2), QStringLiteral("<span style=\"font-weight:600\">C</span><br>Money in: 80"
-                                                    "<br>Expenses: 90"));
+    EXPECT_EQ(chart->tooltipText(2), QStringLiteral("<span style=\"font-weight:600\">C</span><br>Money in: \u206680\u2069"
+                                                    "<br>Expenses: \u206690\u2069"));
 
     // A group of zeros has no box to hover.
     QTest::mouseMove(chart.get(), boxCentre(*chart, 1));

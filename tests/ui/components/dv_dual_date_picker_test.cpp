@@ -2,15 +2,19 @@
 
 #include "core/formatting/dual_date.h"
 #include "l10n/bi_text.h"
+#include "ui/theme/dv_theme.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,36 @@ void whenPickerOpens(std::function<void(DualDateDialog&)> act) {
 }
 
 const QDate kRamadan1(2025, 3, 1);  // 1/9/1446
+
+QImage iconImage(const QToolButton* button) {
+    return button->icon().pixmap(18).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool closeTo(const QColor& px, const QColor& c) {
+    return std::abs(px.red() - c.red()) + std::abs(px.green() - c.green()) + std::abs(px.blue() - c.blue()) <= 24;
+}
+
+int pixelsNear(const QImage& image, const QColor& c) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            n += closeTo(image.pixelColor(x, y), c);
+        }
+    return n;
+}
+
+// Every drawn pixel of the image is of colour `c`, whatever its coverage.
+bool drawnOnlyIn(const QImage& image, const QColor& c) {
+    bool any = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            if (px.alpha() < 128) continue;
+            any = true;
+            if (!closeTo(px, c)) return false;
+        }
+    return any;
+}
 
 }  // namespace
 
@@ -119,4 +153,58 @@ TEST(DvDualDateFieldTest, ShowsTheArabicFormInBothLanguages) {
         EXPECT_EQ(dialog.confirmButton()->text(), bi(QStringLiteral("تأكيد"), QStringLiteral("Confirm")));
     }
     CurrentLanguage::set("ar");
+}
+
+TEST(DualDateDialogTest, TheMonthGridFitsWithNamesAndArrowsOfTheLanguage) {
+    for (Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        DvTheme::instance().apply(brightness, 1.0);
+        const AppColorTokens& t = DvTheme::tokens();
+        for (const char* lang : {"ar", "en"}) {
+            CurrentLanguage::set(lang);
+            const bool arabic = CurrentLanguage::isArabic();
+            DualDateDialog dialog(QDate(2026, 3, 18));
+            dialog.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            QCalendarWidget* calendar = dialog.calendar();
+
+            // Seven day columns share the grid's width; none is cut off.
+            auto* grid = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            ASSERT_NE(grid, nullptr);
+            int shown = 0, total = 0;
+            for (int col = 0; col < grid->model()->columnCount(); ++col) {
+                if (grid->isColumnHidden(col) || grid->columnWidth(col) == 0) continue;
+                ++shown;
+                total += grid->columnWidth(col);
+                EXPECT_GE(grid->columnWidth(col), grid->viewport()->width() / 7 - 1) << lang;
+            }
+            EXPECT_EQ(shown, 7) << lang;
+            EXPECT_LE(total, grid->viewport()->width()) << lang;
+
+            // Month and weekday names in the interface language.
+            const QLocale locale = calendar->locale();
+            EXPECT_EQ(locale.language(), arabic ? QLocale::Arabic : QLocale::English) << lang;
+            auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+            ASSERT_NE(month, nullptr);
+            EXPECT_EQ(month->text(), arabic ? QString::fromUtf8("مارس") : QStringLiteral("March"));
+            const QString weekday = grid->model()->data(grid->model()->index(0, 0)).toString();
+            EXPECT_EQ(weekday, locale.dayName(locale.firstDayOfWeek(), QLocale::ShortFormat)) << lang;
+
+            // The month strip's text and chevrons in the colour that stands on it,
+            // the chevrons pointing back and on in reading order.
+            EXPECT_GT(pixelsNear(month->grab().toImage(), t.onPrimary), 20) << lang;
+            auto* prev = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"));
+            auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+            ASSERT_TRUE(prev && next);
+            EXPECT_TRUE(drawnOnlyIn(iconImage(prev), t.onPrimary)) << lang;
+            EXPECT_TRUE(drawnOnlyIn(iconImage(next), t.onPrimary)) << lang;
+            const QImage before = iconImage(prev);
+            dialog.setLayoutDirection(arabic ? Qt::LeftToRight : Qt::RightToLeft);
+            EXPECT_EQ(iconImage(next), before) << lang;
+            EXPECT_NE(iconImage(prev), before) << lang;
+            EXPECT_TRUE(drawnOnlyIn(iconImage(prev), t.onPrimary)) << lang;
+        }
+    }
+    CurrentLanguage::set("ar");
+    DvTheme::instance().apply(Brightness::Light, 1.0);
 }

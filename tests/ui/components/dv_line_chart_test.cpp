@@ -4,6 +4,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QTest>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,29 @@ std::unique_ptr<DvLineChart> shownChart(QList<LinePoint> points, DvLineVariant v
     return chart;
 }
 
+// `text` painted in `dir` as the chart's axis paints it, against the left edge.
+QImage painted(const QString& text, Qt::LayoutDirection dir) {
+    QImage image(120, 24, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setLayoutDirection(dir);
+    p.setFont(DvTheme::font(10.5, 400));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(2, 2, 116, 20), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop, text);
+    return image;
+}
+
 }  // namespace
+
+TEST(DvLineChartTest, NegativeAxisLabelsKeepTheirSignInFrontInArabic) {
+    CurrentLanguage::set("ar");
+    auto chart = shownChart({{"a", "A", -12000}, {"b", "B", 9000}}, DvLineVariant::signedBars, Qt::RightToLeft);
+    for (double v : {-10000.0, -5000.0}) {
+        const QString label = chart->axisLabel(v);
+        // Drawn right to left, the label reads as the bare number does left to right.
+        EXPECT_TRUE(painted(label, Qt::RightToLeft) == painted(formatPlain(v), Qt::LeftToRight)) << v;
+    }
+}
 
 TEST(DvLineChartTest, VariantNames) {
     EXPECT_EQ(toString(DvLineVariant::line), QStringLiteral("DvLineVariant.line"));
@@ -49,7 +72,7 @@ TEST(DvLineChartTest, HoverCellsFollowTheLayoutDirection) {
         EXPECT_EQ(chart->hovered(), dir == Qt::RightToLeft ? 2 : 0);
     }
     auto chart = shownChart({{"a", "First", 10}}, DvLineVariant::line);
-    EXPECT_EQ(chart->tooltipText(0), QStringLiteral("<span style=\"font-weight:600\">First</span><br>Net: 10"));
+    EXPECT_EQ(chart->tooltipText(0), QStringLiteral("<span style=\"font-weight:600\">First</span><br>Net: \u206610\u2069"));
 }
 
 TEST(DvLineChartTest, ScreenshotsInArabicAndEnglish) {
