@@ -108,7 +108,8 @@ protected:
         }
         p->setFont(DvTheme::font(13, selected ? 600 : 400));
         p->setPen(selected ? t.onPrimary : outside ? t.textSubtle : t.textPrimary);
-        p->drawText(rect, Qt::AlignCenter, locale().toString(date.day()));
+        // Day numbers in ASCII digits, like every other number the application writes.
+        p->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
         p->restore();
     }
 
