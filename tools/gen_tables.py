@@ -394,6 +394,7 @@ def table_source(t):
 
     out.append(f"ColumnValues {t.companion}::toColumns() const {{")
     out.append("    ColumnValues out;")
+    out.append(f"    out.reserve({len(t.columns)});")
     for c in t.columns:
         out.append(f"    addSlot(out, QStringLiteral(\"{c.sql}\"), {c.field});")
     out.append("    return out;\n}\n")

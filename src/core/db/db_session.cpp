@@ -41,6 +41,13 @@ std::vector<SqlValue> DbSession::valuesOf(const ColumnValues& values, const std:
     return out;
 }
 
+std::vector<SqlValue> DbSession::valuesOf(ColumnValues&& values) {
+    std::vector<SqlValue> out;
+    out.reserve(values.size());
+    for (auto& [name, value] : values) out.push_back(std::move(value));
+    return out;
+}
+
 QString DbSession::returningList(const QStringList& columns) {
     QStringList quoted;
     for (const auto& c : columns) quoted << quoteIdent(c);

@@ -131,6 +131,7 @@ private:
     template <typename D>
     const QString& writeSql(const D& table, const ColumnValues& values, int form, const std::function<QString()>& make);
     static std::vector<SqlValue> valuesOf(const ColumnValues& values, const std::vector<SqlValue>& more = {});
+    static std::vector<SqlValue> valuesOf(ColumnValues&& values);
     static QString returningList(const QStringList& columns);
 
     void begin();
@@ -224,7 +225,8 @@ template <typename D>
 std::vector<typename D::Row> DbSession::selectMapped(const D& table, const QString& sql,
                                                      const std::vector<SqlValue>& binds, const QString& prefix) {
     std::vector<typename D::Row> out;
-    conn_.queryEach(sql, binds, [&](const SqlRow& row) { out.push_back(table.map(row, prefix)); });
+    conn_.queryEach(sql, binds, [&](const SqlRow& row) { out.push_back(table.map(row, prefix)); },
+                    [&](std::size_t expected) { out.reserve(expected); });
     afterStatement();
     return out;
 }
@@ -292,9 +294,9 @@ std::int64_t DbSession::count(const SelectQuery<D>& q) {
 template <typename D>
 std::int64_t DbSession::insert(const D& table, const typename D::Companion& row, InsertMode mode) {
     checkPartialRow(table, row, true);
-    const ColumnValues values = row.toColumns();
+    ColumnValues values = row.toColumns();
     const QString& sql = writeSql(table, values, static_cast<int>(mode), [&] { return insertSql(table, values, mode, false); });
-    const std::int64_t changed = execute(sql, valuesOf(values));
+    const std::int64_t changed = execute(sql, valuesOf(std::move(values)));
     return changed ? conn_.lastInsertRowid() : 0;
 }
 

@@ -34,16 +34,43 @@ QString shiftParameters(const QString& sql, int offset) {
     return out;
 }
 
+namespace {
+void appendQuoted(QString& out, const QString& ident) {
+    out += QLatin1Char('"');
+    if (ident.contains(QLatin1Char('"')))
+        out += QString(ident).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    else
+        out += ident;
+    out += QLatin1Char('"');
+}
+}  // namespace
+
+void QueryClauses::changing() {
+    if (texts_.use_count() != 1 || texts_->made.load(std::memory_order_relaxed)) texts_ = std::make_shared<Texts>();
+}
+
 void QueryClauses::addJoin(Source joined, const QString& on, std::vector<SqlValue> binds) {
+    changing();
     joined.on = shiftParameters(on, static_cast<int>(binds_.size()));
     sources_.push_back(std::move(joined));
     for (auto& b : binds) binds_.push_back(std::move(b));
 }
 
 void QueryClauses::addWhere(const QString& sql, std::vector<SqlValue> binds) {
+    changing();
     const QString shifted = QLatin1Char('(') + shiftParameters(sql, static_cast<int>(binds_.size())) + QLatin1Char(')');
     where_ = where_.isEmpty() ? shifted : where_ + QStringLiteral(" AND ") + shifted;
     for (auto& b : binds) binds_.push_back(std::move(b));
+}
+
+void QueryClauses::addOrderBy(const QString& term) {
+    changing();
+    orderBy_ << term;
+}
+
+void QueryClauses::setLimit(int limit, int offset) {
+    changing();
+    limit_ = limit, offset_ = offset;
 }
 
 QSet<QString> QueryClauses::readTables() const {
@@ -52,40 +79,70 @@ QSet<QString> QueryClauses::readTables() const {
     return tables;
 }
 
-QString QueryClauses::fromSql() const {
-    QString out = QStringLiteral(" FROM ") + quoteIdent(sources_.front().table);
+void QueryClauses::appendFrom(QString& out) const {
+    out += QLatin1String(" FROM ");
+    appendQuoted(out, sources_.front().table);
     for (std::size_t i = 1; i < sources_.size(); ++i) {
         const auto& s = sources_[i];
-        out += (s.kind == JoinKind::Left ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" INNER JOIN ")) +
-               quoteIdent(s.table) + QStringLiteral(" ON ") + s.on;
+        out += s.kind == JoinKind::Left ? QLatin1String(" LEFT JOIN ") : QLatin1String(" INNER JOIN ");
+        appendQuoted(out, s.table);
+        out += QLatin1String(" ON ");
+        out += s.on;
     }
-    return out;
 }
 
-QString QueryClauses::tailSql(bool withOrderAndLimit) const {
-    QString out;
-    if (!where_.isEmpty()) out += QStringLiteral(" WHERE ") + where_;
-    if (!withOrderAndLimit) return out;
-    if (!orderBy_.isEmpty()) out += QStringLiteral(" ORDER BY ") + orderBy_.join(QStringLiteral(", "));
+void QueryClauses::appendTail(QString& out, bool withOrderAndLimit) const {
+    if (!where_.isEmpty()) {
+        out += QLatin1String(" WHERE ");
+        out += where_;
+    }
+    if (!withOrderAndLimit) return;
+    if (!orderBy_.isEmpty()) {
+        out += QLatin1String(" ORDER BY ");
+        out += orderBy_.join(QLatin1String(", "));
+    }
     if (limit_) out += QStringLiteral(" LIMIT %1 OFFSET %2").arg(*limit_).arg(offset_);
-    return out;
 }
 
-QString QueryClauses::selectSql() const {
-    QStringList columns;
-    for (const auto& s : sources_) {
-        const QString table = quoteIdent(s.table);
-        for (const auto& c : s.columns) {
-            if (joined())
-                columns << table + QLatin1Char('.') + quoteIdent(c) + QStringLiteral(" AS ") +
-                               quoteIdent(s.table + QLatin1Char('.') + c);
-            else
-                columns << quoteIdent(c);
+const QString& QueryClauses::selectSql() const {
+    Texts& t = *texts_;
+    std::call_once(t.selectOnce, [&] {
+        QString out;
+        out.reserve(160);
+        out += QLatin1String("SELECT ");
+        bool first = true;
+        for (const auto& s : sources_) {
+            for (const auto& c : s.columns) {
+                if (!std::exchange(first, false)) out += QLatin1String(", ");
+                if (joined()) {
+                    appendQuoted(out, s.table);
+                    out += QLatin1Char('.');
+                    appendQuoted(out, c);
+                    out += QLatin1String(" AS ");
+                    appendQuoted(out, s.table + QLatin1Char('.') + c);
+                } else {
+                    appendQuoted(out, c);
+                }
+            }
         }
-    }
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + fromSql() + tailSql(true);
+        appendFrom(out);
+        appendTail(out, true);
+        t.select = std::move(out);
+        t.made.store(true, std::memory_order_relaxed);
+    });
+    return t.select;
 }
 
-QString QueryClauses::countSql() const { return QStringLiteral("SELECT count(*)") + fromSql() + tailSql(false); }
+const QString& QueryClauses::countSql() const {
+    Texts& t = *texts_;
+    std::call_once(t.countOnce, [&] {
+        QString out = QStringLiteral("SELECT count(*)");
+        appendFrom(out);
+        appendTail(out, false);
+        t.count = std::move(out);
+        t.made.store(true, std::memory_order_relaxed);
+    });
+    return t.count;
+}
 
 }  // namespace dv

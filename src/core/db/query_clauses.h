@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -34,8 +37,8 @@ public:
 
     void addJoin(Source joined, const QString& on, std::vector<SqlValue> binds);
     void addWhere(const QString& sql, std::vector<SqlValue> binds);
-    void addOrderBy(const QString& term) { orderBy_ << term; }
-    void setLimit(int limit, int offset) { limit_ = limit, offset_ = offset; }
+    void addOrderBy(const QString& term);
+    void setLimit(int limit, int offset);
 
     bool joined() const { return sources_.size() > 1; }
     const QString& table() const { return sources_.front().table; }
@@ -43,12 +46,21 @@ public:
     QSet<QString> readTables() const;
 
     // Plain selects label columns by name; joined ones "<table>.<column>".
-    QString selectSql() const;
-    QString countSql() const;
+    // Each text is made once and shared by the copies of this query.
+    const QString& selectSql() const;
+    const QString& countSql() const;
 
 private:
-    QString fromSql() const;
-    QString tailSql(bool withOrderAndLimit) const;
+    struct Texts {
+        std::once_flag selectOnce, countOnce;
+        QString select, count;
+        std::atomic<bool> made{false};
+    };
+    void changing();  // before a change: stop sharing the texts made for the old clauses
+    void appendFrom(QString& out) const;
+    void appendTail(QString& out, bool withOrderAndLimit) const;
+
+    std::shared_ptr<Texts> texts_ = std::make_shared<Texts>();
 
     std::vector<Source> sources_;
     QString where_;

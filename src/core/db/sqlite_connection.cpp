@@ -33,17 +33,24 @@ void bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& binds, sqlite3* db
     }
 }
 
-SqlValue columnValue(sqlite3_stmt* stmt, int c) {
-    switch (sqlite3_column_type(stmt, c)) {
+// Reads through the column's value object: one lookup per cell instead of
+// one per call. The connection belongs to one thread, so reading the value
+// directly is safe.
+void readCell(sqlite3_stmt* stmt, int c, SqlValue& cell) {
+    sqlite3_value* v = sqlite3_column_value(stmt, c);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return std::int64_t{sqlite3_column_int64(stmt, c)};
+        cell.emplace<std::int64_t>(sqlite3_value_int64(v));
+        break;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, c);
+        cell.emplace<double>(sqlite3_value_double(v));
+        break;
     case SQLITE_NULL:
-        return {};
+        cell.emplace<std::monostate>();
+        break;
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        cell.emplace<QString>(QString::fromUtf8(text, sqlite3_value_bytes(v)));
     }
     }
 }
@@ -111,8 +118,22 @@ SqliteConnection::Prepared SqliteConnection::prepare(const QString& sql) {
     return p;
 }
 
-SqlRows SqliteConnection::step(const Prepared& p, const std::vector<SqlValue>& binds, bool wantRows,
-                               const std::function<void(const SqlRow&)>* onRow) {
+const std::shared_ptr<const SqlRows::Layout>& SqliteConnection::layoutOf(Prepared& p) {
+    const int reprepared = sqlite3_stmt_status(p.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!p.layout || reprepared != p.reprepared) {
+        const int columns = sqlite3_column_count(p.stmt);
+        QStringList labels;
+        labels.reserve(columns);
+        for (int c = 0; c < columns; ++c) labels << QString::fromUtf8(sqlite3_column_name(p.stmt, c));
+        p.layout = std::make_shared<const SqlRows::Layout>(std::move(labels));
+        p.reprepared = reprepared;
+    }
+    return p.layout;
+}
+
+SqlRows SqliteConnection::step(Prepared& p, const std::vector<SqlValue>& binds, bool wantRows,
+                               const std::function<void(const SqlRow&)>* onRow,
+                               const std::function<void(std::size_t)>* expect) {
     sqlite3_stmt* stmt = p.stmt;
     struct Reset {
         sqlite3_stmt* s;
@@ -123,27 +144,26 @@ SqlRows SqliteConnection::step(const Prepared& p, const std::vector<SqlValue>& b
     } reset{stmt};
     bindAll(stmt, binds, db_);
     const std::int64_t before = sqlite3_total_changes64(db_);
+    int rc = sqlite3_step(stmt);
+    // The labels are read after the first step: a statement the engine had to
+    // prepare again for a changed schema has done so by then.
     SqlRows rows;
-    const int columns = sqlite3_column_count(stmt);
-    if (wantRows) {
-        QStringList labels;
-        labels.reserve(columns);
-        for (int c = 0; c < columns; ++c) labels << QString::fromUtf8(sqlite3_column_name(stmt, c));
-        rows = SqlRows(std::move(labels));
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (!wantRows) continue;
-        std::vector<SqlValue> cells;
-        cells.reserve(columns);
-        for (int c = 0; c < columns; ++c) cells.push_back(columnValue(stmt, c));
-        if (onRow) {
-            SqlRows one = rows;  // shares the labels; holds this row only
-            one.appendRow(std::move(cells));
-            (*onRow)(one.row(0));
-        } else {
-            rows.appendRow(std::move(cells));
+    if (wantRows) rows = SqlRows(layoutOf(p));
+    const int columns = rows.columnCount();
+    if (onRow) {
+        // One row at a time, its cells overwritten in place by the next.
+        if (expect && *expect && rc == SQLITE_ROW) (*expect)(p.rowsLastRun);
+        rows.values_.resize(columns);
+        std::size_t n = 0;
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt), ++n) {
+            for (int c = 0; c < columns; ++c) readCell(stmt, c, rows.values_[c]);
+            (*onRow)(rows.row(0));
         }
+        rows.values_.clear();
+        p.rowsLastRun = n;
+    } else {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
+            for (int c = 0; c < columns; ++c) readCell(stmt, c, rows.values_.emplace_back());
     }
     if (rc != SQLITE_DONE) fail(QStringLiteral("statement failed \"%1\"").arg(QString::fromUtf8(sqlite3_sql(stmt))), rc);
     lastChanges_ = sqlite3_changes64(db_);
@@ -165,8 +185,9 @@ SqlRows SqliteConnection::query(const QString& sql, const std::vector<SqlValue>&
 }
 
 void SqliteConnection::queryEach(const QString& sql, const std::vector<SqlValue>& binds,
-                                 const std::function<void(const SqlRow&)>& onRow) {
-    step(cached(sql), binds, true, &onRow);
+                                 const std::function<void(const SqlRow&)>& onRow,
+                                 const std::function<void(std::size_t)>& expect) {
+    step(cached(sql), binds, true, &onRow, &expect);
 }
 
 std::int64_t SqliteConnection::execute(const QString& sql, const std::vector<SqlValue>& binds) {

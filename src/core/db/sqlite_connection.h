@@ -33,8 +33,11 @@ public:
     // One statement with its values bound to ?1, ?2, ... in order.
     SqlRows query(const QString& sql, const std::vector<SqlValue>& binds = {});
     // Hands each result row to `onRow` as it is stepped, without keeping the
-    // whole result: typed reads turn rows into records straight away.
-    void queryEach(const QString& sql, const std::vector<SqlValue>& binds, const std::function<void(const SqlRow&)>& onRow);
+    // whole result: typed reads turn rows into records straight away. First
+    // `expect` hears how many rows the statement gave the last time it ran,
+    // so the caller can make room once.
+    void queryEach(const QString& sql, const std::vector<SqlValue>& binds, const std::function<void(const SqlRow&)>& onRow,
+                   const std::function<void(std::size_t)>& expect = {});
     // One statement that returns no rows; gives the number of rows it changed.
     std::int64_t execute(const QString& sql, const std::vector<SqlValue>& binds = {});
     // Statements that must not stay prepared (ATTACH, VACUUM, schema changes
@@ -54,12 +57,19 @@ private:
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
         QSet<QString> writes;  // tables the statement may write
+        // Result labels, made at the first read and again when the engine
+        // prepared the statement anew after a schema change.
+        std::shared_ptr<const SqlRows::Layout> layout;
+        int reprepared = 0;
+        std::size_t rowsLastRun = 0;
     };
     explicit SqliteConnection(sqlite3* db);
     Prepared prepare(const QString& sql);
     Prepared& cached(const QString& sql);
-    SqlRows step(const Prepared& p, const std::vector<SqlValue>& binds, bool wantRows,
-                 const std::function<void(const SqlRow&)>* onRow = nullptr);
+    const std::shared_ptr<const SqlRows::Layout>& layoutOf(Prepared& p);
+    SqlRows step(Prepared& p, const std::vector<SqlValue>& binds, bool wantRows,
+                 const std::function<void(const SqlRow&)>* onRow = nullptr,
+                 const std::function<void(std::size_t)>* expect = nullptr);
     [[noreturn]] void fail(const QString& what, int rc) const;
     static int authorize(void* self, int action, const char* a, const char*, const char*, const char*);
 

@@ -39,6 +39,27 @@ TEST_F(SessionTest, NextNumberCountsPastItsPaddingAndKeepsTheStoredForm) {
     EXPECT_EQ(number(QStringLiteral("receipt-2026")), QStringLiteral("RCP-2026-1000000"));
 }
 
+// A kept statement learns its labels again when a schema change makes the
+// engine prepare it anew; a table read by position follows the new places.
+TEST_F(SessionTest, KeptStatementReadsNewLabelsAfterASchemaChange) {
+    const QString all = QStringLiteral("SELECT * FROM notes");
+    exec([&](DbSession& s) {
+        NotesTable notes(nullptr);
+        s.insert(notes, NotesCompanion::insert(QStringLiteral("n1"), QStringLiteral("first"), 5));
+        EXPECT_EQ(s.select(all).labels().size(), 5);
+    });
+    exec([&](DbSession& s) {
+        s.executeOnce(QStringLiteral("ALTER TABLE notes RENAME TO old_notes"));
+        s.executeOnce(QStringLiteral("CREATE TABLE notes (extra TEXT, created_at INTEGER NOT NULL, pinned INTEGER NOT NULL, "
+                                     "body TEXT, title TEXT NOT NULL, id TEXT NOT NULL PRIMARY KEY)"));
+        s.execute(QStringLiteral("INSERT INTO notes SELECT 'x', created_at, pinned, body, title, id FROM old_notes"));
+        const SqlRows rows = s.select(all);
+        EXPECT_EQ(rows.labels(), QStringList({"extra", "created_at", "pinned", "body", "title", "id"}));
+        const Note read = NotesTable(nullptr).map(rows.row(0));
+        EXPECT_EQ(read, (Note{QStringLiteral("n1"), QStringLiteral("first"), std::nullopt, false, 5}));
+    });
+}
+
 TEST_F(SessionTest, RolledBackTransactionHandsOutTheSameNumberAgain) {
     // A business failure and a thrown engine error both undo the number.
     auto failing = await(db->transaction<QString>([](DbSession& s) -> Result<QString> {

@@ -1,9 +1,11 @@
 #pragma once
 
 // Two small hand-written tables in the shape of the generated descriptors,
-// so the engine is tested without the application's schema.
+// so the engine is tested without the application's schema. Notes reads its
+// rows as generated code does; tags reads them by label.
 
 #include "core/db/table_api.h"
+#include "core/db/tables/table_support.h"
 
 #include <QString>
 
@@ -44,6 +46,7 @@ struct NotesCompanion {
     }
     ColumnValues toColumns() const {
         ColumnValues v;
+        v.reserve(5);
         if (id.present()) v.push_back({QStringLiteral("id"), slotValue(id)});
         if (title.present()) v.push_back({QStringLiteral("title"), slotValue(title)});
         if (body.present()) v.push_back({QStringLiteral("body"), slotValue(body)});
@@ -53,7 +56,7 @@ struct NotesCompanion {
     }
     QString toString() const {
         return QStringLiteral("NotesCompanion(id: %1, title: %2, body: %3, pinned: %4, createdAt: %5)")
-            .arg(slotText(id), slotText(title), slotText(body), slotText(pinned), slotText(createdAt));
+            .arg(test::slotText(id), test::slotText(title), test::slotText(body), test::slotText(pinned), test::slotText(createdAt));
     }
 };
 
@@ -98,15 +101,10 @@ public:
     }
     QStringList primaryKey() const override { return {QStringLiteral("id")}; }
 
+    // Read as the generated descriptors read (by position, looked up once per statement).
     Row map(const SqlRow& row, const QString& prefix = {}) const {
-        const auto& c = columns();
-        Note n;
-        n.id = required(readText(row, labelOf(prefix, c[0].name)), c[0].name);
-        n.title = required(readText(row, labelOf(prefix, c[1].name)), c[1].name);
-        n.body = readText(row, labelOf(prefix, c[2].name));
-        n.pinned = required(readInt(row, labelOf(prefix, c[3].name)), c[3].name) != 0;
-        n.createdAt = required(readInt(row, labelOf(prefix, c[4].name)), c[4].name);
-        return n;
+        const RowReader r(*this, row, prefix);
+        return Note{r.text(0), r.text(1), r.optText(2), r.boolean(3), r.integer(4)};
     }
     ValidationReport validateIntegrity(const Companion& c, bool isInserting = false) const {
         return validateColumns(c.toColumns(), isInserting);
@@ -129,13 +127,14 @@ struct TagsCompanion {
     }
     ColumnValues toColumns() const {
         ColumnValues v;
+        v.reserve(3);
         if (id.present()) v.push_back({QStringLiteral("id"), slotValue(id)});
         if (noteId.present()) v.push_back({QStringLiteral("note_id"), slotValue(noteId)});
         if (label.present()) v.push_back({QStringLiteral("label"), slotValue(label)});
         return v;
     }
     QString toString() const {
-        return QStringLiteral("TagsCompanion(id: %1, noteId: %2, label: %3)").arg(slotText(id), slotText(noteId), slotText(label));
+        return QStringLiteral("TagsCompanion(id: %1, noteId: %2, label: %3)").arg(test::slotText(id), test::slotText(noteId), test::slotText(label));
     }
 };
 

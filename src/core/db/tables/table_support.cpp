@@ -31,23 +31,34 @@ std::optional<bool> readBoolean(const SqlValue& v) {
     return *i != 0;
 }
 
-RowReader::RowReader(const TableInfo& table, const SqlRow& row, const QString& prefix)
-    : table_(table), row_(row), labelPrefix_(prefix.isEmpty() ? QString() : prefix + QLatin1Char('.')) {}
+namespace {
+QString labelOf(const QString& prefix, const QString& column) {
+    return prefix.isEmpty() ? column : prefix + QLatin1Char('.') + column;
+}
+}  // namespace
 
-SqlValue RowReader::raw(int column) const {
-    return row_.value(labelPrefix_ + table_.columns()[column].name);
+RowReader::RowReader(const TableInfo& table, const SqlRow& row, const QString& prefix)
+    : table_(table), row_(row), prefix_(prefix), positions_(positions(table, row.rows().layout(), prefix)) {}
+
+const int* RowReader::positions(const TableInfo& table, const SqlRows::Layout& layout, const QString& prefix) {
+    const auto& columns = table.columns();
+    if (const int* kept = layout.positions(&columns, prefix)) return kept;
+    std::vector<int> at;
+    at.reserve(columns.size());
+    for (const auto& c : columns) at.push_back(layout.indexOf(labelOf(prefix, c.name)));
+    return layout.keepPositions(&columns, prefix, std::move(at));
 }
 
 void RowReader::nullInNotNull(int column) const {
+    const QString& name = table_.columns()[column].name;
     throw DbException(QStringLiteral("NULL in the NOT NULL column %1.%2 (label \"%3\")")
-                          .arg(table_.actualTableName(), table_.columns()[column].name,
-                               labelPrefix_ + table_.columns()[column].name));
+                          .arg(table_.actualTableName(), name, labelOf(prefix_, name)));
 }
 
 bool rowHoldsTable(const TableInfo& table, const SqlRow& row, const QString& prefix) {
-    const QString labelPrefix = prefix.isEmpty() ? QString() : prefix + QLatin1Char('.');
-    for (const auto& c : table.columns())
-        if (!isNull(row.value(labelPrefix + c.name))) return true;
+    const int* at = RowReader::positions(table, row.rows().layout(), prefix);
+    for (std::size_t c = 0; c < table.columns().size(); ++c)
+        if (at[c] >= 0 && !isNull(row.at(at[c]))) return true;
     return false;
 }
 

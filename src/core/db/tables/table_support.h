@@ -23,7 +23,8 @@ std::optional<double> readReal(const SqlValue& v);
 std::optional<bool> readBoolean(const SqlValue& v);
 
 // Reads the columns of one table out of a result row, by index into the
-// table's column list, under "<prefix>.<column>" (or the bare name).
+// table's column list, under "<prefix>.<column>" (or the bare name). Where
+// each label sits is looked up once per statement and kept with its labels.
 class RowReader {
 public:
     RowReader(const TableInfo& table, const SqlRow& row, const QString& prefix);
@@ -37,8 +38,14 @@ public:
     std::optional<double> optReal(int column) const { return readReal(raw(column)); }
     std::optional<bool> optBoolean(int column) const { return readBoolean(raw(column)); }
 
+    // Where the table's columns sit among the row's labels (-1: not there).
+    static const int* positions(const TableInfo& table, const SqlRows::Layout& layout, const QString& prefix);
+
 private:
-    SqlValue raw(int column) const;
+    const SqlValue& raw(int column) const {
+        const int at = positions_[column];
+        return at < 0 ? nullSqlValue() : row_.at(at);
+    }
     [[noreturn]] void nullInNotNull(int column) const;
     template <typename T>
     T required(std::optional<T>&& v, int column) const {
@@ -48,7 +55,8 @@ private:
 
     const TableInfo& table_;
     const SqlRow& row_;
-    QString labelPrefix_;
+    QString prefix_;
+    const int* positions_;
 };
 
 // True when any column of the table holds a value under the prefix: an outer
