@@ -5,7 +5,7 @@
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/onboarding/presentation/onboarding_screen.h"
 #include "features/onboarding/type_text.h"
-#include "features/settings_branding/data/app_db_fixture.h"
+#include "support/fixtures/app_db_fixture.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "support/test_env.h"
 

@@ -3,7 +3,7 @@
 #include "core/security/secure_store.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/settings_branding/application/app_prefs.h"
-#include "features/settings_branding/data/app_db_fixture.h"
+#include "support/fixtures/app_db_fixture.h"
 #include "features/onboarding/type_text.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "l10n/bi_text.h"

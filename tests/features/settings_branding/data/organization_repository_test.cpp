@@ -1,6 +1,6 @@
 #include "features/settings_branding/data/organization_repository.h"
 
-#include "app_db_fixture.h"
+#include "support/fixtures/app_db_fixture.h"
 #include "features/settings_branding/data/settings_keys.h"
 
 using namespace dv;
