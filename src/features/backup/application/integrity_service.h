@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/domain/result.h"
+#include "features/backup/domain/integrity_report.h"
+
+#include <QFuture>
+
+#include <functional>
+
+namespace dv {
+
+class AppDatabase;
+class AppFolders;
+class Clock;
+
+// Looks for eight kinds of inconsistency in the database and the attachment
+// store, and mends the three that can be derived again. Each check run is
+// remembered in "last_health_check_at" and "last_health_ok".
+class IntegrityService {
+public:
+    // The keys, in the order the checks run and the report lists them.
+    static const QStringList kCheckKeys;
+
+    IntegrityService(AppDatabase& db, const AppFolders& folders, const Clock& clock)
+        : db_(db), folders_(folders), clock_(clock) {}
+
+    QFuture<Result<IntegrityReport>> check() const;
+
+    using Rebuild = std::function<QFuture<VoidResult>()>;
+    // Soft-deletes dangling allocations, recomputes the paid totals and journals
+    // the repair, all in one transaction; then the optional index rebuild, then
+    // check(). A failure inside the transaction changes nothing.
+    QFuture<Result<IntegrityReport>> repair(Rebuild rebuildSearchIndex = {}) const;
+
+private:
+    AppDatabase& db_;
+    const AppFolders& folders_;
+    const Clock& clock_;
+};
+
+}  // namespace dv
