@@ -288,6 +288,18 @@ TEST(BackupService, ListsAndPrunesOnlyArchivesByName) {
     for (const QString& n : others) EXPECT_TRUE(left.contains(n));
 }
 
+TEST(BackupService, TheLastBackupTimeFollowsTheSetting) {
+    BackupFixture f;
+    auto last = f.service->watchLastBackupAt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last->state() == LiveQueryBase::State::Data; }, 5000));
+    EXPECT_EQ(*last->value(), std::nullopt);
+    ASSERT_TRUE(f.backup().isOk());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last->value() && last->value()->has_value(); }, 5000));
+    EXPECT_EQ(**last->value(), f.clock->now());
+    execSql(*f.db, {QStringLiteral("UPDATE app_settings SET value = 'abc' WHERE key = 'last_backup_at'")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !last->value()->has_value(); }, 5000));
+}
+
 TEST(BackupService, StartupSwapCases) {
     BackupFixture f;
     f.closeDb();

@@ -161,6 +161,19 @@ Result<QString> BackupService::restoreNow(const QString& passphrase, const QStri
     }
 }
 
+std::unique_ptr<LiveQuery<std::optional<QDateTime>>> BackupService::watchLastBackupAt() const {
+    const AppSettingsTable* t = &db_.tables().appSettings();
+    return db_.watch<std::optional<QDateTime>>(
+        {QStringLiteral("app_settings")}, [t](DbSession& s) -> Result<std::optional<QDateTime>> {
+            const auto row = s.getSingleOrNull(select(*t).where(QStringLiteral("key = ?1"), {settings_keys::kLastBackupAt}));
+            if (!row) return std::optional<QDateTime>();
+            bool ok = false;
+            const qint64 ms = row->value.toLongLong(&ok);
+            if (!ok) return std::optional<QDateTime>();
+            return std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(ms));
+        });
+}
+
 std::vector<BackupInfo> BackupService::listBackups() const { return backup_files::listArchives(defaultBackupDir()); }
 
 void BackupService::pruneRetention() const { backup_files::pruneArchives(defaultBackupDir()); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/live_query.h"
 #include "core/domain/result.h"
 #include "features/backup/data/backup_files.h"
 #include "features/backup/domain/backup_info.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,10 @@ public:
     // Stages the archive's database for the next start; gives the archive's
     // "created_at", or BackupFailure.
     QFuture<Result<QString>> restoreBackup(const QString& passphrase, const QString& path);
+
+    // The time of the last successful backup, again after every change of
+    // "last_backup_at"; none when missing or no whole number.
+    std::unique_ptr<LiveQuery<std::optional<QDateTime>>> watchLastBackupAt() const;
 
     // These pass file-system errors on as std::runtime_error.
     std::vector<BackupInfo> listBackups() const;

@@ -154,9 +154,7 @@ QFuture<Result<IntegrityReport>> IntegrityService::repair(Rebuild rebuildSearchI
                   QStringLiteral("integrity_repaired"));
         return Unit{};
     });
-    // The steps wait on each other off the UI thread; the database worker and
-    // the rebuild finish on their own threads.
-    return QtConcurrent::run([this, mended, rebuildSearchIndex]() mutable -> Result<IntegrityReport> {
+    return QtConcurrent::run(&pool_, [this, mended, rebuildSearchIndex]() mutable -> Result<IntegrityReport> {
         const VoidResult first = mended.result();
         if (first.isErr()) return first.failure();
         if (rebuildSearchIndex) {
