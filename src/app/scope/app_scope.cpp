@@ -7,6 +7,7 @@
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/logging/app_logger.h"
+#include "features/backup/application/backup_services.h"
 #include "features/settings_branding/application/app_lock_state.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "features/settings_branding/data/organization_repository.h"
@@ -86,6 +87,9 @@ ShellHooks AppScope::shellHooks() {
                 return std::optional<QString>();
             });
         };
+    // --- backup: the hourly automatic-backup check ---
+    if (!hooks.backupCheck) hooks.backupCheck = [this] { return backup().scheduler.check(); };
+    // --- end backup ---
     if (!hooks.makeUpdateBanner)
         hooks.makeUpdateBanner = [this]() -> QWidget* {
             auto colors = [] { return DvTheme::isDark() ? UpdateBannerColors::dark() : UpdateBannerColors::light(); };
@@ -108,5 +112,12 @@ SectionPages& AppScope::pages() {
     }
     return *pages_;
 }
+
+// --- backup ---
+BackupServices& AppScope::backup() {
+    if (!backup_) backup_ = std::make_unique<BackupServices>(database(), *o_.folders, *o_.clock, *o_.secureStore);
+    return *backup_;
+}
+// --- end backup ---
 
 }  // namespace dv

@@ -19,6 +19,7 @@ class AppDatabase;
 class AppLockState;
 class AppPrefs;
 class AppRouter;
+struct BackupServices;
 class InstallerLauncher;
 class OrganizationRepository;
 class SectionPages;
@@ -66,6 +67,7 @@ public:
     ShellServices& shell();
     TrayService& tray();
     SectionPages& pages();
+    BackupServices& backup();  // backup feature
 
 private:
     ShellHooks shellHooks();
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<ShellServices> shell_;
     std::unique_ptr<TrayService> tray_;
     std::unique_ptr<SectionPages> pages_;
+    std::unique_ptr<BackupServices> backup_;  // backup feature
 };
 
 }  // namespace dv

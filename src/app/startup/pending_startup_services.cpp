@@ -4,8 +4,21 @@
 #include "core/db/db_key_store.h"
 #include "core/logging/app_logger.h"
 #include "core/security/keychain_secure_store.h"
+#include "core/time/clock.h"
+#include "features/backup/application/backup_service.h"
 
 namespace dv {
+
+// --- backup: the restore staged by the previous run ---
+VoidResult PendingStartupServices::applyStagedRestore() {
+    const VoidResult r = BackupService::applyStagedRestoreIfAny(folders_, SystemClock());
+    if (r.isErr())
+        failureMessage_ = QStringLiteral(
+            "تعذّر وضع النسخة الاحتياطية المستعادة مكان قاعدة البيانات؛ بقيت في مجلد البيانات باسم dalvor.db.restore.\n"
+            "The restored backup could not replace the database; it is still in the data folder as dalvor.db.restore.");
+    return r;
+}
+// --- end backup ---
 
 std::shared_ptr<SecureStore> PendingStartupServices::secureStore() {
     if (!store_) store_ = std::make_shared<KeychainSecureStore>();

@@ -14,7 +14,7 @@ public:
     // `folders` locate the database file whose key is read; they outlive this object.
     explicit PendingStartupServices(const AppFolders& folders) : folders_(folders) {}
 
-    VoidResult applyStagedRestore() override { return okVoid(); }
+    VoidResult applyStagedRestore() override;  // backup feature
     VoidResult initNotifier() override { return okVoid(); }
     std::shared_ptr<SecureStore> secureStore() override;
     Result<QString> obtainDatabaseKey() override;

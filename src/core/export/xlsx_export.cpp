@@ -1,8 +1,7 @@
 #include "core/export/xlsx_export.h"
 
+#include "core/archive/zip_memory.h"
 #include "core/export/table_cells.h"
-
-#include <zip.h>
 
 #include <memory>
 #include <stdexcept>
@@ -113,49 +112,7 @@ QList<std::pair<QString, QByteArray>> xlsxParts(const QStringList& headers, cons
     };
 }
 
-QByteArray xlsxBytes(const QList<std::pair<QString, QByteArray>>& parts) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) throw std::runtime_error("zip: cannot create a buffer");
-    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (!za) {
-        zip_source_free(buffer);
-        throw std::runtime_error(std::string("zip: ") + zip_error_strerror(&error));
-    }
-    zip_source_keep(buffer);  // read the archive back from it after closing
-    const auto fail = [&](const char* what) {
-        const std::string message = std::string("zip: ") + what + ": " + zip_strerror(za);
-        zip_discard(za);
-        zip_source_free(buffer);
-        throw std::runtime_error(message);
-    };
-    for (const auto& [name, data] : parts) {
-        zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!src) fail("source");
-        const QByteArray utf8Name = name.toUtf8();
-        const zip_int64_t idx = zip_file_add(za, utf8Name.constData(), src, ZIP_FL_ENC_UTF_8);
-        if (idx < 0) {
-            zip_source_free(src);
-            fail("add");
-        }
-        if (zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 9) != 0) fail("compression");
-    }
-    if (zip_close(za) != 0) fail("close");
-
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_source_stat(buffer, &st) != 0 || zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        throw std::runtime_error("zip: cannot read the archive back");
-    }
-    out.resize(qsizetype(st.size));
-    const zip_int64_t n = zip_source_read(buffer, out.data(), st.size);
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    if (n != zip_int64_t(st.size)) throw std::runtime_error("zip: short read");
-    return out;
-}
+QByteArray xlsxBytes(const QList<std::pair<QString, QByteArray>>& parts) { return zipInMemory(parts); }
 
 QString exportXlsx(const ExportTarget& target, const QStringList& headers, const QString& baseName,
                    const QList<QStringList>& rows, bool rightToLeft, const QString& sheetName,

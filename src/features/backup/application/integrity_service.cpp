@@ -1,0 +1,168 @@
+#include "features/backup/application/integrity_service.h"
+
+#include "core/db/app_database.h"
+#include "core/os/app_folders.h"
+#include "core/time/clock.h"
+#include "features/settings_branding/data/settings_keys.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdlib>
+
+namespace dv {
+namespace {
+
+std::int64_t scalarOf(DbSession& s, const QString& sql) {
+    const SqlRows rows = s.select(sql);
+    if (rows.empty()) return 0;
+    const SqlValue& v = rows.at(0, 0);
+    return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0;
+}
+
+// The allocations repair soft-deletes: payment missing, soft-deleted or voided,
+// or installment missing or soft-deleted.
+const QString kDanglingAllocation = QStringLiteral(
+    "a.deleted_at IS NULL AND ("
+    "NOT EXISTS (SELECT 1 FROM payments p WHERE p.id = a.payment_id AND p.deleted_at IS NULL AND p.voided_at IS NULL) OR "
+    "NOT EXISTS (SELECT 1 FROM installments i WHERE i.id = a.installment_id AND i.deleted_at IS NULL))");
+
+// What an installment's paid total should be.
+const QString kPaidSum = QStringLiteral(
+    "(SELECT COALESCE(SUM(a.amount_minor), 0) FROM payment_allocations a JOIN payments p ON p.id = a.payment_id "
+    "WHERE a.installment_id = installments.id AND a.deleted_at IS NULL AND p.voided_at IS NULL)");
+
+std::int64_t databaseIntegrity(DbSession& s) {
+    try {
+        const SqlRows rows = s.connection().queryUncached(QStringLiteral("PRAGMA quick_check"));
+        if (rows.empty()) return 0;
+        const SqlValue& first = rows.at(0, 0);
+        const QString text = std::holds_alternative<QString>(first) ? std::get<QString>(first) : QString();
+        return text == QStringLiteral("ok") ? 0 : static_cast<std::int64_t>(rows.size());
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+std::int64_t receiptSequenceGaps(DbSession& s) {
+    return scalarOf(s, QStringLiteral(
+        "SELECT COALESCE(SUM(gap), 0) FROM ("
+        "SELECT (MAX(n) - MIN(n) + 1) - COUNT(*) AS gap FROM ("
+        "SELECT substr(receipt_no, 1, 9) AS block, CAST(substr(receipt_no, 10) AS INTEGER) AS n "
+        "FROM payments WHERE receipt_no LIKE 'RCP-%') GROUP BY block)"));
+}
+
+std::int64_t overAllocatedPayments(DbSession& s) {
+    return scalarOf(s, QStringLiteral(
+        "SELECT count(*) FROM payments p WHERE p.deleted_at IS NULL AND "
+        "(SELECT COALESCE(SUM(a.amount_minor), 0) FROM payment_allocations a "
+        "WHERE a.payment_id = p.id AND a.deleted_at IS NULL) > p.amount_minor"));
+}
+
+std::int64_t orphanAllocations(DbSession& s) {
+    return scalarOf(s, QStringLiteral("SELECT count(*) FROM payment_allocations a WHERE ") + kDanglingAllocation);
+}
+
+std::int64_t paidCacheDrift(DbSession& s) {
+    return scalarOf(s, QStringLiteral("SELECT count(*) FROM installments WHERE deleted_at IS NULL AND paid_amount_minor <> ") +
+                           kPaidSum);
+}
+
+std::int64_t ownerlessProperties(DbSession& s) {
+    return scalarOf(s, QStringLiteral(
+        "SELECT count(*) FROM properties pr WHERE pr.deleted_at IS NULL AND "
+        "NOT EXISTS (SELECT 1 FROM owners o WHERE o.id = pr.owner_id AND o.deleted_at IS NULL)"));
+}
+
+// A content hash that is no hash counts as missing: no path is built from it.
+std::int64_t orphanAttachmentRows(DbSession& s, const QString& supportFolder) {
+    const SqlRows rows = s.select(QStringLiteral("SELECT file_sha256 FROM attachments WHERE deleted_at IS NULL"));
+    if (rows.empty() || supportFolder.isEmpty()) return 0;
+    static const QRegularExpression kHash(QStringLiteral("^[0-9a-f]{64}$"));
+    std::int64_t missing = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SqlValue& v = rows.at(i, 0);
+        const QString sha = std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
+        if (!kHash.match(sha).hasMatch()) {
+            ++missing;
+            continue;
+        }
+        const QString file = supportFolder + QStringLiteral("/attachments/") + sha.left(2) + QLatin1Char('/') + sha;
+        if (!QFileInfo(file).isFile()) ++missing;
+    }
+    return missing;
+}
+
+std::int64_t staleSearchIndex(DbSession& s) {
+    try {
+        const std::int64_t indexed = scalarOf(s, QStringLiteral("SELECT count(*) FROM search_index"));
+        const std::int64_t live = scalarOf(s, QStringLiteral(
+            "SELECT (SELECT count(*) FROM tenants WHERE deleted_at IS NULL)"
+            " + (SELECT count(*) FROM properties WHERE deleted_at IS NULL)"
+            " + (SELECT count(*) FROM property_nodes WHERE deleted_at IS NULL AND is_rentable = 1)"
+            " + (SELECT count(*) FROM contracts WHERE deleted_at IS NULL)"
+            " + (SELECT count(*) FROM payments WHERE deleted_at IS NULL)"
+            " + (SELECT count(*) FROM expenses WHERE deleted_at IS NULL)"
+            " + (SELECT count(*) FROM maintenance_tickets WHERE deleted_at IS NULL)"));
+        return std::llabs(indexed - live);
+    } catch (const std::exception&) {
+        return 0;  // no index table yet
+    }
+}
+
+}  // namespace
+
+const QStringList IntegrityService::kCheckKeys = {
+    QStringLiteral("databaseIntegrity"),   QStringLiteral("receiptSequenceGaps"), QStringLiteral("overAllocatedPayments"),
+    QStringLiteral("orphanAllocations"),   QStringLiteral("paidCacheDrift"),      QStringLiteral("ownerlessProperties"),
+    QStringLiteral("orphanAttachmentRows"), QStringLiteral("staleSearchIndex")};
+
+QFuture<Result<IntegrityReport>> IntegrityService::check() const {
+    const QString support = folders_.applicationSupport();
+    const Clock* clock = &clock_;
+    return db_.run<IntegrityReport>([support, clock](DbSession& s) -> Result<IntegrityReport> {
+        const std::int64_t counts[] = {databaseIntegrity(s),    receiptSequenceGaps(s),
+                                       overAllocatedPayments(s), orphanAllocations(s),
+                                       paidCacheDrift(s),        ownerlessProperties(s),
+                                       orphanAttachmentRows(s, support), staleSearchIndex(s)};
+        const bool repairable[] = {false, false, false, true, true, false, false, true};
+        IntegrityReport report;
+        for (int i = 0; i < kCheckKeys.size(); ++i) report.issues.push_back({kCheckKeys[i], counts[i], repairable[i]});
+        report.checkedAt = clock->now();
+
+        const QString remember = QStringLiteral(
+            "INSERT INTO app_settings(key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        s.transaction([&] {
+            s.execute(remember, {settings_keys::kLastHealthCheckAt, QString::number(clock->nowMs())});
+            s.execute(remember, {settings_keys::kLastHealthOk, report.ok() ? QStringLiteral("1") : QStringLiteral("0")});
+        });
+        return report;
+    });
+}
+
+QFuture<Result<IntegrityReport>> IntegrityService::repair(Rebuild rebuildSearchIndex) const {
+    const Clock* clock = &clock_;
+    QFuture<VoidResult> mended = db_.transaction<Unit>([clock](DbSession& s) -> VoidResult {
+        const std::int64_t now = clock->nowMs();
+        s.execute(QStringLiteral("UPDATE payment_allocations AS a SET deleted_at = ?1, updated_at = ?1 WHERE ") +
+                      kDanglingAllocation,
+                  {now});
+        s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = ") + kPaidSum +
+                  QStringLiteral(" WHERE deleted_at IS NULL AND paid_amount_minor <> ") + kPaidSum);
+        s.journal(QStringLiteral("integrity"), QStringLiteral("system"), QStringLiteral("U"), std::nullopt,
+                  QStringLiteral("integrity_repaired"));
+        return Unit{};
+    });
+    return QtConcurrent::run(&pool_, [this, mended, rebuildSearchIndex]() mutable -> Result<IntegrityReport> {
+        const VoidResult first = mended.result();
+        if (first.isErr()) return first.failure();
+        if (rebuildSearchIndex) {
+            const VoidResult rebuilt = rebuildSearchIndex().result();
+            if (rebuilt.isErr()) return rebuilt.failure();
+        }
+        return check().result();
+    });
+}
+
+}  // namespace dv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/domain/result.h"
+#include "features/backup/domain/integrity_report.h"
+
+#include <QFuture>
+#include <QThreadPool>
+
+#include <functional>
+
+namespace dv {
+
+class AppDatabase;
+class AppFolders;
+class Clock;
+
+// Looks for eight kinds of inconsistency in the database and the attachment
+// store, and mends the three that can be derived again. Each check run is
+// remembered in "last_health_check_at" and "last_health_ok".
+class IntegrityService {
+public:
+    // The keys, in the order the checks run and the report lists them.
+    static const QStringList kCheckKeys;
+
+    IntegrityService(AppDatabase& db, const AppFolders& folders, const Clock& clock)
+        : db_(db), folders_(folders), clock_(clock) {}
+    ~IntegrityService() { pool_.waitForDone(); }  // a repair under way still needs the database
+
+    QFuture<Result<IntegrityReport>> check() const;
+
+    using Rebuild = std::function<QFuture<VoidResult>()>;
+    // Soft-deletes dangling allocations, recomputes the paid totals and journals
+    // the repair, all in one transaction; then the optional index rebuild, then
+    // check(). A failure inside the transaction changes nothing. The steps wait
+    // for each other on the service's own thread, so the rebuild's future must
+    // finish without the UI thread's help.
+    QFuture<Result<IntegrityReport>> repair(Rebuild rebuildSearchIndex = {}) const;
+
+private:
+    AppDatabase& db_;
+    const AppFolders& folders_;
+    const Clock& clock_;
+    mutable QThreadPool pool_;
+};
+
+}  // namespace dv

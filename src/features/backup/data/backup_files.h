@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/domain/result.h"
+#include "features/backup/domain/backup_info.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace dv {
+
+class AppFolders;
+class Clock;
+
+// Where backups, the staged restore and the pre-restore copies live, and the
+// careful writes that put them there. Folders are private to the user (0700),
+// files too (0600).
+namespace backup_files {
+
+inline const QString kArchiveSuffix = QStringLiteral(".dvbk");
+inline const QString kStagedName = QStringLiteral("dalvor.db.restore");
+inline const QString kLiveName = QStringLiteral("dalvor.db");
+inline const QString kPreRestorePrefix = QStringLiteral("dalvor.db.pre-restore-");
+inline const QString kPartialSuffix = QStringLiteral(".partial");
+inline constexpr int kKeptArchives = 8;
+
+// documents/Dalvor/backups, made (0700) when missing. Throws std::runtime_error.
+QString backupsFolder(const AppFolders& folders);
+// application support/data, made when missing. Throws std::runtime_error.
+QString databaseFolder(const AppFolders& folders);
+
+// "dalvor-2025-03-01T14-05-09.dvbk" for the local time; names sort by creation.
+QString archiveName(const QDateTime& local);
+
+// Writes the bytes to "<path>.partial" (0600), flushes it to disk and renames
+// it over `path`. On any failure the partial file is deleted and
+// std::runtime_error thrown. `write` writes the bytes (tests make it fail).
+using ByteWriter = std::function<qint64(QFile&, const QByteArray&)>;
+void writePrivateFile(const QString& path, const QByteArray& bytes, const ByteWriter& write = {});
+
+// The archives directly in the folder (exact ".dvbk" suffix), newest modified first.
+std::vector<BackupInfo> listArchives(const QString& folder);
+// Keeps the `keep` archives with the greatest names and deletes the rest; a
+// deletion that fails is skipped.
+void pruneArchives(const QString& folder, int keep = kKeptArchives);
+
+// Throws BackupError unless the file is a sound plain SQLite database of a
+// schema version this build can open.
+void checkRestorableDatabase(const QString& path, int newestSchemaVersion);
+
+// Stages a restored database as "dalvor.db.restore" in `folder`: written under
+// another name, checked with checkRestorableDatabase, then renamed into place,
+// replacing an earlier staged file. Nothing is left behind when it fails.
+void stageRestore(const QString& folder, const QByteArray& database, int newestSchemaVersion);
+
+// The swap at start-up: when "dalvor.db.restore" waits in the database folder,
+// the live file (with its "-wal" and "-shm") is copied aside as
+// "dalvor.db.pre-restore-<ms>", stale side files are deleted and the staged
+// file is renamed over "dalvor.db". Needs no database and runs before any opens.
+VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock);
+
+}  // namespace backup_files
+}  // namespace dv

@@ -1,0 +1,348 @@
+#include "backup_test_fixture.h"
+
+#include "core/archive/zip_memory.h"
+#include "core/db/sqlite_connection.h"
+#include "core/json/ordered_json.h"
+#include "features/backup/data/backup_archive.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace dv::test {
+namespace {
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 0777);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every row of every table, as text, for comparing two databases.
+QStringList dumpAll(AppDatabase& db) {
+    auto r = awaitResult(db.run<QStringList>([](DbSession& s) -> Result<QStringList> {
+        QStringList out;
+        const SqlRows names = s.select(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QString table = std::get<QString>(names.at(i, 0));
+            const SqlRows rows = s.connection().queryUncached(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                QStringList cells{table};
+                for (int c = 0; c < rows.columnCount(); ++c) {
+                    const SqlValue& v = rows.at(r, c);
+                    cells << (isNull(v) ? QStringLiteral("NULL")
+                              : std::holds_alternative<QString>(v) ? std::get<QString>(v)
+                              : std::holds_alternative<double>(v) ? QString::number(std::get<double>(v), 'g', 17)
+                                                                   : QString::number(std::get<std::int64_t>(v)));
+                }
+                out << cells.join(QLatin1Char('|'));
+            }
+        }
+        out.sort();
+        return out;
+    }));
+    return r.isOk() ? r.value() : QStringList{QStringLiteral("<failed>")};
+}
+
+// A plain SQLite file's bytes with one table and the given schema version.
+QByteArray plainDatabase(const QString& folder, int userVersion) {
+    const QString path = folder + QStringLiteral("/plain-%1.sqlite").arg(userVersion);
+    QFile::remove(path);
+    {
+        auto c = SqliteConnection::open(path, {});
+        c->executeUncached(QStringLiteral("CREATE TABLE t (x TEXT)"));
+        c->executeUncached(QStringLiteral("INSERT INTO t VALUES ('row')"));
+        c->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(userVersion));
+    }
+    return readFile(path);
+}
+
+QByteArray manifestWith(int schemaVersion) {
+    return OrderedJson::object()
+        .add(QStringLiteral("format"), 1)
+        .add(QStringLiteral("schema_version"), schemaVersion)
+        .add(QStringLiteral("created_at"), QStringLiteral("2025-03-01T11:05:09.123456Z"))
+        .add(QStringLiteral("app_version"), QStringLiteral("0.1.1"))
+        .toCompactJson();
+}
+
+TEST(BackupService, WritesAPrivateArchiveRecordsItAndLeavesNoPlainCopy) {
+    BackupFixture f;
+    writeBackupSample(*f.db);
+    const Result<QString> first = f.backup();
+    ASSERT_TRUE(first.isOk()) << first.failure().as<BackupFailure>()->detail.toStdString();
+    EXPECT_EQ(first.value(), f.backupsDir() + QStringLiteral("/dalvor-2026-03-01T09-00-00.dvbk"));
+    EXPECT_EQ(modeOf(first.value()), 0600);
+    EXPECT_EQ(modeOf(f.backupsDir()), 0700);
+    EXPECT_EQ(f.text(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'")),
+              QString::number(f.clock->nowMs()));
+    EXPECT_EQ(f.text(QStringLiteral("SELECT entity_id || '|' || entity_table || '|' || op || '|' || summary_key "
+                                    "FROM change_log WHERE summary_key = 'backup_created'")),
+              first.value() + QStringLiteral("|backups|I|backup_created"));
+    EXPECT_TRUE(f.workFolders().isEmpty());
+
+    // The same database and passphrase: fresh salt, nonce and ciphertext.
+    f.clock->advanceMs(1000);
+    const Result<QString> second = f.backup();
+    ASSERT_TRUE(second.isOk());
+    const QByteArray a = readFile(first.value());
+    const QByteArray b = readFile(second.value());
+    EXPECT_EQ(a.left(5), QByteArray("DVBK\x01", 5));
+    EXPECT_NE(a.mid(5, 16), b.mid(5, 16));
+    EXPECT_NE(a.mid(21, 12), b.mid(21, 12));
+    EXPECT_NE(a.mid(49, 64), b.mid(49, 64));
+    EXPECT_EQ(f.backupFiles().size(), 2);
+    EXPECT_TRUE(f.workFolders().isEmpty());
+}
+
+TEST(BackupService, RoundTripThroughRestoreSwapAndReopenKeepsEveryRow) {
+    BackupFixture f;
+    writeBackupSample(*f.db);
+    const QStringList before = dumpAll(*f.db);
+    ASSERT_GT(before.size(), 20);
+    const Result<QString> archive = f.backup();
+    ASSERT_TRUE(archive.isOk());
+
+    const Result<QString> restored = f.restore(archive.value());
+    ASSERT_TRUE(restored.isOk()) << restored.failure().as<BackupFailure>()->detail.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-03-01T\\d\\d:00:00\\.\\d{6}Z$")).match(restored.value()).hasMatch())
+        << restored.value().toStdString();
+    // The staged file is the archive's db.sqlite, byte for byte.
+    const ZipMemoryReader zip(backup_archive::open(readFile(archive.value()), kTestPassphrase));
+    const QString staged = f.dataDir() + QStringLiteral("/dalvor.db.restore");
+    EXPECT_EQ(readFile(staged), zip.read(QStringLiteral("db.sqlite"), 1 << 30));
+    EXPECT_EQ(modeOf(staged), 0600);
+
+    f.closeDb();
+    f.clock->advanceMs(5000);
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
+    EXPECT_FALSE(QFile::exists(staged));
+    EXPECT_TRUE(QFile::exists(f.dataDir() + QStringLiteral("/dalvor.db.pre-restore-") + QString::number(f.clock->nowMs())));
+
+    // Another installation's key: the plain file is encrypted at its first open.
+    f.openDb(QStringLiteral("another-installation-key-0123456789abcdefgh"));
+    EXPECT_EQ(dumpAll(*f.db), before);
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM search_index WHERE search_index MATCH 'النخيل'")), 1);
+}
+
+TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
+    BackupFixture f;
+    const QString dir = tempDir(QStringLiteral("backup-inputs/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QByteArray goodDb = plainDatabase(dir, 10);
+    const auto archiveOf = [&](const QList<std::pair<QString, QByteArray>>& entries) {
+        return backup_archive::seal(zipInMemory(entries), kTestPassphrase);
+    };
+    const QByteArray good = archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), goodDb}});
+    const auto changedAt = [&](qsizetype at) {
+        QByteArray b = good;
+        b[at] = char(b[at] ^ 0x01);
+        return b;
+    };
+    QByteArray newer = good;
+    newer[4] = 2;
+    QByteArray bigDb = goodDb;
+    bigDb.append(QByteArray(200 * 1024, '\0'));
+
+    const struct Case {
+        const char* name;
+        QByteArray file;
+        QString passphrase;
+        QString detail;  // empty: staged
+        qint64 cap = qint64(1) << 30;
+    } cases[] = {
+        {"48 bytes", QByteArray("DVBK\x01", 5) + QByteArray(43, '\0'), kTestPassphrase, QStringLiteral("not an .dvbk file")},
+        {"other magic", changedAt(0), kTestPassphrase, QStringLiteral("not an .dvbk file")},
+        {"version 2", newer, kTestPassphrase, QStringLiteral("backup from newer app")},
+        {"wrong passphrase", good, QStringLiteral("not the passphrase"), QStringLiteral("wrong passphrase or corrupted file")},
+        {"salt changed", changedAt(5), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
+        {"nonce changed", changedAt(25), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
+        {"tag changed", changedAt(40), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
+        {"ciphertext changed", changedAt(good.size() - 1), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
+        {"no db.sqlite", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}}), kTestPassphrase,
+         QStringLiteral("backup missing entries")},
+        {"entry name differs in case", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("DB.sqlite"), goodDb}}),
+         kTestPassphrase, QStringLiteral("backup missing entries")},
+        {"schema 11", archiveOf({{QStringLiteral("manifest.json"), manifestWith(11)}, {QStringLiteral("db.sqlite"), goodDb}}),
+         kTestPassphrase, QStringLiteral("backup needs a newer app version")},
+        {"database from a newer schema", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), plainDatabase(dir, 11)}}),
+         kTestPassphrase, QStringLiteral("backup needs a newer app version")},
+        {"garbage db.sqlite", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), QByteArray(4096, 'x')}}),
+         kTestPassphrase, QStringLiteral("the backup's database is damaged")},
+        {"damaged pages", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), goodDb.left(100) + QByteArray(goodDb.size() - 100, '\xff')}}),
+         kTestPassphrase, QStringLiteral("the backup's database is damaged")},
+        {"over-cap entry", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), bigDb}}),
+         kTestPassphrase, QStringLiteral("backup entry too large"), 100 * 1024},
+        {"schema 9 is staged", archiveOf({{QStringLiteral("manifest.json"), manifestWith(9)}, {QStringLiteral("db.sqlite"), goodDb}}),
+         kTestPassphrase, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + QStringLiteral("/case.dvbk");
+        QFile::remove(path);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.file);
+        }
+        BackupServiceOptions options;
+        options.maxEntryBytes = c.cap;
+        BackupService service(*f.db, f.folders, *f.clock, f.store, options);
+        const Result<QString> r = awaitResult(service.restoreBackup(c.passphrase, path));
+        const QStringList left = QDir(f.dataDir()).entryList({QStringLiteral("dalvor.db.restore*")}, QDir::Files);
+        if (c.detail.isEmpty()) {
+            ASSERT_TRUE(r.isOk());
+            EXPECT_EQ(r.value(), QStringLiteral("2025-03-01T11:05:09.123456Z"));
+            EXPECT_EQ(left, QStringList{QStringLiteral("dalvor.db.restore")});
+        } else {
+            ASSERT_TRUE(r.isErr());
+            EXPECT_EQ(r.failure().code(), QStringLiteral("DVR-2002"));
+            EXPECT_EQ(r.failure().as<BackupFailure>()->detail, c.detail);
+            EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(',')).toStdString();
+        }
+    }
+}
+
+TEST(BackupService, ASecondRestoreReplacesTheFirstStagedFile) {
+    BackupFixture f;
+    ASSERT_TRUE(f.backup().isOk());
+    writeLease(*f.db, 1);
+    f.clock->advanceMs(1000);
+    const Result<QString> later = f.backup();
+    ASSERT_TRUE(later.isOk());
+    const QStringList files = f.backupFiles();
+    ASSERT_TRUE(f.restore(f.backupsDir() + QLatin1Char('/') + files.first()).isOk());
+    ASSERT_TRUE(f.restore(later.value()).isOk());
+    const ZipMemoryReader zip(backup_archive::open(readFile(later.value()), kTestPassphrase));
+    EXPECT_EQ(readFile(f.dataDir() + QStringLiteral("/dalvor.db.restore")), zip.read(QStringLiteral("db.sqlite"), 1 << 30));
+}
+
+TEST(BackupService, AFailedWriteLeavesNoFileNoRecordAndTheGoodArchives) {
+    bool failWrites = false;
+    BackupServiceOptions options;
+    options.writeArchive = [&failWrites](QFile& file, const QByteArray& bytes) -> qint64 {
+        if (!failWrites) return file.write(bytes);
+        file.write(bytes.left(bytes.size() / 2));
+        return -1;  // the disk filled up half-way
+    };
+    BackupFixture f(options);
+    writeLease(*f.db, 1);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(f.backup().isOk());
+        f.clock->advanceMs(1000);
+    }
+    const QStringList good = f.backupFiles();
+    const QString lastAt = f.text(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'"));
+    const std::int64_t journal = f.scalar(QStringLiteral("SELECT count(*) FROM change_log"));
+
+    failWrites = true;
+    const Result<QString> failed = f.backup();
+    ASSERT_TRUE(failed.isErr());
+    EXPECT_EQ(failed.failure().code(), QStringLiteral("DVR-2002"));
+    EXPECT_FALSE(failed.failure().as<BackupFailure>()->detail.contains(kTestPassphrase));
+    f.service->pruneRetention();
+    EXPECT_EQ(f.backupFiles(), good);
+    EXPECT_EQ(good.size(), 8);
+    EXPECT_EQ(f.text(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'")), lastAt);
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM change_log")), journal);
+    EXPECT_TRUE(f.workFolders().isEmpty());
+}
+
+TEST(BackupService, ListsAndPrunesOnlyArchivesByName) {
+    BackupFixture f;
+    const QString dir = f.service->defaultBackupDir();
+    QStringList names;
+    for (int i = 1; i <= 9; ++i) names << QStringLiteral("dalvor-2026-01-0%1T10-00-00.dvbk").arg(i);
+    const QStringList others = {QStringLiteral("notes.txt"), QStringLiteral("dalvor-2020-01-01T00-00-00.DVBK"),
+                                QStringLiteral("dalvor-2020-01-02T00-00-00.dvbk.partial")};
+    for (const QString& n : names + others) {
+        QFile out(dir + QLatin1Char('/') + n);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("x");
+    }
+    QDir(dir).mkdir(QStringLiteral("folder.dvbk"));
+    // Modified times run against the names: listing follows them, pruning the names.
+    for (int i = 0; i < names.size(); ++i) {
+        QFile file(dir + QLatin1Char('/') + names[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime(QDate(2026, 2, 20 - i), QTime(8, 0)), QFileDevice::FileModificationTime);
+    }
+    const std::vector<BackupInfo> listed = f.service->listBackups();
+    ASSERT_EQ(listed.size(), 9u);
+    EXPECT_EQ(listed.front().name, names.first());
+    EXPECT_EQ(listed.front().size, 1);
+    EXPECT_EQ(listed.back().name, names.last());
+
+    f.service->pruneRetention();
+    const QStringList left = f.backupFiles();
+    EXPECT_FALSE(left.contains(names.first()));
+    for (int i = 1; i < names.size(); ++i) EXPECT_TRUE(left.contains(names[i]));
+    for (const QString& n : others) EXPECT_TRUE(left.contains(n));
+}
+
+TEST(BackupService, TheLastBackupTimeFollowsTheSetting) {
+    BackupFixture f;
+    auto last = f.service->watchLastBackupAt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last->state() == LiveQueryBase::State::Data; }, 5000));
+    EXPECT_EQ(*last->value(), std::nullopt);
+    ASSERT_TRUE(f.backup().isOk());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last->value() && last->value()->has_value(); }, 5000));
+    EXPECT_EQ(**last->value(), f.clock->now());
+    execSql(*f.db, {QStringLiteral("UPDATE app_settings SET value = 'abc' WHERE key = 'last_backup_at'")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !last->value()->has_value(); }, 5000));
+}
+
+TEST(BackupService, StartupSwapCases) {
+    BackupFixture f;
+    f.closeDb();
+    const QString data = f.dataDir();
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    QDir(data).removeRecursively();
+
+    // No data folder, then no staged file: nothing changes.
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
+    EXPECT_FALSE(QDir(data).exists());
+    QDir().mkpath(data);
+    write(data + QStringLiteral("/dalvor.db"), "live");
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("dalvor.db")});
+
+    // A staged file with a live database and its side files.
+    write(data + QStringLiteral("/dalvor.db-wal"), "wal");
+    write(data + QStringLiteral("/dalvor.db-shm"), "shm");
+    write(data + QStringLiteral("/dalvor.db-journal"), "journal");
+    write(data + QStringLiteral("/dalvor.db.restore"), "staged");
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
+    const QString saved = QStringLiteral("dalvor.db.pre-restore-") + QString::number(f.clock->nowMs());
+    QStringList expected = {QStringLiteral("dalvor.db"), saved, saved + QStringLiteral("-shm"), saved + QStringLiteral("-wal")};
+    QStringList files = QDir(data).entryList(QDir::Files);
+    files.sort();
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(readFile(data + QStringLiteral("/dalvor.db")), QByteArray("staged"));
+    EXPECT_EQ(readFile(data + QLatin1Char('/') + saved), QByteArray("live"));
+    EXPECT_EQ(readFile(data + QLatin1Char('/') + saved + QStringLiteral("-wal")), QByteArray("wal"));
+    EXPECT_EQ(modeOf(data + QLatin1Char('/') + saved), 0600);
+
+    // A staged file and no live database: renamed, no copy.
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    write(data + QStringLiteral("/dalvor.db.restore"), "staged");
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("dalvor.db")});
+}
+
+}  // namespace
+}  // namespace dv::test

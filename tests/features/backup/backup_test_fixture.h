@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/os/app_folders.h"
+#include "core/security/secure_store.h"
+#include "features/backup/application/backup_service.h"
+#include "features/onboarding/application/onboarding_flow.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/backup_fixtures.h"
+
+#include <QDir>
+#include <QUuid>
+
+#include <memory>
+
+namespace dv::test {
+
+inline const QString kTestPassphrase = QStringLiteral("Pass-phrase 7731 سر");
+
+// A private folder tree, a fixed clock, a memory secure store, the real
+// database under the tree's data folder and the backup service over them.
+struct BackupFixture {
+    explicit BackupFixture(BackupServiceOptions options = {})
+        : root(tempDir(QStringLiteral("backup/") + QUuid::createUuid().toString(QUuid::WithoutBraces))),
+          folders(root) {
+        openDb();
+        service = std::make_unique<BackupService>(*db, folders, *clock, store, std::move(options));
+    }
+    ~BackupFixture() {
+        service.reset();
+        db.reset();
+    }
+
+    void openDb(const QString& key = QStringLiteral("test-key-backup-0123456789abcdefghijklmnopq")) {
+        db = std::make_unique<AppDatabase>(appDatabaseConfig(AppDatabase::defaultPath(folders), key, clock));
+    }
+    void closeDb() {
+        service.reset();
+        db.reset();
+    }
+
+    QString dataDir() const { return folders.applicationSupport() + QStringLiteral("/data"); }
+    QString backupsDir() const { return folders.documents() + QStringLiteral("/Dalvor/backups"); }
+    QStringList backupFiles() const { return QDir(backupsDir()).entryList(QDir::Files, QDir::Name); }
+    QStringList workFolders() const {
+        return QDir(folders.temporary()).entryList({QStringLiteral("dvbk*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    std::int64_t scalar(const QString& sql) {
+        auto r = awaitResult(db->run<std::int64_t>([sql](DbSession& s) -> Result<std::int64_t> {
+            const SqlValue v = s.select(sql).at(0, 0);
+            return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : -1;
+        }));
+        return r.isOk() ? r.value() : -2;
+    }
+    QString text(const QString& sql) {
+        auto r = awaitResult(db->run<QString>([sql](DbSession& s) -> Result<QString> {
+            const SqlRows rows = s.select(sql);
+            if (rows.empty()) return QStringLiteral("<none>");
+            const SqlValue v = rows.at(0, 0);
+            return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QStringLiteral("<null>");
+        }));
+        return r.isOk() ? r.value() : QStringLiteral("<failed>");
+    }
+
+    Result<QString> backup(const QString& passphrase = kTestPassphrase) { return awaitResult(service->createBackup(passphrase)); }
+    Result<QString> restore(const QString& path, const QString& passphrase = kTestPassphrase) {
+        return awaitResult(service->restoreBackup(passphrase, path));
+    }
+
+    QString root;
+    FixedFolders folders;
+    std::shared_ptr<FixedClock> clock =
+        std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0)));
+    MemorySecureStore store;
+    std::unique_ptr<AppDatabase> db;
+    std::unique_ptr<BackupService> service;
+};
+
+}  // namespace dv::test

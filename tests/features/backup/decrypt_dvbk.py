@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Opens .dvbk archives with nothing but the published layout and Python's
+cryptography package, then checks what is inside.
+
+usage: DV_BACKUP_PASSPHRASE=... decrypt_dvbk.py first.dvbk second.dvbk
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from cryptography.hazmat.primitives import hashes
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+from cryptography.hazmat.primitives.kdf.pbkdf2 import PBKDF2HMAC
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def decrypt(path, passphrase):
+    data = open(path, "rb").read()
+    if len(data) < 49 or data[0:4] != b"DVBK":
+        fail(path + ": no DVBK header")
+    if data[4] != 1:
+        fail(path + ": version byte %d" % data[4])
+    salt, nonce, tag, cipher = data[5:21], data[21:33], data[33:49], data[49:]
+    key = PBKDF2HMAC(algorithm=hashes.SHA256(), length=32, salt=salt, iterations=200000).derive(
+        passphrase.encode("utf-8"))
+    # The file keeps the tag before the ciphertext; AESGCM wants it after.
+    plain = AESGCM(key).decrypt(nonce, cipher + tag, None)
+    if len(plain) != len(cipher):
+        fail(path + ": ciphertext and ZIP differ in length")
+    return salt, nonce, plain
+
+
+def run(args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
+
+
+def main():
+    passphrase = os.environ["DV_BACKUP_PASSPHRASE"]
+    first, second = sys.argv[1], sys.argv[2]
+    salt1, nonce1, zip1 = decrypt(first, passphrase)
+    salt2, nonce2, _ = decrypt(second, passphrase)
+    if salt1 == salt2 or nonce1 == nonce2:
+        fail("salt or nonce repeated between two archives")
+
+    with tempfile.TemporaryDirectory() as work:
+        zip_path = os.path.join(work, "backup.zip")
+        open(zip_path, "wb").write(zip1)
+        names = run(["zipinfo", "-1", zip_path]).split()
+        if names != ["manifest.json", "db.sqlite"]:
+            fail("entries are %r" % names)
+        run(["unzip", "-q", zip_path, "-d", work])
+
+        raw = open(os.path.join(work, "manifest.json"), "rb").read()
+        manifest = json.loads(raw.decode("utf-8"))
+        if list(manifest.keys()) != ["format", "schema_version", "created_at", "app_version"]:
+            fail("manifest members %r" % list(manifest.keys()))
+        if raw != json.dumps(manifest, separators=(",", ":"), ensure_ascii=False).encode("utf-8"):
+            fail("manifest is not compact: %r" % raw)
+        if manifest["format"] != 1 or manifest["schema_version"] != 10 or manifest["app_version"] != "0.1.1":
+            fail("manifest values %r" % manifest)
+        if not re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z", manifest["created_at"]):
+            fail("created_at %r" % manifest["created_at"])
+
+        db = os.path.join(work, "db.sqlite")
+        if open(db, "rb").read(16) != b"SQLite format 3\x00":
+            fail("db.sqlite is not a plain SQLite file")
+        out = run(["sqlite3", db,
+                   "SELECT count(*) FROM tenants;"
+                   "SELECT full_name_ar FROM tenants;"
+                   "SELECT count(*) FROM payments;"
+                   "SELECT count(*) FROM search_index WHERE search_index MATCH 'النخيل';"
+                   "PRAGMA user_version;"]).split("\n")
+        if out[:5] != ["1", "سارة العتيبي", "2", "1", "10"]:
+            fail("sqlite3 read %r" % out)
+    print("ok: both archives open; manifest, entries and database as expected")
+
+
+if __name__ == "__main__":
+    main()
