@@ -186,6 +186,15 @@ TEST(GeoRepositorySeeding, ABadEntryWritesNothingAndFailsEveryCall) {
 }
 
 TEST(GeoRepositoryRealAssets, ShippedListsSeedAndAnswer) {
+    // The attribution and the licence ship with the lists.
+    ResourceAssetLoader shipped;
+    for (const char* file : {"SOURCES.md", "LICENSE-data-GPL-2.0.txt"}) {
+        const auto text = shipped.load(QStringLiteral("assets/reference/") + QLatin1String(file));
+        ASSERT_TRUE(text.isOk()) << file;
+        EXPECT_FALSE(text.value().isEmpty()) << file;
+    }
+    EXPECT_TRUE(shipped.load(QStringLiteral("assets/reference/none.json")).isErr());
+
     AppDbFixture fx;
     GeoRepository geo(*fx.db, std::make_shared<ResourceAssetLoader>());
     ASSERT_TRUE(awaitResult(geo.ensureSeeded()).isOk());
