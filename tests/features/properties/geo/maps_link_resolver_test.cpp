@@ -173,6 +173,12 @@ TEST_F(ResolverFixture, SilentServerTimesOut) {
     server.serve("/s", Response::silence());
     EXPECT_EQ(resolve(server.url("/s").toString()), std::nullopt);
     EXPECT_EQ(server.requests().size(), 1);
+
+    // The whole chain has its own limit, shorter here than one hop's.
+    settings.hopTimeout = std::chrono::milliseconds(60000);
+    settings.totalTimeout = std::chrono::milliseconds(300);
+    EXPECT_EQ(resolve(server.url("/s").toString()), std::nullopt);
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 TEST_F(ResolverFixture, UntrustedCertificateGivesNone) {

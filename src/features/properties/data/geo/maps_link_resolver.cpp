@@ -97,9 +97,11 @@ private:
     }
 
     void onFinished() {
-        // A reply that ends before its headers (refused, TLS error, time-out) gives none.
-        if (!handled_) onHeaders();
-        if (!handled_) finish(std::nullopt);
+        // A reply that ends without headers (refused, TLS error) gives none;
+        // one whose headers were read has been dropped or replaced by then.
+        const QNetworkReply* ended = reply_;
+        onHeaders();
+        if (reply_ && reply_ == ended) finish(std::nullopt);
     }
 
     void next(const QString& location) {
