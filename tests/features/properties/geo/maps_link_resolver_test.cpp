@@ -189,3 +189,33 @@ TEST_F(ResolverFixture, UntrustedCertificateGivesNone) {
     EXPECT_EQ(resolve(server.url("/s").toString(), QSslConfiguration::defaultConfiguration()), std::nullopt);
     EXPECT_TRUE(server.requests().isEmpty());
 }
+
+TEST(MapsLinkResolverHosts, FirstRequestOnlyToTheShortLinkHosts) {
+    const MapsLinkResolver resolver(MapsLinkSettings{}, [] { return std::make_unique<QNetworkAccessManager>(); });
+    struct Case {
+        const char* link;
+        const char* request;  // "" for none
+    };
+    const Case cases[] = {
+        {"https://maps.app.goo.gl/AbC123", "https://maps.app.goo.gl/AbC123"},
+        {" http://maps.app.goo.gl/AbC123?g_st=iw ", "https://maps.app.goo.gl/AbC123?g_st=iw"},
+        {"http://maps.app.goo.gl:80/x", "https://maps.app.goo.gl/x"},
+        {"HTTPS://MAPS.APP.GOO.GL/x", "https://maps.app.goo.gl/x"},
+        {"https://user:pw@maps.app.goo.gl/x#frag", "https://maps.app.goo.gl/x"},
+        {"https://goo.gl/maps/xyz", "https://goo.gl/maps/xyz"},
+        {"https://goo.gl/other/maps", ""},
+        {"https://maps.app.goo.gl.evil.example/x", ""},
+        {"https://evil.example/maps.app.goo.gl/x", ""},
+        {"ftp://maps.app.goo.gl/x", ""},
+        {"maps.app.goo.gl/x", ""},
+    };
+    for (const Case& c : cases) {
+        const auto url = resolver.firstRequestUrl(QString::fromUtf8(c.link));
+        EXPECT_EQ(url ? url->toString() : QString(), QString::fromUtf8(c.request)) << c.link;
+    }
+
+    EXPECT_TRUE(resolver.mayFollow(QUrl(QStringLiteral("https://www.google.com/maps/place/x"))));
+    EXPECT_FALSE(resolver.mayFollow(QUrl(QStringLiteral("http://www.google.com/maps/place/x"))));
+    EXPECT_FALSE(resolver.mayFollow(QUrl(QStringLiteral("https://www.google.com.evil.example/maps"))));
+    EXPECT_FALSE(resolver.mayFollow(QUrl(QStringLiteral("https://user@www.google.com/maps"))));
+}
