@@ -43,7 +43,8 @@ struct GeoPickResult {
     std::optional<GeoDistrictRef> district;
 };
 
-// The user asked to remove the stored location.
+// The user asked to remove the stored location; one constant serves.
 struct GeoPickClear {};
+inline constexpr GeoPickClear kGeoPickClear{};
 
 }  // namespace dv
