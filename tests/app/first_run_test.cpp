@@ -5,6 +5,7 @@
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/onboarding/presentation/onboarding_screen.h"
 #include "features/onboarding/type_text.h"
+#include "features/properties/data/geo/geo_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "support/test_env.h"
@@ -100,6 +101,14 @@ TEST(FirstRunTest, TheShellReadsItsSettingsFromTheDatabase) {
     auto value = awaitResult(run.scope->shell().hooks().getSetting(QStringLiteral("close_to_tray")));
     EXPECT_EQ(value, QStringLiteral("1"));
     EXPECT_EQ(awaitResult(run.scope->shell().hooks().getSetting(QStringLiteral("last_backup_at"))), std::nullopt);
+}
+
+TEST(FirstRunTest, TheCityListsComeFromTheShippedAssets) {
+    RunFixture run;
+    const auto riyadh = awaitResult(run.scope->geo().cityByName(QStringLiteral("Riyadh")));
+    ASSERT_TRUE(riyadh.isOk() && riyadh.value());
+    EXPECT_EQ(riyadh.value()->id, 3);
+    EXPECT_EQ(&run.scope->geo(), &run.scope->geo());
 }
 
 TEST(FirstRunTest, ADatabaseThatCannotBeOpenedShowsItsFailureCode) {

@@ -4,10 +4,13 @@
 #include "app/router/section_pages.h"
 #include "app/scope/database_organization_source.h"
 #include "app/window/tray_service.h"
+#include "core/assets/asset_loader.h"
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/logging/app_logger.h"
 #include "features/backup/application/backup_services.h"
+#include "features/properties/data/geo/geo_repository.h"
+#include "features/properties/data/geo/maps_link_resolver.h"
 #include "features/settings_branding/application/app_lock_state.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "features/settings_branding/data/organization_repository.h"
@@ -25,6 +28,7 @@ AppScope::AppScope(QString dbKey, QSettings& prefsStore, Overrides overrides, QO
     if (!o_.clock) o_.clock = std::make_shared<SystemClock>();
     if (!o_.folders) o_.folders = std::make_shared<SystemFolders>();
     if (!o_.http) o_.http = [] { return std::make_unique<QNetworkAccessManager>(); };
+    if (!o_.assets) o_.assets = std::make_shared<ResourceAssetLoader>();
     organization_ = o_.organization;
 }
 
@@ -45,6 +49,16 @@ AppDatabase& AppScope::database() {
 OrganizationRepository& AppScope::organizations() {
     if (!organizations_) organizations_ = std::make_unique<OrganizationRepository>(database());
     return *organizations_;
+}
+
+GeoRepository& AppScope::geo() {
+    if (!geo_) geo_ = std::make_unique<GeoRepository>(database(), o_.assets);
+    return *geo_;
+}
+
+MapsLinkResolver& AppScope::mapsLinks() {
+    if (!mapsLinks_) mapsLinks_ = std::make_unique<MapsLinkResolver>(MapsLinkSettings{}, o_.http);
+    return *mapsLinks_;
 }
 
 UpdateController& AppScope::updates() {

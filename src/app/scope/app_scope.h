@@ -17,6 +17,9 @@ namespace dv {
 
 class AppDatabase;
 class AppLockState;
+class AssetLoader;
+class GeoRepository;
+class MapsLinkResolver;
 class AppPrefs;
 class AppRouter;
 struct BackupServices;
@@ -41,6 +44,7 @@ public:
         // fixtures leave it off so that no shell opens a database or the network.
         bool serviceHooks = false;
         NetworkAccessFactory http;                          // default: a plain QNetworkAccessManager
+        std::shared_ptr<const AssetLoader> assets;          // default: the embedded assets
         std::function<bool()> trayAvailable;                // default: the desktop's answer
         std::shared_ptr<Clock> clock;                       // default: the system clock
         std::shared_ptr<AppFolders> folders;                // default: the system folders
@@ -59,6 +63,10 @@ public:
     // The run's one database, opened by its first job, and the services over it.
     AppDatabase& database();
     OrganizationRepository& organizations();
+    // The city and district lists, seeded on first use.
+    GeoRepository& geo();
+    // Reads pasted map links; follows short links on the maps service's hosts only.
+    MapsLinkResolver& mapsLinks();
     // The update check of the run, started when first asked for.
     UpdateController& updates();
     AppPrefs& prefs();
@@ -77,6 +85,8 @@ private:
     Overrides o_;
     std::unique_ptr<AppDatabase> database_;
     std::unique_ptr<OrganizationRepository> organizations_;
+    std::unique_ptr<GeoRepository> geo_;
+    std::unique_ptr<MapsLinkResolver> mapsLinks_;
     std::shared_ptr<OrganizationSource> organization_;
     std::unique_ptr<InstallerLauncher> launcher_;
     std::unique_ptr<UpdateService> updateService_;

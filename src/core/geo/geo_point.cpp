@@ -1,7 +1,6 @@
 #include "core/geo/geo_point.h"
 
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
 
 namespace dv {
@@ -11,7 +10,10 @@ namespace {
 QString shortestNumber(double v) {
     if (std::isnan(v)) return QStringLiteral("NaN");
     if (std::isinf(v)) return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    // The shortest text that reads back as the same double.
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    QString s = error == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QString::number(v, 'g', 17);
     // An integral value keeps one decimal so it still reads as a real.
     if (!s.contains(u'.') && !s.contains(u'e')) s += QStringLiteral(".0");
     return s;

@@ -1,5 +1,7 @@
 #include "core/geo/geo_point.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -25,4 +27,16 @@ TEST(GeoPoint, TextForms) {
         EXPECT_EQ(c.p.toString(), QString::fromUtf8(c.debug));
         EXPECT_EQ(c.p.coordinateText(), QString::fromUtf8(c.coordinates));
     }
+}
+
+TEST(GeoPoint, DebugTextIsTheShortestRoundTrip) {
+    const GeoPoint points[] = {{0.1 + 0.2, 1e-7}, {-89.99999999999999, 179.00000000000003}, {1e21, -0.0}};
+    for (const GeoPoint& p : points) {
+        const QString text = p.toString();
+        const QStringList numbers = text.mid(9, text.size() - 10).split(QStringLiteral(", "));
+        ASSERT_EQ(numbers.size(), 2) << text.toStdString();
+        EXPECT_EQ(numbers[0].toDouble(), p.lat) << text.toStdString();
+        EXPECT_EQ(numbers[1].toDouble(), p.lng) << text.toStdString();
+    }
+    EXPECT_EQ((GeoPoint{0.1 + 0.2, 1}).toString(), QStringLiteral("GeoPoint(0.30000000000000004, 1.0)"));
 }

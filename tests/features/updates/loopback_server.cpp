@@ -1,16 +1,29 @@
 #include "loopback_server.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
 namespace dv::test {
 
-LoopbackServer::LoopbackServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
+LoopbackServer::LoopbackServer() : server_(std::make_unique<QTcpServer>()) {
+    server_->listen(QHostAddress::LocalHost, 0);
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackServer::onConnection);
+}
+
+LoopbackServer::LoopbackServer(const QSslConfiguration& tls) : tls_(true) {
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    server_ = std::move(server);
+    server_->listen(QHostAddress::LocalHost, 0);
+    // A TLS connection is offered only once its handshake is done.
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackServer::onConnection);
 }
 
 QUrl LoopbackServer::url(const QString& path) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(server_->serverPort())
+                    .arg(path));
 }
 
 int LoopbackServer::hits(const QString& path) const {
@@ -21,7 +34,7 @@ int LoopbackServer::hits(const QString& path) const {
 }
 
 void LoopbackServer::onConnection() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             QByteArray head = socket->property("head").toByteArray() + socket->readAll();
@@ -31,6 +44,7 @@ void LoopbackServer::onConnection() {
             requests_.append(head);
             const QString path = QString::fromUtf8(head.split(' ').value(1));
             const Response r = routes_.value(path, Response::withStatus(404, "not found"));
+            if (r.silent) return;
 
             QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nConnection: close\r\n";
             for (const auto& [name, value] : r.headers) out += name + ": " + value + "\r\n";
