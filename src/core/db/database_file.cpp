@@ -89,9 +89,6 @@ void syncFolder(const QString& folder) {
 }
 
 namespace {
-// Long enough for another process to finish converting a large file.
-constexpr int kConversionLockWaitMs = 30000;
-
 #ifdef Q_OS_UNIX
 struct FileIdentity {
     dev_t dev = 0;
@@ -170,17 +167,25 @@ void exportEncrypted(const QString& path, const QString& target, const QByteArra
     counts = tableCounts(*plain);
     plain->executeUncached(QStringLiteral("ATTACH DATABASE ?1 AS encrypted KEY ?2"),
                            {QDir::toNativeSeparators(target), QString::fromUtf8(key)});
-    plain->queryUncached(QStringLiteral("SELECT sqlcipher_export('encrypted')"));
+    try {
+        plain->queryUncached(QStringLiteral("SELECT sqlcipher_export('encrypted')"));
+    } catch (const DbException& e) {
+        // The export reports its own failures as a plain error; a full disk
+        // shows only in the message.
+        if (QString::fromUtf8(e.what()).contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))))
+            throw DbException(QString::fromUtf8(e.what()), SQLITE_FULL);
+        throw;
+    }
     // The export leaves the schema version behind.
     plain->executeUncached(QStringLiteral("PRAGMA encrypted.user_version = %1").arg(userVersion));
     plain->executeUncached(QStringLiteral("DETACH DATABASE encrypted"));
 }
 }  // namespace
 
-bool encryptPlainDatabase(const QString& path, const QByteArray& key) {
+bool encryptPlainDatabase(const QString& path, const QByteArray& key, int lockWaitMs) {
     QLockFile lock(path + QStringLiteral(".convert.lock"));
     lock.setStaleLockTime(0);  // only a dead holder's lock is taken over
-    if (!lock.tryLock(kConversionLockWaitMs))
+    if (!lock.tryLock(lockWaitMs))
         throw DbException(QStringLiteral("another Dalvor is converting the database"), SQLITE_BUSY);
     makeFilePrivate(lock.fileName());
     if (inspectDatabaseFile(path) != DatabaseFileKind::Plain) return false;  // done by the other one meanwhile

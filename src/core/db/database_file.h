@@ -20,10 +20,11 @@ DatabaseFileKind inspectDatabaseFile(const QString& path);
 // plain file or the whole new one. The work holds a lock beside the file and
 // keeps a descriptor of the copy it made, so that what it checks, syncs and
 // renames is that very file. Gives false when another process converted the
-// file while this one waited for the lock. Throws DbException (SQLITE_FULL
+// file while this one waited for the lock (up to `lockWaitMs`: long enough
+// for another process to convert a large file). Throws DbException (SQLITE_FULL
 // when the disk lacks room for the copy, SQLITE_BUSY when the lock stays
 // held); the old file is then left as it was.
-bool encryptPlainDatabase(const QString& path, const QByteArray& key);
+bool encryptPlainDatabase(const QString& path, const QByteArray& key, int lockWaitMs = 30000);
 
 // Creates the database file 0600 when missing and narrows it and the files
 // the engine keeps beside it to 0600; the engine gives a new -wal, -shm or
