@@ -46,4 +46,26 @@ for ((i = 0; i < RUNS; i++)); do
   fi
 done
 echo "$((RUNS - failures)) of $RUNS runs ok"
+
+# The conversion's own lock, without the instance lock: two conversions of
+# the same plain file at once, the second 0 to 0.5 s later.
+for ((i = 0; i < RUNS; i++)); do
+  gap=$(awk -v i="$i" -v n="$RUNS" 'BEGIN { printf "%.2f", (n > 1 ? 0.5 * i / (n - 1) : 0) }')
+  dir="$WORK/conv$i" && mkdir -p "$dir"
+  file="$("$PROBE" legacy "$dir")"
+  want="$("$PROBE" counts "$file")"
+  timeout 60 "$PROBE" convert "$file" "$KEY" >"$dir/a.out" 2>&1 & a=$!
+  sleep "$gap"
+  timeout 60 "$PROBE" convert "$file" "$KEY" >"$dir/b.out" 2>&1 & b=$!
+  wait "$a" || true
+  wait "$b" || true
+  out="$(cat "$dir/a.out" "$dir/b.out")"
+  got="$("$PROBE" counts "$file" "$KEY" 2>/dev/null || true)"
+  if [ "$(grep -c '^converted$' <<<"$out")" = 1 ] && [ "$(grep -c '^already$' <<<"$out")" = 1 ] && [ "$got" = "$want" ]; then
+    echo "conversion pair $i (gap ${gap}s): ok"
+  else
+    failures=$((failures + 1))
+    echo "conversion pair $i (gap ${gap}s): FAILED: $(tr '\n' ' ' <<<"$out") rows '$got' want '$want'"
+  fi
+done
 [ "$failures" = 0 ]

@@ -6,6 +6,8 @@
 //   instance_probe legacy <dir>              writes a plain version-1 file, prints its path
 //   instance_probe counts <file> [key]       prints the row counts of the sample tables
 //   instance_probe run <data folder> <key>   one start; prints what happened
+//   instance_probe open <data folder> <key>  the opening alone: prints the rows or the failure's code
+//   instance_probe convert <file> <key>      the conversion alone, without the instance lock
 #include "app/startup/single_instance.h"
 #include "core/db/app_database.h"
 #include "core/db/database_file.h"
@@ -40,6 +42,13 @@ QString countsOf(dv::SqliteConnection& c) {
         parts << QStringLiteral("%1=%2").arg(QLatin1String(t)).arg(std::get<std::int64_t>(rows.at(0, 0)));
     }
     return parts.join(QLatin1Char(' '));
+}
+
+dv::Result<QString> openAndCount(const QString& folder, const QString& key) {
+    dv::AppDatabase db(dv::appDatabaseConfig(QDir(folder).filePath(QStringLiteral("dalvor.db")), key, nullptr));
+    auto future = db.run<QString>([](dv::DbSession& s) -> dv::Result<QString> { return countsOf(s.connection()); });
+    future.waitForFinished();
+    return future.takeResult();
 }
 
 int run(const QString& folder, const QString& key) {
@@ -104,6 +113,16 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (args.size() == 4 && args[1] == QLatin1String("run")) return run(args[2], args[3]);
+        if (args.size() == 4 && args[1] == QLatin1String("open")) {
+            const auto r = openAndCount(args[2], args[3]);
+            say(r.isOk() ? QStringLiteral("rows ") + r.value() : QStringLiteral("error ") + r.failure().code());
+            return 0;
+        }
+        if (args.size() == 4 && args[1] == QLatin1String("convert")) {
+            say(dv::encryptPlainDatabase(args[2], args[3].toUtf8()) ? QStringLiteral("converted")
+                                                                    : QStringLiteral("already"));
+            return 0;
+        }
     } catch (const std::exception& e) {
         say(QStringLiteral("exception ") + QString::fromUtf8(e.what()));
         return 2;
