@@ -2,26 +2,31 @@
 
 #include "app/root/root_view.h"
 #include "app/scope/app_scope.h"
+#include "app/startup/database_file_step.h"
 #include "app/startup/error_handlers.h"
 #include "app/startup/pending_startup_services.h"
+#include "app/startup/single_instance.h"
 #include "app/startup/startup_sequence.h"
 #include "app/window/main_window.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/log_sinks.h"
 #include "core/os/app_folders.h"
+#include "core/time/clock.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QMessageBox>
 
 namespace dv {
 
-int runWithServices(StartupServices& services) {
+int runWithServices(StartupServices& services, SingleInstance* instance) {
     auto outcome = runStartupSteps(services);
     if (auto* error = std::get_if<StartupError>(&outcome)) {
         QMessageBox::critical(nullptr, QStringLiteral("Dalvor"), startupFailureMessage(*error));
         return 1;
     }
     auto& ready = std::get<StartupReady>(outcome);
+    if (const QString notice = setAsideEmptyDatabaseFile(SystemFolders(), SystemClock()); !notice.isEmpty())
+        QMessageBox::information(nullptr, QStringLiteral("Dalvor"), notice);
     AppScope::Overrides overrides;
     overrides.secureStore = ready.secureStore;
     overrides.serviceHooks = true;
@@ -30,6 +35,7 @@ int runWithServices(StartupServices& services) {
     MainWindow window(scope.tray());
     window.setCentralWidget(new RootView(scope));
     window.showCentred();
+    if (instance) QObject::connect(instance, &SingleInstance::activated, &window, [&window] { bringToFront(&window); });
     return QApplication::exec();
 }
 
@@ -42,9 +48,25 @@ int runApplication(int argc, char** argv) {
     SystemFolders folders;
     // Before anything logs: warnings and errors to standard error and the log file.
     AppLogger::init(false, defaultLogSinks(folders));
+    // Before anything touches the database: one Dalvor per user and data folder.
+    SingleInstance instance(dataFolderOf(folders));
+    switch (instance.start(QApplication::arguments().mid(1))) {
+    case SingleInstance::Start::First:
+        break;
+    case SingleInstance::Start::HandedOver:
+        return 0;
+    case SingleInstance::Start::NoAnswer:
+        AppLogger::of(QStringLiteral("bootstrap")).error(QStringLiteral("another Dalvor holds the data folder"), QString());
+        QMessageBox::critical(nullptr, QStringLiteral("Dalvor"), databaseInUseMessage());
+        return 1;
+    case SingleInstance::Start::Failed:
+        QMessageBox::critical(nullptr, QStringLiteral("Dalvor"),
+                              startupFailureMessage({QStringLiteral("instance"), AppFailure(UnexpectedFailure{}).code(), {}}));
+        return 1;
+    }
     DvTheme::loadFonts();
     PendingStartupServices services(folders);
-    return runWithServices(services);
+    return runWithServices(services, &instance);
 }
 
 }  // namespace dv

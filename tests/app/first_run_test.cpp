@@ -121,6 +121,6 @@ TEST(FirstRunTest, ADatabaseThatCannotBeOpenedShowsItsFailureCode) {
     OrganizationSource& org = wrongKey.scope->organization();
     ASSERT_TRUE(QTest::qWaitFor([&] { return org.state() != OrganizationSource::State::Loading; }, 10000));
     EXPECT_EQ(org.state(), OrganizationSource::State::Error);
-    EXPECT_EQ(org.failureCode(), QStringLiteral("DVR-9001"));
+    EXPECT_EQ(org.failureCode(), QStringLiteral("DVR-9004"));  // wrong key or damaged file
     EXPECT_EQ(wrongKey.scope->router().top(), AppRouter::Top::OrganizationFailure);
 }

@@ -1,5 +1,6 @@
 #include "app/router/error_pages.h"
 
+#include "core/domain/database_problem.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_page.h"
@@ -19,11 +20,18 @@ QWidget* makeNotFoundPage(const QString& location) {
 }
 
 QWidget* makeOrganizationFailurePage(const QString& failureCode) {
-    auto* empty = new DvEmptyState(
-        DvIcon::Error, bi(QStringLiteral("تعذّرت قراءة بيانات المنشأة"), QStringLiteral("The office's data could not be read")),
-        bi(QStringLiteral("قد يكون مفتاح قاعدة البيانات غير صحيح أو الملف تالفًا. الرمز: "),
-           QStringLiteral("The database key may be wrong or the file damaged. Code: ")) +
-            QChar(0x2066) + failureCode + QChar(0x2069));
+    QString title = bi(QStringLiteral("تعذّرت قراءة بيانات المنشأة"), QStringLiteral("The office's data could not be read"));
+    QString body = bi(QStringLiteral("قد يكون مفتاح قاعدة البيانات غير صحيح أو الملف تالفًا."),
+                      QStringLiteral("The database key may be wrong or the file damaged."));
+    // A failed opening says what happened and the way out.
+    if (const auto problem = databaseProblemOfCode(failureCode)) {
+        const DatabaseProblemText text = databaseProblemText(*problem);
+        title = bi(text.titleAr, text.titleEn);
+        body = bi(text.bodyAr, text.bodyEn);
+    }
+    auto* empty = new DvEmptyState(DvIcon::Error, title,
+                                   body + bi(QStringLiteral(" الرمز: "), QStringLiteral(" Code: ")) + QChar(0x2066) +
+                                       failureCode + QChar(0x2069));
     empty->messageLabel()->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* page = new DvPage(bi(QStringLiteral("خطأ"), QStringLiteral("Error")), empty);
     page->setObjectName(QStringLiteral("organizationFailurePage"));

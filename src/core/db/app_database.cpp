@@ -50,7 +50,7 @@ std::unique_ptr<LiveQuery<SqlRows>> AppDatabase::watchCustom(const QString& sql,
 
 std::optional<QString> AppDatabase::openFailure() const { return worker_->openFailure(); }
 
-void AppDatabase::post(std::function<void(DbSession*, const QString&)> job) { worker_->post(std::move(job)); }
+void AppDatabase::post(std::function<void(DbSession*, const DbOpenError&)> job) { worker_->post(std::move(job)); }
 
 void AppDatabase::logJobFailure(const char* what) {
     qCWarning(lcDb).noquote() << "database job failed:" << QString::fromUtf8(what);

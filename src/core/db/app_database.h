@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/database_hooks.h"
+#include "core/db/db_open_error.h"
 #include "core/db/db_session.h"
 #include "core/db/select_query.h"
 #include "core/domain/result.h"
@@ -80,7 +81,7 @@ signals:
     void tablesCommitted(const QSet<QString>& tables);
 
 private:
-    void post(std::function<void(DbSession*, const QString&)> job);
+    void post(std::function<void(DbSession*, const DbOpenError&)> job);
     static void logJobFailure(const char* what);
 
     std::unique_ptr<DbWorker> worker_;
@@ -94,11 +95,11 @@ QFuture<Result<T>> AppDatabase::run(F job) {
     auto promise = std::make_shared<QPromise<Result<T>>>();
     QFuture<Result<T>> future = promise->future();
     promise->start();
-    post([promise, job = std::move(job)](DbSession* s, const QString& openError) mutable {
+    post([promise, job = std::move(job)](DbSession* s, const DbOpenError& openError) mutable {
         auto result = [&]() -> Result<T> {
             if (!s) {
-                logJobFailure(openError.toUtf8().constData());
-                return UnexpectedFailure{};
+                logJobFailure(openError.detail.toUtf8().constData());
+                return openError.failure();
             }
             try {
                 return job(*s);

@@ -3,6 +3,10 @@
 #include "core/db/database_file.h"
 #include "core/db/db_session.h"
 #include "core/db/sqlite_connection.h"
+#include "core/db/table_api.h"
+#include "core/os/private_files.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +25,22 @@ int userVersion(DbSession& s) {
 }
 void setUserVersion(DbSession& s, int version) {
     s.executeOnce(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+void requireWholeFile(DbSession& s) {
+    SqlRows rows;
+    try {
+        rows = s.connection().queryUncached(QStringLiteral("PRAGMA quick_check"));
+    } catch (const DbException& e) {
+        // A page that does not decrypt stops the check itself.
+        throw DbException(QStringLiteral("the database file fails its check: %1").arg(QString::fromUtf8(e.what())),
+                          SQLITE_CORRUPT);
+    }
+    if (rows.size() != 1 || rows.at(0, 0) != SqlValue(QStringLiteral("ok")))
+        throw DbException(QStringLiteral("the database file fails its check: %1")
+                              .arg(rows.size() && std::holds_alternative<QString>(rows.at(0, 0))
+                                       ? std::get<QString>(rows.at(0, 0)).left(200)
+                                       : QString()),
+                          SQLITE_CORRUPT);
 }
 }  // namespace
 
@@ -52,7 +72,7 @@ void DbWorker::post(Job job) {
 
 std::optional<QString> DbWorker::openFailure() const {
     std::lock_guard lock(mutex_);
-    return openError_;
+    return openError_.failed() ? std::optional<QString>(openError_.detail) : std::nullopt;
 }
 
 void DbWorker::loop() {
@@ -66,10 +86,10 @@ void DbWorker::loop() {
             jobs_.pop_front();
         }
         if (!opened_) open();
-        QString error;
+        DbOpenError error;
         {
             std::lock_guard lock(mutex_);
-            error = openError_.value_or(QString());
+            error = openError_;
         }
         job(session_.get(), error);
     }
@@ -79,14 +99,14 @@ void DbWorker::loop() {
 
 void DbWorker::open() {
     opened_ = true;
+    std::optional<DatabaseProblem> known;
     try {
         const QString folder = QFileInfo(path_).absolutePath();
-        if (!QDir().mkpath(folder)) throw DbException(QStringLiteral("cannot create the folder %1").arg(folder));
+        if (!makePrivateFolder(folder)) throw DbException(QStringLiteral("cannot create the folder %1").arg(folder));
         OpenDetails details;
-        if (inspectDatabaseFile(path_) == DatabaseFileKind::Plain) {
-            encryptPlainDatabase(path_, key_);
-            details.convertedFromPlain = true;
-        }
+        if (inspectDatabaseFile(path_) == DatabaseFileKind::Plain)
+            details.convertedFromPlain = encryptPlainDatabase(path_, key_);
+        makeDatabaseFilesPrivate(path_);
         connection_ = SqliteConnection::open(path_, key_);
         key_.fill('\0');
         key_.clear();
@@ -98,16 +118,20 @@ void DbWorker::open() {
 
         details.versionBefore = userVersion(s);
         details.versionNow = hooks_.schemaVersion;
-        if (details.versionBefore > hooks_.schemaVersion)
+        if (details.versionBefore > hooks_.schemaVersion) {
+            known = DatabaseProblem::NewerVersion;
             throw DbException(QStringLiteral("the database file has schema version %1, newer than this application's %2")
                                   .arg(details.versionBefore)
                                   .arg(hooks_.schemaVersion));
+        }
         if (details.versionBefore == 0) {
             s.transaction([&] {
                 if (hooks_.onCreate) hooks_.onCreate(s);
                 setUserVersion(s, hooks_.schemaVersion);
             });
         } else if (details.versionBefore < hooks_.schemaVersion) {
+            // A damaged page the start does not read would fail a step half-way, on every start.
+            requireWholeFile(s);
             if (hooks_.onUpgrade) hooks_.onUpgrade(s, details.versionBefore);
             setUserVersion(s, hooks_.schemaVersion);
         }
@@ -119,9 +143,11 @@ void DbWorker::open() {
         session_.reset();
         connection_.reset();
         const QString error = QString::fromUtf8(e.what());
+        if (!known)
+            if (const auto* db = dynamic_cast<const DbException*>(&e)) known = databaseProblemOf(db->sqliteCode());
         qCWarning(lcDbWorker).noquote() << "opening the database failed:" << error;
         std::lock_guard lock(mutex_);
-        openError_ = error;
+        openError_ = {error, known};
     }
 }
 

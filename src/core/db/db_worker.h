@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/database_hooks.h"
+#include "core/db/db_open_error.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -26,7 +27,7 @@ class SqliteConnection;
 class DbWorker {
 public:
     // A job gets the session, or null and the opening's error.
-    using Job = std::function<void(DbSession* session, const QString& openError)>;
+    using Job = std::function<void(DbSession* session, const DbOpenError& openError)>;
 
     DbWorker(QString path, QByteArray key, DatabaseHooks hooks, std::shared_ptr<const Clock> clock,
              std::function<void(const QSet<QString>&)> onCommit);
@@ -50,7 +51,7 @@ private:
     std::deque<Job> jobs_;
     bool stopping_ = false;
     bool opened_ = false;
-    std::optional<QString> openError_;
+    DbOpenError openError_;
 
     std::unique_ptr<SqliteConnection> connection_;
     std::unique_ptr<DbSession> session_;

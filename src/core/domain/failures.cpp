@@ -15,6 +15,7 @@ QString AppFailure::code() const {
                           [](const ConflictFailure&) { return QStringLiteral("DVR-1003"); },
                           [](const BackupFailure&) { return QStringLiteral("DVR-2002"); },
                           [](const UnexpectedFailure&) { return QStringLiteral("DVR-9001"); },
+                          [](const DatabaseOpenFailure& f) { return databaseProblemCode(f.problem); },
                       },
                       v_);
 }
@@ -26,6 +27,7 @@ QString AppFailure::messageKey() const {
                           [](const ConflictFailure& f) { return f.messageKey; },
                           [](const BackupFailure&) { return QStringLiteral("failureBackup"); },
                           [](const UnexpectedFailure&) { return QStringLiteral("failureUnexpected"); },
+                          [](const DatabaseOpenFailure&) { return QStringLiteral("failureDatabaseOpen"); },
                       },
                       v_);
 }

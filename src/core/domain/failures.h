@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/domain/database_problem.h"
+
 #include <QMap>
 #include <QString>
 
@@ -45,13 +47,14 @@ struct UnexpectedFailure {
 class AppFailure {
 public:
     using Variant = std::variant<ValidationFailure, NotFoundFailure, ConflictFailure,
-                                 BackupFailure, UnexpectedFailure>;
+                                 BackupFailure, UnexpectedFailure, DatabaseOpenFailure>;
 
     AppFailure(ValidationFailure f) : v_(std::move(f)) {}
     AppFailure(NotFoundFailure f) : v_(std::move(f)) {}
     AppFailure(ConflictFailure f) : v_(std::move(f)) {}
     AppFailure(BackupFailure f) : v_(std::move(f)) {}
     AppFailure(UnexpectedFailure f) : v_(f) {}
+    AppFailure(DatabaseOpenFailure f) : v_(f) {}
 
     // The stable code users see and logs record, e.g. "DVR-1003".
     QString code() const;

@@ -1,6 +1,7 @@
 #include "core/export/export_files.h"
 
 #include "core/os/app_folders.h"
+#include "core/os/private_files.h"
 #include "core/time/clock.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ QString exportOutPath(const ExportTarget& target, const QString& baseName, const
     const QString documents = target.folders.documents();
     if (documents.isEmpty()) throw std::runtime_error("no documents folder");
     const QString folder = QDir(documents).filePath(QStringLiteral("Dalvor/reports"));
-    if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create " + folder.toStdString());
+    if (!makePrivateFolder(folder)) throw std::runtime_error("cannot create " + folder.toStdString());
     const QString stem = safeBaseName(baseName) + QLatin1Char('-') + exportStamp(target.clock);
     QString path = QDir(folder).filePath(stem + QLatin1Char('.') + extension);
     for (int n = 2; QFileInfo::exists(path); ++n)
@@ -50,8 +51,11 @@ QString exportOutPath(const ExportTarget& target, const QString& baseName, const
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    // Reports carry tenants' and owners' figures: for this user's eyes only.
+    const bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
+                    file.write(bytes) == bytes.size() && file.commit();
+    if (!ok) throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    makeFilePrivate(path);
 }
 
 }  // namespace dv

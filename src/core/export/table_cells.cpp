@@ -10,7 +10,12 @@ bool isNumberCell(const QString& text) {
     QString whole = text.section(QLatin1Char('.'), 0, 0);
     if (whole.startsWith(QLatin1Char('-'))) whole.remove(0, 1);
     whole.remove(QLatin1Char(','));
-    return !whole.isEmpty() && !(whole.size() > 1 && whole.startsWith(QLatin1Char('0')));
+    if (whole.isEmpty() || (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))) return false;
+    // A spreadsheet keeps 15 significant digits; a longer run (an IBAN part, a
+    // long reference) would come back changed.
+    QString fraction = text.section(QLatin1Char('.'), 1);
+    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    return whole.size() + fraction.size() <= kSpreadsheetDigits;
 }
 
 }  // namespace dv

@@ -6,7 +6,9 @@ namespace dv {
 
 // A cell that spreadsheets should take as a number: an optional minus sign, ASCII digits
 // with grouping commas, optionally a point and digits. At least one digit; a whole part
-// with a leading zero ("0101", an id or a phone number) stays text so the zero survives.
+// with a leading zero ("0101", an id or a phone number) stays text so the zero survives,
+// and so does one with more significant digits than a spreadsheet keeps.
+inline constexpr int kSpreadsheetDigits = 15;
 bool isNumberCell(const QString& text);
 
 }  // namespace dv

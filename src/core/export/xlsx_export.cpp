@@ -3,6 +3,8 @@
 #include "core/archive/zip_memory.h"
 #include "core/export/table_cells.h"
 
+#include <QRegularExpression>
+
 #include <memory>
 #include <stdexcept>
 
@@ -39,10 +41,20 @@ QString escaped(const QString& text) {
     return s;
 }
 
+// The sheet's own escape _xHHHH_ carries what XML would change: a CR (read back
+// as LF by every XML parser) and an underscore that would start such an escape.
+QString escapedCellText(const QString& text) {
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString s = escaped(text);
+    s.replace(escapeLike, QStringLiteral("_x005F_"));
+    s.replace(QLatin1Char('\r'), QLatin1String("_x000D_"));
+    return s;
+}
+
 QString cellXml(const QString& text) {
     if (text.isEmpty()) return QStringLiteral("<c/>");
     if (isNumberCell(text)) return QStringLiteral("<c t=\"n\"><v>%1</v></c>").arg(QString(text).remove(QLatin1Char(',')));
-    const QString clean = escaped(text);
+    const QString clean = escapedCellText(text);
     if (clean.isEmpty()) return QStringLiteral("<c/>");
     return QStringLiteral("<c t=\"inlineStr\"><is><t xml:space=\"preserve\">%1</t></is></c>").arg(clean);
 }

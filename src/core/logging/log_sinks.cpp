@@ -1,6 +1,7 @@
 #include "core/logging/log_sinks.h"
 
 #include "core/os/app_folders.h"
+#include "core/os/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ std::vector<std::shared_ptr<LogSink>> defaultLogSinks(const AppFolders& folders)
 
 void FileLogSink::write(const LogRecord& record) {
     const QByteArray line = formatLogLine(record).toUtf8() + '\n';
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    makePrivateFolder(QFileInfo(path_).absolutePath());
     const QFileInfo info(path_);
     if (info.exists() && info.size() + line.size() > capBytes_) {
         const QString older = path_ + QStringLiteral(".1");
@@ -32,7 +33,8 @@ void FileLogSink::write(const LogRecord& record) {
         QFile::rename(path_, older);
     }
     QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) return;
+    makeFilePrivate(path_);
     // A single line longer than the cap is cut, never written whole.
     file.write(line.left(capBytes_));
 }

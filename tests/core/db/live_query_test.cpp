@@ -96,7 +96,8 @@ TEST_F(LiveQueryTest, FailedOpeningGivesTheErrorState) {
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
     ASSERT_TRUE(spy.wait());
     EXPECT_EQ(live->state(), LiveQueryBase::State::Error);
-    EXPECT_TRUE(live->failure()->is<UnexpectedFailure>());
+    ASSERT_TRUE(live->failure()->is<DatabaseOpenFailure>());
+    EXPECT_EQ(live->failure()->as<DatabaseOpenFailure>()->problem, DatabaseProblem::WrongKeyOrDamaged);
     EXPECT_FALSE(live->value().has_value());
 }
 

@@ -4,6 +4,8 @@
 #include "support/test_env.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -108,9 +110,51 @@ TEST(XlsxExport, CellKinds) {
         {"a & <b> \"c\"", text("a &amp; &lt;b&gt; &quot;c&quot;")},
         {"bad\x01\x0B" "char\t", text("badchar\t")},
         {"\x02", "<c/>"},
+        {"a\rb", text("a_x000D_b")},
+        {"_x0041_", text("_x005F_x0041_")},
+        {"123456789012345", "<c t=\"n\"><v>123456789012345</v></c>"},
+        {"1234567890123456", text("1234567890123456")},
+        {"1,234,567,890,123.45", "<c t=\"n\"><v>1234567890123.45</v></c>"},
+        {"12,345,678,901,234.56", text("12,345,678,901,234.56")},
+        {"1234567890123.40", "<c t=\"n\"><v>1234567890123.40</v></c>"},
     };
     for (const auto& c : cases) EXPECT_EQ(sheetData({QString::fromUtf8(c.cell)}), "<row>" + c.xml + "</row>") << c.cell;
     EXPECT_EQ(sheetData({QString(QChar(0xD800)) + "x"}), "<row>" + text("x") + "</row>");  // lone surrogate
+}
+
+namespace {
+// The cells' texts as a spreadsheet reads them: XML parsed, _xHHHH_ decoded.
+QStringList readCells(const QByteArray& sheet) {
+    QStringList cells;
+    QXmlStreamReader xml(sheet);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("t")) {
+            const QString raw = xml.readElementText();
+            static const QRegularExpression esc(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+            QString decoded;
+            qsizetype at = 0;
+            for (auto it = esc.globalMatch(raw); it.hasNext();) {
+                const auto m = it.next();
+                decoded += raw.mid(at, m.capturedStart() - at) + QChar(m.captured(1).toUShort(nullptr, 16));
+                at = m.capturedEnd();
+            }
+            cells << decoded + raw.mid(at);
+        } else if (xml.name() == QLatin1String("v")) {
+            cells << xml.readElementText();
+        }
+    }
+    return cells;
+}
+}  // namespace
+
+TEST(XlsxExport, CellsReadBackFromTheSheetXml) {
+    const QStringList cells = {"paid\r=x", "a\r\nb", "_x0041__x0042_", "_x0041_x0042_", "123456789012345678",
+                               "SA0380000000608010167519", "1,000.00"};
+    const auto parts = xlsxParts(cells, {}, true, QStringLiteral("S"), std::nullopt);
+    QStringList want = cells;
+    want.last() = "1000.00";
+    EXPECT_EQ(readCells(parts[4].second), want);
 }
 
 TEST(XlsxExport, SheetNames) {
