@@ -1,9 +1,12 @@
 #include "features/contracts/data/contracts_repository.h"
 
 #include "core/formatting/calendar_date.h"
+#include "core/formatting/person_text.h"
+#include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,7 +134,19 @@ TEST_F(ContractsRepositoryTest, ReadsTheContractItsInstallmentsAndThePrimaryTena
     ASSERT_EQ(installments->value()->size(), 3u);
     EXPECT_EQ(installments->value()->at(2).seqNo, 3);
 
+    // A cancelled installment stays in the list.
+    QSignalSpy spy(installments.get(), &LiveQueryBase::changed);
+    ASSERT_TRUE(awaitResult(fx.db->run<Unit>([id](DbSession& s) -> VoidResult {
+                    s.execute(QStringLiteral("UPDATE installments SET cancelled_at = 1 WHERE contract_id = ?1 AND seq_no = 2"), {id});
+                    return Unit{};
+                })).isOk());
+    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_EQ(installments->value()->size(), 3u);
+    EXPECT_TRUE(installments->value()->at(1).cancelledAt.has_value());
+
     EXPECT_EQ(awaitResult(repo.primaryTenantName(id)).value(), QStringLiteral("مستأجر 1"));
+    test::execSql(*fx.db, {QStringLiteral("UPDATE tenants SET salutation = 'dr' WHERE id = '%1'").arg(premises.tenantIds[0])});
+    EXPECT_EQ(awaitResult(repo.primaryTenantName(id)).value(), *salutationAr(QStringLiteral("dr")) + QStringLiteral(" مستأجر 1"));
     test::writeContractRow(*fx.db, {.id = QStringLiteral("bare"), .contractNo = QStringLiteral("C-B")});
     EXPECT_EQ(awaitResult(repo.primaryTenantName(QStringLiteral("bare"))).value(), QString());
 }
