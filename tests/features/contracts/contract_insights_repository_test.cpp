@@ -2,12 +2,11 @@
 
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
+#include "scoped_time_zone.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace dv {
 namespace {
@@ -98,10 +97,7 @@ TEST_F(ContractInsightsTest, ListRowsCarryNamesOverdueAndDaysLeft) {
 TEST_F(ContractInsightsTest, ExpiringSoonCountsFromTodayToNinetyCalendarDaysOn) {
     // New York falls back on 2 November: 90 × 24 hours from 00:30 would end
     // on the 89th calendar day.
-    const char* oldTz = std::getenv("TZ");
-    const QByteArray saved = oldTz ? QByteArray(oldTz) : QByteArray();
-    setenv("TZ", "America/New_York", 1);
-    tzset();
+    const test::ScopedTimeZone zone("America/New_York");
     fx.clock->set(QDateTime(QDate(2025, 11, 1), QTime(0, 30), Qt::LocalTime));
     contract("today", "active", "2025-11-01");
     contract("d90", "active", "2026-01-30");
@@ -112,8 +108,6 @@ TEST_F(ContractInsightsTest, ExpiringSoonCountsFromTodayToNinetyCalendarDaysOn) 
 
     auto live = insights.watchSummary();
     const ContractsSummary s = firstValue(*live);
-    oldTz ? setenv("TZ", saved.constData(), 1) : unsetenv("TZ");
-    tzset();
     EXPECT_EQ(s, (ContractsSummary{.total = 5, .active = 4, .expiring = 2, .overdueMinor = 200}));
 }
 

@@ -5,12 +5,11 @@
 #include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
+#include "scoped_time_zone.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace dv {
 namespace {
@@ -180,13 +179,10 @@ protected:
 
 TEST_F(TerminationTest, ProratesTheStraddlingInstallmentCancelsLaterUnpaidOnesAndKeepsPaidOnes) {
     // New York springs forward on 9 March, inside the prorated period: days are calendar days.
-    const char* oldTz = std::getenv("TZ");
-    const QByteArray saved = oldTz ? QByteArray(oldTz) : QByteArray();
-    setenv("TZ", "America/New_York", 1);
-    tzset();
-    const VoidResult r = terminate("2025-03-10");
-    oldTz ? setenv("TZ", saved.constData(), 1) : unsetenv("TZ");
-    tzset();
+    const VoidResult r = [&] {
+        const test::ScopedTimeZone zone("America/New_York");
+        return terminate("2025-03-10");
+    }();
 
     ASSERT_TRUE(r.isOk());
     const QString now = QString::number(fx.clock->nowMs());

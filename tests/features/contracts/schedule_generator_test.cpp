@@ -1,10 +1,9 @@
 #include "features/contracts/domain/round_half_up.h"
 #include "features/contracts/domain/schedule_generator.h"
+#include "scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -15,26 +14,6 @@ namespace dv {
 namespace {
 
 using std::chrono::year_month_day;
-
-// Sets the process's zone for one test and puts the old one back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 year_month_day ymd(const std::string& iso) {
     return std::chrono::year(std::stoi(iso.substr(0, 4))) / std::chrono::month(std::stoi(iso.substr(5, 2))) /
@@ -99,7 +78,7 @@ const std::vector<ScheduleCase> kCases = {
 class ScheduleUnderZone : public testing::TestWithParam<const char*> {};
 
 TEST_P(ScheduleUnderZone, GivesThePeriodsAndAmountsOfEachTerm) {
-    const ScopedTimeZone zone(GetParam());
+    const test::ScopedTimeZone zone(GetParam());
     for (const ScheduleCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const auto drafts = generateSchedule(c.calendar, ymd(c.end), c.frequency, c.rent, ymd(c.start), c.vatRateBp);
