@@ -9,6 +9,9 @@
 #include "core/db/database_provider.h"
 #include "core/logging/app_logger.h"
 #include "features/backup/application/backup_services.h"
+#include "features/contracts/application/expired_derivation.h"
+#include "features/contracts/data/contract_insights_repository.h"
+#include "features/contracts/data/contracts_repository.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
 #include "features/settings_branding/application/app_lock_state.h"
@@ -104,6 +107,11 @@ ShellHooks AppScope::shellHooks() {
     // --- backup: the hourly automatic-backup check ---
     if (!hooks.backupCheck) hooks.backupCheck = [this] { return backup().scheduler.check(); };
     // --- end backup ---
+    // --- contracts: ended contracts marked expired once per run ---
+    if (!hooks.expiryJob)
+        hooks.expiryJob = expiredDerivationProvider(
+            std::make_shared<ExpiredDerivation>([this]() -> ContractsRepository& { return contracts(); }));
+    // --- end contracts ---
     if (!hooks.makeUpdateBanner)
         hooks.makeUpdateBanner = [this]() -> QWidget* {
             auto colors = [] { return DvTheme::isDark() ? UpdateBannerColors::dark() : UpdateBannerColors::light(); };
@@ -133,5 +141,17 @@ BackupServices& AppScope::backup() {
     return *backup_;
 }
 // --- end backup ---
+
+// --- contracts ---
+ContractsRepository& AppScope::contracts() {
+    if (!contracts_) contracts_ = std::make_unique<ContractsRepository>(database());
+    return *contracts_;
+}
+
+ContractInsightsRepository& AppScope::contractInsights() {
+    if (!contractInsights_) contractInsights_ = std::make_unique<ContractInsightsRepository>(database(), *o_.clock);
+    return *contractInsights_;
+}
+// --- end contracts ---
 
 }  // namespace dv

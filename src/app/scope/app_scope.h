@@ -18,6 +18,8 @@ namespace dv {
 class AppDatabase;
 class AppLockState;
 class AssetLoader;
+class ContractInsightsRepository;  // contracts feature
+class ContractsRepository;         // contracts feature
 class GeoRepository;
 class MapsLinkResolver;
 class AppPrefs;
@@ -76,6 +78,10 @@ public:
     TrayService& tray();
     SectionPages& pages();
     BackupServices& backup();  // backup feature
+    // --- contracts ---
+    ContractsRepository& contracts();
+    ContractInsightsRepository& contractInsights();
+    // --- end contracts ---
 
 private:
     ShellHooks shellHooks();
@@ -98,6 +104,8 @@ private:
     std::unique_ptr<TrayService> tray_;
     std::unique_ptr<SectionPages> pages_;
     std::unique_ptr<BackupServices> backup_;  // backup feature
+    std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
+    std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
 };
 
 }  // namespace dv

@@ -1,0 +1,26 @@
+#include "features/contracts/application/expired_derivation.h"
+
+#include "core/logging/app_logger.h"
+#include "features/contracts/data/contracts_repository.h"
+
+namespace dv {
+
+QFuture<Result<int>> ExpiredDerivation::run() {
+    if (started_) return future_;
+    started_ = true;
+    future_ = repository_().markExpired().then([](const Result<int>& r) {
+        const AppLogger log = AppLogger::of(QStringLiteral("contracts"));
+        if (r.isOk())
+            log.info(QStringLiteral("%1 contract(s) expired").arg(r.value()));
+        else
+            log.warn(QStringLiteral("expiring contracts failed"), r.failure().code());
+        return r;
+    });
+    return future_;
+}
+
+std::function<void()> expiredDerivationProvider(std::shared_ptr<ExpiredDerivation> derivation) {
+    return [derivation = std::move(derivation)] { derivation->run(); };
+}
+
+}  // namespace dv

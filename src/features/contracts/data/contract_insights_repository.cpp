@@ -1,0 +1,161 @@
+#include "features/contracts/data/contract_insights_repository.h"
+
+#include "core/db/app_database.h"
+#include "core/db/tables/app_database_tables.h"
+#include "core/formatting/calendar_date.h"
+#include "core/time/clock.h"
+
+namespace dv {
+namespace {
+
+std::optional<QString> optText(const SqlValue& v) {
+    if (auto* s = std::get_if<QString>(&v)) return *s;
+    return std::nullopt;
+}
+std::int64_t intOf(const SqlValue& v) {
+    if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    return 0;
+}
+
+// The amount still owed on the open, overdue installments of the contracts
+// `installmentFilter` selects (alias i); today is bound as ?1.
+QString overdueSum(const QString& installmentFilter) {
+    return QStringLiteral("(SELECT COALESCE(SUM(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor), 0) "
+                          "FROM installments i WHERE %1 AND i.deleted_at IS NULL AND i.cancelled_at IS NULL "
+                          "AND i.due_date < ?1 AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor)")
+        .arg(installmentFilter);
+}
+
+const QString kUnitLabel = QStringLiteral("p.name || ' — ' || n.name");
+const QString kUnitsOf = QStringLiteral("FROM contract_units cu JOIN property_nodes n ON n.id = cu.node_id "
+                                        "JOIN properties p ON p.id = n.property_id "
+                                        "WHERE cu.contract_id = %1 AND cu.deleted_at IS NULL");
+
+}  // namespace
+
+std::unique_ptr<LiveQuery<std::vector<ContractRowData>>> ContractInsightsRepository::watchListRows() const {
+    // Kept from the stream's opening (a list left open past midnight tests overdue against that day).
+    const QString today = formatIsoDate(clock_.today());
+    const QString sql =
+        QStringLiteral("SELECT c.*, "
+                       "(SELECT t.full_name_ar FROM contract_tenants ct JOIN tenants t ON t.id = ct.tenant_id "
+                       " WHERE ct.contract_id = c.id AND ct.role = 'primary' AND ct.deleted_at IS NULL LIMIT 1) AS dv_tenant_name, "
+                       "(SELECT group_concat(%1, ' + ') %2) AS dv_unit_names, "
+                       "%3 AS dv_overdue "
+                       "FROM contracts c WHERE c.deleted_at IS NULL")
+            .arg(kUnitLabel, kUnitsOf.arg(QStringLiteral("c.id")), overdueSum(QStringLiteral("i.contract_id = c.id")));
+    const ContractsTable* contracts = &db_.tables().contracts();
+    const Clock* clock = &clock_;
+    return db_.watch<std::vector<ContractRowData>>(
+        {QStringLiteral("contracts"), QStringLiteral("contract_tenants"), QStringLiteral("tenants"),
+         QStringLiteral("contract_units"), QStringLiteral("property_nodes"), QStringLiteral("properties"),
+         QStringLiteral("payments"), QStringLiteral("installments")},
+        [sql, today, contracts, clock](DbSession& s) -> Result<std::vector<ContractRowData>> {
+            const SqlRows rows = s.select(sql, {today});
+            // Days left follow the date this result is made on, in calendar days.
+            const QDate now = clock->today();
+            std::vector<ContractRowData> out;
+            out.reserve(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const SqlRow row = rows.row(i);
+                ContractRowData r{.contract = contracts->map(row),
+                                  .tenantName = optText(row.value(QStringLiteral("dv_tenant_name"))),
+                                  .unitNames = optText(row.value(QStringLiteral("dv_unit_names"))),
+                                  .overdueMinor = intOf(row.value(QStringLiteral("dv_overdue"))),
+                                  .daysLeft = std::nullopt};
+                if (r.contract.status == QStringLiteral("active"))
+                    r.daysLeft = now.daysTo(parseIsoDate(r.contract.endDate));
+                out.push_back(std::move(r));
+            }
+            return out;
+        });
+}
+
+std::unique_ptr<LiveQuery<ContractContext>> ContractInsightsRepository::watchContext(const QString& contractId) const {
+    const QString sql =
+        QStringLiteral("SELECT ct.tenant_id, t.full_name_ar, "
+                       "(SELECT tp.number_display FROM tenant_phones tp WHERE tp.tenant_id = ct.tenant_id "
+                       " AND tp.deleted_at IS NULL ORDER BY tp.is_primary DESC LIMIT 1), "
+                       "(SELECT o.name FROM owners o JOIN properties p ON p.owner_id = o.id "
+                       " JOIN property_nodes n ON n.property_id = p.id "
+                       " WHERE n.id = (SELECT cu.node_id FROM contract_units cu WHERE cu.contract_id = ?1 "
+                       " AND cu.deleted_at IS NULL LIMIT 1)) "
+                       "FROM (SELECT 1) LEFT JOIN contract_tenants ct ON ct.contract_id = ?1 AND ct.role = 'primary' "
+                       "AND ct.deleted_at IS NULL LEFT JOIN tenants t ON t.id = ct.tenant_id LIMIT 1");
+    const QString unitsSql = QStringLiteral("SELECT p.id, %1 %2").arg(kUnitLabel, kUnitsOf.arg(QStringLiteral("?1")));
+    return db_.watch<ContractContext>(
+        {QStringLiteral("contract_tenants"), QStringLiteral("tenants"), QStringLiteral("tenant_phones"),
+         QStringLiteral("contract_units"), QStringLiteral("property_nodes"), QStringLiteral("properties"),
+         QStringLiteral("owners")},
+        [sql, unitsSql, contractId](DbSession& s) -> Result<ContractContext> {
+            const SqlRows rows = s.select(sql, {contractId});
+            ContractContext c{.tenantId = optText(rows.at(0, 0)),
+                              .tenantName = optText(rows.at(0, 1)),
+                              .tenantPhone = optText(rows.at(0, 2)),
+                              .units = {},
+                              .ownerName = optText(rows.at(0, 3))};
+            const SqlRows units = s.select(unitsSql, {contractId});
+            for (std::size_t i = 0; i < units.size(); ++i)
+                c.units.emplace_back(std::get<QString>(units.at(i, 0)), std::get<QString>(units.at(i, 1)));
+            return c;
+        });
+}
+
+std::unique_ptr<LiveQuery<ContractFinancials>> ContractInsightsRepository::watchFinancials(
+    const QString& contractId) const {
+    const QString today = formatIsoDate(clock_.today());
+    const QString sql =
+        QStringLiteral("SELECT (SELECT COALESCE(SUM(base_amount_minor + vat_amount_minor), 0) FROM installments "
+                       " WHERE contract_id = ?2 AND deleted_at IS NULL AND cancelled_at IS NULL), "
+                       "(SELECT COALESCE(SUM(amount_minor), 0) FROM payments "
+                       " WHERE contract_id = ?2 AND deleted_at IS NULL AND voided_at IS NULL), %1")
+            .arg(overdueSum(QStringLiteral("i.contract_id = ?2")));
+    return db_.watch<ContractFinancials>(
+        {QStringLiteral("installments"), QStringLiteral("payments")},
+        [sql, today, contractId](DbSession& s) -> Result<ContractFinancials> {
+            const SqlRows rows = s.select(sql, {today, contractId});
+            return ContractFinancials{intOf(rows.at(0, 0)), intOf(rows.at(0, 1)), intOf(rows.at(0, 2))};
+        });
+}
+
+std::unique_ptr<LiveQuery<std::vector<ContractHistoryRow>>> ContractInsightsRepository::watchHistory(
+    const QString& contractId) const {
+    const QString sql = QStringLiteral(
+        "SELECT op, entity_table, summary_key, changed_at FROM change_log "
+        "WHERE (entity_table = 'contracts' AND entity_id = ?1) "
+        "OR (entity_table = 'installments' AND entity_id IN (SELECT id FROM installments WHERE contract_id = ?1)) "
+        "OR (entity_table = 'payments' AND entity_id IN (SELECT id FROM payments WHERE contract_id = ?1)) "
+        "ORDER BY seq DESC LIMIT 30");
+    return db_.watch<std::vector<ContractHistoryRow>>(
+        {QStringLiteral("change_log"), QStringLiteral("installments"), QStringLiteral("payments")},
+        [sql, contractId](DbSession& s) -> Result<std::vector<ContractHistoryRow>> {
+            const SqlRows rows = s.select(sql, {contractId});
+            std::vector<ContractHistoryRow> out;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                out.push_back({std::get<QString>(rows.at(i, 0)), std::get<QString>(rows.at(i, 1)),
+                               optText(rows.at(i, 2)), intOf(rows.at(i, 3))});
+            return out;
+        });
+}
+
+std::unique_ptr<LiveQuery<ContractsSummary>> ContractInsightsRepository::watchSummary() const {
+    const QDate today = clock_.today();
+    // Ninety calendar days on, not 90 × 24 hours: a daylight-saving change in
+    // between cannot move the horizon to another day.
+    const QString horizon = formatIsoDate(today.addDays(90));
+    const QString sql =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM contracts WHERE deleted_at IS NULL), "
+                       "(SELECT COUNT(*) FROM contracts WHERE deleted_at IS NULL AND status = 'active'), "
+                       "(SELECT COUNT(*) FROM contracts WHERE deleted_at IS NULL AND status = 'active' "
+                       " AND end_date >= ?1 AND end_date <= ?2), %1")
+            .arg(overdueSum(QStringLiteral("i.contract_id IN (SELECT id FROM contracts WHERE deleted_at IS NULL)")));
+    return db_.watch<ContractsSummary>(
+        {QStringLiteral("contracts"), QStringLiteral("installments")},
+        [sql, iso = formatIsoDate(today), horizon](DbSession& s) -> Result<ContractsSummary> {
+            const SqlRows rows = s.select(sql, {iso, horizon});
+            return ContractsSummary{intOf(rows.at(0, 0)), intOf(rows.at(0, 1)), intOf(rows.at(0, 2)),
+                                    intOf(rows.at(0, 3))};
+        });
+}
+
+}  // namespace dv

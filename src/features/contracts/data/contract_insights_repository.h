@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "features/contracts/data/contract_read_models.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace dv {
+
+class AppDatabase;
+class Clock;
+
+// The questions the contract screens ask, each a live query over the tables
+// it reads. "Today" for the overdue test is the clock's date when a stream is
+// opened and stays so for its life; days left are counted from the clock's
+// date when each result is made. Writes nothing.
+class ContractInsightsRepository {
+public:
+    ContractInsightsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}
+
+    // Every live contract, in the database's order.
+    std::unique_ptr<LiveQuery<std::vector<ContractRowData>>> watchListRows() const;
+    std::unique_ptr<LiveQuery<ContractContext>> watchContext(const QString& contractId) const;
+    std::unique_ptr<LiveQuery<ContractFinancials>> watchFinancials(const QString& contractId) const;
+    // The 30 newest journal rows about the contract, its installments and its payments.
+    std::unique_ptr<LiveQuery<std::vector<ContractHistoryRow>>> watchHistory(const QString& contractId) const;
+    std::unique_ptr<LiveQuery<ContractsSummary>> watchSummary() const;
+
+private:
+    AppDatabase& db_;
+    const Clock& clock_;
+};
+
+}  // namespace dv

@@ -1,0 +1,177 @@
+#include "features/contracts/data/contract_insights_repository.h"
+
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/contract_fixtures.h"
+#include "scoped_time_zone.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+
+namespace dv {
+namespace {
+
+using test::awaitResult;
+
+template <typename T>
+const T& firstValue(LiveQuery<T>& q) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, 10000));
+    EXPECT_EQ(q.state(), LiveQueryBase::State::Data) << (q.failure() ? q.failure()->code().toStdString() : "");
+    return *q.value();
+}
+
+// Runs `write` and waits for the query's next result.
+template <typename T, typename W>
+const T& valueAfter(LiveQuery<T>& q, W write) {
+    firstValue(q);
+    QSignalSpy spy(&q, &LiveQueryBase::changed);
+    write();
+    EXPECT_TRUE(spy.wait(10000));
+    return *q.value();
+}
+
+const ContractRowData* rowOf(const std::vector<ContractRowData>& rows, const QString& id) {
+    for (const auto& r : rows)
+        if (r.contract.id == id) return &r;
+    return nullptr;
+}
+
+class ContractInsightsTest : public testing::Test {
+protected:
+    ContractInsightsTest() { fx.clock->set(QDateTime(QDate(2025, 6, 10), QTime(9, 0), Qt::UTC)); }
+
+    void contract(const char* id, const char* status, const char* end, bool linked = true) {
+        test::writeContractRow(*fx.db, {.id = QString::fromLatin1(id), .contractNo = QString::fromLatin1(id),
+                                        .status = QString::fromLatin1(status), .startDate = QStringLiteral("2025-01-01"),
+                                        .endDate = QString::fromLatin1(end),
+                                        .nodeIds = linked ? premises.nodeIds : QStringList(),
+                                        .tenantIds = linked ? premises.tenantIds : QStringList()});
+    }
+    void installment(const char* id, const char* contractId, const char* due, std::int64_t base, std::int64_t paid,
+                     bool cancelled = false) {
+        test::writeInstallmentRow(*fx.db, {.id = QString::fromLatin1(id), .contractId = QString::fromLatin1(contractId),
+                                           .periodStart = QString::fromLatin1(due), .periodEnd = QString::fromLatin1(due),
+                                           .baseMinor = base, .vatMinor = 0, .paidMinor = paid, .cancelled = cancelled});
+    }
+
+    test::AppDbFixture fx;
+    ContractInsightsRepository insights{*fx.db, *fx.clock};
+    test::ContractPremises premises = test::writeContractPremises(*fx.db, QStringLiteral("p"), 2, 2);
+};
+
+TEST_F(ContractInsightsTest, ListRowsCarryNamesOverdueAndDaysLeft) {
+    contract("a", "active", "2025-06-20");
+    contract("bare", "active", "2025-06-10", false);
+    contract("t", "terminated", "2026-01-01");
+    installment("a1", "a", "2025-06-09", 500, 499);   // due yesterday, 1 unpaid
+    installment("a2", "a", "2025-06-10", 500, 0);     // due today: not overdue
+    installment("a3", "a", "2025-05-01", 500, 0, true);  // cancelled
+    installment("t1", "t", "2025-05-01", 700, 0);     // an ended contract still owes
+
+    auto live = insights.watchListRows();
+    const auto& rows = firstValue(*live);
+    ASSERT_EQ(rows.size(), 3u);
+    const ContractRowData* a = rowOf(rows, QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tenantName, QStringLiteral("مستأجر 1"));
+    EXPECT_EQ(a->unitNames, QStringLiteral("برج النخيل — وحدة 1 + برج النخيل — وحدة 2"));
+    EXPECT_EQ(a->overdueMinor, 1);
+    EXPECT_EQ(a->daysLeft, 10);
+    const ContractRowData* bare = rowOf(rows, QStringLiteral("bare"));
+    EXPECT_EQ(bare->tenantName, std::nullopt);
+    EXPECT_EQ(bare->unitNames, std::nullopt);
+    EXPECT_EQ(bare->daysLeft, 0);
+    const ContractRowData* t = rowOf(rows, QStringLiteral("t"));
+    EXPECT_EQ(t->overdueMinor, 700);
+    EXPECT_EQ(t->daysLeft, std::nullopt);
+
+    // Two days on, without reopening: days left follow the clock, the overdue
+    // test keeps the day the list was opened (a2 fell due in between).
+    fx.clock->set(QDateTime(QDate(2025, 6, 12), QTime(9, 0), Qt::UTC));
+    const auto& later = valueAfter(*live, [&] { installment("a4", "a", "2025-07-01", 500, 0); });
+    EXPECT_EQ(rowOf(later, QStringLiteral("a"))->daysLeft, 8);
+    EXPECT_EQ(rowOf(later, QStringLiteral("bare"))->daysLeft, -2);
+    EXPECT_EQ(rowOf(later, QStringLiteral("a"))->overdueMinor, 1);
+}
+
+TEST_F(ContractInsightsTest, ExpiringSoonCountsFromTodayToNinetyCalendarDaysOn) {
+    // New York falls back on 2 November: 90 × 24 hours from 00:30 would end
+    // on the 89th calendar day.
+    const test::ScopedTimeZone zone("America/New_York");
+    fx.clock->set(QDateTime(QDate(2025, 11, 1), QTime(0, 30), Qt::LocalTime));
+    contract("today", "active", "2025-11-01");
+    contract("d90", "active", "2026-01-30");
+    contract("d91", "active", "2026-01-31");
+    contract("past", "active", "2025-10-31");
+    contract("ended", "expired", "2025-12-01");
+    installment("o1", "ended", "2025-10-01", 250, 50);
+
+    auto live = insights.watchSummary();
+    const ContractsSummary s = firstValue(*live);
+    EXPECT_EQ(s, (ContractsSummary{.total = 5, .active = 4, .expiring = 2, .overdueMinor = 200}));
+}
+
+TEST_F(ContractInsightsTest, FinancialsNeverShowANegativeOutstanding) {
+    contract("a", "active", "2025-12-31");
+    installment("a1", "a", "2025-06-01", 1000, 0);
+    installment("a2", "a", "2025-07-01", 1000, 0);
+    installment("gone", "a", "2025-05-01", 1000, 0, true);
+    test::writeContractPayment(*fx.db, QStringLiteral("pay-void"), QStringLiteral("a"), premises.tenantIds[0], 9999, true);
+
+    auto live = insights.watchFinancials(QStringLiteral("a"));
+    const ContractFinancials before = firstValue(*live);
+    EXPECT_EQ(before, (ContractFinancials{.totalDueMinor = 2000, .paidMinor = 0, .overdueMinor = 1000}));
+    EXPECT_EQ(before.outstandingMinor(), 2000);
+
+    const ContractFinancials after = valueAfter(*live, [&] {
+        test::writeContractPayment(*fx.db, QStringLiteral("pay"), QStringLiteral("a"), premises.tenantIds[0], 2500);
+    });
+    EXPECT_EQ(after.paidMinor, 2500);
+    EXPECT_EQ(after.outstandingMinor(), 0);
+}
+
+TEST_F(ContractInsightsTest, HistoryShowsTheThirtyNewestRowsAboutTheContract) {
+    contract("a", "active", "2025-12-31");
+    contract("b", "active", "2025-12-31", false);
+    installment("a1", "a", "2025-06-01", 1000, 0);
+    test::writeContractPayment(*fx.db, QStringLiteral("pay"), QStringLiteral("a"), premises.tenantIds[0], 100);
+    ASSERT_TRUE(awaitResult(fx.db->transaction<Unit>([](DbSession& s) -> VoidResult {
+                    for (int i = 0; i < 30; ++i) s.journal(QStringLiteral("a"), QStringLiteral("contracts"), QStringLiteral("U"));
+                    s.journal(QStringLiteral("b"), QStringLiteral("contracts"), QStringLiteral("U"));
+                    s.journal(QStringLiteral("a1"), QStringLiteral("installments"), QStringLiteral("U"));
+                    s.journal(QStringLiteral("pay"), QStringLiteral("payments"), QStringLiteral("V"), std::nullopt,
+                              QStringLiteral("payment_voided"));
+                    return Unit{};
+                })).isOk());
+
+    auto live = insights.watchHistory(QStringLiteral("a"));
+    const auto& rows = firstValue(*live);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[0], (ContractHistoryRow{QStringLiteral("V"), QStringLiteral("payments"), QStringLiteral("payment_voided"),
+                                           fx.clock->nowMs()}));
+    EXPECT_EQ(rows[1].entityTable, QStringLiteral("installments"));
+    EXPECT_EQ(rows[2].entityTable, QStringLiteral("contracts"));
+    EXPECT_EQ(rows[2].summaryKey, std::nullopt);
+}
+
+TEST_F(ContractInsightsTest, ContextNamesTheTenantTheirFirstPhoneTheUnitsAndTheOwner) {
+    contract("a", "active", "2025-12-31");
+    contract("bare", "active", "2025-12-31", false);
+    test::writeTenantPhone(*fx.db, QStringLiteral("ph-2"), premises.tenantIds[0], QStringLiteral("+966 50 000 0002"), false);
+    test::writeTenantPhone(*fx.db, QStringLiteral("ph-1"), premises.tenantIds[0], QStringLiteral("+966 50 000 0001"), true);
+
+    auto live = insights.watchContext(QStringLiteral("a"));
+    const ContractContext c = firstValue(*live);
+    EXPECT_EQ(c.tenantId, premises.tenantIds[0]);
+    EXPECT_EQ(c.tenantName, QStringLiteral("مستأجر 1"));
+    EXPECT_EQ(c.tenantPhone, QStringLiteral("+966 50 000 0001"));
+    EXPECT_EQ(c.ownerName, QStringLiteral("مالك العقار"));
+    ASSERT_EQ(c.units.size(), 2u);
+    EXPECT_EQ(c.units[0], std::make_pair(premises.propertyId, QStringLiteral("برج النخيل — وحدة 1")));
+
+    auto bare = insights.watchContext(QStringLiteral("bare"));
+    EXPECT_EQ(firstValue(*bare), ContractContext{});
+}
+
+}  // namespace
+}  // namespace dv
