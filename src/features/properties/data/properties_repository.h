@@ -117,8 +117,10 @@ public:
     LivePtr<QSet<QString>> watchOccupiedNodeIds(const QString& propertyId) const;
     LivePtr<std::vector<PropertyListRow>> watchListRows() const;
 
-    // The list rows' statement, with today bound as ?1 (benchmarks compare against it).
+    // The statements of the list rows (today bound as ?1) and of the rentable
+    // units; benchmarks run them raw beside the typed layer.
     static const QString& listRowsSql();
+    static const QString& rentableUnitsSql();
 
 private:
     QString todayIso() const;

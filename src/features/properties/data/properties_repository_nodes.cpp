@@ -69,9 +69,11 @@ QFuture<VoidResult> PropertiesRepository::updateNode(const NodeEdit& e) const {
                                             .notes = trimmedOrNull(e.notes)},
                      QStringLiteral("id = ?1"), {e.nodeId});
         if (changed == 0) return NotFoundFailure{kNodes, e.nodeId};
-        JournalChanges changes{{QStringLiteral("name"), e.name.trimmed()}};
-        if (e.manualStatus) changes.emplace_back(QStringLiteral("manual_status"), *e.manualStatus);
-        s.journal(e.nodeId, kNodes, QStringLiteral("U"), changes);
+        // A cleared status leaves its key out.
+        const QString name = e.name.trimmed();
+        s.journal(e.nodeId, kNodes, QStringLiteral("U"),
+                  e.manualStatus ? JournalChanges{{QStringLiteral("name"), name}, {QStringLiteral("manual_status"), *e.manualStatus}}
+                                 : JournalChanges{{QStringLiteral("name"), name}});
         return Unit{};
     });
 }
@@ -133,14 +135,19 @@ LivePtr<std::vector<PropertyNode>> PropertiesRepository::watchNodes(const QStrin
                          .orderBy(QStringLiteral("created_at ASC")));
 }
 
+const QString& PropertiesRepository::rentableUnitsSql() {
+    // The property's status is not looked at: units of archived properties are offered too.
+    static const QString sql = QStringLiteral(
+        "SELECT n.*, p.name AS property_name FROM property_nodes n JOIN properties p ON p.id = n.property_id "
+        "WHERE n.deleted_at IS NULL AND n.is_rentable = 1 ORDER BY p.name");
+    return sql;
+}
+
 LivePtr<std::vector<RentableUnit>> PropertiesRepository::watchRentableUnitsWithProperty() const {
     const PropertyNodesTable* nodes = &db_.tables().propertyNodes();
     return db_.watch<std::vector<RentableUnit>>(
         {kNodes, kProperties}, [nodes](DbSession& s) -> Result<std::vector<RentableUnit>> {
-            // The property's status is not looked at: units of archived properties are offered too.
-            const SqlRows rows = s.select(QStringLiteral(
-                "SELECT n.*, p.name AS property_name FROM property_nodes n JOIN properties p ON p.id = n.property_id "
-                "WHERE n.deleted_at IS NULL AND n.is_rentable = 1 ORDER BY p.name"));
+            const SqlRows rows = s.select(rentableUnitsSql());
             const int nameAt = rows.indexOf(QStringLiteral("property_name"));
             std::vector<RentableUnit> out;
             out.reserve(rows.size());
