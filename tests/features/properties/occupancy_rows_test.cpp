@@ -1,4 +1,5 @@
 #include "features/properties/application/properties_providers.h"
+#include "features/properties/application/visible_property_rows.h"
 #include "properties_test_fixture.h"
 
 using namespace dv;
@@ -134,4 +135,38 @@ TEST_F(OccupancyRowsTest, AListKeepsTheDayItWasSetUpWith) {
 
     auto fresh = repo.watchListRows();
     EXPECT_EQ(rowOf(dataOf(*fresh), p.propertyId)->occupied, 0);
+}
+
+TEST_F(OccupancyRowsTest, OccupancyPassesOnTheFirstFailureOfItsInputs) {
+    const auto p = property({.units = 1});
+    auto failing = [&] {
+        return std::shared_ptr<LiveQuery<QSet<QString>>>(db->watch<QSet<QString>>(
+            {QStringLiteral("contracts")}, [](DbSession&) -> Result<QSet<QString>> { return NotFoundFailure{QStringLiteral("x"), QString()}; }));
+    };
+    PropertyOccupancy occupancy(std::shared_ptr<LiveQuery<std::vector<PropertyNode>>>(repo.watchNodes(p.propertyId)), failing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return occupancy.state() == PropertyOccupancy::State::Error; }, 10000));
+    EXPECT_EQ(occupancy.failure(), AppFailure(NotFoundFailure{QStringLiteral("x"), QString()}));
+}
+
+TEST_F(OccupancyRowsTest, VisibleRowsFollowTheRowsAndTheControllersState) {
+    property({.name = QStringLiteral("برج"), .units = 1});
+    property({.name = QStringLiteral("فيلا"), .status = QStringLiteral("archived"), .units = 1});
+    PropertiesProviders providers(repo);
+    PropertiesListController controller;
+    VisiblePropertyRows visible(providers.propertyListRowsProvider(), &controller);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible.value().has_value(); }, 10000));
+    auto names = [&] {
+        QStringList out;
+        for (const auto& r : *visible.value()) out << r.property.name;
+        return out;
+    };
+    EXPECT_EQ(names(), QStringList{QStringLiteral("برج")});
+    controller.setStatus(PropertyStatusFilter::All);
+    controller.toggleSort(PropertySortColumn::Name);  // name descending
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("فيلا"), QStringLiteral("برج")}));
+
+    QSignalSpy changes(&visible, &VisiblePropertyRows::changed);
+    property({.name = QStringLiteral("مكتب"), .units = 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() == 3; }, 10000));
+    EXPECT_EQ(names().front(), QStringLiteral("مكتب"));
 }

@@ -128,6 +128,20 @@ TEST_F(PropertiesRepositoryTest, ARecodedFirstPropertyMakesTheNextCreationSkipIt
     ok(repo.editProperty(edit(id, QStringLiteral("P-0002"))));
     EXPECT_EQ(propertyCode(ok(repo.createWithPreset(QStringLiteral("ب"), kBuilding, defaultOwner(), 1, 1, {}))),
               QStringLiteral("P-0003"));
+    EXPECT_EQ(journalCount(), 4);  // property and unit, the edit, the preset
+}
+
+TEST_F(PropertiesRepositoryTest, WithoutAnOwnerCreationNeedsExactlyOneDefaultOwner) {
+    ASSERT_TRUE(awaitResult(db->run<Unit>([](DbSession& s) -> VoidResult {
+                    s.execute(QStringLiteral("INSERT INTO owners (id, created_at, updated_at, name, is_default) "
+                                             "VALUES ('second', 0, 0, 'ثان', 1)"));
+                    return Unit{};
+                })).isOk());
+    EXPECT_TRUE(failed(repo.createWithUnit(QStringLiteral("أ"), kBuilding, std::nullopt, QStringLiteral("و"), {}))
+                    .is<UnexpectedFailure>());
+    const QString id = ok(repo.createWithUnit(QStringLiteral("أ"), kBuilding, QStringLiteral("second"), QStringLiteral("و"), {}));
+    EXPECT_EQ(propertyCode(id), QStringLiteral("P-0001"));
+    EXPECT_EQ(journalCount(), 2);
 }
 
 TEST_F(PropertiesRepositoryTest, WritesOnUnknownIdsAreNotFoundAndJournalNothing) {

@@ -23,6 +23,16 @@ QString nextFreePropertyCode(DbSession& s) {
     }
 }
 
+// Sets the status of one property with its journal entry; an unknown id writes nothing.
+VoidResult writeStatus(DbSession& s, const PropertiesTable& table, const QString& id, const QString& status,
+                       const QString& summaryKey) {
+    const std::int64_t changed = s.update(table, PropertiesCompanion{.updatedAt = s.clock().nowMs(), .status = status},
+                                          QStringLiteral("id = ?1"), {id});
+    if (changed == 0) return NotFoundFailure{kProperties, id};
+    s.journal(id, kProperties, QStringLiteral("U"), std::nullopt, summaryKey);
+    return Unit{};
+}
+
 PropertiesCompanion newProperty(const QString& id, std::int64_t now, const QString& ownerId, const QString& typeId,
                                 const QString& name, const QString& code) {
     return PropertiesCompanion::insert(id, now, now, ownerId, typeId, name.trimmed(), code);
@@ -133,13 +143,7 @@ QFuture<VoidResult> PropertiesRepository::archiveProperty(const QString& propert
             {propertyId});
         if (!blocking.empty())
             return ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), std::get<QString>(blocking.at(0, 0))};
-        const std::int64_t changed =
-            s.update(t->properties(),
-                     PropertiesCompanion{.updatedAt = s.clock().nowMs(), .status = QStringLiteral("archived")},
-                     QStringLiteral("id = ?1"), {propertyId});
-        if (changed == 0) return NotFoundFailure{kProperties, propertyId};
-        s.journal(propertyId, kProperties, QStringLiteral("U"), std::nullopt, QStringLiteral("property_archived"));
-        return Unit{};
+        return writeStatus(s, t->properties(), propertyId, QStringLiteral("archived"), QStringLiteral("property_archived"));
     });
 }
 
@@ -147,13 +151,7 @@ QFuture<VoidResult> PropertiesRepository::restoreProperty(const QString& propert
     const AppDatabaseTables* t = &db_.tables();
     return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
         // deleted_at stays: a deleted property is never brought back.
-        const std::int64_t changed =
-            s.update(t->properties(),
-                     PropertiesCompanion{.updatedAt = s.clock().nowMs(), .status = QStringLiteral("active")},
-                     QStringLiteral("id = ?1"), {propertyId});
-        if (changed == 0) return NotFoundFailure{kProperties, propertyId};
-        s.journal(propertyId, kProperties, QStringLiteral("U"), std::nullopt, QStringLiteral("property_restored"));
-        return Unit{};
+        return writeStatus(s, t->properties(), propertyId, QStringLiteral("active"), QStringLiteral("property_restored"));
     });
 }
 
