@@ -105,6 +105,8 @@ public:
         }
         std::size_t rows = 0, bytes = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
+            if (rows == 0 && sqlite3_column_count(st) > 0)
+                firstCell_ = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
             ++rows;
             for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
                 switch (sqlite3_column_type(st, c)) {
@@ -158,15 +160,19 @@ public:
         exec(QStringLiteral("COMMIT"));
     }
 
+    const QString& firstCell() const { return firstCell_; }
+
 private:
     sqlite3* db_ = nullptr;
     std::size_t sink_ = 0;
+    QString firstCell_;
 };
 
 struct Figure {
     QString name;
     double layer = 0, raw = -1;
     std::size_t rows = 0;
+    bool listQuery = true;  // held to the 100 ms target
 };
 
 void print(const char* heading, const std::vector<Figure>& figures) {
@@ -176,7 +182,7 @@ void print(const char* heading, const std::vector<Figure>& figures) {
         std::printf("%-44s %8zu %10.2f ", qPrintable(f.name), f.rows, f.layer);
         if (list) std::printf("%10.2f %7.2f", f.raw, f.raw > 0 ? f.layer / f.raw : 0.0);
         else std::printf("%10s %7s", "-", "-");
-        std::printf("  %s\n", f.layer < kTargetMs ? "" : "over 100 ms");
+        std::printf("  %s\n", !f.listQuery ? "" : (f.layer < kTargetMs ? "under 100 ms" : "OVER 100 ms"));
     }
 }
 
@@ -240,13 +246,17 @@ int main(int argc, char** argv) {
         "AND c.deleted_at IS NULL AND c.status = 'active' AND c.start_date <= ?2 AND c.end_date >= ?2");
 
     auto measure = [&](const QString& name, const std::function<std::size_t()>& layer,
-                       const std::function<std::size_t()>& rawRun) {
+                       const std::function<std::size_t()>& rawRun, bool writes = false) {
         Figure f{name};
-        // All runs of the layer first, then the raw ones: a write through the other
-        // connection would empty this connection's page cache, which never happens in the application.
+        // Reads take turns, so that both sides see the same machine. Writes run all
+        // layer runs first: a write through the other connection would empty this
+        // connection's page cache, which never happens in the application.
         std::vector<double> l, r;
-        for (int i = 0; i < runs; ++i) l.push_back(timed([&] { f.rows = layer(); }));
-        for (int i = 0; rawRun && i < runs; ++i) r.push_back(timed([&] { rawRun(); }));
+        for (int i = 0; i < runs; ++i) {
+            l.push_back(timed([&] { f.rows = layer(); }));
+            if (rawRun && !writes) r.push_back(timed([&] { rawRun(); }));
+        }
+        for (int i = 0; rawRun && writes && i < runs; ++i) r.push_back(timed([&] { rawRun(); }));
         f.layer = median(l);
         if (rawRun) f.raw = median(r);
         return f;
@@ -300,7 +310,7 @@ int main(int argc, char** argv) {
         std::vector<double> t;
         std::size_t n = 0;
         for (int i = 0; i < runs; ++i) t.push_back(timed([&] { n = raw.query(sql, binds); }));
-        std::printf("%zu rows, %.2f ms\n", n, median(t));
+        std::printf("%zu rows, %.2f ms; first value %s\n", n, median(t), qPrintable(raw.firstCell()));
         return 0;
     }
     if (parser.isSet(QStringLiteral("plan"))) {
@@ -351,10 +361,12 @@ int main(int argc, char** argv) {
     byOccupancy.ascending = false;
     after.push_back(measure(QStringLiteral("applyFilterSort, all by occupancy desc"),
                             [&] { return applyFilterSort(rows, byOccupancy).size(); }, {}));
+    after.back().listQuery = false;
     PropertiesListState searched;
     searched.query = QStringLiteral(" p-01 ");
     after.push_back(measure(QStringLiteral("applyFilterSort, search \"p-01\" by name"),
                             [&] { return applyFilterSort(rows, searched).size(); }, {}));
+    after.back().listQuery = false;
 
     // From a commit to the list's new rows.
     {
@@ -381,7 +393,8 @@ int main(int argc, char** argv) {
             [&] {
                 raw.exec(QStringLiteral("UPDATE properties SET name = 'raw %1' WHERE id = '%2'").arg(round).arg(first.id));
                 return raw.query(PropertiesRepository::listRowsSql(), {todayIso});
-            }));
+            },
+            true));
     }
 
     // The largest preset the dialog allows, through the repository and raw.
@@ -394,6 +407,7 @@ int main(int argc, char** argv) {
         });
         f.raw = timed([&] { raw.preset(largest, 200, 200); });
         f.rows = 40200;
+        f.listQuery = false;
         after.push_back(f);
     }
     print("with performance indexes", after);

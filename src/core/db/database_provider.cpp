@@ -27,7 +27,6 @@ private:
 const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_property_nodes_property ON property_nodes (property_id)",
     "CREATE INDEX IF NOT EXISTS idx_perf_contract_units_node ON contract_units (node_id)",
-    "CREATE INDEX IF NOT EXISTS idx_perf_contract_units_contract ON contract_units (contract_id)",
 };
 
 }  // namespace
