@@ -55,8 +55,8 @@ void awaitFuture(const QFuture<T>& f) {
 
 // A live query from its creation to its first data on this thread, freed here too.
 template <typename T>
-void firstData(const std::function<LivePtr<T>()>& make) {
-    LivePtr<T> q = make();
+void firstData(const std::function<PropertiesLive<T>()>& make) {
+    PropertiesLive<T> q = make();
     waitUntil([&] { return q->state() != LiveQueryBase::State::Loading; });
     if (q->state() != LiveQueryBase::State::Data) std::fprintf(stderr, "a live query failed\n");
 }
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
         out.push_back(measure(QStringLiteral("list rows (watchListRows)"),
                               [&] {
                                   std::size_t n = 0;
-                                  LivePtr<std::vector<PropertyListRow>> q = repo.watchListRows();
+                                  PropertiesLive<std::vector<PropertyListRow>> q = repo.watchListRows();
                                   waitUntil([&] { return q->state() != LiveQueryBase::State::Loading; });
                                   n = q->value() ? q->value()->size() : 0;
                                   return n;

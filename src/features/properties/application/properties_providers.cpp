@@ -22,41 +22,41 @@ std::shared_ptr<T> kept(QHash<QString, std::shared_ptr<T>>& family, const QStrin
 
 }  // namespace
 
-SharedLive<std::vector<Property>> PropertiesProviders::propertiesStreamProvider() {
+PropertiesShared<std::vector<Property>> PropertiesProviders::propertiesStreamProvider() {
     return shared(properties_, [this] { return repo_.watchAll(); });
 }
-SharedLive<std::vector<RentableUnit>> PropertiesProviders::rentableUnitsStreamProvider() {
+PropertiesShared<std::vector<RentableUnit>> PropertiesProviders::rentableUnitsStreamProvider() {
     return shared(rentableUnits_, [this] { return repo_.watchRentableUnitsWithProperty(); });
 }
-SharedLive<std::vector<PropertyListRow>> PropertiesProviders::propertyListRowsProvider() {
+PropertiesShared<std::vector<PropertyListRow>> PropertiesProviders::propertyListRowsProvider() {
     return shared(listRows_, [this] { return repo_.watchListRows(); });
 }
-SharedLive<std::vector<PropertyType>> PropertiesProviders::propertyTypesStreamProvider() {
+PropertiesShared<std::vector<PropertyType>> PropertiesProviders::propertyTypesStreamProvider() {
     return shared(propertyTypes_, [this] { return repo_.watchPropertyTypes(); });
 }
-SharedLive<std::vector<NodeType>> PropertiesProviders::nodeTypesStreamProvider() {
+PropertiesShared<std::vector<NodeType>> PropertiesProviders::nodeTypesStreamProvider() {
     return shared(nodeTypes_, [this] { return repo_.watchNodeTypes(); });
 }
-SharedLive<std::vector<PropertyType>> PropertiesProviders::propertyTypesSettingsProvider() {
+PropertiesShared<std::vector<PropertyType>> PropertiesProviders::propertyTypesSettingsProvider() {
     return shared(propertyTypesAll_, [this] { return repo_.watchPropertyTypesAll(); });
 }
-SharedLive<std::vector<NodeType>> PropertiesProviders::nodeTypesSettingsProvider() {
+PropertiesShared<std::vector<NodeType>> PropertiesProviders::nodeTypesSettingsProvider() {
     return shared(nodeTypesAll_, [this] { return repo_.watchNodeTypesAll(); });
 }
-SharedLive<QHash<QString, std::int64_t>> PropertiesProviders::propertyTypeUsageProvider() {
+PropertiesShared<QHash<QString, std::int64_t>> PropertiesProviders::propertyTypeUsageProvider() {
     return shared(propertyTypeUsage_, [this] { return repo_.watchPropertyTypeUsage(); });
 }
-SharedLive<QHash<QString, std::int64_t>> PropertiesProviders::nodeTypeUsageProvider() {
+PropertiesShared<QHash<QString, std::int64_t>> PropertiesProviders::nodeTypeUsageProvider() {
     return shared(nodeTypeUsage_, [this] { return repo_.watchNodeTypeUsage(); });
 }
 
-SharedLive<std::optional<PropertyWithOwner>> PropertiesProviders::propertyDetailProvider(const QString& propertyId) {
+PropertiesShared<std::optional<PropertyWithOwner>> PropertiesProviders::propertyDetailProvider(const QString& propertyId) {
     return kept(details_, propertyId, [&] { return repo_.watchOne(propertyId); });
 }
-SharedLive<std::vector<PropertyNode>> PropertiesProviders::propertyNodesProvider(const QString& propertyId) {
+PropertiesShared<std::vector<PropertyNode>> PropertiesProviders::propertyNodesProvider(const QString& propertyId) {
     return kept(nodes_, propertyId, [&] { return repo_.watchNodes(propertyId); });
 }
-SharedLive<QSet<QString>> PropertiesProviders::occupiedNodeIdsProvider(const QString& propertyId) {
+PropertiesShared<QSet<QString>> PropertiesProviders::occupiedNodeIdsProvider(const QString& propertyId) {
     return kept(occupied_, propertyId, [&] { return repo_.watchOccupiedNodeIds(propertyId); });
 }
 std::shared_ptr<PropertyOccupancy> PropertiesProviders::propertyOccupancyProvider(const QString& propertyId) {

@@ -10,7 +10,7 @@
 namespace dv {
 
 template <typename T>
-using SharedLive = std::shared_ptr<LiveQuery<T>>;
+using PropertiesShared = std::shared_ptr<LiveQuery<T>>;
 
 // The shared live values of the properties section, by what they show. A
 // plain stream is shared by everyone who holds it and made anew after the
@@ -23,19 +23,19 @@ public:
 
     const PropertiesRepository& propertiesRepositoryProvider() const { return repo_; }
 
-    SharedLive<std::vector<Property>> propertiesStreamProvider();
-    SharedLive<std::vector<RentableUnit>> rentableUnitsStreamProvider();
-    SharedLive<std::vector<PropertyListRow>> propertyListRowsProvider();
-    SharedLive<std::vector<PropertyType>> propertyTypesStreamProvider();
-    SharedLive<std::vector<NodeType>> nodeTypesStreamProvider();
-    SharedLive<std::vector<PropertyType>> propertyTypesSettingsProvider();
-    SharedLive<std::vector<NodeType>> nodeTypesSettingsProvider();
-    SharedLive<QHash<QString, std::int64_t>> propertyTypeUsageProvider();
-    SharedLive<QHash<QString, std::int64_t>> nodeTypeUsageProvider();
+    PropertiesShared<std::vector<Property>> propertiesStreamProvider();
+    PropertiesShared<std::vector<RentableUnit>> rentableUnitsStreamProvider();
+    PropertiesShared<std::vector<PropertyListRow>> propertyListRowsProvider();
+    PropertiesShared<std::vector<PropertyType>> propertyTypesStreamProvider();
+    PropertiesShared<std::vector<NodeType>> nodeTypesStreamProvider();
+    PropertiesShared<std::vector<PropertyType>> propertyTypesSettingsProvider();
+    PropertiesShared<std::vector<NodeType>> nodeTypesSettingsProvider();
+    PropertiesShared<QHash<QString, std::int64_t>> propertyTypeUsageProvider();
+    PropertiesShared<QHash<QString, std::int64_t>> nodeTypeUsageProvider();
 
-    SharedLive<std::optional<PropertyWithOwner>> propertyDetailProvider(const QString& propertyId);
-    SharedLive<std::vector<PropertyNode>> propertyNodesProvider(const QString& propertyId);
-    SharedLive<QSet<QString>> occupiedNodeIdsProvider(const QString& propertyId);
+    PropertiesShared<std::optional<PropertyWithOwner>> propertyDetailProvider(const QString& propertyId);
+    PropertiesShared<std::vector<PropertyNode>> propertyNodesProvider(const QString& propertyId);
+    PropertiesShared<QSet<QString>> occupiedNodeIdsProvider(const QString& propertyId);
     std::shared_ptr<PropertyOccupancy> propertyOccupancyProvider(const QString& propertyId);
 
 private:
@@ -48,9 +48,9 @@ private:
     std::weak_ptr<LiveQuery<std::vector<NodeType>>> nodeTypes_, nodeTypesAll_;
     std::weak_ptr<LiveQuery<QHash<QString, std::int64_t>>> propertyTypeUsage_, nodeTypeUsage_;
 
-    QHash<QString, SharedLive<std::optional<PropertyWithOwner>>> details_;
-    QHash<QString, SharedLive<std::vector<PropertyNode>>> nodes_;
-    QHash<QString, SharedLive<QSet<QString>>> occupied_;
+    QHash<QString, PropertiesShared<std::optional<PropertyWithOwner>>> details_;
+    QHash<QString, PropertiesShared<std::vector<PropertyNode>>> nodes_;
+    QHash<QString, PropertiesShared<QSet<QString>>> occupied_;
     QHash<QString, std::shared_ptr<PropertyOccupancy>> occupancy_;
 };
 

@@ -180,11 +180,11 @@ QFuture<VoidResult> PropertiesRepository::deleteProperty(const QString& property
     });
 }
 
-LivePtr<std::vector<Property>> PropertiesRepository::watchAll() const {
+PropertiesLive<std::vector<Property>> PropertiesRepository::watchAll() const {
     return db_.watch(select(db_.tables().properties()).where(QStringLiteral("deleted_at IS NULL")).orderBy(QStringLiteral("created_at DESC")));
 }
 
-LivePtr<std::optional<PropertyWithOwner>> PropertiesRepository::watchOne(const QString& propertyId) const {
+PropertiesLive<std::optional<PropertyWithOwner>> PropertiesRepository::watchOne(const QString& propertyId) const {
     const AppDatabaseTables* t = &db_.tables();
     // Neither deleted_at is looked at: the page of a deleted property still shows it.
     const auto q = select(t->properties())

@@ -26,7 +26,7 @@ class AppDatabase;
 class Clock;
 
 template <typename T>
-using LivePtr = std::unique_ptr<LiveQuery<T>>;
+using PropertiesLive = std::unique_ptr<LiveQuery<T>>;
 
 using PropertyWithOwner = std::pair<Property, Owner>;
 using RentableUnit = std::pair<PropertyNode, QString>;  // the node and its property's name
@@ -66,9 +66,9 @@ public:
     QFuture<VoidResult> restoreProperty(const QString& propertyId) const;
     QFuture<VoidResult> deleteProperty(const QString& propertyId) const;
     // Live properties, archived included, newest first.
-    LivePtr<std::vector<Property>> watchAll() const;
+    PropertiesLive<std::vector<Property>> watchAll() const;
     // The property with its owner, deleted or not; none for an unknown id.
-    LivePtr<std::optional<PropertyWithOwner>> watchOne(const QString& propertyId) const;
+    PropertiesLive<std::optional<PropertyWithOwner>> watchOne(const QString& propertyId) const;
 
     // ---- unit tree
     QFuture<Result<QString>> addNode(const QString& propertyId, const std::optional<QString>& parentId,
@@ -88,21 +88,21 @@ public:
     // Archives the node and every live node below it, unless one is under an active contract.
     QFuture<VoidResult> archiveNode(const QString& nodeId) const;
     // Live nodes of a property by sort order, then creation.
-    LivePtr<std::vector<PropertyNode>> watchNodes(const QString& propertyId) const;
+    PropertiesLive<std::vector<PropertyNode>> watchNodes(const QString& propertyId) const;
     // Every live rentable node with its property's name, by that name.
-    LivePtr<std::vector<RentableUnit>> watchRentableUnitsWithProperty() const;
+    PropertiesLive<std::vector<RentableUnit>> watchRentableUnitsWithProperty() const;
 
     // ---- property and node types
     // The id of the live type named `name` (Arabic or English, trimmed, exact),
     // or of a new one with that Arabic name.
     QFuture<Result<QString>> ensurePropertyType(const QString& name) const;
     QFuture<Result<QString>> ensureNodeType(const QString& name) const;
-    LivePtr<std::vector<PropertyType>> watchPropertyTypes() const;     // live, for pickers
-    LivePtr<std::vector<NodeType>> watchNodeTypes() const;
-    LivePtr<std::vector<PropertyType>> watchPropertyTypesAll() const;  // not deleted, for settings
-    LivePtr<std::vector<NodeType>> watchNodeTypesAll() const;
-    LivePtr<QHash<QString, std::int64_t>> watchPropertyTypeUsage() const;
-    LivePtr<QHash<QString, std::int64_t>> watchNodeTypeUsage() const;
+    PropertiesLive<std::vector<PropertyType>> watchPropertyTypes() const;     // live, for pickers
+    PropertiesLive<std::vector<NodeType>> watchNodeTypes() const;
+    PropertiesLive<std::vector<PropertyType>> watchPropertyTypesAll() const;  // not deleted, for settings
+    PropertiesLive<std::vector<NodeType>> watchNodeTypesAll() const;
+    PropertiesLive<QHash<QString, std::int64_t>> watchPropertyTypeUsage() const;
+    PropertiesLive<QHash<QString, std::int64_t>> watchNodeTypeUsage() const;
     QFuture<VoidResult> renamePropertyType(const QString& id, const QString& name) const;
     QFuture<VoidResult> renameNodeType(const QString& id, const QString& name) const;
     QFuture<VoidResult> archivePropertyType(const QString& id) const;
@@ -114,8 +114,8 @@ public:
     QFuture<Result<bool>> deleteNodeType(const QString& id) const;
 
     // ---- occupancy and list rows ("today" is taken once, when the query is set up)
-    LivePtr<QSet<QString>> watchOccupiedNodeIds(const QString& propertyId) const;
-    LivePtr<std::vector<PropertyListRow>> watchListRows() const;
+    PropertiesLive<QSet<QString>> watchOccupiedNodeIds(const QString& propertyId) const;
+    PropertiesLive<std::vector<PropertyListRow>> watchListRows() const;
 
     // The statements of the list rows (today bound as ?1) and of the rentable
     // units; benchmarks run them raw beside the typed layer.

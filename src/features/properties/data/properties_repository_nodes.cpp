@@ -128,7 +128,7 @@ QFuture<VoidResult> PropertiesRepository::archiveNode(const QString& nodeId) con
     });
 }
 
-LivePtr<std::vector<PropertyNode>> PropertiesRepository::watchNodes(const QString& propertyId) const {
+PropertiesLive<std::vector<PropertyNode>> PropertiesRepository::watchNodes(const QString& propertyId) const {
     return db_.watch(select(db_.tables().propertyNodes())
                          .where(QStringLiteral("property_id = ?1 AND deleted_at IS NULL"), {propertyId})
                          .orderBy(QStringLiteral("sort_order ASC"))
@@ -143,7 +143,7 @@ const QString& PropertiesRepository::rentableUnitsSql() {
     return sql;
 }
 
-LivePtr<std::vector<RentableUnit>> PropertiesRepository::watchRentableUnitsWithProperty() const {
+PropertiesLive<std::vector<RentableUnit>> PropertiesRepository::watchRentableUnitsWithProperty() const {
     const PropertyNodesTable* nodes = &db_.tables().propertyNodes();
     return db_.watch<std::vector<RentableUnit>>(
         {kNodes, kProperties}, [nodes](DbSession& s) -> Result<std::vector<RentableUnit>> {

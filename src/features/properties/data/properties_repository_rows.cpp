@@ -31,7 +31,7 @@ const QString& PropertiesRepository::listRowsSql() {
     return sql;
 }
 
-LivePtr<QSet<QString>> PropertiesRepository::watchOccupiedNodeIds(const QString& propertyId) const {
+PropertiesLive<QSet<QString>> PropertiesRepository::watchOccupiedNodeIds(const QString& propertyId) const {
     const QString today = todayIso();
     return db_.watch<QSet<QString>>(
         {QStringLiteral("contract_units"), QStringLiteral("contracts"), QStringLiteral("property_nodes")},
@@ -49,7 +49,7 @@ LivePtr<QSet<QString>> PropertiesRepository::watchOccupiedNodeIds(const QString&
         });
 }
 
-LivePtr<std::vector<PropertyListRow>> PropertiesRepository::watchListRows() const {
+PropertiesLive<std::vector<PropertyListRow>> PropertiesRepository::watchListRows() const {
     const QString today = todayIso();
     const PropertiesTable* properties = &db_.tables().properties();
     return db_.watch<std::vector<PropertyListRow>>(

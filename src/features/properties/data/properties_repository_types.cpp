@@ -43,7 +43,7 @@ QFuture<Result<QString>> ensureType(AppDatabase& db, const TypeFamily<D>& f, con
 }
 
 template <typename D>
-LivePtr<std::vector<typename D::Row>> watchTypes(AppDatabase& db, const TypeFamily<D>& f, bool liveOnly) {
+PropertiesLive<std::vector<typename D::Row>> watchTypes(AppDatabase& db, const TypeFamily<D>& f, bool liveOnly) {
     if (liveOnly)
         return db.watch(select(*f.table)
                             .where(QStringLiteral("deleted_at IS NULL AND archived_at IS NULL"))
@@ -55,7 +55,7 @@ LivePtr<std::vector<typename D::Row>> watchTypes(AppDatabase& db, const TypeFami
 }
 
 template <typename D>
-LivePtr<QHash<QString, std::int64_t>> watchUsage(AppDatabase& db, const TypeFamily<D>& f) {
+PropertiesLive<QHash<QString, std::int64_t>> watchUsage(AppDatabase& db, const TypeFamily<D>& f) {
     const QString sql = QStringLiteral("SELECT %2, COUNT(*) FROM %1 WHERE deleted_at IS NULL GROUP BY %2")
                             .arg(quoteIdent(f.usedBy), quoteIdent(f.usedByColumn));
     return db.watch<QHash<QString, std::int64_t>>({f.usedBy}, [sql](DbSession& s) -> Result<QHash<QString, std::int64_t>> {
@@ -122,22 +122,22 @@ QFuture<Result<QString>> PropertiesRepository::ensureNodeType(const QString& nam
     return ensureType(db_, nodeTypes(db_.tables()), name);
 }
 
-LivePtr<std::vector<PropertyType>> PropertiesRepository::watchPropertyTypes() const {
+PropertiesLive<std::vector<PropertyType>> PropertiesRepository::watchPropertyTypes() const {
     return watchTypes(db_, propertyTypes(db_.tables()), true);
 }
-LivePtr<std::vector<NodeType>> PropertiesRepository::watchNodeTypes() const {
+PropertiesLive<std::vector<NodeType>> PropertiesRepository::watchNodeTypes() const {
     return watchTypes(db_, nodeTypes(db_.tables()), true);
 }
-LivePtr<std::vector<PropertyType>> PropertiesRepository::watchPropertyTypesAll() const {
+PropertiesLive<std::vector<PropertyType>> PropertiesRepository::watchPropertyTypesAll() const {
     return watchTypes(db_, propertyTypes(db_.tables()), false);
 }
-LivePtr<std::vector<NodeType>> PropertiesRepository::watchNodeTypesAll() const {
+PropertiesLive<std::vector<NodeType>> PropertiesRepository::watchNodeTypesAll() const {
     return watchTypes(db_, nodeTypes(db_.tables()), false);
 }
-LivePtr<QHash<QString, std::int64_t>> PropertiesRepository::watchPropertyTypeUsage() const {
+PropertiesLive<QHash<QString, std::int64_t>> PropertiesRepository::watchPropertyTypeUsage() const {
     return watchUsage(db_, propertyTypes(db_.tables()));
 }
-LivePtr<QHash<QString, std::int64_t>> PropertiesRepository::watchNodeTypeUsage() const {
+PropertiesLive<QHash<QString, std::int64_t>> PropertiesRepository::watchNodeTypeUsage() const {
     return watchUsage(db_, nodeTypes(db_.tables()));
 }
 
