@@ -170,3 +170,10 @@ TEST_F(OccupancyRowsTest, VisibleRowsFollowTheRowsAndTheControllersState) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() == 3; }, 10000));
     EXPECT_EQ(names().front(), QStringLiteral("مكتب"));
 }
+
+TEST_F(OccupancyRowsTest, TheReadIndexesOfTheseQueriesAreMadeAtOpening) {
+    property();
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                                  "WHERE type = 'index' AND name LIKE 'idx_perf_%' ORDER BY name)")),
+              QStringLiteral("idx_perf_contract_units_node,idx_perf_property_nodes_property"));
+}
