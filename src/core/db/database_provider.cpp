@@ -22,6 +22,13 @@ private:
     DbSession& s_;
 };
 
+// Indexes that only make reads faster. They are made at every opening and are
+// not part of the schema: no version step creates or compares them.
+const char* const kPerformanceIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_perf_property_nodes_property ON property_nodes (property_id)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_contract_units_node ON contract_units (node_id)",
+};
+
 }  // namespace
 
 AppDatabaseConfig appDatabaseConfig(QString path, QString key, std::shared_ptr<const Clock> clock) {
@@ -46,6 +53,7 @@ AppDatabaseConfig appDatabaseConfig(QString path, QString key, std::shared_ptr<c
     config.hooks.beforeOpen = [strategy](DbSession& s, const OpenDetails&) {
         SessionExecutor exec(s);
         strategy->beforeOpen(exec);
+        for (const char* index : kPerformanceIndexes) s.executeOnce(QString::fromLatin1(index));
     };
     return config;
 }

@@ -1,0 +1,160 @@
+// The unit-tree operations of PropertiesRepository.
+#include "features/properties/data/properties_repository.h"
+
+#include "core/db/app_database.h"
+#include "core/db/tables/app_database_tables.h"
+#include "core/domain/entity_id.h"
+#include "core/time/clock.h"
+#include "features/properties/data/property_write_rules.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace dv {
+namespace {
+
+using namespace property_write_rules;
+
+bool validManualStatus(const std::optional<QString>& status) {
+    return !status || *status == QStringLiteral("maintenance") || *status == QStringLiteral("unavailable");
+}
+
+// The node and all its live descendants, the node itself first.
+QStringList subtreeOf(DbSession& s, const QString& nodeId) {
+    const SqlRows rows = s.select(QStringLiteral("WITH RECURSIVE subtree(id) AS (SELECT ?1 "
+                                                 "UNION SELECT n.id FROM property_nodes n JOIN subtree ON n.parent_id = subtree.id "
+                                                 "WHERE n.deleted_at IS NULL) SELECT id FROM subtree"),
+                                  {nodeId});
+    QStringList ids;
+    ids.reserve(static_cast<qsizetype>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) ids << std::get<QString>(rows.at(i, 0));
+    return ids;
+}
+
+QString jsonArrayOf(const QStringList& ids) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+QFuture<Result<QString>> PropertiesRepository::addNode(const QString& propertyId, const std::optional<QString>& parentId,
+                                                       const QString& nodeTypeId, const QString& name,
+                                                       bool isRentable) const {
+    if (name.trimmed().isEmpty()) return ready<QString>(requiredName());
+    const PropertyNodesTable* nodes = &db_.tables().propertyNodes();
+    return db_.transaction<QString>([=](DbSession& s) -> Result<QString> {
+        const std::int64_t now = s.clock().nowMs();
+        const QString id = newEntityId();
+        s.insert(*nodes, PropertyNodesCompanion::insert(id, now, now, propertyId, nodeTypeId, name.trimmed(),
+                                                        {.parentId = Slot<QString>(parentId), .isRentable = isRentable}));
+        s.journal(id, kNodes, QStringLiteral("I"));
+        return id;
+    });
+}
+
+QFuture<VoidResult> PropertiesRepository::updateNode(const NodeEdit& e) const {
+    if (e.name.trimmed().isEmpty()) return ready<Unit>(requiredName());
+    if (!validManualStatus(e.manualStatus))
+        return ready<Unit>(ValidationFailure::of(QStringLiteral("manualStatus"), QStringLiteral("invalidValue")));
+    const PropertyNodesTable* nodes = &db_.tables().propertyNodes();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        const std::int64_t changed =
+            s.update(*nodes,
+                     PropertyNodesCompanion{.updatedAt = s.clock().nowMs(),
+                                            .name = e.name.trimmed(),
+                                            .code = trimmedOrNull(e.code),
+                                            .areaSqm = Slot<double>(e.areaSqm),
+                                            .defaultRentMinor = Slot<std::int64_t>(e.defaultRentMinor),
+                                            .manualStatus = Slot<QString>(e.manualStatus),
+                                            .notes = trimmedOrNull(e.notes)},
+                     QStringLiteral("id = ?1"), {e.nodeId});
+        if (changed == 0) return NotFoundFailure{kNodes, e.nodeId};
+        // A cleared status leaves its key out.
+        const QString name = e.name.trimmed();
+        s.journal(e.nodeId, kNodes, QStringLiteral("U"),
+                  e.manualStatus ? JournalChanges{{QStringLiteral("name"), name}, {QStringLiteral("manual_status"), *e.manualStatus}}
+                                 : JournalChanges{{QStringLiteral("name"), name}});
+        return Unit{};
+    });
+}
+
+QFuture<VoidResult> PropertiesRepository::renameNode(const QString& nodeId, const QString& name) const {
+    if (name.trimmed().isEmpty()) return ready<Unit>(requiredName());
+    const PropertyNodesTable* nodes = &db_.tables().propertyNodes();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        const QString trimmed = name.trimmed();
+        const std::int64_t changed = s.update(*nodes, PropertyNodesCompanion{.updatedAt = s.clock().nowMs(), .name = trimmed},
+                                              QStringLiteral("id = ?1"), {nodeId});
+        if (changed == 0) return NotFoundFailure{kNodes, nodeId};
+        s.journal(nodeId, kNodes, QStringLiteral("U"), JournalChanges{{QStringLiteral("name"), trimmed}});
+        return Unit{};
+    });
+}
+
+QFuture<VoidResult> PropertiesRepository::setRentable(const QString& nodeId, bool isRentable) const {
+    const PropertyNodesTable* nodes = &db_.tables().propertyNodes();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        // No contract check: a unit under contract may stop being offered.
+        const std::int64_t changed =
+            s.update(*nodes, PropertyNodesCompanion{.updatedAt = s.clock().nowMs(), .isRentable = isRentable},
+                     QStringLiteral("id = ?1"), {nodeId});
+        if (changed == 0) return NotFoundFailure{kNodes, nodeId};
+        s.journal(nodeId, kNodes, QStringLiteral("U"), JournalChanges{{QStringLiteral("is_rentable"), isRentable}});
+        return Unit{};
+    });
+}
+
+QFuture<VoidResult> PropertiesRepository::archiveNode(const QString& nodeId) const {
+    const PropertyNodesTable* nodes = &db_.tables().propertyNodes();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        if (s.select(QStringLiteral("SELECT 1 FROM property_nodes WHERE id = ?1"), {nodeId}).empty())
+            return NotFoundFailure{kNodes, nodeId};
+        // Read and written in one transaction: nothing can be added under the subtree in between.
+        const QStringList subtree = subtreeOf(s, nodeId);
+        const QString ids = jsonArrayOf(subtree);
+        const SqlRows blocking = s.select(
+            QStringLiteral("SELECT c.contract_no FROM contract_units cu JOIN contracts c ON c.id = cu.contract_id "
+                           "WHERE cu.node_id IN (SELECT value FROM json_each(?1)) AND cu.deleted_at IS NULL "
+                           "AND c.status = 'active' LIMIT 1"),
+            {ids});
+        if (!blocking.empty())
+            return ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), std::get<QString>(blocking.at(0, 0))};
+        const std::int64_t now = s.clock().nowMs();
+        s.update(*nodes, PropertyNodesCompanion{.updatedAt = now, .deletedAt = now},
+                 QStringLiteral("id IN (SELECT value FROM json_each(?1))"), {ids});
+        s.journal(nodeId, kNodes, QStringLiteral("D"),
+                  JournalChanges{{QStringLiteral("archived_subtree"), static_cast<std::int64_t>(subtree.size())}});
+        return Unit{};
+    });
+}
+
+PropertiesLive<std::vector<PropertyNode>> PropertiesRepository::watchNodes(const QString& propertyId) const {
+    return db_.watch(select(db_.tables().propertyNodes())
+                         .where(QStringLiteral("property_id = ?1 AND deleted_at IS NULL"), {propertyId})
+                         .orderBy(QStringLiteral("sort_order ASC"))
+                         .orderBy(QStringLiteral("created_at ASC")));
+}
+
+const QString& PropertiesRepository::rentableUnitsSql() {
+    // The property's status is not looked at: units of archived properties are offered too.
+    static const QString sql = QStringLiteral(
+        "SELECT n.*, p.name AS property_name FROM property_nodes n JOIN properties p ON p.id = n.property_id "
+        "WHERE n.deleted_at IS NULL AND n.is_rentable = 1 ORDER BY p.name");
+    return sql;
+}
+
+PropertiesLive<std::vector<RentableUnit>> PropertiesRepository::watchRentableUnitsWithProperty() const {
+    const PropertyNodesTable* nodes = &db_.tables().propertyNodes();
+    return db_.watch<std::vector<RentableUnit>>(
+        {kNodes, kProperties}, [nodes](DbSession& s) -> Result<std::vector<RentableUnit>> {
+            const SqlRows rows = s.select(rentableUnitsSql());
+            const int nameAt = rows.indexOf(QStringLiteral("property_name"));
+            std::vector<RentableUnit> out;
+            out.reserve(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                out.emplace_back(nodes->map(rows.row(i)), std::get<QString>(rows.at(i, nameAt)));
+            return out;
+        });
+}
+
+}  // namespace dv
