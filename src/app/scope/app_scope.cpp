@@ -9,6 +9,7 @@
 #include "core/db/database_provider.h"
 #include "core/logging/app_logger.h"
 #include "features/backup/application/backup_services.h"
+#include "features/comms/application/comms_services.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
 #include "features/settings_branding/application/app_lock_state.h"
@@ -104,6 +105,9 @@ ShellHooks AppScope::shellHooks() {
     // --- backup: the hourly automatic-backup check ---
     if (!hooks.backupCheck) hooks.backupCheck = [this] { return backup().scheduler.check(); };
     // --- end backup ---
+    // --- comms: the message-draft loop ---
+    if (!hooks.draftEvaluation) hooks.draftEvaluation = [this] { return comms().draftLoop.runOnce(); };
+    // --- end comms ---
     if (!hooks.makeUpdateBanner)
         hooks.makeUpdateBanner = [this]() -> QWidget* {
             auto colors = [] { return DvTheme::isDark() ? UpdateBannerColors::dark() : UpdateBannerColors::light(); };
@@ -133,5 +137,12 @@ BackupServices& AppScope::backup() {
     return *backup_;
 }
 // --- end backup ---
+
+// --- comms ---
+CommsServices& AppScope::comms() {
+    if (!comms_) comms_ = std::make_unique<CommsServices>(database(), *o_.clock);
+    return *comms_;
+}
+// --- end comms ---
 
 }  // namespace dv

@@ -23,6 +23,7 @@ class MapsLinkResolver;
 class AppPrefs;
 class AppRouter;
 struct BackupServices;
+struct CommsServices;
 class InstallerLauncher;
 class OrganizationRepository;
 class SectionPages;
@@ -76,6 +77,7 @@ public:
     TrayService& tray();
     SectionPages& pages();
     BackupServices& backup();  // backup feature
+    CommsServices& comms();    // comms feature
 
 private:
     ShellHooks shellHooks();
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<TrayService> tray_;
     std::unique_ptr<SectionPages> pages_;
     std::unique_ptr<BackupServices> backup_;  // backup feature
+    std::unique_ptr<CommsServices> comms_;    // comms feature
 };
 
 }  // namespace dv
