@@ -26,11 +26,12 @@ std::optional<QString> tenantPhone(DbSession& s, const AppDatabaseTables& t, con
     return phones.front().numberE164;
 }
 
+// `refs` widened: the tenant is the given one or the contract's primary tenant.
 std::optional<RecipientSnapshot> recipientOf(DbSession& s, const AppDatabaseTables& t, const QString& audience,
-                                             const RenderContext& wide, const ComposeRefs& refs, const TemplateVars& vars) {
+                                             const ComposeRefs& refs, const TemplateVars& vars) {
     if (audience == audience::kTenant) {
-        if (!wide.tenantId) return std::nullopt;
-        return RecipientSnapshot{vars.value(QStringLiteral("tenantName")), tenantPhone(s, t, *wide.tenantId)};
+        if (!refs.tenantId) return std::nullopt;
+        return RecipientSnapshot{vars.value(QStringLiteral("tenantName")), tenantPhone(s, t, *refs.tenantId)};
     }
     if (audience == audience::kOwner) {
         if (!refs.ownerId) return std::nullopt;
@@ -60,12 +61,12 @@ std::optional<MessageTemplate> findTemplate(DbSession& s, const AppDatabaseTable
 
 ResolvedContext resolveContext(DbSession& s, const AppDatabaseTables& t, const QString& audience, const QString& locale,
                                const ComposeRefs& refs) {
-    const RenderContext ctx = RenderContext::from(locale, refs);
+    const RenderContext ctx = RenderContext{locale, refs};
     ResolvedContext out;
     out.vars = resolveVariables(s, t, ctx);
     // The tenant is found as the variables found it: given, or the primary
     // tenant of the contract (given or the installment's).
-    out.recipient = recipientOf(s, t, audience, widenContext(s, ctx), refs, out.vars);
+    out.recipient = recipientOf(s, t, audience, widenContext(s, ctx).refs, out.vars);
     return out;
 }
 

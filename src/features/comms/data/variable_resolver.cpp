@@ -87,16 +87,16 @@ QString paymentMethodText(const RenderContext& ctx, const QString& code) {
 }
 
 void tenantVars(DbSession& s, const AppDatabaseTables& t, const RenderContext& ctx, TemplateVars& out) {
-    if (!ctx.tenantId) return;
-    const auto tenant = byId(s, t.tenants(), *ctx.tenantId);
+    if (!ctx.refs.tenantId) return;
+    const auto tenant = byId(s, t.tenants(), *ctx.refs.tenantId);
     if (!tenant) return;
     out.insert(QStringLiteral("tenantName"), nameFor(ctx, tenant->fullNameAr, tenant->fullNameEn));
     out.insert(QStringLiteral("tenantSalutation"), salutationText(ctx, tenant->salutation));
 }
 
 void ownerVars(DbSession& s, const AppDatabaseTables& t, const RenderContext& ctx, TemplateVars& out) {
-    if (!ctx.ownerId) return;
-    if (const auto owner = byId(s, t.owners(), *ctx.ownerId)) out.insert(QStringLiteral("ownerName"), owner->name);
+    if (!ctx.refs.ownerId) return;
+    if (const auto owner = byId(s, t.owners(), *ctx.refs.ownerId)) out.insert(QStringLiteral("ownerName"), owner->name);
 }
 
 void orgVars(DbSession& s, const AppDatabaseTables& t, const RenderContext& ctx, TemplateVars& out) {
@@ -108,16 +108,16 @@ void orgVars(DbSession& s, const AppDatabaseTables& t, const RenderContext& ctx,
 
 void propertyVars(DbSession& s, const RenderContext& ctx, TemplateVars& out) {
     SqlRows rows;
-    if (ctx.contractId)
+    if (ctx.refs.contractId)
         rows = s.select(QStringLiteral("SELECT n.name AS unit_name, p.name AS property_name FROM contract_units cu "
                                        "JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
                                        "WHERE cu.contract_id = ?1 AND cu.deleted_at IS NULL LIMIT 1"),
-                        {*ctx.contractId});
-    if (rows.empty() && ctx.ticketId)
+                        {*ctx.refs.contractId});
+    if (rows.empty() && ctx.refs.ticketId)
         rows = s.select(QStringLiteral("SELECT p.name AS property_name, n.name AS unit_name FROM maintenance_tickets t "
                                        "JOIN properties p ON p.id = t.property_id LEFT JOIN property_nodes n ON n.id = t.node_id "
                                        "WHERE t.id = ?1"),
-                        {*ctx.ticketId});
+                        {*ctx.refs.ticketId});
     if (rows.empty()) return;
     const SqlRow row = rows.row(0);
     out.insert(QStringLiteral("unitName"), textOf(row.value(QStringLiteral("unit_name"))).value_or(QString()));
@@ -125,8 +125,8 @@ void propertyVars(DbSession& s, const RenderContext& ctx, TemplateVars& out) {
 }
 
 void contractVars(DbSession& s, const AppDatabaseTables& t, const RenderContext& ctx, TemplateVars& out) {
-    if (!ctx.contractId) return;
-    const auto c = byId(s, t.contracts(), *ctx.contractId);
+    if (!ctx.refs.contractId) return;
+    const auto c = byId(s, t.contracts(), *ctx.refs.contractId);
     if (!c) return;
     out.insert(QStringLiteral("contractNo"), c->contractNo);
     out.insert(QStringLiteral("leaseStartDate"), gregorianText(c->startDate));
@@ -137,8 +137,8 @@ void contractVars(DbSession& s, const AppDatabaseTables& t, const RenderContext&
 }
 
 void installmentVars(DbSession& s, const AppDatabaseTables& t, const RenderContext& ctx, TemplateVars& out) {
-    if (!ctx.installmentId) return;
-    const auto i = byId(s, t.installments(), *ctx.installmentId);
+    if (!ctx.refs.installmentId) return;
+    const auto i = byId(s, t.installments(), *ctx.refs.installmentId);
     if (!i) return;
     const std::int64_t due = i->baseAmountMinor + i->vatAmountMinor;
     out.insert(QStringLiteral("dueDate"), gregorianText(i->dueDate));
@@ -148,8 +148,8 @@ void installmentVars(DbSession& s, const AppDatabaseTables& t, const RenderConte
 }
 
 void paymentVars(const RenderContext& ctx, TemplateVars& out) {
-    if (!ctx.receipt) return;
-    const ReceiptVars& r = *ctx.receipt;
+    if (!ctx.refs.receipt) return;
+    const ReceiptVars& r = *ctx.refs.receipt;
     out.insert(QStringLiteral("paidAmount"), moneyText(ctx, r.amount.amount()));
     out.insert(QStringLiteral("paymentDate"), gregorianText(r.paidOn));
     out.insert(QStringLiteral("receiptNo"), r.receiptNo);
@@ -158,8 +158,8 @@ void paymentVars(const RenderContext& ctx, TemplateVars& out) {
 }
 
 void ticketVars(DbSession& s, const AppDatabaseTables& t, const RenderContext& ctx, TemplateVars& out) {
-    if (!ctx.ticketId) return;
-    const auto ticket = byId(s, t.maintenanceTickets(), *ctx.ticketId);
+    if (!ctx.refs.ticketId) return;
+    const auto ticket = byId(s, t.maintenanceTickets(), *ctx.refs.ticketId);
     if (!ticket) return;
     out.insert(QStringLiteral("ticketTitle"), ticket->title);
     out.insert(QStringLiteral("scheduledOn"), ticket->scheduledOn ? gregorianText(*ticket->scheduledOn) : QString());
@@ -170,9 +170,9 @@ void ticketVars(DbSession& s, const AppDatabaseTables& t, const RenderContext& c
 // value found under a name stays. Archived definitions still count.
 void extraFieldVars(DbSession& s, const RenderContext& ctx, TemplateVars& out) {
     const std::pair<QString, std::optional<QString>> owners[] = {
-        {QStringLiteral("tenants"), ctx.tenantId},
-        {QStringLiteral("contracts"), ctx.contractId},
-        {QStringLiteral("maintenance_tickets"), ctx.ticketId},
+        {QStringLiteral("tenants"), ctx.refs.tenantId},
+        {QStringLiteral("contracts"), ctx.refs.contractId},
+        {QStringLiteral("maintenance_tickets"), ctx.refs.ticketId},
     };
     for (const auto& [table, id] : owners) {
         if (!id) continue;
@@ -202,13 +202,15 @@ void extraFieldVars(DbSession& s, const RenderContext& ctx, TemplateVars& out) {
 
 RenderContext widenContext(DbSession& s, const RenderContext& ctx) {
     RenderContext wide = ctx;
-    if (!wide.contractId && wide.installmentId)
-        wide.contractId = firstText(s, QStringLiteral("SELECT contract_id FROM installments WHERE id = ?1"), *wide.installmentId);
-    if (!wide.tenantId && wide.contractId)
-        wide.tenantId = firstText(s,
-                                  QStringLiteral("SELECT tenant_id FROM contract_tenants WHERE contract_id = ?1 "
-                                                 "AND role = 'primary' AND deleted_at IS NULL LIMIT 1"),
-                                  *wide.contractId);
+    const ComposeRefs& r = ctx.refs;
+    if (!r.contractId && r.installmentId)
+        wide = wide.copyWith(firstText(s, QStringLiteral("SELECT contract_id FROM installments WHERE id = ?1"), *r.installmentId),
+                             std::nullopt);
+    if (!r.tenantId && wide.refs.contractId)
+        wide = wide.copyWith(std::nullopt, firstText(s,
+                                                     QStringLiteral("SELECT tenant_id FROM contract_tenants WHERE contract_id = ?1 "
+                                                                    "AND role = 'primary' AND deleted_at IS NULL LIMIT 1"),
+                                                     *wide.refs.contractId));
     return wide;
 }
 
