@@ -77,15 +77,15 @@ TEST_F(VariableResolverTest, NamesAndSalutationsInTheMessageLanguage) {
         QString arName, enName, arSalutation, enSalutation;
     };
     const std::vector<Case> cases = {
-        {"t-dr", QStringLiteral(" Ahmad "), QStringLiteral("dr"), "أحمد", " Ahmad ", "الدكتور", "Dr."},
-        {"t-usta", QStringLiteral("Huda"), QStringLiteral("usta"), "أحمد", "Huda", "الأستاذة", "Ms."},
-        {"t-blank-en", QStringLiteral("  "), QStringLiteral("  Hajj  "), "أحمد", "أحمد", "Hajj", "Hajj"},
-        {"t-none", std::nullopt, std::nullopt, "أحمد", "أحمد", "", ""},
-        {"t-upper", std::nullopt, QStringLiteral("DR"), "أحمد", "أحمد", "DR", "DR"},  // codes are exact
+        {"t-dr", QStringLiteral(" Huda "), QStringLiteral("dr"), "هدى", " Huda ", "الدكتور", "Dr."},
+        {"t-usta", QStringLiteral("Huda"), QStringLiteral("usta"), "هدى", "Huda", "الأستاذة", "Ms."},
+        {"t-blank-en", QStringLiteral("  "), QStringLiteral("  Hajj  "), "هدى", "هدى", "Hajj", "Hajj"},
+        {"t-none", std::nullopt, std::nullopt, "هدى", "هدى", "", ""},
+        {"t-upper", std::nullopt, QStringLiteral("DR"), "هدى", "هدى", "DR", "DR"},  // codes are exact
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tenantId);
-        writeCommsTenant(*db, c.tenantId, QStringLiteral("أحمد"), c.nameEn, c.salutation);
+        writeCommsTenant(*db, c.tenantId, QStringLiteral("هدى"), c.nameEn, c.salutation);
         // A given tenant is used, not the contract's primary tenant.
         ComposeRefs refs = contractRefs(QStringLiteral("con-1"));
         refs.tenantId = QString::fromLatin1(c.tenantId);

@@ -38,11 +38,10 @@ std::optional<typename D::Row> byId(DbSession& s, const D& table, const QString&
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // 05/03/2025
-QString gregorianText(const QString& isoDate) {
-    const QDate d = parseIsoDate(isoDate);
+QString gregorianText(QDate d) {
     return twoDigits(d.day()) + QLatin1Char('/') + twoDigits(d.month()) + QLatin1Char('/') + QString::number(d.year());
 }
-QString gregorianText(QDate d) { return gregorianText(formatIsoDate(d)); }
+QString gregorianText(const QString& isoDate) { return gregorianText(parseIsoDate(isoDate)); }
 
 // The Umm al-Qura day of the same date, written the same way; the templates add "هـ".
 QString hijriText(const QString& isoDate) {
