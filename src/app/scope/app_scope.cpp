@@ -12,6 +12,7 @@
 #include "features/contracts/application/expired_derivation.h"
 #include "features/contracts/data/contract_insights_repository.h"
 #include "features/contracts/data/contracts_repository.h"
+#include "features/comms/application/comms_services.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
 #include "features/settings_branding/application/app_lock_state.h"
@@ -112,6 +113,9 @@ ShellHooks AppScope::shellHooks() {
         hooks.expiryJob = expiredDerivationProvider(
             std::make_shared<ExpiredDerivation>([this]() -> ContractsRepository& { return contracts(); }));
     // --- end contracts ---
+    // --- comms: the message-draft loop ---
+    if (!hooks.draftEvaluation) hooks.draftEvaluation = [this] { return comms().draftLoop.runOnce(); };
+    // --- end comms ---
     if (!hooks.makeUpdateBanner)
         hooks.makeUpdateBanner = [this]() -> QWidget* {
             auto colors = [] { return DvTheme::isDark() ? UpdateBannerColors::dark() : UpdateBannerColors::light(); };
@@ -153,5 +157,11 @@ ContractInsightsRepository& AppScope::contractInsights() {
     return *contractInsights_;
 }
 // --- end contracts ---
+// --- comms ---
+CommsServices& AppScope::comms() {
+    if (!comms_) comms_ = std::make_unique<CommsServices>(database(), *o_.clock);
+    return *comms_;
+}
+// --- end comms ---
 
 }  // namespace dv

@@ -25,6 +25,7 @@ class MapsLinkResolver;
 class AppPrefs;
 class AppRouter;
 struct BackupServices;
+struct CommsServices;
 class InstallerLauncher;
 class OrganizationRepository;
 class SectionPages;
@@ -82,6 +83,7 @@ public:
     ContractsRepository& contracts();
     ContractInsightsRepository& contractInsights();
     // --- end contracts ---
+    CommsServices& comms();    // comms feature
 
 private:
     ShellHooks shellHooks();
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<BackupServices> backup_;  // backup feature
     std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
     std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
+    std::unique_ptr<CommsServices> comms_;    // comms feature
 };
 
 }  // namespace dv

@@ -1,0 +1,20 @@
+#include "features/comms/application/whatsapp_chat.h"
+
+#include "features/comms/data/url_launcher.h"
+
+namespace dv {
+
+QFuture<bool> openWhatsAppChat(UrlLauncher& launcher, QObject* context, const QString& digits, const QString& text,
+                               const ClickToChatSettings& settings) {
+    const QString desktop = waDesktopUri(digits, text);
+    const QString web = waMeUri(digits, text, settings);
+    return launcher.canOpen(desktop)
+        .then(context,
+              [&launcher, desktop, web](bool canOpenDesktop) {
+                  if (canOpenDesktop && launcher.open(desktop)) return true;
+                  return launcher.open(web);
+              })
+        .onFailed(context, [] { return false; });
+}
+
+}  // namespace dv

@@ -1,0 +1,174 @@
+#include "features/comms/data/comms_repository.h"
+
+#include "core/db/app_database.h"
+#include "core/db/tables/app_database_tables.h"
+#include "core/db/seed/message_template_seeds.h"
+#include "core/time/clock.h"
+#include "features/comms/domain/template_language.h"
+#include "features/comms/domain/template_variables.h"
+
+namespace dv {
+namespace {
+
+const QString kOutbox = QStringLiteral("message_outbox");
+const QString kTemplates = QStringLiteral("message_templates");
+const QString kRules = QStringLiteral("automation_rules");
+const QString kUpdate = QStringLiteral("U");
+
+template <typename T>
+QFuture<Result<T>> ready(Result<T> r) {
+    return QtFuture::makeReadyFuture(std::move(r));
+}
+
+SelectQuery<MessageOutboxTable> queueQuery(const MessageOutboxTable& t) {
+    auto q = select(t).where(QStringLiteral("status = 'draft' AND rule_key IS NOT NULL AND deleted_at IS NULL"));
+    q.orderBy(QStringLiteral("rule_key ASC")).orderBy(QStringLiteral("created_at ASC"));
+    return q;
+}
+
+}  // namespace
+
+QFuture<Result<std::optional<MessageOutboxData>>> CommsRepository::composeDraft(const QString& audience,
+                                                                                const QString& locale,
+                                                                                const ComposeRefs& refs,
+                                                                                const QString& templateKey,
+                                                                                const DraftOptions& options) const {
+    const AppDatabaseTables* t = &db_.tables();
+    return db_.run<std::optional<MessageOutboxData>>([=](DbSession& s) {
+        return draft_composer::compose(s, *t, audience, locale, refs, templateKey, options);
+    });
+}
+
+QFuture<Result<ResolvedContext>> CommsRepository::resolveContext(const QString& audience, const QString& locale,
+                                                                  const ComposeRefs& refs) const {
+    const AppDatabaseTables* t = &db_.tables();
+    return db_.run<ResolvedContext>([=](DbSession& s) -> Result<ResolvedContext> {
+        return draft_composer::resolveContext(s, *t, audience, locale, refs);
+    });
+}
+
+QFuture<VoidResult> CommsRepository::moveDraft(const QString& id, const QString& status, const QString& summaryKey,
+                                               const std::optional<QString>& finalBody) const {
+    const MessageOutboxTable* t = &db_.tables().messageOutbox();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        const std::int64_t now = s.clock().nowMs();
+        MessageOutboxCompanion change{.updatedAt = now, .status = status};
+        if (status == outbox_status::kSentManual) {
+            change.sentAt = now;
+            if (finalBody) change.renderedBody = *finalBody;
+        }
+        // Only a draft moves: sent and cancelled rows are final.
+        if (s.update(*t, change, QStringLiteral("id = ?1 AND status = 'draft'"), {id}) == 0)
+            return NotFoundFailure{kOutbox, id};
+        s.journal(id, kOutbox, kUpdate, std::nullopt, summaryKey);
+        return Unit{};
+    });
+}
+
+QFuture<VoidResult> CommsRepository::markSentManual(const QString& id, const std::optional<QString>& finalBody) const {
+    return moveDraft(id, outbox_status::kSentManual, QStringLiteral("comm.sent_manual"), finalBody);
+}
+
+QFuture<VoidResult> CommsRepository::cancelDraft(const QString& id) const {
+    return moveDraft(id, outbox_status::kCancelled, QStringLiteral("comm.cancelled"), std::nullopt);
+}
+
+QFuture<Result<std::optional<MessageTemplate>>> CommsRepository::getTemplate(const QString& templateKey,
+                                                                             const QString& locale) const {
+    const AppDatabaseTables* t = &db_.tables();
+    return db_.run<std::optional<MessageTemplate>>([=](DbSession& s) -> Result<std::optional<MessageTemplate>> {
+        return draft_composer::findTemplate(s, *t, templateKey, locale);
+    });
+}
+
+std::unique_ptr<LiveQuery<std::vector<MessageTemplate>>> CommsRepository::watchTemplates() const {
+    auto q = select(db_.tables().messageTemplates()).where(QStringLiteral("deleted_at IS NULL"));
+    q.orderBy(QStringLiteral("template_key ASC")).orderBy(QStringLiteral("locale ASC"));
+    return db_.watch(q);
+}
+
+QFuture<VoidResult> CommsRepository::saveTemplate(const QString& body, const QString& id) const {
+    if (body.trimmed().isEmpty()) return ready<Unit>(ValidationFailure::of(QStringLiteral("body"), QStringLiteral("requiredField")));
+    if (!lintTemplate(body, allTemplateVariables()).isEmpty() || hasUnbalancedSections(body))
+        return ready<Unit>(ValidationFailure::of(QStringLiteral("body"), QStringLiteral("msgUnknownVariables")));
+    const MessageTemplatesTable* t = &db_.tables().messageTemplates();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        // The body exactly as typed; is_system stays, so an edited system template can still be restored.
+        if (s.update(*t, MessageTemplatesCompanion{.updatedAt = s.clock().nowMs(), .body = body}, QStringLiteral("id = ?1"),
+                     {id}) == 0)
+            return NotFoundFailure{kTemplates, id};
+        s.journal(id, kTemplates, kUpdate, std::nullopt, QStringLiteral("comm.template_edited"));
+        return Unit{};
+    });
+}
+
+QFuture<VoidResult> CommsRepository::restoreDefault(const QString& id) const {
+    const MessageTemplatesTable* t = &db_.tables().messageTemplates();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        const auto row = s.getSingleOrNull(select(*t).where(QStringLiteral("id = ?1"), {id}));
+        const MessageTemplateSeed* seed =
+            row && row->isSystem ? findMessageTemplateSeed(row->templateKey, row->locale) : nullptr;
+        if (!seed) return NotFoundFailure{kTemplates, id};
+        s.update(*t, MessageTemplatesCompanion{.updatedAt = s.clock().nowMs(), .body = seed->body}, QStringLiteral("id = ?1"),
+                 {id});
+        s.journal(id, kTemplates, kUpdate, std::nullopt, QStringLiteral("comm.template_restored"));
+        return Unit{};
+    });
+}
+
+std::unique_ptr<LiveQuery<std::vector<AutomationRule>>> CommsRepository::watchRules() const {
+    auto q = select(db_.tables().automationRules()).where(QStringLiteral("deleted_at IS NULL"));
+    q.orderBy(QStringLiteral("rule_key ASC"));
+    return db_.watch(q);
+}
+
+QFuture<VoidResult> CommsRepository::setRule(const QString& ruleKey, const std::optional<bool>& enabled,
+                                             const std::optional<QString>& leadDays) const {
+    const AutomationRulesTable* t = &db_.tables().automationRules();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        AutomationRulesCompanion change{.updatedAt = s.clock().nowMs()};
+        if (enabled) change.enabled = *enabled;
+        if (leadDays) change.leadDays = *leadDays;
+        if (s.update(*t, change, QStringLiteral("rule_key = ?1"), {ruleKey}) == 0) return NotFoundFailure{kRules, ruleKey};
+        s.journal(ruleKey, kRules, kUpdate, std::nullopt, QStringLiteral("comm.rule_changed"));
+        return Unit{};
+    });
+}
+
+std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> CommsRepository::watchQueue() const {
+    return db_.watch(queueQuery(db_.tables().messageOutbox()));
+}
+
+std::unique_ptr<LiveQuery<std::int64_t>> CommsRepository::watchQueueCount() const {
+    const auto q = queueQuery(db_.tables().messageOutbox());
+    return db_.watch<std::int64_t>(q.clauses().readTables(), [q](DbSession& s) -> Result<std::int64_t> { return s.count(q); });
+}
+
+std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> CommsRepository::watchHistory(const HistoryFilter& filter) const {
+    auto q = select(db_.tables().messageOutbox()).where(QStringLiteral("deleted_at IS NULL"));
+    if (filter.status) q.where(QStringLiteral("status = ?1"), {*filter.status});
+    if (filter.audience) q.where(QStringLiteral("audience = ?1"), {*filter.audience});
+    const QString text = filter.text.value_or(QString()).trimmed();
+    // "%" and "_" typed by the user act as wildcards, as LIKE has them.
+    if (!text.isEmpty())
+        q.where(QStringLiteral("(rendered_body LIKE ?1 OR recipient_snapshot LIKE ?1)"),
+                {QStringLiteral("%") + text + QStringLiteral("%")});
+    q.orderBy(QStringLiteral("created_at DESC")).limit(kHistoryLimit);
+    return db_.watch(q);
+}
+
+QFuture<Result<std::optional<Owner>>> CommsRepository::thirdPartyOwnerForContract(const QString& contractId) const {
+    const OwnersTable* owners = &db_.tables().owners();
+    return db_.run<std::optional<Owner>>([=](DbSession& s) -> Result<std::optional<Owner>> {
+        const SqlRows rows = s.select(
+            QStringLiteral("SELECT o.id FROM contract_units cu JOIN property_nodes n ON n.id = cu.node_id "
+                           "JOIN properties p ON p.id = n.property_id JOIN owners o ON o.id = p.owner_id "
+                           "WHERE cu.contract_id = ?1 AND cu.deleted_at IS NULL AND o.deleted_at IS NULL "
+                           "AND o.is_default = 0 LIMIT 1"),
+            {contractId});
+        if (rows.empty()) return std::optional<Owner>();
+        return s.getSingleOrNull(select(*owners).where(QStringLiteral("id = ?1"), {rows.at(0, 0)}));
+    });
+}
+
+}  // namespace dv

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "core/db/tables/automation_rules_table.h"
+#include "core/db/tables/message_outbox_table.h"
+#include "core/db/tables/message_templates_table.h"
+#include "core/db/tables/owners_table.h"
+#include "core/domain/result.h"
+#include "features/comms/data/draft_composer.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace dv {
+
+class AppDatabase;
+
+// What the message history shows; every part optional.
+struct HistoryFilter {
+    std::optional<QString> audience{};
+    std::optional<QString> status{};
+    std::optional<QString> text{};  // trimmed; matched with LIKE in the body and the recipient
+    bool operator==(const HistoryFilter&) const = default;
+};
+
+// Outbox statuses.
+namespace outbox_status {
+inline const QString kDraft = QStringLiteral("draft");
+inline const QString kSentManual = QStringLiteral("sent_manual");
+inline const QString kCancelled = QStringLiteral("cancelled");
+}  // namespace outbox_status
+
+// The only reader and writer of message_templates, message_outbox and
+// automation_rules. Each call is one job on the database worker; no cache.
+// Nothing is ever sent from here: a draft becomes "sent_manual" only when the
+// user confirms having sent it.
+class CommsRepository {
+public:
+    explicit CommsRepository(AppDatabase& db) : db_(db) {}
+
+    // Renders the template (the other language when the requested one is
+    // missing or disabled) for the records and stores a draft. Ok without a
+    // row when the dedup key is already taken; NotFoundFailure without a
+    // template; ValidationFailure {"recipient": "msgNoRecipient"} without a
+    // recipient.
+    QFuture<Result<std::optional<MessageOutboxData>>> composeDraft(const QString& audience, const QString& locale,
+                                                                   const ComposeRefs& refs, const QString& templateKey,
+                                                                   const DraftOptions& options = {}) const;
+    // The variables and the recipient, for a preview.
+    QFuture<Result<ResolvedContext>> resolveContext(const QString& audience, const QString& locale,
+                                                    const ComposeRefs& refs) const;
+
+    // Draft -> "sent_manual" with the text finally sent (when given); draft ->
+    // "cancelled". Any other row: NotFoundFailure.
+    QFuture<VoidResult> markSentManual(const QString& id, const std::optional<QString>& finalBody) const;
+    QFuture<VoidResult> cancelDraft(const QString& id) const;
+
+    QFuture<Result<std::optional<MessageTemplate>>> getTemplate(const QString& templateKey, const QString& locale) const;
+    // Live templates (enabled or not) by key, then language.
+    std::unique_ptr<LiveQuery<std::vector<MessageTemplate>>> watchTemplates() const;
+    // A new body: not blank, known variables only, balanced sections.
+    QFuture<VoidResult> saveTemplate(const QString& body, const QString& id) const;
+    // Brings back the shipped body of a system template.
+    QFuture<VoidResult> restoreDefault(const QString& id) const;
+
+    std::unique_ptr<LiveQuery<std::vector<AutomationRule>>> watchRules() const;
+    // Switches a rule and/or sets its lead days ("[3,1]"); what is not given stays.
+    QFuture<VoidResult> setRule(const QString& ruleKey, const std::optional<bool>& enabled,
+                                const std::optional<QString>& leadDays) const;
+
+    // The drafts of the rules waiting for review, by rule then age, and their number.
+    std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchQueue() const;
+    std::unique_ptr<LiveQuery<std::int64_t>> watchQueueCount() const;
+    // Newest first, at most 500 rows.
+    std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchHistory(const HistoryFilter& filter) const;
+
+    // The outside owner of the contract's units; none when they all belong to
+    // the office's own default owner.
+    QFuture<Result<std::optional<Owner>>> thirdPartyOwnerForContract(const QString& contractId) const;
+
+    static constexpr int kHistoryLimit = 500;
+
+private:
+    QFuture<VoidResult> moveDraft(const QString& id, const QString& status, const QString& summaryKey,
+                                  const std::optional<QString>& finalBody) const;
+
+    AppDatabase& db_;
+};
+
+}  // namespace dv

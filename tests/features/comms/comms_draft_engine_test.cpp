@@ -1,0 +1,163 @@
+#include "features/comms/application/comms_draft_engine.h"
+#include "features/comms/application/comms_draft_loop.h"
+
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/backup_fixtures.h"
+#include "support/fixtures/comms_fixtures.h"
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+const QDate kToday(2026, 3, 10);
+
+class CommsDraftEngineTest : public ::testing::Test, protected AppDbFixture {
+protected:
+    void SetUp() override {
+        setToday(kToday);
+        writeCommsLease(*db, {.endDate = QStringLiteral("2027-01-31")});
+    }
+
+    void setToday(QDate day) { clock->set(QDateTime(day, QTime(9, 0), Qt::UTC)); }
+    static QString iso(QDate d) { return d.toString(Qt::ISODate); }
+
+    void enable(const QString& ruleKey, const std::optional<QString>& leadDays = std::nullopt) {
+        execSql(*db, {QStringLiteral("UPDATE automation_rules SET enabled = 1 WHERE rule_key = '%1'").arg(ruleKey)});
+        if (leadDays)
+            execSql(*db, {QStringLiteral("UPDATE automation_rules SET lead_days = '%1' WHERE rule_key = '%2'").arg(*leadDays, ruleKey)});
+    }
+    void installment(const QString& id, QDate due, std::int64_t paid = 0, bool cancelled = false) {
+        addCommsInstallment(*db, "con-1", id, iso(due), 100000, 15000, paid, cancelled);
+    }
+
+    int evaluate() { return awaitResult(engine.evaluate()); }
+    // The dedup keys of the outbox, sorted, as one text.
+    QString keys() { return text("SELECT ifnull(group_concat(k, ' '), '') FROM (SELECT dedup_key AS k FROM message_outbox ORDER BY k)"); }
+    std::int64_t drafts() { return scalar("SELECT count(*) FROM message_outbox"); }
+
+    CommsDraftEngine engine{*db, *clock};
+};
+
+}  // namespace
+
+TEST_F(CommsDraftEngineTest, SeededRulesAreOffAndDraftNothing) {
+    installment("i1", kToday);
+    installment("i2", kToday.addDays(-20));
+    EXPECT_EQ(evaluate(), 0);
+    EXPECT_EQ(drafts(), 0);
+}
+
+TEST_F(CommsDraftEngineTest, OverdueDraftsOncePerWeekPastTheGraceDays) {
+    writeCommsOrg(*db, QStringLiteral("مكتب"), std::nullopt, QStringLiteral("ar"), 5);
+    enable("tnt.rent_overdue");
+    const QDate due(2026, 3, 1);
+    installment("i1", due);
+    struct Step {
+        int daysLate;
+        QString newKey;
+    };
+    const std::vector<Step> steps = {
+        {5, ""}, {6, "msg/tnt.rent_overdue/i1/0"}, {7, "msg/tnt.rent_overdue/i1/1"}, {13, ""}, {14, "msg/tnt.rent_overdue/i1/2"}};
+    QStringList expected;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.daysLate);
+        setToday(due.addDays(s.daysLate));
+        if (!s.newKey.isEmpty()) expected << s.newKey;
+        EXPECT_EQ(evaluate(), s.newKey.isEmpty() ? 0 : 1);
+        EXPECT_EQ(keys(), expected.join(' '));
+    }
+    EXPECT_EQ(text("SELECT rule_key || '|' || template_key || '|' || entity_table || '|' || entity_id || '|' || locale "
+                   "FROM message_outbox LIMIT 1"),
+              QStringLiteral("tnt.rent_overdue|tnt.rent_overdue|installments|i1|ar"));
+}
+
+TEST_F(CommsDraftEngineTest, WithoutGraceDaysTheFirstOverdueDraftComesAtOneDayLate) {
+    enable("tnt.rent_overdue", "[30]");  // its lead list plays no part
+    installment("today", kToday);
+    installment("yesterday", kToday.addDays(-1));
+    installment("paid", kToday.addDays(-9), 115000);
+    installment("cancelled", kToday.addDays(-9), 0, true);
+    installment("part-paid", kToday.addDays(-9), 100000);
+    EXPECT_EQ(evaluate(), 2);
+    EXPECT_EQ(keys(), QStringLiteral("msg/tnt.rent_overdue/part-paid/1 msg/tnt.rent_overdue/yesterday/0"));
+}
+
+TEST_F(CommsDraftEngineTest, UpcomingDraftsOncePerInstallmentAndLead) {
+    enable("tnt.rent_upcoming", "[3, 1]");
+    installment("tomorrow", kToday.addDays(1));
+    installment("in2", kToday.addDays(2));
+    installment("in4", kToday.addDays(4));
+    installment("today", kToday);
+    installment("paid", kToday.addDays(1), 115000);
+    EXPECT_EQ(evaluate(), 3);
+    EXPECT_EQ(keys(), QStringLiteral("msg/tnt.rent_upcoming/in2/3 msg/tnt.rent_upcoming/tomorrow/1 msg/tnt.rent_upcoming/tomorrow/3"));
+    EXPECT_EQ(evaluate(), 0);
+    EXPECT_EQ(drafts(), 3);
+}
+
+TEST_F(CommsDraftEngineTest, LeadListsThatAreEmptyOrUnreadable) {
+    installment("tomorrow", kToday.addDays(1));
+    installment("today", kToday);
+    enable("tnt.rent_due_today");
+    enable("tnt.rent_upcoming", "[]");  // nothing for this rule only
+    EXPECT_EQ(evaluate(), 1);
+    EXPECT_EQ(keys(), QStringLiteral("msg/tnt.rent_due_today/today"));
+
+    enable("tnt.rent_upcoming", "[1, x]");  // a piece that is no number: the default 3
+    EXPECT_EQ(evaluate(), 1);
+    EXPECT_EQ(keys(), QStringLiteral("msg/tnt.rent_due_today/today msg/tnt.rent_upcoming/tomorrow/3"));
+}
+
+TEST_F(CommsDraftEngineTest, ALeaseEndingTodayIsDraftedOnceUnderItsLead) {
+    writeCommsLease(*db, {.contractId = "ends-today", .tenantId = "t2", .endDate = iso(kToday), .ownerId = "own-2"});
+    writeCommsLease(*db, {.contractId = "ends-in-31", .tenantId = "t3", .endDate = iso(kToday.addDays(31)), .ownerId = "own-3"});
+    writeCommsLease(*db, {.contractId = "ended", .tenantId = "t4", .endDate = iso(kToday), .status = "expired", .ownerId = "own-4"});
+    enable("tnt.lease_expiring");
+    EXPECT_EQ(evaluate(), 1);
+    EXPECT_EQ(evaluate(), 0);
+    EXPECT_EQ(keys(), QStringLiteral("msg/tnt.lease_expiring/ends-today/30"));
+    EXPECT_EQ(text("SELECT entity_table || '|' || entity_id FROM message_outbox"), QStringLiteral("contracts|ends-today"));
+}
+
+TEST_F(CommsDraftEngineTest, TheOfficeLanguageChoosesTheTemplateWithFallback) {
+    writeCommsOrg(*db, QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QStringLiteral("en"));
+    enable("tnt.rent_due_today");
+    enable("tnt.rent_upcoming");
+    installment("today", kToday);
+    installment("soon", kToday.addDays(2));
+    execSql(*db, {"UPDATE message_templates SET enabled = 0 WHERE template_key = 'tnt.rent_upcoming' AND locale = 'en'"});
+    EXPECT_EQ(evaluate(), 2);
+    EXPECT_EQ(text("SELECT locale || '|' || substr(rendered_body, 1, 10) FROM message_outbox WHERE entity_id = 'today'"),
+              QStringLiteral("en|Dear أحمد,"));
+    EXPECT_EQ(text("SELECT locale FROM message_outbox WHERE entity_id = 'soon'"), QStringLiteral("ar"));
+}
+
+TEST_F(CommsDraftEngineTest, AFailedDraftIsSkippedAndTheRunGoesOn) {
+    writeCommsLease(*db, {.contractId = "no-tenant", .tenantId = "t9", .ownerId = "own-9"});
+    execSql(*db, {"UPDATE contract_tenants SET deleted_at = 1 WHERE contract_id = 'no-tenant'"});
+    addCommsInstallment(*db, "no-tenant", "orphan", iso(kToday), 1000);
+    installment("today", kToday);
+    enable("tnt.rent_due_today");
+    EXPECT_EQ(evaluate(), 1);
+    EXPECT_EQ(keys(), QStringLiteral("msg/tnt.rent_due_today/today"));
+}
+
+TEST_F(CommsDraftEngineTest, EvaluationsStartedTogetherDraftEachKeyOnce) {
+    enable("tnt.rent_upcoming", "[3,1]");
+    enable("tnt.rent_due_today");
+    enable("tnt.rent_overdue");
+    enable("tnt.lease_expiring", "[400]");
+    for (int d = -15; d <= 3; ++d) installment(QStringLiteral("i%1").arg(d + 100), kToday.addDays(d));
+
+    const CommsDraftLoop loop(engine);
+    QFuture<int> a = engine.evaluate();
+    QFuture<int> b = engine.evaluate();
+    QFuture<void> c = loop.runOnce();
+    const int created = awaitResult(a) + awaitResult(b);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.isFinished(); }, 10000));
+    EXPECT_EQ(created, drafts());
+    EXPECT_EQ(drafts(), 15 + 1 + 4 + 1);  // overdue, due today, upcoming (3 + 1), lease
+    EXPECT_EQ(scalar("SELECT count(DISTINCT dedup_key) FROM message_outbox"), drafts());
+    EXPECT_EQ(scalar("SELECT count(*) FROM change_log WHERE summary_key = 'comm.drafted'"), drafts());
+}

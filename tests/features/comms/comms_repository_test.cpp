@@ -1,0 +1,261 @@
+#include "features/comms/data/comms_repository.h"
+
+#include "core/db/seed/message_template_seeds.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/backup_fixtures.h"
+#include "support/fixtures/comms_fixtures.h"
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+class CommsRepositoryTest : public ::testing::Test, protected AppDbFixture {
+protected:
+    void SetUp() override {
+        writeCommsOrg(*db, QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"));
+        writeCommsLease(*db);
+        addCommsInstallment(*db, "con-1", "inst-1", "2026-03-05", 150000);
+    }
+
+    using Composed = Result<std::optional<MessageOutboxData>>;
+    Composed compose(const QString& templateKey, const QString& locale = QStringLiteral("ar"), DraftOptions options = {},
+                     ComposeRefs refs = installmentRefs(), const QString& audience = QStringLiteral("tenant")) {
+        return awaitResult(repo.composeDraft(audience, locale, refs, templateKey, options));
+    }
+    static ComposeRefs installmentRefs() {
+        return {.entityTable = QStringLiteral("installments"), .entityId = QStringLiteral("inst-1"),
+                .installmentId = QStringLiteral("inst-1")};
+    }
+    std::int64_t count(const QString& sql) { return scalar(sql); }
+    std::int64_t journal(const QString& summaryKey) {
+        return scalar(QStringLiteral("SELECT count(*) FROM change_log WHERE summary_key = ?1"), {summaryKey});
+    }
+
+    template <typename T>
+    T liveValue(LiveQuery<T>& q) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, 10000));
+        return q.value().value_or(T{});
+    }
+
+    CommsRepository repo{*db};
+};
+
+}  // namespace
+
+TEST_F(CommsRepositoryTest, ComposeStoresTheRenderedDraftForThePrimaryTenant) {
+    addCommsTenantPhone(*db, "ten-1", "+966500000001", "mobile", true);
+    addCommsTenantPhone(*db, "ten-1", "+966501234567", "whatsapp");
+    const Composed r = compose("tnt.rent_upcoming");
+    ASSERT_TRUE(r.isOk());
+    ASSERT_TRUE(r.value());
+    const MessageOutboxData& row = *r.value();
+    EXPECT_EQ(row.status, QStringLiteral("draft"));
+    EXPECT_EQ(row.channel, QStringLiteral("wa_manual"));
+    EXPECT_EQ(row.locale, QStringLiteral("ar"));
+    EXPECT_EQ(row.entityTable, QStringLiteral("installments"));
+    EXPECT_EQ(row.entityId, QStringLiteral("inst-1"));
+    EXPECT_FALSE(row.audienceId);  // the tenant was found through the contract
+    EXPECT_FALSE(row.dedupKey);
+    EXPECT_EQ(row.createdAt, clock->nowMs());
+    EXPECT_EQ(row.recipientSnapshot, QStringLiteral(R"({"name":"أحمد","phone_e164":"+966501234567"})"));
+    EXPECT_TRUE(row.renderedBody.startsWith(QStringLiteral("السلام عليكم أحمد،\n")));
+    EXPECT_TRUE(row.renderedBody.contains(QStringLiteral("1,500.00 ر.س تستحق بتاريخ 05/03/2026")));
+    EXPECT_TRUE(row.renderedBody.contains(QStringLiteral(" عن شقة 1 — عقد رقم C-2025-001")));
+    EXPECT_EQ(text("SELECT summary_key || '|' || op || '|' || entity_table || '|' || entity_id FROM change_log"),
+              QStringLiteral("comm.drafted|I|message_outbox|") + row.id);
+
+    // A given tenant is the audience id.
+    ComposeRefs refs{.entityTable = "tenants", .entityId = "ten-1", .tenantId = QStringLiteral("ten-1")};
+    const Composed direct = compose("tnt.custom", "en", {}, refs);
+    ASSERT_TRUE(direct.isOk() && direct.value());
+    EXPECT_EQ(direct.value()->audienceId, QStringLiteral("ten-1"));
+    EXPECT_EQ(direct.value()->renderedBody, QStringLiteral("Dear أحمد,\n\nAl Rayyan"));
+}
+
+TEST_F(CommsRepositoryTest, ATemplateMissingInTheLanguageFallsBackToTheOther) {
+    execSql(*db, {QStringLiteral("UPDATE message_templates SET enabled = 0 WHERE template_key = 'tnt.rent_overdue' AND locale = 'en'")});
+    const Composed r = compose("tnt.rent_overdue", "en");
+    ASSERT_TRUE(r.isOk() && r.value());
+    EXPECT_EQ(r.value()->locale, QStringLiteral("ar"));
+    EXPECT_TRUE(r.value()->renderedBody.contains(QStringLiteral("المبلغ المتبقي 1,500.00 ر.س")));  // Arabic formats
+
+    execSql(*db, {QStringLiteral("UPDATE message_templates SET deleted_at = 1 WHERE template_key = 'tnt.rent_overdue'")});
+    const Composed none = compose("tnt.rent_overdue", "en", {.overrideBody = QStringLiteral("typed")});
+    ASSERT_TRUE(none.isErr());
+    EXPECT_EQ(none.failure(), AppFailure(NotFoundFailure{"message_templates", "tnt.rent_overdue"}));
+}
+
+TEST_F(CommsRepositoryTest, OverrideBodyIsStoredAsTypedButStillNeedsARecipient) {
+    const Composed r = compose("tnt.custom", "ar", {.attachmentRef = QStringLiteral("/tmp/r.pdf"), .overrideBody = QStringLiteral("  نص {{tenantName}} ")});
+    ASSERT_TRUE(r.isOk() && r.value());
+    EXPECT_EQ(r.value()->renderedBody, QStringLiteral("  نص {{tenantName}} "));
+    EXPECT_EQ(r.value()->attachmentRef, QStringLiteral("/tmp/r.pdf"));
+
+    ComposeRefs owner{.entityTable = "owners", .entityId = "x", .ownerId = QStringLiteral("no-such-owner")};
+    const Composed noRecipient = compose("own.rent_collected", "ar", {.overrideBody = QStringLiteral("x")}, owner, "owner");
+    ASSERT_TRUE(noRecipient.isErr());
+    EXPECT_EQ(noRecipient.failure(), AppFailure(ValidationFailure::of("recipient", "msgNoRecipient")));
+    EXPECT_EQ(count("SELECT count(*) FROM message_outbox"), 1);
+}
+
+TEST_F(CommsRepositoryTest, ARepeatedDedupKeyGivesOkWithoutARowAndNoJournalEntry) {
+    const DraftOptions keyed{.dedupKey = QStringLiteral("msg/x/1"), .ruleKey = QStringLiteral("tnt.rent_upcoming")};
+    const Composed first = compose("tnt.rent_upcoming", "ar", keyed);
+    ASSERT_TRUE(first.isOk() && first.value());
+    EXPECT_EQ(first.value()->ruleKey, QStringLiteral("tnt.rent_upcoming"));
+    // Even after the first was skipped: a key once used is never drafted again.
+    ASSERT_TRUE(awaitResult(repo.cancelDraft(first.value()->id)).isOk());
+    const Composed second = compose("tnt.rent_upcoming", "en", keyed);
+    ASSERT_TRUE(second.isOk());
+    EXPECT_FALSE(second.value());
+    EXPECT_EQ(count("SELECT count(*) FROM message_outbox"), 1);
+    EXPECT_EQ(journal("comm.drafted"), 1);
+
+    // Without a key every call inserts.
+    EXPECT_TRUE(compose("tnt.custom").value());
+    EXPECT_TRUE(compose("tnt.custom").value());
+    EXPECT_EQ(count("SELECT count(*) FROM message_outbox"), 3);
+    EXPECT_EQ(journal("comm.drafted"), 3);
+}
+
+TEST_F(CommsRepositoryTest, OnlyDraftsMoveAndSentOrCancelledRowsRefuseEveryTransition) {
+    const QString sent = compose("tnt.custom").value()->id;
+    const QString cancelled = compose("tnt.custom").value()->id;
+    clock->advanceMs(60000);
+    ASSERT_TRUE(awaitResult(repo.markSentManual(sent, QStringLiteral("final text"))).isOk());
+    ASSERT_TRUE(awaitResult(repo.cancelDraft(cancelled)).isOk());
+    EXPECT_EQ(text("SELECT status || '|' || rendered_body FROM message_outbox WHERE id = ?1", {sent}),
+              QStringLiteral("sent_manual|final text"));
+    EXPECT_EQ(scalar("SELECT sent_at FROM message_outbox WHERE id = ?1", {sent}), clock->nowMs());
+    EXPECT_EQ(scalar("SELECT updated_at FROM message_outbox WHERE id = ?1", {cancelled}), clock->nowMs());
+    EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {cancelled}), QStringLiteral("cancelled"));
+    EXPECT_EQ(journal("comm.sent_manual"), 1);
+    EXPECT_EQ(journal("comm.cancelled"), 1);
+
+    const QString before = text("SELECT group_concat(id || status || rendered_body || ifnull(sent_at, '-')) FROM message_outbox");
+    for (const QString& id : {sent, cancelled, QStringLiteral("no-such-id")}) {
+        for (const VoidResult& r : {awaitResult(repo.markSentManual(id, QStringLiteral("again"))), awaitResult(repo.cancelDraft(id))}) {
+            ASSERT_TRUE(r.isErr());
+            EXPECT_EQ(r.failure(), AppFailure(NotFoundFailure{"message_outbox", id}));
+        }
+    }
+    EXPECT_EQ(text("SELECT group_concat(id || status || rendered_body || ifnull(sent_at, '-')) FROM message_outbox"), before);
+    EXPECT_EQ(count("SELECT count(*) FROM change_log WHERE entity_table = 'message_outbox'"), 4);
+
+    // Sent without a final text keeps the drafted one.
+    const QString plain = compose("tnt.custom").value()->id;
+    ASSERT_TRUE(awaitResult(repo.markSentManual(plain, std::nullopt)).isOk());
+    EXPECT_EQ(text("SELECT rendered_body FROM message_outbox WHERE id = ?1", {plain}), QStringLiteral("السلام عليكم أحمد،\n\nمكتب الريان"));
+}
+
+TEST_F(CommsRepositoryTest, SaveTemplateChecksTheBodyFirst) {
+    const QString id = messageTemplateSeedId("tnt.custom", "en");
+    struct Case {
+        QString body;
+        std::optional<QString> error;
+    };
+    const std::vector<Case> cases = {
+        {"   \n", "requiredField"},
+        {"Hi {{tenantNmae}}", "msgUnknownVariables"},
+        {"Hi {{#if tenantName}}{{tenantName}}", "msgUnknownVariables"},
+        {"Hi {{/if}}", "msgUnknownVariables"},
+        {" Hi {{tenantName}} {{cf_cf_1_2}} ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        const VoidResult r = awaitResult(repo.saveTemplate(c.body, id));
+        if (c.error) {
+            ASSERT_TRUE(r.isErr());
+            EXPECT_EQ(r.failure(), AppFailure(ValidationFailure::of("body", *c.error)));
+        } else {
+            ASSERT_TRUE(r.isOk());
+        }
+    }
+    EXPECT_EQ(text("SELECT body FROM message_templates WHERE id = ?1", {id}), QStringLiteral(" Hi {{tenantName}} {{cf_cf_1_2}} "));
+    EXPECT_EQ(scalar("SELECT is_system FROM message_templates WHERE id = ?1", {id}), 1);
+    EXPECT_EQ(journal("comm.template_edited"), 1);
+
+    const VoidResult missing = awaitResult(repo.saveTemplate("Hi", "mt-none"));
+    EXPECT_EQ(missing.failure(), AppFailure(NotFoundFailure{"message_templates", "mt-none"}));
+
+    // Restoring brings back the shipped body of its own key and language.
+    ASSERT_TRUE(awaitResult(repo.restoreDefault(id)).isOk());
+    EXPECT_EQ(text("SELECT body FROM message_templates WHERE id = ?1", {id}), findMessageTemplateSeed("tnt.custom", "en")->body);
+    EXPECT_EQ(journal("comm.template_restored"), 1);
+}
+
+TEST_F(CommsRepositoryTest, OnlySystemTemplatesWithASeedCanBeRestored) {
+    execSql(*db, {QStringLiteral("INSERT INTO message_templates (id, created_at, updated_at, template_key, locale, body, is_system) "
+                                 "VALUES ('mt-own', 1, 1, 'tnt.custom.copy2', 'ar', 'x', 0), "
+                                 "('mt-sys-unseeded', 1, 1, 'tnt.gone', 'ar', 'y', 1)")});
+    for (const QString& id : {QStringLiteral("mt-own"), QStringLiteral("mt-sys-unseeded"), QStringLiteral("mt-none")}) {
+        const VoidResult r = awaitResult(repo.restoreDefault(id));
+        ASSERT_TRUE(r.isErr());
+        EXPECT_EQ(r.failure(), AppFailure(NotFoundFailure{"message_templates", id}));
+    }
+    EXPECT_EQ(journal("comm.template_restored"), 0);
+}
+
+TEST_F(CommsRepositoryTest, SetRuleChangesOnlyWhatIsGiven) {
+    ASSERT_TRUE(awaitResult(repo.setRule("tnt.rent_upcoming", true, std::nullopt)).isOk());
+    EXPECT_EQ(text("SELECT enabled || '|' || lead_days FROM automation_rules WHERE rule_key = 'tnt.rent_upcoming'"),
+              QStringLiteral("1|[3]"));
+    ASSERT_TRUE(awaitResult(repo.setRule("tnt.rent_upcoming", std::nullopt, QStringLiteral("[5,1]"))).isOk());
+    EXPECT_EQ(text("SELECT enabled || '|' || lead_days FROM automation_rules WHERE rule_key = 'tnt.rent_upcoming'"),
+              QStringLiteral("1|[5,1]"));
+    EXPECT_EQ(text("SELECT group_concat(entity_id) FROM change_log WHERE summary_key = 'comm.rule_changed'"),
+              QStringLiteral("tnt.rent_upcoming,tnt.rent_upcoming"));
+    EXPECT_EQ(awaitResult(repo.setRule("tnt.nothing", false, std::nullopt)).failure(),
+              AppFailure(NotFoundFailure{"automation_rules", "tnt.nothing"}));
+}
+
+TEST_F(CommsRepositoryTest, LiveListsOfTemplatesRulesQueueAndHistory) {
+    auto templates = repo.watchTemplates();
+    const auto t = liveValue(*templates);
+    ASSERT_EQ(t.size(), 32u);
+    EXPECT_EQ(t.front().templateKey + t.front().locale, QStringLiteral("mnt.contractor_scheduledar"));
+    EXPECT_EQ(t.at(1).locale, QStringLiteral("en"));
+
+    auto rules = repo.watchRules();
+    EXPECT_EQ(liveValue(*rules).size(), 4u);
+    EXPECT_EQ(liveValue(*rules).front().ruleKey, QStringLiteral("tnt.lease_expiring"));
+
+    auto queue = repo.watchQueue();
+    auto queueCount = repo.watchQueueCount();
+    EXPECT_EQ(liveValue(*queueCount), 0);
+    ASSERT_TRUE(compose("tnt.custom").isOk());  // by hand: history only
+    ASSERT_TRUE(compose("tnt.rent_upcoming", "ar", {.dedupKey = "k1", .ruleKey = QStringLiteral("tnt.rent_upcoming")}).isOk());
+    clock->advanceMs(1);
+    ASSERT_TRUE(compose("tnt.rent_overdue", "ar", {.dedupKey = "k2", .ruleKey = QStringLiteral("tnt.rent_overdue")}).isOk());
+    clock->advanceMs(1);
+    const auto third = compose("tnt.rent_due_today", "ar", {.dedupKey = "k3", .ruleKey = QStringLiteral("tnt.rent_due_today")});
+    ASSERT_TRUE(awaitResult(repo.cancelDraft(third.value()->id)).isOk());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queueCount->value() == 2; }, 10000));
+    const auto queued = liveValue(*queue);
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(*queued.at(0).ruleKey, QStringLiteral("tnt.rent_overdue"));
+    EXPECT_EQ(*queued.at(1).ruleKey, QStringLiteral("tnt.rent_upcoming"));
+
+    auto all = repo.watchHistory({});
+    EXPECT_EQ(liveValue(*all).size(), 4u);
+    EXPECT_EQ(liveValue(*all).front().templateKey, QStringLiteral("tnt.rent_due_today"));  // newest first
+    auto cancelled = repo.watchHistory({.status = QStringLiteral("cancelled")});
+    EXPECT_EQ(liveValue(*cancelled).size(), 1u);
+    auto owners = repo.watchHistory({.audience = QStringLiteral("owner")});
+    EXPECT_TRUE(liveValue(*owners).empty());
+    // The text filter also looks inside the stored recipient; "_" is a LIKE wildcard.
+    auto byName = repo.watchHistory({.text = QStringLiteral("  أحمد ")});
+    EXPECT_EQ(liveValue(*byName).size(), 4u);
+    auto byWildcard = repo.watchHistory({.text = QStringLiteral("ال_يان")});
+    EXPECT_EQ(liveValue(*byWildcard).size(), 4u);
+    auto none = repo.watchHistory({.text = QStringLiteral("zzz")});
+    EXPECT_TRUE(liveValue(*none).empty());
+}
+
+TEST_F(CommsRepositoryTest, ThirdPartyOwnerOfAContract) {
+    EXPECT_EQ(awaitResult(repo.thirdPartyOwnerForContract("con-1")).value()->name, QStringLiteral("مالك العقار"));
+    writeCommsLease(*db, {.contractId = "con-2", .tenantId = "ten-2", .ownerId = "own-office", .ownerIsDefault = true});
+    EXPECT_FALSE(awaitResult(repo.thirdPartyOwnerForContract("con-2")).value());
+    EXPECT_FALSE(awaitResult(repo.thirdPartyOwnerForContract("no-contract")).value());
+}
