@@ -14,8 +14,8 @@ struct ExpensesSummary {
     std::int64_t prevMonthMinor = 0;  // the whole previous month
     std::int64_t thisYearMinor = 0;   // 1 January to today
     std::int64_t countMonth = 0;      // live expenses of this month so far
-    std::optional<QString> topCategoryAr;  // the category with the largest sum this month
-    std::optional<QString> topCategoryEn;
+    std::optional<QString> topCategoryAr{};  // the category with the largest sum this month
+    std::optional<QString> topCategoryEn{};
     std::int64_t topCategoryMinor = 0;
 
     // The change against the previous month in whole percent, halves away
@@ -27,8 +27,8 @@ struct ExpensesSummary {
 
 // One line of a breakdown: a category (both names) or a payee (label only).
 struct SpendSlice {
-    QString label;
-    std::optional<QString> labelEn;
+    QString label{};
+    std::optional<QString> labelEn{};
     std::int64_t totalMinor = 0;
 
     bool operator==(const SpendSlice&) const = default;

@@ -17,10 +17,10 @@ enum class TicketSortColumn { opened, priority, status, cost, scheduled, propert
 // name: rows are matched by name, so two properties of one name are one option.
 struct MaintenanceListState {
     MaintenanceView view = MaintenanceView::board;
-    QString query;
+    QString query{};
     TicketStatusFilter status = TicketStatusFilter::all;
-    std::optional<QString> priority;  // a priority code
-    std::optional<QString> property;  // a property name
+    std::optional<QString> priority{};  // a priority code
+    std::optional<QString> property{};  // a property name
     TicketSortColumn sortColumn = TicketSortColumn::opened;
     bool ascending = false;
 

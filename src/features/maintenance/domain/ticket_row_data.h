@@ -9,17 +9,17 @@ namespace dv {
 
 // One live ticket as the lists show it, with its property's and unit's names.
 struct TicketRowData {
-    QString id;
-    QString title;
-    std::optional<QString> description;
-    QString propertyName;
-    std::optional<QString> nodeName;  // none without a unit or when the unit row is missing
-    QString priority;
-    QString status;
-    std::optional<QString> contractorName;
-    std::optional<QString> contractorPhone;
-    std::optional<std::int64_t> costMinor;
-    std::optional<QString> scheduledOn;  // ISO date
+    QString id{};
+    QString title{};
+    std::optional<QString> description{};
+    QString propertyName{};
+    std::optional<QString> nodeName{};  // none without a unit or when the unit row is missing
+    QString priority{};
+    QString status{};
+    std::optional<QString> contractorName{};
+    std::optional<QString> contractorPhone{};
+    std::optional<std::int64_t> costMinor{};
+    std::optional<QString> scheduledOn{};  // ISO date
     std::int64_t openedAt = 0;           // epoch ms
 
     bool isActive() const;
