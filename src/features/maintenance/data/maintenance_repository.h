@@ -41,7 +41,8 @@ struct TicketEdit {
 
 // The write side of maintenance requests (tickets) and their timeline. A
 // ticket's cost is mirrored by one live expense in "ec-maintenance", written
-// in the same transaction. Each operation is one job on the database worker.
+// in the same transaction. Each operation is one job on the database worker;
+// the jobs use both repositories, which live for the whole run.
 class MaintenanceRepository {
 public:
     MaintenanceRepository(AppDatabase& db, const ExpensesRepository& expenses) : db_(db), expenses_(expenses) {}
