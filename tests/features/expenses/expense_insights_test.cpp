@@ -19,7 +19,7 @@ protected:
     void spend(const QString& id, const QString& date, std::int64_t amount, std::optional<std::int64_t> vat = std::nullopt,
                const QString& category = QStringLiteral("ec-misc"), std::optional<QString> payee = std::nullopt,
                std::int64_t createdAt = 1) {
-        test::addExpense(*db, {.id = id,
+        test::addExpenseRow(*db, {.id = id,
                                .expenseDate = date,
                                .amountMinor = amount,
                                .vatAmountMinor = vat,
@@ -89,7 +89,7 @@ TEST_F(ExpenseInsightsTest, FiguresCountAmountPlusVatUpToTodayOnly) {
     // Dated tomorrow, inside this month: counts nowhere.
     spend(QStringLiteral("tomorrow"), QStringLiteral("2026-03-16"), 99900, std::nullopt, QStringLiteral("ec-taxes"),
           QStringLiteral("مكتب الزكاة"));
-    test::addExpense(*db, {.id = QStringLiteral("deleted"), .expenseDate = QStringLiteral("2026-03-10"), .amountMinor = 77700,
+    test::addExpenseRow(*db, {.id = QStringLiteral("deleted"), .expenseDate = QStringLiteral("2026-03-10"), .amountMinor = 77700,
                            .categoryId = QStringLiteral("ec-taxes"), .deletedAt = 1});
 
     const ExpensesSummary s = summary();

@@ -194,8 +194,8 @@ TEST_F(ExpensesRepositoryTest, DeletingTwiceGivesOkThenNotFoundWithOneJournalEnt
 TEST_F(ExpensesRepositoryTest, WatchAllListsLiveExpensesNewestDateFirstWithTheirNames) {
     const test::ExpenseSite site = test::writeExpenseSite(*db, QStringLiteral("a"), QStringLiteral("برج الريم"),
                                                           QStringLiteral("محل 3"));
-    test::addExpense(*db, {.id = QStringLiteral("e-old"), .expenseDate = QStringLiteral("2026-01-05"), .amountMinor = 100});
-    test::addExpense(*db, {.id = QStringLiteral("e-unit"),
+    test::addExpenseRow(*db, {.id = QStringLiteral("e-old"), .expenseDate = QStringLiteral("2026-01-05"), .amountMinor = 100});
+    test::addExpenseRow(*db, {.id = QStringLiteral("e-unit"),
                            .expenseDate = QStringLiteral("2026-02-10"),
                            .amountMinor = 200,
                            .vatAmountMinor = 30,
@@ -203,7 +203,7 @@ TEST_F(ExpensesRepositoryTest, WatchAllListsLiveExpensesNewestDateFirstWithTheir
                            .scope = QStringLiteral("node"),
                            .propertyId = site.propertyId,
                            .nodeId = site.unitId});
-    test::addExpense(*db, {.id = QStringLiteral("e-gone"),
+    test::addExpenseRow(*db, {.id = QStringLiteral("e-gone"),
                            .expenseDate = QStringLiteral("2026-02-28"),
                            .amountMinor = 300,
                            .deletedAt = 5});
@@ -234,7 +234,7 @@ TEST_F(ExpensesRepositoryTest, WatchCategoriesLeavesOutArchivedOnesWhoseExpenses
     ASSERT_EQ(seeded.size(), 7u);
     EXPECT_EQ(seeded.front().id, QStringLiteral("ec-maintenance"));  // the seeded order among equal times
 
-    test::addExpense(*db, {.id = QStringLiteral("e-1"), .expenseDate = QStringLiteral("2026-02-01"), .amountMinor = 100,
+    test::addExpenseRow(*db, {.id = QStringLiteral("e-1"), .expenseDate = QStringLiteral("2026-02-01"), .amountMinor = 100,
                            .categoryId = QStringLiteral("ec-cleaning")});
     test::execSql(*db, {QStringLiteral("UPDATE expense_categories SET archived_at = 1 WHERE id = 'ec-cleaning'")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return categories->value() && categories->value()->size() == 6; }, 5000));

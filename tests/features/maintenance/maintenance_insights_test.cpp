@@ -24,7 +24,7 @@ protected:
         return liveValue(*live);
     }
     void ticketCostExpense(const QString& id, const QString& date, std::int64_t amount, std::optional<std::int64_t> vat) {
-        test::addExpense(*db, {.id = id,
+        test::addExpenseRow(*db, {.id = id,
                                .expenseDate = date,
                                .amountMinor = amount,
                                .vatAmountMinor = vat,
@@ -45,8 +45,8 @@ TEST_F(MaintenanceInsightsTest, NoTicketsGiveAnEmptyListAndFiveZeros) {
 }
 
 TEST_F(MaintenanceInsightsTest, ListRowsAreLiveTicketsNewestFirstWithTheirPlaceNames) {
-    test::addTicket(*db, {.id = QStringLiteral("t-old"), .propertyId = site.propertyId, .openedAt = 100});
-    test::addTicket(*db, {.id = QStringLiteral("t-unit"),
+    test::addTicketWithEvents(*db, {.id = QStringLiteral("t-old"), .propertyId = site.propertyId, .openedAt = 100});
+    test::addTicketWithEvents(*db, {.id = QStringLiteral("t-unit"),
                           .propertyId = site.propertyId,
                           .nodeId = site.unitId,
                           .title = QStringLiteral("مكيف لا يبرد"),
@@ -54,9 +54,9 @@ TEST_F(MaintenanceInsightsTest, ListRowsAreLiveTicketsNewestFirstWithTheirPlaceN
                           .costMinor = 4500,
                           .scheduledOn = QStringLiteral("2026-03-20"),
                           .openedAt = 300});
-    test::addTicket(*db, {.id = QStringLiteral("t-missing-unit"), .propertyId = site.propertyId,
+    test::addTicketWithEvents(*db, {.id = QStringLiteral("t-missing-unit"), .propertyId = site.propertyId,
                           .nodeId = QStringLiteral("gone"), .openedAt = 200});
-    test::addTicket(*db, {.id = QStringLiteral("t-deleted"), .propertyId = site.propertyId, .openedAt = 400, .deletedAt = 1});
+    test::addTicketWithEvents(*db, {.id = QStringLiteral("t-deleted"), .propertyId = site.propertyId, .openedAt = 400, .deletedAt = 1});
     // A deleted property still names its tickets.
     test::execSql(*db, {QStringLiteral("UPDATE properties SET deleted_at = 9 WHERE id = '%1'").arg(site.propertyId)});
 
@@ -78,19 +78,19 @@ TEST_F(MaintenanceInsightsTest, ListRowsAreLiveTicketsNewestFirstWithTheirPlaceN
 }
 
 TEST_F(MaintenanceInsightsTest, SummaryCountsActiveUrgentOverdueAndThisMonthsCost) {
-    test::addTicket(*db, {.id = QStringLiteral("urgent-late"), .propertyId = site.propertyId, .priority = QStringLiteral("urgent"),
+    test::addTicketWithEvents(*db, {.id = QStringLiteral("urgent-late"), .propertyId = site.propertyId, .priority = QStringLiteral("urgent"),
                           .status = QStringLiteral("in_progress"), .scheduledOn = QStringLiteral("2026-03-14")});
-    test::addTicket(*db, {.id = QStringLiteral("due-today"), .propertyId = site.propertyId,
+    test::addTicketWithEvents(*db, {.id = QStringLiteral("due-today"), .propertyId = site.propertyId,
                           .scheduledOn = QStringLiteral("2026-03-15")});
-    test::addTicket(*db, {.id = QStringLiteral("done-late"), .propertyId = site.propertyId, .priority = QStringLiteral("urgent"),
+    test::addTicketWithEvents(*db, {.id = QStringLiteral("done-late"), .propertyId = site.propertyId, .priority = QStringLiteral("urgent"),
                           .status = QStringLiteral("done"), .scheduledOn = QStringLiteral("2026-01-01"), .closedAt = 1});
-    test::addTicket(*db, {.id = QStringLiteral("deleted"), .propertyId = site.propertyId, .priority = QStringLiteral("urgent"),
+    test::addTicketWithEvents(*db, {.id = QStringLiteral("deleted"), .propertyId = site.propertyId, .priority = QStringLiteral("urgent"),
                           .deletedAt = 1});
     ticketCostExpense(QStringLiteral("last-month"), QStringLiteral("2026-02-28"), 1000, std::nullopt);
     ticketCostExpense(QStringLiteral("first"), QStringLiteral("2026-03-01"), 2000, std::nullopt);
     ticketCostExpense(QStringLiteral("today"), QStringLiteral("2026-03-15"), 10000, 1500);
     ticketCostExpense(QStringLiteral("tomorrow"), QStringLiteral("2026-03-16"), 40000, std::nullopt);
-    test::addExpense(*db, {.id = QStringLiteral("not-a-ticket"), .expenseDate = QStringLiteral("2026-03-10"),
+    test::addExpenseRow(*db, {.id = QStringLiteral("not-a-ticket"), .expenseDate = QStringLiteral("2026-03-10"),
                            .amountMinor = 70000, .categoryId = QStringLiteral("ec-maintenance")});
 
     const MaintenanceSummary s = summary();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/maintenance/application/maintenance_list_state.h"
+#include "features/maintenance/domain/maintenance_list_state.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "features/maintenance/application/maintenance_list_state.h"
+#include "features/maintenance/domain/maintenance_list_state.h"
 
 #include "core/formatting/digits.h"
 #include "features/maintenance/domain/ticket_codes.h"
