@@ -144,3 +144,18 @@ TEST_F(OwnersRepositoryTest, WatchAllListsTheDefaultFirstThenNamesInByteOrder) {
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("منشأتي"), QStringLiteral("Alpha"), QStringLiteral("beta"),
                                            QStringLiteral("zeta"), QStringLiteral("بكر")}));
 }
+
+TEST_F(OwnersRepositoryTest, AFailedJournalEntryLeavesTheOldDefault) {
+    const QString a = test::defaultOwnerId(*db);
+    const QString b = create(QStringLiteral("ب"));
+    ASSERT_TRUE(awaitResult(db->run<Unit>([](DbSession& s) -> VoidResult {
+                    s.executeOnce(QStringLiteral("CREATE TRIGGER no_journal BEFORE INSERT ON change_log "
+                                                 "BEGIN SELECT RAISE(ABORT, 'journal closed'); END"));
+                    return Unit{};
+                })).isOk());
+    const auto r = awaitResult(repo.setDefault(b));
+    ASSERT_TRUE(r.isErr());
+    EXPECT_TRUE(r.failure().is<UnexpectedFailure>());
+    EXPECT_EQ(isDefault(a), 1);
+    EXPECT_EQ(isDefault(b), 0);
+}

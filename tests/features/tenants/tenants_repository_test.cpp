@@ -257,3 +257,14 @@ TEST_F(TenantsRepositoryTest, TheStreamListsLiveUnarchivedTenantsNewestFirstAndF
     const QString newest = createTenant(QStringLiteral("الثالث"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 3u && live->value()->front().tenant.id == newest; }, 10000));
 }
+
+TEST_F(TenantsRepositoryTest, APhoneForAnUnknownTenantIsRefusedByTheDatabaseAndWritesNothing) {
+    const QString id = awaitResult(repo.create({.fullNameAr = QStringLiteral("سالم"), .phone = QStringLiteral("0551234567")})).value();
+    const std::int64_t journal = journalCount();
+    const auto r = awaitResult(repo.addPhone(QStringLiteral("nope"), QStringLiteral("0500000000"), true));
+    ASSERT_TRUE(r.isErr());
+    EXPECT_TRUE(r.failure().is<UnexpectedFailure>());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tenant_phones")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT is_primary FROM tenant_phones WHERE tenant_id = ?1"), {id}), 1);
+    EXPECT_EQ(journalCount(), journal);
+}

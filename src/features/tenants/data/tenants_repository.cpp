@@ -19,10 +19,6 @@ Slot<QString> blankToNull(const std::optional<QString>& text) {
     return Slot<QString>::of(text->trimmed());
 }
 
-Slot<QString> optionalText(const std::optional<QString>& text) {
-    return text ? Slot<QString>::of(*text) : Slot<QString>::null();
-}
-
 Slot<QString> trimmedOrNull(const std::optional<QString>& text) {
     return text ? Slot<QString>::of(text->trimmed()) : Slot<QString>::null();
 }
@@ -70,8 +66,8 @@ QFuture<Result<QString>> TenantsRepository::create(const NewTenant& tenant) cons
         s.insert(t->tenants(),
                  TenantsCompanion::insert(id, now, now, tenant.fullNameAr.trimmed(),
                                           {.kind = tenant.kind,
-                                           .salutation = optionalText(tenant.salutation),
-                                           .idKind = optionalText(tenant.idKind),
+                                           .salutation = Slot<QString>(tenant.salutation),
+                                           .idKind = Slot<QString>(tenant.idKind),
                                            .nationalId = trimmedOrNull(tenant.nationalId)}));
         if (tenant.phone && !tenant.phone->trimmed().isEmpty())
             insertPhone(s, *t, id, *tenant.phone, true, QStringLiteral("mobile"), now);
