@@ -233,3 +233,19 @@ TEST_F(TenantInsightsTest, ListRowsFollowCommittedWrites) {
     test::seedContract(*db, {.tenantIds = {t}});
     EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->front().activeCount == 1; }, 10000));
 }
+
+TEST_F(TenantInsightsTest, AListKeepsTheDateItWasBuiltWith) {
+    const QString t = test::seedTenant(*db);
+    test::seedContract(*db, {.startDate = QStringLiteral("2026-03-02"), .tenantIds = {t}});
+    auto live = insights.watchListRows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, 10000));
+    EXPECT_EQ(live->value()->front().activeCount, 0);
+
+    clock->set(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+    test::seedTenant(*db);  // a commit re-runs the list with its own date
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 2u; }, 10000));
+    EXPECT_EQ(rowOf(t).activeCount, 1);  // a list built today sees the contract begun
+    for (const TenantRowData& r : *live->value()) {
+        if (r.tenant.id == t) EXPECT_EQ(r.activeCount, 0);
+    }
+}
