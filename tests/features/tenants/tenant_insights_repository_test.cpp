@@ -245,7 +245,8 @@ TEST_F(TenantInsightsTest, AListKeepsTheDateItWasBuiltWith) {
     test::seedTenant(*db);  // a commit re-runs the list with its own date
     ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 2u; }, 10000));
     EXPECT_EQ(rowOf(t).activeCount, 1);  // a list built today sees the contract begun
-    for (const TenantRowData& r : *live->value()) {
-        if (r.tenant.id == t) EXPECT_EQ(r.activeCount, 0);
-    }
+    const auto kept = std::find_if(live->value()->begin(), live->value()->end(),
+                                   [&](const TenantRowData& r) { return r.tenant.id == t; });
+    ASSERT_NE(kept, live->value()->end());
+    EXPECT_EQ(kept->activeCount, 0);
 }
