@@ -8,43 +8,26 @@
 namespace dv {
 namespace {
 
-// Query texts. ?1 is today wherever a query compares with it; the owner is
-// named by the SQL expression given to each fragment.
-
-// Whether the contract has a live unit in one of the owner's live properties.
-QString ownsContract(const QString& contract, const QString& owner) {
-    return QStringLiteral(
-               "EXISTS (SELECT 1 FROM contract_units cu JOIN property_nodes pn ON pn.id = cu.node_id "
-               "JOIN properties pr ON pr.id = pn.property_id WHERE cu.contract_id = %1 AND cu.deleted_at IS NULL "
-               "AND pr.deleted_at IS NULL AND pr.owner_id = %2)")
-        .arg(contract, owner);
-}
-
-QString ownerContractIds(const QString& owner) {
-    return QStringLiteral("SELECT oc.id FROM contracts oc WHERE oc.deleted_at IS NULL AND ") +
-           ownsContract(QStringLiteral("oc.id"), owner);
-}
+// Query texts. ?1 is today wherever a query compares with it. The queries of
+// one owner bind the owner's id and use only uncorrelated sub-selects, which
+// the engine runs once; the list gathers each figure per owner in one pass.
 
 const QString kActiveToday = QStringLiteral("c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1");
 
-QString propertiesCountOf(const QString& owner) {
-    return QStringLiteral("(SELECT count(*) FROM properties WHERE deleted_at IS NULL AND owner_id = %1)").arg(owner);
-}
+// Live nodes that no live node hangs under: the units.
+const QString kIsLeaf = QStringLiteral(
+    "pn.deleted_at IS NULL AND pn.id NOT IN "
+    "(SELECT parent_id FROM property_nodes WHERE deleted_at IS NULL AND parent_id IS NOT NULL)");
 
-// Live leaf nodes of the owner's live properties.
-QString unitsCountOf(const QString& owner) {
+// The contracts with a live unit in one of the owner's (`owner`, bound) live
+// properties; `live` also leaves deleted contracts out.
+QString contractsOfOwner(const QString& owner, bool live) {
     return QStringLiteral(
-               "(SELECT count(*) FROM property_nodes pn JOIN properties pr ON pr.id = pn.property_id "
-               "WHERE pn.deleted_at IS NULL AND pr.deleted_at IS NULL AND pr.owner_id = %1 AND NOT EXISTS "
-               "(SELECT 1 FROM property_nodes ch WHERE ch.parent_id = pn.id AND ch.deleted_at IS NULL))")
-        .arg(owner);
-}
-
-QString collectedOf(const QString& owner) {
-    return QStringLiteral(
-               "(SELECT coalesce(sum(p.amount_minor), 0) FROM payments p WHERE p.deleted_at IS NULL "
-               "AND p.voided_at IS NULL AND p.contract_id IN (%1))")
-        .arg(ownerContractIds(owner));
+               "SELECT cu.contract_id FROM contract_units cu JOIN property_nodes pn ON pn.id = cu.node_id "
+               "JOIN properties pr ON pr.id = pn.property_id%1 WHERE cu.deleted_at IS NULL AND pr.deleted_at IS NULL "
+               "AND pr.owner_id = %2%3")
+        .arg(live ? QStringLiteral(" JOIN contracts lc ON lc.id = cu.contract_id") : QString(), owner,
+             live ? QStringLiteral(" AND lc.deleted_at IS NULL") : QString());
 }
 
 // What is still owed on installments that fell due before today; `scope`
@@ -57,17 +40,30 @@ QString overdueWhere(const QString& scope) {
         .arg(scope);
 }
 
-QString overdueOf(const QString& owner) {
-    return overdueWhere(QStringLiteral(" AND i.contract_id IN (%1)").arg(ownerContractIds(owner)));
-}
-
-const QString kListRowsSql =
-    QStringLiteral("SELECT o.*, ") + propertiesCountOf(QStringLiteral("o.id")) + QStringLiteral(" AS properties_count, ") +
-    unitsCountOf(QStringLiteral("o.id")) + QStringLiteral(" AS units_count, (SELECT count(*) FROM contracts c WHERE c.id IN (") +
-    ownerContractIds(QStringLiteral("o.id")) + QStringLiteral(") AND ") + kActiveToday +
-    QStringLiteral(") AS active_contracts, ") + collectedOf(QStringLiteral("o.id")) + QStringLiteral(" AS collected_minor, ") +
-    overdueOf(QStringLiteral("o.id")) +
-    QStringLiteral(" AS overdue_minor FROM owners o WHERE o.deleted_at IS NULL ORDER BY o.is_default DESC, o.name ASC");
+const QString kListRowsSql = QStringLiteral(
+    "WITH lp AS (SELECT id, owner_id FROM properties WHERE deleted_at IS NULL), "
+    "oc AS (SELECT DISTINCT lp.owner_id, c.id AS contract_id, c.status, c.start_date, c.end_date FROM contracts c "
+    "JOIN contract_units cu ON cu.contract_id = c.id AND cu.deleted_at IS NULL "
+    "JOIN property_nodes pn ON pn.id = cu.node_id JOIN lp ON lp.id = pn.property_id WHERE c.deleted_at IS NULL), "
+    "props AS (SELECT owner_id, count(*) AS n FROM lp GROUP BY owner_id), "
+    "units AS (SELECT lp.owner_id, count(*) AS n FROM property_nodes pn JOIN lp ON lp.id = pn.property_id WHERE ") +
+    kIsLeaf + QStringLiteral(
+    " GROUP BY lp.owner_id), "
+    "active AS (SELECT owner_id, count(*) AS n FROM oc c WHERE ") + kActiveToday + QStringLiteral(
+    " GROUP BY owner_id), "
+    "collected AS (SELECT oc.owner_id, sum(p.amount_minor) AS amount FROM oc JOIN payments p ON p.contract_id = oc.contract_id "
+    "WHERE p.deleted_at IS NULL AND p.voided_at IS NULL GROUP BY oc.owner_id), "
+    "due AS (SELECT contract_id, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
+    "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
+    "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
+    "arrears AS (SELECT oc.owner_id, sum(due.amount) AS amount FROM oc JOIN due ON due.contract_id = oc.contract_id "
+    "GROUP BY oc.owner_id) "
+    "SELECT o.*, coalesce(props.n, 0) AS properties_count, coalesce(units.n, 0) AS units_count, "
+    "coalesce(active.n, 0) AS active_contracts, coalesce(collected.amount, 0) AS collected_minor, "
+    "coalesce(arrears.amount, 0) AS overdue_minor FROM owners o LEFT JOIN props ON props.owner_id = o.id "
+    "LEFT JOIN units ON units.owner_id = o.id LEFT JOIN active ON active.owner_id = o.id "
+    "LEFT JOIN collected ON collected.owner_id = o.id LEFT JOIN arrears ON arrears.owner_id = o.id "
+    "WHERE o.deleted_at IS NULL ORDER BY o.is_default DESC, o.name ASC");
 
 // ?2 is the first day of the current year.
 const QString kSummarySql =
@@ -86,23 +82,26 @@ QString occupiedUnitsWhere(const QString& scope) {
         .arg(kActiveToday, scope);
 }
 
-// The owner's live properties and their nodes.
+// ?2 the owner.
 const QString kOwnerPropertyIds = QStringLiteral("SELECT id FROM properties WHERE deleted_at IS NULL AND owner_id = ?2");
 
 const QString kFinancialsSql =
-    QStringLiteral("SELECT ") + collectedOf(QStringLiteral("o.id")) + QStringLiteral(" AS collected_minor, "
-    "(SELECT coalesce(sum(e.amount_minor), 0) FROM expenses e WHERE e.deleted_at IS NULL AND (e.property_id IN (") +
+    QStringLiteral("SELECT (SELECT coalesce(sum(p.amount_minor), 0) FROM payments p WHERE p.deleted_at IS NULL "
+                   "AND p.voided_at IS NULL AND p.contract_id IN (") + contractsOfOwner(QStringLiteral("?2"), true) +
+    QStringLiteral(")) AS collected_minor, "
+                   "(SELECT coalesce(sum(e.amount_minor), 0) FROM expenses e WHERE e.deleted_at IS NULL AND (e.property_id IN (") +
     kOwnerPropertyIds + QStringLiteral(") OR e.node_id IN (SELECT id FROM property_nodes WHERE property_id IN (") +
-    kOwnerPropertyIds + QStringLiteral(")))) AS expenses_minor, ") + overdueOf(QStringLiteral("o.id")) +
-    QStringLiteral(" AS overdue_minor, ") + propertiesCountOf(QStringLiteral("o.id")) + QStringLiteral(" AS properties_count, ") +
-    unitsCountOf(QStringLiteral("o.id")) + QStringLiteral(" AS units_count, ") +
-    occupiedUnitsWhere(QStringLiteral("pr.deleted_at IS NULL AND pr.owner_id = o.id")) +
+    kOwnerPropertyIds + QStringLiteral(")))) AS expenses_minor, ") +
+    overdueWhere(QStringLiteral(" AND i.contract_id IN (%1)").arg(contractsOfOwner(QStringLiteral("?2"), true))) +
+    QStringLiteral(" AS overdue_minor, (SELECT count(*) FROM properties WHERE deleted_at IS NULL AND owner_id = ?2) "
+                   "AS properties_count, (SELECT count(*) FROM property_nodes pn WHERE pn.property_id IN (") +
+    kOwnerPropertyIds + QStringLiteral(") AND ") + kIsLeaf + QStringLiteral(") AS units_count, ") +
+    occupiedUnitsWhere(QStringLiteral("pr.deleted_at IS NULL AND pr.owner_id = ?2")) +
     QStringLiteral(" AS occupied_units FROM owners o WHERE o.id = ?2");
 
 const QString kPropertiesSql =
     QStringLiteral("SELECT pr0.id, pr0.name, pr0.code, pr0.city, (SELECT count(*) FROM property_nodes pn "
-                   "WHERE pn.property_id = pr0.id AND pn.deleted_at IS NULL AND NOT EXISTS (SELECT 1 FROM property_nodes ch "
-                   "WHERE ch.parent_id = pn.id AND ch.deleted_at IS NULL)) AS units_count, ") +
+                   "WHERE pn.property_id = pr0.id AND ") + kIsLeaf + QStringLiteral(") AS units_count, ") +
     occupiedUnitsWhere(QStringLiteral("pr.id = pr0.id")) +
     QStringLiteral(" AS occupied_units, (SELECT count(DISTINCT c.id) FROM contracts c JOIN contract_units cu "
                    "ON cu.contract_id = c.id JOIN property_nodes pn ON pn.id = cu.node_id WHERE cu.deleted_at IS NULL "
@@ -111,12 +110,14 @@ const QString kPropertiesSql =
     QStringLiteral(") AS active_contracts FROM properties pr0 WHERE pr0.deleted_at IS NULL AND pr0.owner_id = ?2 "
                    "ORDER BY pr0.name ASC");
 
+// The payments tab and the ledger look only at the units' link, not at
+// whether the contract itself was deleted.
 const QString kPaymentsSql =
     QStringLiteral("SELECT p.receipt_no, p.paid_on, p.amount_minor, p.voided_at IS NOT NULL AS voided, c.contract_no, "
                    "t.full_name_ar AS tenant_name FROM payments p JOIN contracts c ON c.id = p.contract_id "
-                   "JOIN tenants t ON t.id = p.tenant_id WHERE p.deleted_at IS NULL AND ") +
-    ownsContract(QStringLiteral("c.id"), QStringLiteral("?1")) +
-    QStringLiteral(" ORDER BY p.paid_on DESC, p.receipt_no DESC LIMIT 200");
+                   "JOIN tenants t ON t.id = p.tenant_id WHERE p.deleted_at IS NULL AND c.id IN (") +
+    contractsOfOwner(QStringLiteral("?1"), false) +
+    QStringLiteral(") ORDER BY p.paid_on DESC, p.receipt_no DESC LIMIT 200");
 
 // An expense belongs to the property it names, else to its node's property.
 const QString kExpenseFrom = QStringLiteral(
@@ -137,9 +138,9 @@ const QString kHistorySql = QStringLiteral(
 const QString kLedgerSql =
     QStringLiteral("SELECT p.paid_on AS date, 'payment' AS kind, p.receipt_no || ' · ' || c.contract_no AS label, "
                    "p.amount_minor AS in_minor, 0 AS out_minor FROM payments p JOIN contracts c ON c.id = p.contract_id "
-                   "WHERE p.deleted_at IS NULL AND p.voided_at IS NULL AND p.paid_on BETWEEN ?2 AND ?3 AND ") +
-    ownsContract(QStringLiteral("c.id"), QStringLiteral("?1")) +
-    QStringLiteral(" UNION ALL SELECT e.expense_date AS date, 'expense' AS kind, ec.name_ar || ' · ' || pr.name AS label, "
+                   "WHERE p.deleted_at IS NULL AND p.voided_at IS NULL AND p.paid_on BETWEEN ?2 AND ?3 AND c.id IN (") +
+    contractsOfOwner(QStringLiteral("?1"), false) +
+    QStringLiteral(") UNION ALL SELECT e.expense_date AS date, 'expense' AS kind, ec.name_ar || ' · ' || pr.name AS label, "
                    "0 AS in_minor, e.amount_minor AS out_minor ") +
     kExpenseFrom + QStringLiteral(" AND e.expense_date BETWEEN ?2 AND ?3 ORDER BY 1, 2 DESC, 3");
 

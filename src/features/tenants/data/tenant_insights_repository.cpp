@@ -38,21 +38,33 @@ QString overdueOf(const QString& contractIds) {
         .arg(contractIds);
 }
 
-const QString kListRowsSql =
-    QStringLiteral("SELECT t.*, "
-                   "(SELECT p.number_display FROM tenant_phones p WHERE p.tenant_id = t.id AND p.deleted_at IS NULL "
-                   "ORDER BY p.is_primary DESC LIMIT 1) AS phone_display, ") +
-    unitNamesOf(currentContractIds(QStringLiteral("t.id"))) + QStringLiteral(" AS unit_names, (SELECT count(*) FROM contracts WHERE id IN (") +
-    currentContractIds(QStringLiteral("t.id")) + QStringLiteral(")) AS active_count, "
-                                                              "(SELECT coalesce(sum(rent_amount_minor), 0) FROM contracts WHERE id IN (") +
-    currentContractIds(QStringLiteral("t.id")) + QStringLiteral(")) AS rent_sum_minor, "
-                                                              "(SELECT min(end_date) FROM contracts WHERE id IN (") +
-    currentContractIds(QStringLiteral("t.id")) + QStringLiteral(")) AS lease_end, ") +
-    overdueOf(QStringLiteral("SELECT ct.contract_id FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id "
-                             "WHERE ct.tenant_id = t.id AND ct.deleted_at IS NULL AND c.deleted_at IS NULL")) +
-    QStringLiteral(" AS overdue_minor, "
-                   "EXISTS (SELECT 1 FROM contract_tenants ct WHERE ct.tenant_id = t.id AND ct.deleted_at IS NULL) "
-                   "AS had_contracts FROM tenants t WHERE t.deleted_at IS NULL");
+// One pass per table: each figure is gathered per tenant (or per contract)
+// once, then joined to the tenants, so the list costs no more than its data.
+const QString kListRowsSql = QStringLiteral(
+    "WITH cur AS (SELECT DISTINCT ct.tenant_id, c.id AS contract_id, c.rent_amount_minor, c.end_date "
+    "FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id WHERE ct.deleted_at IS NULL "
+    "AND c.deleted_at IS NULL AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1), "
+    "cur_sums AS (SELECT tenant_id, count(*) AS active_count, sum(rent_amount_minor) AS rent_sum_minor, "
+    "min(end_date) AS lease_end FROM cur GROUP BY tenant_id), "
+    "cur_units AS (SELECT cur.tenant_id, group_concat(pr.name || ' — ' || pn.name, ' + ') AS unit_names FROM cur "
+    "JOIN contract_units cu ON cu.contract_id = cur.contract_id AND cu.deleted_at IS NULL "
+    "JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id GROUP BY cur.tenant_id), "
+    "due AS (SELECT contract_id, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
+    "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
+    "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
+    "linked AS (SELECT DISTINCT ct.tenant_id, ct.contract_id FROM contract_tenants ct "
+    "JOIN contracts c ON c.id = ct.contract_id WHERE ct.deleted_at IS NULL AND c.deleted_at IS NULL), "
+    "arrears AS (SELECT linked.tenant_id, sum(due.amount) AS overdue_minor FROM linked "
+    "JOIN due ON due.contract_id = linked.contract_id GROUP BY linked.tenant_id), "
+    "had AS (SELECT DISTINCT tenant_id FROM contract_tenants WHERE deleted_at IS NULL), "
+    "phones AS (SELECT tenant_id, number_display, "
+    "row_number() OVER (PARTITION BY tenant_id ORDER BY is_primary DESC) AS n FROM tenant_phones WHERE deleted_at IS NULL) "
+    "SELECT t.*, ph.number_display AS phone_display, cu.unit_names, coalesce(cs.active_count, 0) AS active_count, "
+    "coalesce(cs.rent_sum_minor, 0) AS rent_sum_minor, cs.lease_end, coalesce(a.overdue_minor, 0) AS overdue_minor, "
+    "h.tenant_id IS NOT NULL AS had_contracts FROM tenants t "
+    "LEFT JOIN phones ph ON ph.tenant_id = t.id AND ph.n = 1 LEFT JOIN cur_sums cs ON cs.tenant_id = t.id "
+    "LEFT JOIN cur_units cu ON cu.tenant_id = t.id LEFT JOIN arrears a ON a.tenant_id = t.id "
+    "LEFT JOIN had h ON h.tenant_id = t.id WHERE t.deleted_at IS NULL");
 
 // Each overdue installment counts once, under its contract's primary tenant.
 const QString kSummarySql = QStringLiteral(
