@@ -9,25 +9,9 @@
 namespace dv {
 namespace {
 
-// Query texts. ?1 is today wherever a query compares with it; the tenant is
-// named by the SQL expression given to each fragment.
-
-QString currentContractIds(const QString& tenant) {
-    return QStringLiteral(
-               "SELECT c.id FROM contracts c JOIN contract_tenants ct ON ct.contract_id = c.id "
-               "WHERE ct.tenant_id = %1 AND ct.deleted_at IS NULL AND c.deleted_at IS NULL "
-               "AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1")
-        .arg(tenant);
-}
-
-// "property — unit" of each live unit of the given contracts, joined by " + ".
-QString unitNamesOf(const QString& contractIds) {
-    return QStringLiteral(
-               "(SELECT group_concat(pr.name || ' — ' || pn.name, ' + ') FROM contract_units cu "
-               "JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id "
-               "WHERE cu.deleted_at IS NULL AND cu.contract_id IN (%1))")
-        .arg(contractIds);
-}
+// Query texts. ?1 is today wherever a query compares with it. The queries of
+// one tenant bind the tenant's id and use only uncorrelated sub-selects, which
+// the engine runs once; the list gathers each figure per tenant in one pass.
 
 // What is still owed on the installments of the given contracts that fell due before today.
 QString overdueOf(const QString& contractIds) {
@@ -81,14 +65,19 @@ const QString kSummarySql = QStringLiteral(
     "(SELECT count(*) FROM dues WHERE due > 0) AS overdue_tenants, "
     "(SELECT coalesce(sum(due), 0) FROM dues WHERE due > 0) AS overdue_minor");
 
+// ?2 the tenant.
 const QString kLinkedContractIds =
     QStringLiteral("SELECT DISTINCT contract_id FROM contract_tenants WHERE tenant_id = ?2 AND deleted_at IS NULL");
+const QString kCurrentContractIds = QStringLiteral(
+    "SELECT c.id FROM contracts c JOIN contract_tenants ct ON ct.contract_id = c.id "
+    "WHERE ct.tenant_id = ?2 AND ct.deleted_at IS NULL AND c.deleted_at IS NULL "
+    "AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1");
 
 const QString kFinancialsSql =
     QStringLiteral("SELECT (SELECT coalesce(sum(amount_minor), 0) FROM payments WHERE tenant_id = ?2 "
                    "AND deleted_at IS NULL AND voided_at IS NULL) AS collected_minor, ") +
     overdueOf(kLinkedContractIds) + QStringLiteral(" AS overdue_minor, (SELECT count(*) FROM contracts WHERE id IN (") +
-    currentContractIds(QStringLiteral("?2")) + QStringLiteral(")) AS active_count");
+    kCurrentContractIds + QStringLiteral(")) AS active_count");
 
 const QString kPaymentsSql = QStringLiteral(
     "SELECT p.receipt_no, p.paid_on, p.amount_minor, c.contract_no, p.voided_at IS NOT NULL AS voided "
@@ -97,8 +86,9 @@ const QString kPaymentsSql = QStringLiteral(
 
 const QString kContractsSql =
     QStringLiteral("SELECT c.id, c.contract_no, c.status, c.start_date, c.end_date, c.rent_amount_minor, ") +
-    unitNamesOf(QStringLiteral("c.id")) +
-    QStringLiteral(" AS unit_names FROM contracts c WHERE c.deleted_at IS NULL AND c.id IN "
+    QStringLiteral("(SELECT group_concat(pr.name || ' — ' || pn.name, ' + ') FROM contract_units cu "
+                   "JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id "
+                   "WHERE cu.deleted_at IS NULL AND cu.contract_id = c.id) AS unit_names FROM contracts c WHERE c.deleted_at IS NULL AND c.id IN "
                    "(SELECT contract_id FROM contract_tenants WHERE tenant_id = ?1 AND deleted_at IS NULL) "
                    "ORDER BY CASE c.status WHEN 'active' THEN 0 WHEN 'draft' THEN 1 ELSE 2 END, c.end_date DESC");
 
