@@ -9,6 +9,7 @@
 #include "core/logging/app_logger.h"
 #include "core/logging/log_sinks.h"
 #include "core/os/app_folders.h"
+#include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QMessageBox>
@@ -28,6 +29,7 @@ int runWithServices(StartupServices& services) {
     AppScope scope(ready.dbKey, *ready.preferences, std::move(overrides));
 
     MainWindow window(scope.tray());
+    scope.snackBarHost().attach(&window);
     window.setCentralWidget(new RootView(scope));
     window.showCentred();
     return QApplication::exec();

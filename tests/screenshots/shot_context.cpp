@@ -17,7 +17,7 @@ AppScope& ShotContext::app() {
         o.organization = organization;
         o.trayAvailable = [] { return false; };
         o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        scope = std::make_unique<AppScope>(QString(), prefsStore, std::move(o));
+        scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
     }
     return *scope;
 }

@@ -24,7 +24,8 @@ private:
 
 }  // namespace
 
-AppDatabaseConfig appDatabaseConfig(QString path, QString key, std::shared_ptr<const Clock> clock) {
+AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBytes> key,
+                                    std::shared_ptr<const Clock> clock) {
     if (!clock) clock = std::make_shared<SystemClock>();
     auto strategy = std::make_shared<MigrationStrategy>(*clock, AppDatabaseTables(nullptr).allSchemaEntities());
 
