@@ -24,6 +24,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(shown_.size()); }
     QString rowId(int row) const { return shown_.at(std::size_t(row)).id; }
     int rowOfId(const QString& id) const;  // -1 when not shown
+    // A column's fixed width in pixels; 0 lets the view share out the rest.
+    virtual int preferredWidth(int column) const = 0;
 
 signals:
     // Around every refresh, so a view can keep its selection and scroll by id.
