@@ -49,11 +49,19 @@ protected:
     bool hasData() const { return query_ && query_->state() == LiveQueryBase::State::Data; }
 
 private:
+    // Rows at the head and tail that old and new results share in place.
+    struct Span {
+        std::size_t head = 0;
+        std::size_t tail = 0;
+    };
     void onQueryChanged();
     void reset(std::vector<Entry> next);
-    void removeGone(const QHash<QString, int>& nextPos);
-    void reorderKept(const std::vector<Entry>& next, const QHash<QString, int>& kept);
-    void insertNew(const std::vector<Entry>& next, const QHash<QString, int>& oldPos);
+    // Removes, reorders and inserts the rows between head and tail; false
+    // (and nothing done) when a reset serves the view better.
+    bool diff(const std::vector<Entry>& next, const Span& span);
+    void removeGone(std::size_t from, std::size_t to, const QHash<QString, int>& nextPos);
+    void reorderKept(const std::vector<Entry>& next, std::size_t from, std::size_t to, const QHash<QString, int>& oldPos);
+    void insertNew(const std::vector<Entry>& next, std::size_t from, std::size_t to, const QHash<QString, int>& oldPos);
 
     QPointer<LiveQueryBase> query_;
     std::vector<Entry> shown_;
