@@ -19,7 +19,7 @@ constexpr int kMargin = 24, kMaxWidth = 560, kMinWidth = 280;
 DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
     : QFrame(window), message_(std::move(message)), text_(new QLabel(message_.text)), timer_(new QTimer(this)) {
     setObjectName(QStringLiteral("dvSnackBar"));
-    setAttribute(Qt::WA_StyledBackground, false);
+    setProperty("dvSnackBar", true);  // the theme gives its texts the inverse colour
     text_->setWordWrap(true);
     text_->setFont(DvTheme::font(13));
     auto* row = new QHBoxLayout(this);
@@ -37,10 +37,6 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
             if (action) action();
         });
     }
-    const auto& t = DvTheme::tokens();
-    QPalette pal = text_->palette();
-    pal.setColor(QPalette::WindowText, t.surface);
-    text_->setPalette(pal);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &DvSnackBar::dismiss);
     timer_->start(std::max(message_.durationMs, 1));

@@ -1,12 +1,12 @@
 #include "ui/form/dv_form_dialog.h"
 
 #include "l10n/bi_text.h"
-#include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace dv {
@@ -16,9 +16,7 @@ QLabel* errorLine() {
     auto* label = new QLabel;
     setTextStyle(label, DvTextStyle::BodySmall);
     label->setWordWrap(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, DvTheme::tokens().danger);
-    label->setPalette(pal);
+    label->setProperty("dvTone", "danger");
     label->hide();
     return label;
 }
@@ -72,6 +70,16 @@ void DvFormDialog::addField(const QString& key, const QString& label, QWidget* e
     box->addWidget(error);
     fields_->addLayout(box);
     fieldErrors_.insert(key, error);
+    editors_.insert(key, editor);
+}
+
+void DvFormDialog::showFieldError(const QString& key, const QString& text) {
+    showLine(fieldErrors_.value(key), text);
+    if (QWidget* editor = editors_.value(key); editor && editor->property("dvError").toBool() != !text.isEmpty()) {
+        editor->setProperty("dvError", !text.isEmpty());  // the theme's red outline
+        editor->style()->unpolish(editor);
+        editor->style()->polish(editor);
+    }
 }
 
 void DvFormDialog::setCheck(const QString& key, std::function<std::optional<QString>()> check) {
@@ -90,7 +98,7 @@ QString DvFormDialog::errorText(const QString& key, const QString& code) const {
 }
 
 void DvFormDialog::clearErrors() {
-    for (QLabel* line : std::as_const(fieldErrors_)) showLine(line, {});
+    for (auto it = fieldErrors_.constBegin(); it != fieldErrors_.constEnd(); ++it) showFieldError(it.key(), {});
     showLine(formError_, {});
 }
 
@@ -100,7 +108,7 @@ void DvFormDialog::showFailure(const AppFailure& failure) {
     if (const auto* validation = failure.as<ValidationFailure>()) {
         bool fieldless = false;
         for (auto it = validation->fieldErrors.constBegin(); it != validation->fieldErrors.constEnd(); ++it) {
-            if (QLabel* line = fieldErrors_.value(it.key())) showLine(line, errorText(it.value(), code));
+            if (fieldErrors_.contains(it.key())) showFieldError(it.key(), errorText(it.value(), code));
             else fieldless = true;
         }
         if (fieldless) showLine(formError_, code);

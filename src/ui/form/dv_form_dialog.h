@@ -64,12 +64,14 @@ public slots:
 private:
     void confirm();
     QString errorText(const QString& key, const QString& code) const;
+    void showFieldError(const QString& key, const QString& text);
 
     QVBoxLayout* fields_;
     QLabel* formError_;
     QPushButton* confirm_;
     QPushButton* cancel_;
     QHash<QString, QLabel*> fieldErrors_;
+    QHash<QString, QWidget*> editors_;
     QList<QPair<QString, std::function<std::optional<QString>()>>> checks_;
     QHash<QString, QPair<QString, QString>> texts_;
     std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;

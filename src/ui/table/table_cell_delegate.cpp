@@ -9,13 +9,15 @@
 namespace dv {
 
 void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // Rows are selected whole: no focus frame around one cell.
+    QStyleOptionViewItem opt = option;
+    opt.state &= ~QStyle::State_HasFocus;
     const QVariant tone = index.data(PillToneRole);
     if (!tone.isValid()) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, opt, index);
         return;
     }
     // The row's background and selection as any cell, then the pill in place of the text.
-    QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QString label = opt.text;
     opt.text.clear();
