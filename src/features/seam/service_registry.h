@@ -29,15 +29,6 @@ public:
                                     },
                                     nullptr};
     }
-    // An instance that someone else owns and that outlives the registry.
-    template <typename T>
-    void use(T& existing) {
-        entries_[typeid(T)] = Entry{nullptr, std::shared_ptr<void>(&existing, [](void*) {})};
-    }
-
-    template <typename T>
-    bool has() const { return entries_.count(typeid(T)) > 0; }
-
     // Throws std::logic_error when no feature provides T: a wiring fault, found by the first test that opens the screen.
     template <typename T>
     T& get() {

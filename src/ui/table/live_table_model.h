@@ -5,6 +5,9 @@
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QHash>
+#include <QIcon>
+
 #include <algorithm>
 #include <memory>
 
@@ -56,8 +59,7 @@ public:
         case Qt::DisplayRole: return c.text ? c.text(r) : QString();
         case Qt::TextAlignmentRole: return QVariant::fromValue(c.align | Qt::AlignVCenter);
         case Qt::DecorationRole:
-            if (auto icon = c.icon ? c.icon(r) : std::nullopt)
-                return dvIcon(*icon, DvTheme::tokens().textMuted, 16);
+            if (auto icon = c.icon ? c.icon(r) : std::nullopt) return cellIcon(*icon);
             return {};
         case SortKeyRole: return sortKey(c, r);
         case PillToneRole:
@@ -99,6 +101,15 @@ protected:
     }
 
 private:
+    // Icons are drawn once per kind and theme colour, not per cell.
+    QIcon cellIcon(DvIcon icon) const {
+        const QColor color = DvTheme::tokens().textMuted;
+        const quint64 key = (quint64(icon) << 32) | color.rgba();
+        auto it = icons_.constFind(key);
+        if (it == icons_.constEnd()) it = icons_.insert(key, dvIcon(icon, color, 16));
+        return *it;
+    }
+
     static QVariant sortKey(const TableColumn<Row>& c, const Row& r) {
         if (c.sortKey) return c.sortKey(r);
         return c.text ? c.text(r) : QString();
@@ -129,6 +140,7 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     std::shared_ptr<const Rows> rows_;
+    mutable QHash<quint64, QIcon> icons_;
 };
 
 }  // namespace dv
