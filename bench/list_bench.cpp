@@ -39,13 +39,17 @@ void spinUntil(F done) {
 
 std::vector<TableColumn<Tenant>> columns() {
     return {
-        {QStringLiteral("الاسم"), QStringLiteral("Name"), [](const Tenant& t) { return t.fullNameAr; }, {}, Qt::AlignLeading, {}, {}, 260},
-        {QStringLiteral("الهوية"), QStringLiteral("ID"), [](const Tenant& t) { return t.nationalId.value_or(QString()); }, {},
-         Qt::AlignLeading, {}, {}, 160},
-        {QStringLiteral("النوع"), QStringLiteral("Kind"), [](const Tenant& t) { return t.kind; }, {}, Qt::AlignLeading,
-         [](const Tenant& t) -> std::optional<DvPillTone> { return t.kind == QLatin1String("company") ? DvPillTone::warn : DvPillTone::ok; },
-         {}, 120},
-        {QStringLiteral("ملاحظات"), QStringLiteral("Notes"), [](const Tenant& t) { return t.notes.value_or(QString()); }},
+        {.headerAr = QStringLiteral("الاسم"), .headerEn = QStringLiteral("Name"), .text = [](const Tenant& t) { return t.fullNameAr; },
+         .width = 260},
+        {.headerAr = QStringLiteral("الهوية"), .headerEn = QStringLiteral("ID"),
+         .text = [](const Tenant& t) { return t.nationalId.value_or(QString()); }, .width = 160},
+        {.headerAr = QStringLiteral("النوع"), .headerEn = QStringLiteral("Kind"), .text = [](const Tenant& t) { return t.kind; },
+         .pill = [](const Tenant& t) -> std::optional<DvPillTone> {
+             return t.kind == QLatin1String("company") ? DvPillTone::warn : DvPillTone::ok;
+         },
+         .width = 120},
+        {.headerAr = QStringLiteral("ملاحظات"), .headerEn = QStringLiteral("Notes"),
+         .text = [](const Tenant& t) { return t.notes.value_or(QString()); }},
     };
 }
 
@@ -55,7 +59,7 @@ struct Tenants {
                                                    SecretBytes::fromText(QStringLiteral("bench-key-0123456789abcdefghijklmn=")),
                                                    std::make_shared<SystemClock>())) {
         const auto* table = &db.tables().tenants();
-        await(db.transaction<Unit>([table, n](DbSession& s) -> Result<Unit> {
+        const auto written = await(db.transaction<Unit>([table, n](DbSession& s) -> Result<Unit> {
             for (int i = 0; i < n; ++i)
                 s.insert(*table, TenantsCompanion::insert(newEntityId(), 1, 1, QStringLiteral("مستأجر %1").arg(i, 6, 10, QLatin1Char('0')),
                                                           {.kind = i % 7 == 0 ? QStringLiteral("company") : QStringLiteral("person"),
@@ -63,6 +67,7 @@ struct Tenants {
                                                            .notes = QStringLiteral("ملاحظة %1").arg(i)}));
             return Unit{};
         }));
+        if (written.isErr()) std::abort();
         firstId = await(db.run<QString>([](DbSession& s) -> Result<QString> {
                             return std::get<QString>(s.select(QStringLiteral("SELECT id FROM tenants ORDER BY full_name_ar LIMIT 1")).at(0, 0));
                         })).value();

@@ -37,17 +37,19 @@ public:
             fx.insertAll(fx.tables().tenants(), rows);
         }
         query_ = fx.db().watch(select(fx.tables().tenants()).orderBy(QStringLiteral("full_name_ar")));
+        auto company = [](const Tenant& t) { return t.kind == QLatin1String("company"); };
         std::vector<TableColumn<Tenant>> columns{
-            {QStringLiteral("الاسم"), QStringLiteral("Name"), [](const Tenant& t) { return t.fullNameAr; }, {}, Qt::AlignLeading, {},
-             [](const Tenant& t) -> std::optional<DvIcon> { return t.kind == QLatin1String("company") ? DvIcon::Properties : DvIcon::Tenants; },
-             320},
-            {QStringLiteral("رقم الهوية"), QStringLiteral("ID number"), [](const Tenant& t) { return t.nationalId.value_or(QString()); },
-             {}, Qt::AlignTrailing, {}, {}, 180},
-            {QStringLiteral("النوع"), QStringLiteral("Kind"),
-             [](const Tenant& t) { return t.kind == QLatin1String("company") ? bi(QStringLiteral("شركة"), QStringLiteral("Company"))
-                                                                             : bi(QStringLiteral("فرد"), QStringLiteral("Person")); },
-             {}, Qt::AlignLeading,
-             [](const Tenant& t) -> std::optional<DvPillTone> { return t.kind == QLatin1String("company") ? DvPillTone::warn : DvPillTone::ok; }},
+            {.headerAr = QStringLiteral("الاسم"), .headerEn = QStringLiteral("Name"),
+             .text = [](const Tenant& t) { return t.fullNameAr; },
+             .icon = [company](const Tenant& t) -> std::optional<DvIcon> { return company(t) ? DvIcon::Properties : DvIcon::Tenants; },
+             .width = 320},
+            {.headerAr = QStringLiteral("رقم الهوية"), .headerEn = QStringLiteral("ID number"),
+             .text = [](const Tenant& t) { return t.nationalId.value_or(QString()); }, .align = Qt::AlignTrailing, .width = 180},
+            {.headerAr = QStringLiteral("النوع"), .headerEn = QStringLiteral("Kind"),
+             .text = [company](const Tenant& t) {
+                 return company(t) ? bi(QStringLiteral("شركة"), QStringLiteral("Company")) : bi(QStringLiteral("فرد"), QStringLiteral("Person"));
+             },
+             .pill = [company](const Tenant& t) -> std::optional<DvPillTone> { return company(t) ? DvPillTone::warn : DvPillTone::ok; }},
         };
         model_ = new LiveTableModel<Tenant>(*query_, std::move(columns), {}, this);
         table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Tenants, bi(QStringLiteral("لا يوجد مستأجرون بعد"), QStringLiteral("No tenants yet")),

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QFormLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;

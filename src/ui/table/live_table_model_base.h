@@ -3,6 +3,7 @@
 #include "core/db/live_query.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 
 #include <vector>

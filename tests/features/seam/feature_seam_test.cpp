@@ -34,7 +34,7 @@ public:
         : services_(c.services),
           query_(c.services.database().watch(select(c.services.database().tables().tenants()))) {
         std::vector<TableColumn<Tenant>> columns{
-            {QStringLiteral("الاسم"), QStringLiteral("Name"), [](const Tenant& t) { return t.fullNameAr; }}};
+            {.headerAr = QStringLiteral("الاسم"), .headerEn = QStringLiteral("Name"), .text = [](const Tenant& t) { return t.fullNameAr; }}};
         model_ = new LiveTableModel<Tenant>(*query_, std::move(columns), {}, this);
         table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Tenants, QStringLiteral("No tenants yet"), {}));
         auto* layout = new QVBoxLayout(this);

@@ -90,7 +90,9 @@ TEST(DvFormDialog, FailuresLandUnderTheirFieldOrUnderTheFormAndKeepWhatWasTyped)
             EXPECT_EQ(d.visible(d.dialog.fieldError(QLatin1String(key))), QLatin1String(key) == QLatin1String(c.fieldWithError))
                 << c.what << " " << key;
         EXPECT_EQ(d.dialog.formError()->isVisibleTo(&d.dialog), !c.formText.isEmpty()) << c.what;
-        if (!c.formText.isEmpty()) EXPECT_EQ(d.dialog.formError()->text(), c.formText) << c.what;
+        if (!c.formText.isEmpty()) {
+            EXPECT_EQ(d.dialog.formError()->text(), c.formText) << c.what;
+        }
     }
 }
 

@@ -22,13 +22,16 @@ namespace {
 
 std::vector<TableColumn<Tenant>> tenantColumns() {
     return {
-        {QStringLiteral("الاسم"), QStringLiteral("Name"), [](const Tenant& t) { return t.fullNameAr; }, {},
-         Qt::AlignLeading, {}, {}, 200},
-        {QStringLiteral("النوع"), QStringLiteral("Kind"), [](const Tenant& t) { return t.kind; }, {}, Qt::AlignLeading,
-         [](const Tenant& t) -> std::optional<DvPillTone> { return t.kind == QLatin1String("company") ? DvPillTone::warn : DvPillTone::ok; },
-         {}, 120},
-        {QStringLiteral("الرقم"), QStringLiteral("No."), [](const Tenant& t) { return t.notes.value_or(QString()); },
-         [](const Tenant& t) { return t.notes.value_or(QString()).toInt(); }, Qt::AlignTrailing, {}, {}, 0},
+        {.headerAr = QStringLiteral("الاسم"), .headerEn = QStringLiteral("Name"),
+         .text = [](const Tenant& t) { return t.fullNameAr; }, .width = 200},
+        {.headerAr = QStringLiteral("النوع"), .headerEn = QStringLiteral("Kind"), .text = [](const Tenant& t) { return t.kind; },
+         .pill = [](const Tenant& t) -> std::optional<DvPillTone> {
+             return t.kind == QLatin1String("company") ? DvPillTone::warn : DvPillTone::ok;
+         },
+         .width = 120},
+        {.headerAr = QStringLiteral("الرقم"), .headerEn = QStringLiteral("No."),
+         .text = [](const Tenant& t) { return t.notes.value_or(QString()); },
+         .sortKey = [](const Tenant& t) { return t.notes.value_or(QString()).toInt(); }, .align = Qt::AlignTrailing},
     };
 }
 
