@@ -51,7 +51,9 @@ void LiveTableModelBase::apply(std::vector<Entry> next, int sourceRows) {
     while (span.tail < common - span.head &&
            shown_[shown_.size() - 1 - span.tail].id == next[next.size() - 1 - span.tail].id)
         ++span.tail;
-    if (span.head + span.tail < std::max(shown_.size(), next.size()) && !diff(next, span)) {
+    const bool changedRows = span.head + span.tail < std::max(shown_.size(), next.size());
+    // A result that names a record twice (a join) cannot be matched by id: reset.
+    if (changedRows && (!diff(next, span) || shown_.size() != next.size())) {
         reset(std::move(next));
         emit refreshed();
         return;
@@ -75,6 +77,7 @@ bool LiveTableModelBase::diff(const std::vector<Entry>& next, const Span& span) 
     oldPos.reserve(qsizetype(oldEnd - span.head));
     for (std::size_t i = span.head; i < newEnd; ++i) nextPos.insert(next[i].id, int(i));
     for (std::size_t i = span.head; i < oldEnd; ++i) oldPos.insert(shown_[i].id, int(i));
+    if (std::size_t(nextPos.size()) != newEnd - span.head || std::size_t(oldPos.size()) != oldEnd - span.head) return false;
     std::vector<bool> gone, added;
     for (std::size_t i = span.head; i < oldEnd; ++i) gone.push_back(!nextPos.contains(shown_[i].id));
     for (std::size_t i = span.head; i < newEnd; ++i) added.push_back(!oldPos.contains(next[i].id));

@@ -151,6 +151,27 @@ TEST(LiveTableModel, AFailedQueryShowsItsCode) {
     EXPECT_EQ(table.errorCodeLabel()->text(), QStringLiteral("DVR-1003"));
 }
 
+TEST(LiveTableModel, ARecordTwiceInTheResultStillRefreshes) {
+    FixtureBuilder fx;
+    // A join can name one record on several rows; such a list is reset, not matched.
+    const auto* tenants = &fx.tables().tenants();
+    auto query = fx.db().watch<std::vector<Tenant>>({QStringLiteral("tenants")}, [tenants](DbSession& s) -> Result<std::vector<Tenant>> {
+        auto rows = s.get(select(*tenants).orderBy(QStringLiteral("full_name_ar")));
+        if (!rows.empty()) rows.push_back(rows.front());
+        return rows;
+    });
+    LiveTableModel<Tenant> model(*query, tenantColumns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const char* name : {"ب", "أ", "ج"}) {
+        fx.insert(fx.tables().tenants(), TenantsCompanion::insert(FixtureBuilder::newId(), 1, 1, QString::fromUtf8(name)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == model.sourceRowCount() && model.rowCount() > 0 &&
+                                                 model.data(model.index(model.rowCount() - 1, 0), Qt::DisplayRole).toString() ==
+                                                     model.data(model.index(0, 0), Qt::DisplayRole).toString(); }, 5000));
+    }
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("أ"));
+}
+
 // Shows the table 600 x 400 (about nine rows) and waits for it.
 void showTable(DvLiveTable& table, Qt::LayoutDirection dir = Qt::LeftToRight) {
     table.setLayoutDirection(dir);
