@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace dv;
@@ -107,6 +109,57 @@ TEST(LiveTableModel, CommitsArriveAsInsertsRemovalsMovesAndUpdatesTheModelTester
     EXPECT_EQ(list.model->data(list.model->index(0, 1), PillToneRole).toInt(), int(DvPillTone::warn));
     EXPECT_EQ(inserted.count(), 0);
     EXPECT_EQ(reset.count(), 0);
+}
+
+TEST(LiveTableModel, MixedCommitsKeepTheModelEqualToTheQueryAndTheSelectionOnItsRecord) {
+    TenantList list;
+    QAbstractItemModelTester tester(list.model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.fx.insertAll(list.fx.tables().tenants(), list.many(40, QStringLiteral("n")));
+    DvLiveTable table(list.model.get(), new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 40; }, 5000));
+    QStringList live;
+    for (int r = 0; r < 40; ++r) live << list.model->rowId(r);
+    const QString kept = live[20];
+    table.selectId(kept);
+
+    std::mt19937 random(17);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 25; ++round) {
+        list.fx.commit([&, round](DbSession& s) {
+            const auto& t = list.fx.tables().tenants();
+            for (int i = pick(3); i > 0; --i) {
+                const QString id = FixtureBuilder::newId();
+                s.insert(t, TenantsCompanion::insert(id, 1, 1, QStringLiteral("n%1-%2").arg(pick(60), 4, 10, QLatin1Char('0')).arg(round)));
+                live << id;
+            }
+            for (int i = pick(3); i > 0 && live.size() > 5; --i) {
+                const QString id = live[pick(int(live.size()))];
+                if (id == kept) continue;
+                s.update(t, TenantsCompanion{.deletedAt = 1}, QStringLiteral("id = ?1"), {id});
+                live.removeOne(id);
+            }
+            for (int i = pick(3) + 1; i > 0; --i)  // one write at least, so the round commits
+                s.update(t, TenantsCompanion{.fullNameAr = QStringLiteral("n%1").arg(pick(60), 4, 10, QLatin1Char('0'))},
+                         QStringLiteral("id = ?1"), {live[pick(int(live.size()))]});
+        });
+        list.settle();
+        const auto expected = awaitResult(list.fx.db().run<QStringList>([&](DbSession& s) -> Result<QStringList> {
+            QStringList ids;
+            for (const Tenant& t : s.get(select(list.fx.tables().tenants()).where(QStringLiteral("deleted_at IS NULL"))
+                                             .orderBy(QStringLiteral("full_name_ar, id"))))
+                ids << t.id;
+            return ids;
+        })).value();
+        QStringList shown;
+        for (int r = 0; r < list.model->rowCount(); ++r) shown << list.model->rowId(r);
+        QStringList expectedByName = expected, shownByName = shown;  // same names may tie in either order
+        std::sort(expectedByName.begin(), expectedByName.end());
+        std::sort(shownByName.begin(), shownByName.end());
+        ASSERT_EQ(shownByName, expectedByName) << "round " << round;
+        for (int r = 1; r < list.model->rowCount(); ++r)
+            ASSERT_LE(list.model->row(r - 1).fullNameAr, list.model->row(r).fullNameAr) << "round " << round;
+        ASSERT_EQ(table.currentId(), kept) << "round " << round;
+    }
 }
 
 TEST(LiveTableModel, FilterAndHeaderSortAreTheScreensAndTheEmptyAndNoMatchStatesDiffer) {
