@@ -11,7 +11,9 @@
 
 namespace dv {
 
-// What a page is built from: its route and the services of the run.
+// What a page is built from: its route and the services of the run. The route
+// lives while the factory runs (a screen copies what it keeps); the services
+// live for the run.
 struct PageContext {
     const RouteMatch& match;     // id, initialTab, query values, pageKey
     FeatureServices& services;
