@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <stdexcept>
+
 namespace dv {
 
 PdfTextBlock contentText(const PdfContext& ctx, const QString& text, const TextStyle& style, double maxWidth) {
@@ -67,6 +69,22 @@ QString paymentMethodLabel(const AppLocalizations& l10n, const QString& code) {
 double edgeX(const PdfContext& ctx, double x0, double rowWidth, double width, bool start) {
     const bool left = start != ctx.rightToLeft();
     return left ? x0 : x0 + rowWidth - width;
+}
+
+}  // namespace dv
+
+namespace dv {
+
+void setExactPageSize(QByteArray& pdf, QSizeF writtenPoints, QSizeF exactPoints) {
+    const auto box = [](QSizeF size) {
+        return QByteArray("/MediaBox [0 0 ") + QByteArray::number(size.width(), 'f', 6) + ' ' +
+               QByteArray::number(size.height(), 'f', 6) + ']';
+    };
+    const QByteArray written = box(writtenPoints);
+    const QByteArray exact = box(exactPoints);
+    if (written.size() != exact.size() || !pdf.contains(written))
+        throw std::runtime_error("the PDF writer's page box is not where it was expected");
+    pdf.replace(written, exact);
 }
 
 }  // namespace dv

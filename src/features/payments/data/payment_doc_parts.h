@@ -5,7 +5,9 @@
 #include "l10n/app_localizations.h"
 
 #include <QColor>
+#include <QByteArray>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 class QPainter;
@@ -40,3 +42,12 @@ double edgeX(const PdfContext& ctx, double x0, double rowWidth, double width, bo
 
 }  // namespace dv
 
+
+namespace dv {
+
+// The PDF writer sizes pages in whole points (A5 landscape as 595 × 420); this
+// writes the page boxes at their exact size instead. The numbers keep their
+// length, so no offset in the file moves. Throws when no such box is found.
+void setExactPageSize(QByteArray& pdf, QSizeF writtenPoints, QSizeF exactPoints);
+
+}  // namespace dv

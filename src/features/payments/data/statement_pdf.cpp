@@ -178,7 +178,9 @@ RenderedPdf renderStatementPdf(const DocBrand& brand, const QString& contractNo,
         pageFooter(ctx, p + 1, count).paint(painter, QPointF(kMarginSide, bodyBottom), kContentWidth);
     }
     if (!painter.end()) throw std::runtime_error("the PDF writer failed");
-    return {buffer.data(), count};
+    QByteArray pdf = buffer.data();
+    setExactPageSize(pdf, QSizeF(595, 842), QSizeF(kPageWidth, kPageHeight));
+    return {pdf, count};
 }
 
 QString generateStatementPdf(const ExportTarget& target, const DocBrand& brand, const QString& contractNo,
