@@ -12,6 +12,8 @@
 #include "features/contracts/application/expired_derivation.h"
 #include "features/contracts/data/contract_insights_repository.h"
 #include "features/contracts/data/contracts_repository.h"
+#include "features/payments/data/payment_insights_repository.h"
+#include "features/payments/data/payments_repository.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
 #include "features/settings_branding/application/app_lock_state.h"
@@ -153,5 +155,17 @@ ContractInsightsRepository& AppScope::contractInsights() {
     return *contractInsights_;
 }
 // --- end contracts ---
+
+// --- payments ---
+PaymentsRepository& AppScope::payments() {
+    if (!payments_) payments_ = std::make_unique<PaymentsRepository>(database());
+    return *payments_;
+}
+
+PaymentInsightsRepository& AppScope::paymentInsights() {
+    if (!paymentInsights_) paymentInsights_ = std::make_unique<PaymentInsightsRepository>(database(), *o_.clock);
+    return *paymentInsights_;
+}
+// --- end payments ---
 
 }  // namespace dv

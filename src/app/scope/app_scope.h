@@ -20,6 +20,8 @@ class AppLockState;
 class AssetLoader;
 class ContractInsightsRepository;  // contracts feature
 class ContractsRepository;         // contracts feature
+class PaymentInsightsRepository;   // payments feature
+class PaymentsRepository;          // payments feature
 class GeoRepository;
 class MapsLinkResolver;
 class AppPrefs;
@@ -82,6 +84,10 @@ public:
     ContractsRepository& contracts();
     ContractInsightsRepository& contractInsights();
     // --- end contracts ---
+    // --- payments ---
+    PaymentsRepository& payments();
+    PaymentInsightsRepository& paymentInsights();
+    // --- end payments ---
 
 private:
     ShellHooks shellHooks();
@@ -106,6 +112,8 @@ private:
     std::unique_ptr<BackupServices> backup_;  // backup feature
     std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
     std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
+    std::unique_ptr<PaymentsRepository> payments_;                  // payments feature
+    std::unique_ptr<PaymentInsightsRepository> paymentInsights_;    // payments feature
 };
 
 }  // namespace dv
