@@ -3,6 +3,7 @@
 #include "features/payments/data/payments_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/payment_fixtures.h"
+#include "support/live_query_waits.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -12,21 +13,8 @@ namespace {
 
 using test::awaitResult;
 
-template <typename T>
-const T& firstValue(LiveQuery<T>& q) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, 10000));
-    EXPECT_EQ(q.state(), LiveQueryBase::State::Data) << (q.failure() ? q.failure()->code().toStdString() : "");
-    return *q.value();
-}
-
-template <typename T, typename W>
-const T& valueAfter(LiveQuery<T>& q, W write) {
-    firstValue(q);
-    QSignalSpy spy(&q, &LiveQueryBase::changed);
-    write();
-    EXPECT_TRUE(spy.wait(10000));
-    return *q.value();
-}
+using test::firstValue;
+using test::valueAfter;
 
 const InstallmentRowData* rowOf(const std::vector<InstallmentRowData>& rows, const QString& id) {
     for (const auto& r : rows)
@@ -61,7 +49,10 @@ TEST(InstallmentRowState, FollowsAmountsAndLateness) {
         {0, 0, 5, InstallmentState::paid},
     };
     for (const Case& c : cases) {
-        const InstallmentRowData row{.totalMinor = c.total, .paidAmountMinor = c.paid, .daysLate = c.daysLate};
+        InstallmentRowData row;
+        row.totalMinor = c.total;
+        row.paidAmountMinor = c.paid;
+        row.daysLate = c.daysLate;
         EXPECT_EQ(row.state(), c.state) << c.total << " " << c.paid << " " << c.daysLate;
     }
 }
@@ -78,20 +69,14 @@ TEST_F(PaymentInsightsTest, WorklistRowsCarryLatenessNamesAndUnits) {
                                                {{"2025-06-11", 100000}, {"2025-06-10", 100000}, {"2025-06-09", 100000},
                                                 {"2025-05-01", 0}, {"2025-04-01", 500}});
     pay(sc.contractId, 500, QDate(2025, 4, 1));  // i5 paid
-    awaitResult(fx.db->run<Unit>([](DbSession& s) -> VoidResult {
-        // Half of the first two paid through a payment, so the books still agree.
-        s.execute(QStringLiteral("INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, "
-                                 "paid_on, amount_minor) VALUES ('half', 1, 1, 'R', 'p-c', 'p-ten-1', '2025-06-01', 100000)"));
-        s.execute(QStringLiteral("INSERT INTO payment_allocations (id, created_at, updated_at, payment_id, installment_id, "
-                                 "amount_minor) VALUES ('h1', 1, 1, 'half', 'p-i1', 50000), ('h2', 1, 1, 'half', 'p-i2', 50000)"));
-        s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = 50000 WHERE id IN ('p-i1', 'p-i2')"));
-        return Unit{};
-    }));
+    // Half of the first two paid through one payment, so the books still agree.
+    test::runSql(*fx.db, {QStringLiteral("INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, "
+                                         "paid_on, amount_minor) VALUES ('half', 1, 1, 'R', 'p-c', 'p-ten-1', '2025-06-01', 100000)"),
+                          QStringLiteral("INSERT INTO payment_allocations (id, created_at, updated_at, payment_id, installment_id, "
+                                         "amount_minor) VALUES ('h1', 1, 1, 'half', 'p-i1', 50000), ('h2', 1, 1, 'half', 'p-i2', 50000)"),
+                          QStringLiteral("UPDATE installments SET paid_amount_minor = 50000 WHERE id IN ('p-i1', 'p-i2')")});
     test::writePaymentScenario(*fx.db, QStringLiteral("q"), QStringLiteral("C-2"), {{"2025-06-01", 700}});
-    awaitResult(fx.db->run<Unit>([](DbSession& s) -> VoidResult {
-        s.execute(QStringLiteral("UPDATE contracts SET deleted_at = 1 WHERE id = 'q-c'"));
-        return Unit{};
-    }));
+    test::runSql(*fx.db, {QStringLiteral("UPDATE contracts SET deleted_at = 1 WHERE id = 'q-c'")});
 
     auto live = insights.watchWorklist();
     const auto& rows = firstValue(*live);

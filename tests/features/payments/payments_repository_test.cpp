@@ -71,10 +71,7 @@ TEST_F(PaymentsRepositoryTest, PaymentFillsTheOldestInstallmentFirstAndJournalsI
 TEST_F(PaymentsRepositoryTest, AllocationFollowsDueDateThenSeqNoAndSkipsPaidAndCancelled) {
     const auto sc = scenario({{"2025-02-01", 1000}, {"2025-02-01", 1000}, {"2025-01-01", 1000}, {"2025-03-01", 1000},
                               {"2025-01-15", 1000}});
-    awaitResult(fx.db->run<Unit>([](DbSession& s) -> VoidResult {
-        s.execute(QStringLiteral("UPDATE installments SET cancelled_at = 5 WHERE id = 'p-i5'"));
-        return Unit{};
-    }));
+    test::runSql(*fx.db, {QStringLiteral("UPDATE installments SET cancelled_at = 5 WHERE id = 'p-i5'")});
     ASSERT_TRUE(record(sc.contractId, 1500).isOk());  // i3 1000, then i1 500
     const auto r = record(sc.contractId, 1200);      // i3 paid: i1 500, i2 700; the cancelled i5 never
     ASSERT_TRUE(r.isOk());
@@ -174,12 +171,9 @@ TEST_F(PaymentsRepositoryTest, ReceiptLinesFollowDueDateWhenAllocationsShareThei
     const QString id = paymentIdOf(record(sc.contractId, 1).value().receiptNo);
     ASSERT_TRUE(awaitResult(repo.voidPayment(id, QStringLiteral("redo"))).isOk());
     // A payment whose allocations were written last-due first, all at one time.
-    awaitResult(fx.db->run<Unit>([](DbSession& s) -> VoidResult {
-        s.execute(QStringLiteral("INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, "
-                                 "paid_on, amount_minor) VALUES ('pay', 7, 7, 'RCP-X', 'p-c', 'p-ten-1', '2025-01-05', 300)"));
-        s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = 100 WHERE contract_id = 'p-c'"));
-        return Unit{};
-    }));
+    test::runSql(*fx.db, {QStringLiteral("INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, "
+                                         "paid_on, amount_minor) VALUES ('pay', 7, 7, 'RCP-X', 'p-c', 'p-ten-1', '2025-01-05', 300)"),
+                          QStringLiteral("UPDATE installments SET paid_amount_minor = 100 WHERE contract_id = 'p-c'")});
     test::writeAllocationRow(*fx.db, QStringLiteral("a-zz"), QStringLiteral("pay"), sc.installmentIds[2], 100, 7);
     test::writeAllocationRow(*fx.db, QStringLiteral("a-aa"), QStringLiteral("pay"), sc.installmentIds[1], 100, 7);
     test::writeAllocationRow(*fx.db, QStringLiteral("a-mm"), QStringLiteral("pay"), sc.installmentIds[0], 100, 7);
@@ -194,11 +188,8 @@ TEST_F(PaymentsRepositoryTest, ReceiptLinesFollowDueDateWhenAllocationsShareThei
 TEST_F(PaymentsRepositoryTest, ReceiptNamesTheTenantRecordedOnThePayment) {
     auto sc = test::writePaymentScenario(*fx.db, QStringLiteral("p"), QStringLiteral("C-1"), {{"2025-01-01", 100}}, 2);
     const QString id = paymentIdOf(record(sc.contractId, 100).value().receiptNo);
-    awaitResult(fx.db->run<Unit>([](DbSession& s) -> VoidResult {
-        s.execute(QStringLiteral("UPDATE contract_tenants SET role = CASE role WHEN 'primary' THEN 'co_tenant' ELSE 'primary' END"));
-        s.execute(QStringLiteral("UPDATE tenants SET salutation = 'mr'"));
-        return Unit{};
-    }));
+    test::runSql(*fx.db, {QStringLiteral("UPDATE contract_tenants SET role = CASE role WHEN 'primary' THEN 'co_tenant' ELSE 'primary' END"),
+                          QStringLiteral("UPDATE tenants SET salutation = 'mr'")});
     const auto receipt = awaitResult(repo.receiptDataFor(id));
     ASSERT_TRUE(receipt.isOk());
     EXPECT_TRUE(receipt.value().tenantName.endsWith(QStringLiteral("مستأجر 1")));
@@ -214,7 +205,7 @@ TEST_F(PaymentsRepositoryTest, PaymentsOfAContractAreWatchedNewestFirst) {
     ASSERT_EQ(live->value()->size(), 1u);
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
     fx.clock->advanceMs(1000);
-    record(sc.contractId, 200);
+    ASSERT_TRUE(record(sc.contractId, 200).isOk());
     ASSERT_TRUE(spy.wait(10000));
     ASSERT_EQ(live->value()->size(), 2u);
     EXPECT_EQ(live->value()->at(0).amountMinor, 200);
@@ -228,10 +219,7 @@ TEST_F(PaymentsRepositoryTest, StatementChargesInstallmentsAndCreditsValidPaymen
     ASSERT_TRUE(record(sc.contractId, 150000, QDate(2025, 1, 1)).isOk());
     const QString voided = paymentIdOf(record(sc.contractId, 100, QDate(2025, 1, 15)).value().receiptNo);
     ASSERT_TRUE(awaitResult(repo.voidPayment(voided, QStringLiteral("wrong"))).isOk());
-    awaitResult(fx.db->run<Unit>([](DbSession& s) -> VoidResult {
-        s.execute(QStringLiteral("UPDATE installments SET cancelled_at = 9 WHERE id = 'p-i3'"));
-        return Unit{};
-    }));
+    test::runSql(*fx.db, {QStringLiteral("UPDATE installments SET cancelled_at = 9 WHERE id = 'p-i3'")});
     const auto r = awaitResult(repo.statementOf(sc.contractId));
     ASSERT_TRUE(r.isOk());
     EXPECT_EQ(r.value(), (std::vector<StatementEntry>{

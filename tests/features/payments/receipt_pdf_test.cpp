@@ -3,7 +3,7 @@
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
-#include "pdf_probe.h"
+#include "support/pdf_probe.h"
 #include "support/test_env.h"
 
 #include <QFileInfo>
@@ -69,7 +69,9 @@ TEST_F(ReceiptPdfTest, TableRowsCountTheLinesBeyondTwo) {
         const QList<QStringList> rows = receiptTableRows(receiptWith(c.lines), *c.l10n);
         ASSERT_EQ(rows.size(), c.rows) << c.lines;
         EXPECT_EQ(rows[0], (QStringList{QStringLiteral("1/1/2025 · 1/7/1446هـ"), "125.00", "0.00"}));
-        if (!c.last.isEmpty()) EXPECT_EQ(rows[2], (QStringList{c.last, QString(), QString()})) << c.lines;
+        if (!c.last.isEmpty()) {
+            EXPECT_EQ(rows[2], (QStringList{c.last, QString(), QString()})) << c.lines;
+        }
     }
     EXPECT_EQ(receiptTableRows(receiptWith(1, false), en).at(0).at(2), QStringLiteral("—"));  // a reprint
 }

@@ -4,7 +4,7 @@
 #include "core/time/clock.h"
 #include "features/payments/data/payments_repository.h"
 #include "l10n/app_localizations.h"
-#include "pdf_probe.h"
+#include "support/pdf_probe.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/payment_fixtures.h"
 

@@ -7,15 +7,7 @@
 namespace dv {
 namespace {
 
-std::optional<QString> optText(const SqlValue& v) {
-    if (auto* s = std::get_if<QString>(&v)) return *s;
-    return std::nullopt;
-}
-std::int64_t intOf(const SqlValue& v) {
-    if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    return 0;
-}
-QString textOf(const SqlValue& v) { return optText(v).value_or(QString()); }
+QString textOf(const SqlValue& v) { return textOrNone(v).value_or(QString()); }
 
 // The names and units of each live contract are worked out once, not once per installment.
 const QString kWorklistSql = QStringLiteral(
@@ -65,16 +57,16 @@ std::unique_ptr<LiveQuery<std::vector<InstallmentRowData>>> PaymentInsightsRepos
             out.reserve(rows.size());
             for (std::size_t r = 0; r < rows.size(); ++r)
                 out.push_back({.id = textOf(rows.at(r, 0)),
-                               .seqNo = static_cast<int>(intOf(rows.at(r, 1))),
+                               .seqNo = static_cast<int>(intOrZero(rows.at(r, 1))),
                                .contractId = textOf(rows.at(r, 6)),
                                .contractNo = textOf(rows.at(r, 7)),
-                               .tenantId = optText(rows.at(r, 8)),
-                               .tenantName = optText(rows.at(r, 9)),
-                               .unitNames = optText(rows.at(r, 10)),
+                               .tenantId = textOrNone(rows.at(r, 8)),
+                               .tenantName = textOrNone(rows.at(r, 9)),
+                               .unitNames = textOrNone(rows.at(r, 10)),
                                .dueDate = textOf(rows.at(r, 2)),
-                               .totalMinor = intOf(rows.at(r, 3)),
-                               .paidAmountMinor = intOf(rows.at(r, 4)),
-                               .daysLate = intOf(rows.at(r, 5))});
+                               .totalMinor = intOrZero(rows.at(r, 3)),
+                               .paidAmountMinor = intOrZero(rows.at(r, 4)),
+                               .daysLate = intOrZero(rows.at(r, 5))});
             return out;
         });
 }
@@ -90,11 +82,11 @@ std::unique_ptr<LiveQuery<std::vector<ReceiptRowData>>> PaymentInsightsRepositor
                 out.push_back({.id = textOf(rows.at(r, 0)),
                                .receiptNo = textOf(rows.at(r, 1)),
                                .paidOn = textOf(rows.at(r, 2)),
-                               .amountMinor = intOf(rows.at(r, 3)),
+                               .amountMinor = intOrZero(rows.at(r, 3)),
                                .method = textOf(rows.at(r, 4)),
-                               .reference = optText(rows.at(r, 5)),
-                               .tenantId = optText(rows.at(r, 7)),
-                               .tenantName = optText(rows.at(r, 8)),
+                               .reference = textOrNone(rows.at(r, 5)),
+                               .tenantId = textOrNone(rows.at(r, 7)),
+                               .tenantName = textOrNone(rows.at(r, 8)),
                                .contractId = textOf(rows.at(r, 9)),
                                .contractNo = textOf(rows.at(r, 10)),
                                .voided = !isNull(rows.at(r, 6))});
@@ -111,11 +103,11 @@ std::unique_ptr<LiveQuery<PaymentsSummary>> PaymentInsightsRepository::watchSumm
         {QStringLiteral("payments"), QStringLiteral("installments"), QStringLiteral("contracts")},
         [dates](DbSession& s) -> Result<PaymentsSummary> {
             const SqlRows rows = s.select(kSummarySql, dates);
-            return PaymentsSummary{.collectedThisMonth = intOf(rows.at(0, 0)),
-                                   .overdueMinor = intOf(rows.at(0, 1)),
-                                   .overdueCount = intOf(rows.at(0, 2)),
-                                   .dueWithin30 = intOf(rows.at(0, 3)),
-                                   .collectionRate = collectionRate(intOf(rows.at(0, 5)), intOf(rows.at(0, 4)))};
+            return PaymentsSummary{.collectedThisMonth = intOrZero(rows.at(0, 0)),
+                                   .overdueMinor = intOrZero(rows.at(0, 1)),
+                                   .overdueCount = intOrZero(rows.at(0, 2)),
+                                   .dueWithin30 = intOrZero(rows.at(0, 3)),
+                                   .collectionRate = collectionRate(intOrZero(rows.at(0, 5)), intOrZero(rows.at(0, 4)))};
         });
 }
 

@@ -24,11 +24,6 @@ QFuture<Result<T>> ready(Result<T> r) {
     return QtFuture::makeReadyFuture(std::move(r));
 }
 
-std::optional<QString> optText(const SqlValue& v) {
-    if (auto* s = std::get_if<QString>(&v)) return *s;
-    return std::nullopt;
-}
-
 // A tenant as receipts address it; exactly one row is expected.
 struct TenantOnReceipt {
     QString id;
@@ -38,7 +33,7 @@ TenantOnReceipt tenantFrom(const SqlRows& rows, const char* what) {
     if (rows.size() != 1)
         throw std::runtime_error(std::string(what) + ": expected one tenant, found " + std::to_string(rows.size()));
     return {std::get<QString>(rows.at(0, 0)),
-            addressedNameAr(optText(rows.at(0, 1)), std::get<QString>(rows.at(0, 2)))};
+            addressedNameAr(textOrNone(rows.at(0, 1)), std::get<QString>(rows.at(0, 2)))};
 }
 
 QString lineLabel(const Installment& i) {
@@ -189,7 +184,7 @@ QFuture<Result<ReceiptData>> PaymentsRepository::receiptDataFor(const QString& p
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (isNull(rows.at(r, 1))) throw std::runtime_error("receiptDataFor: an allocation's installment is missing");
             const Money allocated(std::get<std::int64_t>(rows.at(r, 0)));
-            const std::optional<QString> description = optText(rows.at(r, 2));
+            const std::optional<QString> description = textOrNone(rows.at(r, 2));
             const QString label = description && !description->isEmpty() ? *description : std::get<QString>(rows.at(r, 3));
             receipt.lines.push_back({label, allocated, std::nullopt});
             receipt.credit -= allocated;
