@@ -18,6 +18,7 @@ using test::awaitResult;
 class StatementPdfTest : public testing::Test {
 protected:
     StatementPdfTest() { fx.clock->set(QDateTime(QDate(2025, 3, 1), QTime(14, 5, 9), Qt::UTC)); }
+    void TearDown() override { EXPECT_EQ(test::paidAmountMismatches(*fx.db), QStringList()); }
 
     std::vector<StatementEntry> statementOf(const test::PaymentScenario& sc) {
         const auto r = awaitResult(repo.statementOf(sc.contractId));
