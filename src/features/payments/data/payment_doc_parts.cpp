@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <stdexcept>
-
 namespace dv {
 
 PdfTextBlock contentText(const PdfContext& ctx, const QString& text, const TextStyle& style, double maxWidth) {
@@ -75,16 +73,16 @@ double edgeX(const PdfContext& ctx, double x0, double rowWidth, double width, bo
 
 namespace dv {
 
-void setExactPageSize(QByteArray& pdf, QSizeF writtenPoints, QSizeF exactPoints) {
+bool setExactPageSize(QByteArray& pdf, QSizeF writtenPoints, QSizeF exactPoints) {
     const auto box = [](QSizeF size) {
         return QByteArray("/MediaBox [0 0 ") + QByteArray::number(size.width(), 'f', 6) + ' ' +
                QByteArray::number(size.height(), 'f', 6) + ']';
     };
     const QByteArray written = box(writtenPoints);
     const QByteArray exact = box(exactPoints);
-    if (written.size() != exact.size() || !pdf.contains(written))
-        throw std::runtime_error("the PDF writer's page box is not where it was expected");
+    if (written.size() != exact.size() || !pdf.contains(written)) return false;
     pdf.replace(written, exact);
+    return true;
 }
 
 }  // namespace dv

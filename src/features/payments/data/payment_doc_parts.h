@@ -47,7 +47,9 @@ namespace dv {
 
 // The PDF writer sizes pages in whole points (A5 landscape as 595 × 420); this
 // writes the page boxes at their exact size instead. The numbers keep their
-// length, so no offset in the file moves. Throws when no such box is found.
-void setExactPageSize(QByteArray& pdf, QSizeF writtenPoints, QSizeF exactPoints);
+// length, so no offset in the file moves. False, and the file unchanged, when the
+// writer wrote its boxes some other way: the page is then a fraction of a point off,
+// which is no reason to refuse a receipt.
+bool setExactPageSize(QByteArray& pdf, QSizeF writtenPoints, QSizeF exactPoints);
 
 }  // namespace dv

@@ -196,7 +196,7 @@ QFuture<Result<ReceiptData>> PaymentsRepository::receiptDataFor(const QString& p
 std::unique_ptr<LiveQuery<std::vector<Payment>>> PaymentsRepository::watchPaymentsOf(const QString& contractId) const {
     return db_.watch(select(db_.tables().payments())
                          .where(QStringLiteral("contract_id = ?1 AND deleted_at IS NULL"), {contractId})
-                         .orderBy(QStringLiteral("created_at DESC")));
+                         .orderBy(QStringLiteral("created_at DESC, rowid DESC")));
 }
 
 QFuture<Result<std::vector<StatementEntry>>> PaymentsRepository::statementOf(const QString& contractId) const {
