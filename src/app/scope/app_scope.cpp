@@ -14,6 +14,8 @@
 #include "features/contracts/data/contract_insights_repository.h"
 #include "features/contracts/data/contracts_repository.h"
 #include "features/comms/application/comms_services.h"
+#include "features/payments/data/payment_insights_repository.h"
+#include "features/payments/data/payments_repository.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
 #include "core/os/system_opener.h"
@@ -171,5 +173,17 @@ CommsServices& AppScope::comms() {
     return *comms_;
 }
 // --- end comms ---
+
+// --- payments ---
+PaymentsRepository& AppScope::payments() {
+    if (!payments_) payments_ = std::make_unique<PaymentsRepository>(database());
+    return *payments_;
+}
+
+PaymentInsightsRepository& AppScope::paymentInsights() {
+    if (!paymentInsights_) paymentInsights_ = std::make_unique<PaymentInsightsRepository>(database(), *o_.clock);
+    return *paymentInsights_;
+}
+// --- end payments ---
 
 }  // namespace dv

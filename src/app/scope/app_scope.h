@@ -22,6 +22,8 @@ class AppLockState;
 class AssetLoader;
 class ContractInsightsRepository;  // contracts feature
 class ContractsRepository;         // contracts feature
+class PaymentInsightsRepository;   // payments feature
+class PaymentsRepository;          // payments feature
 class GeoRepository;
 class MapsLinkResolver;
 class AppPrefs;
@@ -97,6 +99,10 @@ public:
     ContractInsightsRepository& contractInsights();
     // --- end contracts ---
     CommsServices& comms();    // comms feature
+    // --- payments ---
+    PaymentsRepository& payments();
+    PaymentInsightsRepository& paymentInsights();
+    // --- end payments ---
 
 private:
     ShellHooks shellHooks();
@@ -122,6 +128,8 @@ private:
     std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
     std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
     std::unique_ptr<CommsServices> comms_;    // comms feature
+    std::unique_ptr<PaymentsRepository> payments_;                  // payments feature
+    std::unique_ptr<PaymentInsightsRepository> paymentInsights_;    // payments feature
 };
 
 }  // namespace dv

@@ -26,6 +26,16 @@ template <typename T>
 SqlValue sqlOptional(const std::optional<T>& v) {
     return v ? SqlValue(*v) : SqlValue();
 }
+// A cell of a custom select as text or as an integer: none (or 0) when it is
+// NULL or of another kind.
+inline std::optional<QString> textOrNone(const SqlValue& v) {
+    if (auto* s = std::get_if<QString>(&v)) return *s;
+    return std::nullopt;
+}
+inline std::int64_t intOrZero(const SqlValue& v) {
+    if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    return 0;
+}
 // The NULL a missing label reads as.
 const SqlValue& nullSqlValue();
 

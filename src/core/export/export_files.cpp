@@ -37,11 +37,51 @@ QString safeBaseName(const QString& baseName) {
     return out.isEmpty() ? QStringLiteral("export") : out;
 }
 
-QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension) {
+namespace {
+
+// documents/Dalvor/<name>, made private with any missing parents.
+QString documentFolder(const ExportTarget& target, const QString& name) {
     const QString documents = target.folders.documents();
     if (documents.isEmpty()) throw std::runtime_error("no documents folder");
-    const QString folder = QDir(documents).filePath(QStringLiteral("Dalvor/reports"));
+    const QString folder = QDir(documents).filePath(QStringLiteral("Dalvor/") + name);
     if (!makePrivateFolder(folder)) throw std::runtime_error("cannot create " + folder.toStdString());
+    return folder;
+}
+
+// <folder>/<stem>-<stamp>.pdf, refused unless it names a file directly inside the folder.
+QString documentPathIn(const ExportTarget& target, const QString& folderName, const QString& stem) {
+    const QString folder = QDir::cleanPath(documentFolder(target, folderName));
+    const QString path = QDir::cleanPath(QDir(folder).filePath(stem + QLatin1Char('-') + exportStamp(target.clock) +
+                                                               QStringLiteral(".pdf")));
+    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        throw std::runtime_error("a document name leaves its folder: " + stem.toStdString());
+    return path;
+}
+
+}  // namespace
+
+QString fileNameToken(const QString& text, const QString& fallback) {
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool kept = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
+                          u == '-';
+        if (kept) out += c;
+    }
+    return out.isEmpty() ? fallback : out;
+}
+
+QString receiptOutPath(const ExportTarget& target, const QString& receiptNo) {
+    return documentPathIn(target, QStringLiteral("receipts"), fileNameToken(receiptNo, QStringLiteral("receipt")));
+}
+
+QString statementOutPath(const ExportTarget& target, const QString& contractNo) {
+    return documentPathIn(target, QStringLiteral("statements"),
+                          QStringLiteral("statement-") + fileNameToken(contractNo, QStringLiteral("contract")));
+}
+
+QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension) {
+    const QString folder = documentFolder(target, QStringLiteral("reports"));
     const QString stem = safeBaseName(baseName) + QLatin1Char('-') + exportStamp(target.clock);
     QString path = QDir(folder).filePath(stem + QLatin1Char('.') + extension);
     for (int n = 2; QFileInfo::exists(path); ++n)

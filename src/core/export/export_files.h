@@ -28,6 +28,19 @@ QString safeBaseName(const QString& baseName);
 // Throws std::runtime_error when the folder cannot be created.
 QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension);
 
+// The text with every character but A-Z, a-z, 0-9, "_" and "-" removed, so that it
+// can name nothing but one file; the fallback when nothing is left. Document numbers
+// take their prefixes from stored sequences, which a restored backup can carry.
+QString fileNameToken(const QString& text, const QString& fallback);
+
+// documents/Dalvor/receipts/<receipt no>-<stamp>.pdf and
+// documents/Dalvor/statements/statement-<contract no>-<stamp>.pdf, each number reduced
+// by fileNameToken, creating the folder. A document of the same name (the same one,
+// printed again within the second) is replaced. Throws std::runtime_error when the
+// folder cannot be created or the path would not lie directly in it.
+QString receiptOutPath(const ExportTarget& target, const QString& receiptNo);
+QString statementOutPath(const ExportTarget& target, const QString& contractNo);
+
 // Writes the bytes whole under a temporary name and renames it into place, so a failed
 // write leaves no partial file. Throws std::runtime_error on failure.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);

@@ -2,6 +2,7 @@
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
+#include "support/pdf_probe.h"
 #include "support/test_env.h"
 #include "../pdf/doc_images.h"
 
@@ -16,32 +17,9 @@ using namespace dv;
 
 namespace {
 
-// pdftotext gives Arabic as presentation forms with stray spaces and bidi marks; the
-// comparison is on the NFKC text without spaces or format characters.
-QString squeezed(const QString& text) {
-    QString out;
-    for (const QChar c : text.normalized(QString::NormalizationForm_KC))
-        if (!c.isSpace() && c.category() != QChar::Other_Format) out += c;
-    return out;
-}
-
-QStringList pageTexts(const QString& pdf) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
-// Leaves a copy beside the test run (build/tests/pdf-samples) to look at.
-void keepSample(const QString& pdf, const QString& name) {
-    const QString dir = QDir::current().filePath(QStringLiteral("pdf-samples"));
-    QDir().mkpath(dir);
-    QFile::remove(dir + "/" + name);
-    QFile::copy(pdf, dir + "/" + name);
-}
+using test::squeezed;
+const auto pageTexts = test::pdfPageTexts;
+const auto keepSample = test::keepPdfSample;
 
 DocBrand officeBrand() {
     DocBrand brand;

@@ -2,6 +2,7 @@
 
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
+#include "support/live_query_waits.h"
 #include "scoped_time_zone.h"
 
 #include <QSignalSpy>
@@ -13,22 +14,8 @@ namespace {
 
 using test::awaitResult;
 
-template <typename T>
-const T& firstValue(LiveQuery<T>& q) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, 10000));
-    EXPECT_EQ(q.state(), LiveQueryBase::State::Data) << (q.failure() ? q.failure()->code().toStdString() : "");
-    return *q.value();
-}
-
-// Runs `write` and waits for the query's next result.
-template <typename T, typename W>
-const T& valueAfter(LiveQuery<T>& q, W write) {
-    firstValue(q);
-    QSignalSpy spy(&q, &LiveQueryBase::changed);
-    write();
-    EXPECT_TRUE(spy.wait(10000));
-    return *q.value();
-}
+using test::firstValue;
+using test::valueAfter;
 
 const ContractRowData* rowOf(const std::vector<ContractRowData>& rows, const QString& id) {
     for (const auto& r : rows)

@@ -8,15 +8,6 @@
 namespace dv {
 namespace {
 
-std::optional<QString> optText(const SqlValue& v) {
-    if (auto* s = std::get_if<QString>(&v)) return *s;
-    return std::nullopt;
-}
-std::int64_t intOf(const SqlValue& v) {
-    if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
-    return 0;
-}
-
 // The amount still owed on the open, overdue installments of the contracts
 // `installmentFilter` selects (alias i); today is bound as ?1.
 QString overdueSum(const QString& installmentFilter) {
@@ -59,9 +50,9 @@ std::unique_ptr<LiveQuery<std::vector<ContractRowData>>> ContractInsightsReposit
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const SqlRow row = rows.row(i);
                 ContractRowData r{.contract = contracts->map(row),
-                                  .tenantName = optText(row.value(QStringLiteral("dv_tenant_name"))),
-                                  .unitNames = optText(row.value(QStringLiteral("dv_unit_names"))),
-                                  .overdueMinor = intOf(row.value(QStringLiteral("dv_overdue"))),
+                                  .tenantName = textOrNone(row.value(QStringLiteral("dv_tenant_name"))),
+                                  .unitNames = textOrNone(row.value(QStringLiteral("dv_unit_names"))),
+                                  .overdueMinor = intOrZero(row.value(QStringLiteral("dv_overdue"))),
                                   .daysLeft = std::nullopt};
                 if (r.contract.status == QStringLiteral("active"))
                     r.daysLeft = now.daysTo(parseIsoDate(r.contract.endDate));
@@ -89,11 +80,11 @@ std::unique_ptr<LiveQuery<ContractContext>> ContractInsightsRepository::watchCon
          QStringLiteral("owners")},
         [sql, unitsSql, contractId](DbSession& s) -> Result<ContractContext> {
             const SqlRows rows = s.select(sql, {contractId});
-            ContractContext c{.tenantId = optText(rows.at(0, 0)),
-                              .tenantName = optText(rows.at(0, 1)),
-                              .tenantPhone = optText(rows.at(0, 2)),
+            ContractContext c{.tenantId = textOrNone(rows.at(0, 0)),
+                              .tenantName = textOrNone(rows.at(0, 1)),
+                              .tenantPhone = textOrNone(rows.at(0, 2)),
                               .units = {},
-                              .ownerName = optText(rows.at(0, 3))};
+                              .ownerName = textOrNone(rows.at(0, 3))};
             const SqlRows units = s.select(unitsSql, {contractId});
             for (std::size_t i = 0; i < units.size(); ++i)
                 c.units.emplace_back(std::get<QString>(units.at(i, 0)), std::get<QString>(units.at(i, 1)));
@@ -114,7 +105,7 @@ std::unique_ptr<LiveQuery<ContractFinancials>> ContractInsightsRepository::watch
         {QStringLiteral("installments"), QStringLiteral("payments")},
         [sql, today, contractId](DbSession& s) -> Result<ContractFinancials> {
             const SqlRows rows = s.select(sql, {today, contractId});
-            return ContractFinancials{intOf(rows.at(0, 0)), intOf(rows.at(0, 1)), intOf(rows.at(0, 2))};
+            return ContractFinancials{intOrZero(rows.at(0, 0)), intOrZero(rows.at(0, 1)), intOrZero(rows.at(0, 2))};
         });
 }
 
@@ -133,7 +124,7 @@ std::unique_ptr<LiveQuery<std::vector<ContractHistoryRow>>> ContractInsightsRepo
             std::vector<ContractHistoryRow> out;
             for (std::size_t i = 0; i < rows.size(); ++i)
                 out.push_back({std::get<QString>(rows.at(i, 0)), std::get<QString>(rows.at(i, 1)),
-                               optText(rows.at(i, 2)), intOf(rows.at(i, 3))});
+                               textOrNone(rows.at(i, 2)), intOrZero(rows.at(i, 3))});
             return out;
         });
 }
@@ -153,8 +144,8 @@ std::unique_ptr<LiveQuery<ContractsSummary>> ContractInsightsRepository::watchSu
         {QStringLiteral("contracts"), QStringLiteral("installments")},
         [sql, iso = formatIsoDate(today), horizon](DbSession& s) -> Result<ContractsSummary> {
             const SqlRows rows = s.select(sql, {iso, horizon});
-            return ContractsSummary{intOf(rows.at(0, 0)), intOf(rows.at(0, 1)), intOf(rows.at(0, 2)),
-                                    intOf(rows.at(0, 3))};
+            return ContractsSummary{intOrZero(rows.at(0, 0)), intOrZero(rows.at(0, 1)), intOrZero(rows.at(0, 2)),
+                                    intOrZero(rows.at(0, 3))};
         });
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/pdf/doc_brand.h"
+
+namespace dv {
+
+// Where the payment documents get the office's branding and the stored
+// signature/stamp choice. The settings feature serves the real one; until then,
+// and in tests and tools, FixedDocumentBranding stands in.
+class DocumentBranding {
+public:
+    virtual ~DocumentBranding() = default;
+    virtual DocBrand brand() const = 0;
+    // The stored export options, used where a receipt is written without asking.
+    virtual DocExportOptions exportDefaults() const = 0;
+};
+
+class FixedDocumentBranding final : public DocumentBranding {
+public:
+    explicit FixedDocumentBranding(DocBrand brand = {}, DocExportOptions options = {})
+        : brand_(std::move(brand)), options_(options) {}
+    DocBrand brand() const override { return brand_; }
+    DocExportOptions exportDefaults() const override { return options_; }
+
+private:
+    DocBrand brand_;
+    DocExportOptions options_;
+};
+
+}  // namespace dv

@@ -1,0 +1,168 @@
+#include "features/payments/data/payment_insights_repository.h"
+
+#include "features/payments/data/payments_repository.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/payment_fixtures.h"
+#include "support/live_query_waits.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+using test::awaitResult;
+
+using test::firstValue;
+using test::valueAfter;
+
+const InstallmentRowData* rowOf(const std::vector<InstallmentRowData>& rows, const QString& id) {
+    for (const auto& r : rows)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+class PaymentInsightsTest : public testing::Test {
+protected:
+    PaymentInsightsTest() { fx.clock->set(QDateTime(QDate(2025, 6, 10), QTime(9, 0), Qt::UTC)); }
+    void TearDown() override { EXPECT_EQ(test::paidAmountMismatches(*fx.db), QStringList()); }
+
+    void pay(const QString& contractId, std::int64_t amount, QDate on) {
+        ASSERT_TRUE(awaitResult(payments.recordPayment(Money(amount), contractId, QStringLiteral("cash"), on, std::nullopt))
+                        .isOk());
+    }
+
+    test::AppDbFixture fx;
+    PaymentInsightsRepository insights{*fx.db, *fx.clock};
+    PaymentsRepository payments{*fx.db};
+};
+
+TEST(InstallmentRowState, FollowsAmountsAndLateness) {
+    struct Case {
+        std::int64_t total, paid, daysLate;
+        InstallmentState state;
+    } cases[] = {
+        {100000, 50000, -1, InstallmentState::partial},  {100000, 50000, 1, InstallmentState::partial},
+        {100000, 50000, 0, InstallmentState::dueToday},  {100000, 0, 0, InstallmentState::dueToday},
+        {100000, 0, 1, InstallmentState::overdue},       {100000, 0, -3, InstallmentState::upcoming},
+        {100000, 100000, 40, InstallmentState::paid},    {100000, 120000, -2, InstallmentState::paid},
+        {0, 0, 5, InstallmentState::paid},
+    };
+    for (const Case& c : cases) {
+        InstallmentRowData row;
+        row.totalMinor = c.total;
+        row.paidAmountMinor = c.paid;
+        row.daysLate = c.daysLate;
+        EXPECT_EQ(row.state(), c.state) << c.total << " " << c.paid << " " << c.daysLate;
+    }
+}
+
+TEST(CollectionRate, WholePercentHalfAwayFromZeroOrNone) {
+    EXPECT_EQ(collectionRate(200, 300), 67);
+    EXPECT_EQ(collectionRate(1, 200), 1);  // 0.5 rounds up
+    EXPECT_EQ(collectionRate(300, 300), 100);
+    EXPECT_EQ(collectionRate(0, 0), std::nullopt);
+}
+
+TEST_F(PaymentInsightsTest, WorklistRowsCarryLatenessNamesAndUnits) {
+    const auto sc = test::writePaymentScenario(*fx.db, QStringLiteral("p"), QStringLiteral("C-1"),
+                                               {{"2025-06-11", 100000}, {"2025-06-10", 100000}, {"2025-06-09", 100000},
+                                                {"2025-05-01", 0}, {"2025-04-01", 500}});
+    pay(sc.contractId, 500, QDate(2025, 4, 1));  // i5 paid
+    // Half of the first two paid through one payment, so the books still agree.
+    test::runSql(*fx.db, {QStringLiteral("INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, "
+                                         "paid_on, amount_minor) VALUES ('half', 1, 1, 'R', 'p-c', 'p-ten-1', '2025-06-01', 100000)"),
+                          QStringLiteral("INSERT INTO payment_allocations (id, created_at, updated_at, payment_id, installment_id, "
+                                         "amount_minor) VALUES ('h1', 1, 1, 'half', 'p-i1', 50000), ('h2', 1, 1, 'half', 'p-i2', 50000)"),
+                          QStringLiteral("UPDATE installments SET paid_amount_minor = 50000 WHERE id IN ('p-i1', 'p-i2')")});
+    test::writePaymentScenario(*fx.db, QStringLiteral("q"), QStringLiteral("C-2"), {{"2025-06-01", 700}});
+    test::runSql(*fx.db, {QStringLiteral("UPDATE contracts SET deleted_at = 1 WHERE id = 'q-c'")});
+
+    auto live = insights.watchWorklist();
+    const auto& rows = firstValue(*live);
+    ASSERT_EQ(rows.size(), 5u);  // the deleted contract's installment is not listed
+    QStringList order;
+    for (const auto& r : rows) order << r.dueDate;
+    EXPECT_EQ(order, QStringList({"2025-04-01", "2025-05-01", "2025-06-09", "2025-06-10", "2025-06-11"}));
+    struct Expect {
+        const char* id;
+        std::int64_t daysLate;
+        InstallmentState state;
+    } expects[] = {{"p-i1", -1, InstallmentState::partial}, {"p-i2", 0, InstallmentState::dueToday},
+                   {"p-i3", 1, InstallmentState::overdue},  {"p-i4", 40, InstallmentState::paid},
+                   {"p-i5", 70, InstallmentState::paid}};
+    for (const Expect& e : expects) {
+        const InstallmentRowData* r = rowOf(rows, QString::fromLatin1(e.id));
+        ASSERT_NE(r, nullptr) << e.id;
+        EXPECT_EQ(r->daysLate, e.daysLate) << e.id;
+        EXPECT_EQ(r->state(), e.state) << e.id;
+    }
+    const InstallmentRowData* r1 = rowOf(rows, QStringLiteral("p-i1"));
+    EXPECT_EQ(r1->contractNo, QStringLiteral("C-1"));
+    EXPECT_EQ(r1->seqNo, 1);
+    EXPECT_EQ(r1->tenantId, QStringLiteral("p-ten-1"));
+    EXPECT_EQ(r1->tenantName, QStringLiteral("مستأجر 1"));
+    EXPECT_EQ(r1->unitNames, QStringLiteral("برج النخيل — وحدة 1"));
+    EXPECT_EQ(r1->remainingMinor(), 50000);
+}
+
+TEST_F(PaymentInsightsTest, ReceiptsListVoidedPaymentsFlaggedNewestFirst) {
+    const auto sc = test::writePaymentScenario(*fx.db, QStringLiteral("p"), QStringLiteral("C-1"), {{"2025-06-01", 1000}});
+    pay(sc.contractId, 100, QDate(2025, 6, 1));
+    pay(sc.contractId, 200, QDate(2025, 6, 5));
+    auto live = insights.watchReceipts();
+    const auto& rows = valueAfter(*live, [&] {
+        const QString id = fx.text(QStringLiteral("SELECT id FROM payments WHERE amount_minor = 100"));
+        ASSERT_TRUE(awaitResult(payments.voidPayment(id, QStringLiteral("typo"))).isOk());
+    });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].receiptNo, QStringLiteral("RCP-2025-000002"));
+    EXPECT_FALSE(rows[0].voided);
+    EXPECT_EQ(rows[1].amountMinor, 100);
+    EXPECT_TRUE(rows[1].voided);
+    EXPECT_EQ(rows[1].tenantName, QStringLiteral("مستأجر 1"));
+    EXPECT_EQ(rows[1].contractNo, QStringLiteral("C-1"));
+    EXPECT_EQ(rows[1].method, QStringLiteral("cash"));
+}
+
+TEST_F(PaymentInsightsTest, SummaryFiguresAndCollectionRate) {
+    auto live = insights.watchSummary();
+    EXPECT_EQ(firstValue(*live), PaymentsSummary{});  // nothing due: no rate
+    const auto sc = test::writePaymentScenario(
+        *fx.db, QStringLiteral("p"), QStringLiteral("C-1"),
+        {{"2025-05-01", 100}, {"2025-06-01", 200}, {"2025-06-10", 0}, {"2025-07-10", 1000}, {"2025-07-11", 5000}});
+    const auto later = test::writePaymentScenario(*fx.db, QStringLiteral("q"), QStringLiteral("C-2"), {{"2025-08-01", 70}});
+    pay(sc.contractId, 200, QDate(2025, 6, 2));  // i1 100, i2 100
+    pay(sc.contractId, 30, QDate(2025, 6, 5));
+    ASSERT_TRUE(awaitResult(payments.voidPayment(fx.text(QStringLiteral("SELECT id FROM payments WHERE amount_minor = 30")),
+                                                 QStringLiteral("wrong")))
+                    .isOk());
+    pay(later.contractId, 70, QDate(2025, 6, 30));  // dated after today: not collected yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->overdueCount == 1 && live->value()->collectedThisMonth == 200; },
+                                10000));
+    EXPECT_EQ(*live->value(), (PaymentsSummary{.collectedThisMonth = 200,
+                                               .overdueMinor = 100,  // i2, partly paid and past due
+                                               .overdueCount = 1,
+                                               .dueWithin30 = 1000,  // i4 on the 30th day; i3 owes nothing
+                                               .collectionRate = 67}));  // 200 of 300 due up to today
+}
+
+TEST_F(PaymentInsightsTest, WorklistAndSummaryKeepTheDayTheyWereOpenedOn) {
+    const auto sc = test::writePaymentScenario(*fx.db, QStringLiteral("p"), QStringLiteral("C-1"), {{"2025-06-10", 1000}});
+    auto worklist = insights.watchWorklist();
+    auto summary = insights.watchSummary();
+    EXPECT_EQ(firstValue(*worklist).at(0).state(), InstallmentState::dueToday);
+    EXPECT_EQ(firstValue(*summary).overdueCount, 0);
+    fx.clock->set(QDateTime(QDate(2025, 6, 12), QTime(9, 0), Qt::UTC));
+    const auto& rows = valueAfter(*worklist, [&] { pay(sc.contractId, 1, QDate(2025, 6, 12)); });
+    EXPECT_EQ(rows.at(0).daysLate, 0);
+    EXPECT_EQ(rows.at(0).state(), InstallmentState::dueToday);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->value()->collectedThisMonth == 0; }, 2000));
+    EXPECT_EQ(summary->value()->overdueCount, 0);  // still the 10th, and a payment dated the 12th is ahead of it
+    // Opened again, the streams take the new day.
+    EXPECT_EQ(firstValue(*insights.watchWorklist()).at(0).daysLate, 2);
+    EXPECT_EQ(firstValue(*insights.watchSummary()).overdueCount, 1);
+}
+
+}  // namespace
+}  // namespace dv
