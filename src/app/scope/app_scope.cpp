@@ -8,6 +8,10 @@
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/logging/app_logger.h"
+#include "features/attachments/application/attachment_services.h"  // attachments
+#include "features/attachments/data/attachment_store.h"              // attachments
+#include "features/attachments/presentation/file_picker.h"           // attachments
+#include "core/os/system_opener.h"                                   // attachments
 #include "features/backup/application/backup_services.h"
 #include "features/contracts/application/expired_derivation.h"
 #include "features/contracts/data/contract_insights_repository.h"
@@ -153,5 +157,18 @@ ContractInsightsRepository& AppScope::contractInsights() {
     return *contractInsights_;
 }
 // --- end contracts ---
+
+// --- attachments ---
+AttachmentServices& AppScope::attachments() {
+    if (!attachments_) {
+        attachmentOpener_ = std::make_unique<DesktopSystemOpener>();
+        attachmentPicker_ = std::make_unique<DialogFilePicker>();
+        const QByteArray key = attachmentMasterKey(dbKey_).value_or(QByteArray());
+        attachments_ = std::make_unique<AttachmentServices>(database(), key, *o_.folders, *o_.clock, *attachmentOpener_,
+                                                            *attachmentPicker_);
+    }
+    return *attachments_;
+}
+// --- end attachments ---
 
 }  // namespace dv

@@ -18,6 +18,9 @@ namespace dv {
 class AppDatabase;
 class AppLockState;
 class AssetLoader;
+class AttachmentServices;  // attachments feature
+class FilePicker;          // attachments feature
+class SystemOpener;
 class ContractInsightsRepository;  // contracts feature
 class ContractsRepository;         // contracts feature
 class GeoRepository;
@@ -82,6 +85,9 @@ public:
     ContractsRepository& contracts();
     ContractInsightsRepository& contractInsights();
     // --- end contracts ---
+    // --- attachments ---
+    AttachmentServices& attachments();
+    // --- end attachments ---
 
 private:
     ShellHooks shellHooks();
@@ -106,6 +112,11 @@ private:
     std::unique_ptr<BackupServices> backup_;  // backup feature
     std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
     std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
+    // --- attachments ---
+    std::unique_ptr<SystemOpener> attachmentOpener_;
+    std::unique_ptr<FilePicker> attachmentPicker_;
+    std::unique_ptr<AttachmentServices> attachments_;
+    // --- end attachments ---
 };
 
 }  // namespace dv

@@ -10,8 +10,11 @@ namespace dv {
 AttachmentServices::AttachmentServices(AppDatabase& db, QByteArrayView masterKey, const AppFolders& folders,
                                        const Clock& clock, SystemOpener& opener, FilePicker& picker)
     : viewFolder_(std::make_unique<AttachmentViewFolder>(folders.temporary())),
-      store_(std::make_shared<const AttachmentStore>(folders.applicationSupport() + QStringLiteral("/attachments"),
-                                                     masterKey)),
+      // Without a usable key there is no store: every content operation then fails.
+      store_(masterKey.size() == AttachmentStore::kKeyBytes
+                 ? std::make_shared<const AttachmentStore>(folders.applicationSupport() + QStringLiteral("/attachments"),
+                                                           masterKey)
+                 : nullptr),
       repository_(std::make_unique<AttachmentsRepository>(db, store_, *viewFolder_)),
       clock_(clock),
       opener_(opener),

@@ -64,6 +64,7 @@ QFuture<Result<QString>> AttachmentsRepository::addFromPath(const QString& entit
                    const QByteArray bytes = f.readAll();
                    if (f.error() != QFileDevice::NoError) throw std::runtime_error("the file cannot be read");
                    if (bytes.isEmpty()) return ValidationFailure::of(QStringLiteral("file"), QStringLiteral("emptyFile"));
+                   if (!store) throw std::runtime_error("no attachment key");
                    return StoredFile{store->put(bytes), bytes.size()};
                });
            })
@@ -131,7 +132,10 @@ QFuture<Result<std::optional<Attachment>>> AttachmentsRepository::byId(const QSt
 QFuture<Result<QByteArray>> AttachmentsRepository::bytesOf(const QString& fileSha256) const {
     auto store = store_;
     return QtConcurrent::run(&files_, [store, fileSha256]() -> Result<QByteArray> {
-        return guarded("attachment not read", [&]() -> Result<QByteArray> { return store->get(fileSha256); });
+        return guarded("attachment not read", [&]() -> Result<QByteArray> {
+            if (!store) throw std::runtime_error("no attachment key");
+            return store->get(fileSha256);
+        });
     });
 }
 
@@ -143,6 +147,7 @@ QFuture<Result<QString>> AttachmentsRepository::openTemp(const Attachment& attac
     return QtConcurrent::run(&files_, [store, folder, hex, ext]() -> Result<QString> {
         return guarded("attachment copy not made", [&]() -> Result<QString> {
             if (folder.isEmpty()) throw std::runtime_error("no view folder");
+            if (!store) throw std::runtime_error("no attachment key");
             return store->decryptToTemp(hex, ext, folder);
         });
     });

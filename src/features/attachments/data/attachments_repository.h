@@ -22,7 +22,8 @@ class AttachmentViewFolder;
 // the repository's own worker thread, SQL on the database worker.
 class AttachmentsRepository {
 public:
-    // `viewFolder` holds the decrypted copies of the run; both outlive the repository.
+    // `viewFolder` holds the decrypted copies of the run and outlives the
+    // repository. Without a store (no usable key) every content operation fails.
     AttachmentsRepository(AppDatabase& db, std::shared_ptr<const AttachmentStore> store,
                           const AttachmentViewFolder& viewFolder);
     ~AttachmentsRepository();
