@@ -48,6 +48,9 @@ AttachmentLightbox::AttachmentLightbox(AttachmentServices& services, const Attac
     name_ = new QLabel(this);
     setTextStyle(name_, DvTextStyle::TitleMedium);
     name_->setMinimumWidth(80);
+    // The start edge whatever script the name is in.
+    name_->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     auto* header = new QHBoxLayout;
     header->addWidget(name_, 1);
     struct Action {
@@ -94,6 +97,7 @@ AttachmentLightbox::AttachmentLightbox(AttachmentServices& services, const Attac
     view_->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     view_->setFrameShape(QFrame::NoFrame);
     view_->setRenderHint(QPainter::SmoothPixmapTransform);
+    connect(view_, &ZoomView::resized, this, &AttachmentLightbox::fit);
     body_->addWidget(busyPage);
     body_->addWidget(broken);
     body_->addWidget(view_);
@@ -133,6 +137,7 @@ void AttachmentLightbox::showName() {
 void AttachmentLightbox::fit() {
     if (!item_) return;
     view_->resetTransform();
+    view_->resetZoom();
     view_->scene()->setSceneRect(item_->sceneBoundingRect());
     view_->fitInView(item_, Qt::KeepAspectRatio);
 }
@@ -140,7 +145,6 @@ void AttachmentLightbox::fit() {
 void AttachmentLightbox::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     showName();
-    fit();
 }
 
 void AttachmentLightbox::rotate() {

@@ -22,9 +22,17 @@ public:
     using QGraphicsView::QGraphicsView;
     double zoom() const { return zoom_; }
     void zoomBy(double factor);
+    void resetZoom() { zoom_ = 1.0; }
+
+signals:
+    void resized();
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override {
+        QGraphicsView::resizeEvent(e);
+        emit resized();
+    }
 
 private:
     double zoom_ = 1.0;

@@ -20,6 +20,7 @@
 #include "ui/theme/text_styles.h"
 
 #include <QDateTime>
+#include <QtMath>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -53,6 +54,36 @@ QPixmap documentFace(QWidget* w, const QString& ext) {
 }
 
 AppLogger logger() { return AppLogger::of(QStringLiteral("attachments")); }
+
+// Shows a pill scaled down (never up) to the width it is given.
+class FittedPill final : public QWidget {
+public:
+    FittedPill(DvPill* pill, int maxWidth, QWidget* parent) : QWidget(parent), pill_(pill), maxWidth_(maxWidth) {
+        pill_->setParent(this);
+        pill_->hide();
+        pill_->resize(pill_->sizeHint());
+    }
+    QSize sizeHint() const override {
+        const QSize full = pill_->sizeHint();
+        if (full.width() <= maxWidth_) return full;
+        return QSize(maxWidth_, qCeil(full.height() * double(maxWidth_) / full.width()));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPixmap face = pill_->grab();
+        const QSize size = sizeHint();
+        const int x = layoutDirection() == Qt::RightToLeft ? width() - size.width() : 0;
+        p.drawPixmap(QRect(QPoint(x, 0), size), face);
+    }
+
+private:
+    DvPill* pill_;
+    int maxWidth_;
+};
 
 }  // namespace
 
@@ -122,9 +153,8 @@ AttachmentTile::AttachmentTile(AttachmentServices& services, const Attachment& a
     layout->addWidget(detail_);
 
     if (const auto chip = expiryBadge(attachment.expiryDate, services_.clock().today())) {
-        badge_ = new DvPill(chip->label, chip->tone, this);
-        badge_->setMaximumWidth(kWidth);
-        layout->addWidget(badge_, 0, Qt::AlignLeading);
+        badge_ = new DvPill(chip->label, chip->tone);
+        layout->addWidget(new FittedPill(badge_, kWidth, this), 0, Qt::AlignLeading);
     }
     layout->addStretch();
 }
