@@ -210,6 +210,7 @@ void AttachmentTile::openPrimary() {
 void AttachmentTile::openExternal() {
     // Only the kinds the gallery accepts go to another program; any other copy
     // (a script, an unknown type) is only shown in its folder.
+    if (!host_) return;
     const bool open = opensExternally(attachment_.fileExt);
     SystemOpener* opener = &services_.opener();
     services_.repository().openTemp(attachment_).then(host_.data(), [opener, open](Result<QString> path) {
