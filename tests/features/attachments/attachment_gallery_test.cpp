@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -262,6 +263,24 @@ TEST_F(AttachmentGalleryTest, ViewerTurnsAndShowsASavedName) {
     viewer->button(QStringLiteral("open"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return opener.calls.size() == 1; }));
     EXPECT_TRUE(opener.calls[0].target.endsWith(QStringLiteral(".png")));
+}
+
+TEST_F(AttachmentGalleryTest, DeletingFromTheViewerClosesIt) {
+    const QString id = add(QStringLiteral("gate.png"), pngBytes({20, 20}));
+    showGallery();
+    ASSERT_TRUE(waitTiles(1));
+    tileOf(id)->openPrimary();
+    auto* viewer = waitDialog<AttachmentLightbox>(gallery.get());
+    ASSERT_NE(viewer, nullptr);
+    const QPointer<AttachmentLightbox> alive(viewer);
+    viewer->button(QStringLiteral("delete"))->click();
+    auto* box = waitDialog<QMessageBox>(gallery.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->buttons().size(), 2);
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::AcceptRole) b->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->bodyState() == QStringLiteral("empty"); }));
 }
 
 TEST(AttachmentImage, ExifOrientationIsApplied) {
