@@ -85,7 +85,7 @@ protected:
     template <typename D>
     D* waitDialog(QWidget* parent) {
         D* found = nullptr;
-        QTest::qWaitFor([&] { return (found = parent->findChild<D*>()) && found->isVisible(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (found = parent->findChild<D*>()) && found->isVisible(); }));
         return found;
     }
     std::int64_t liveRows() {

@@ -71,12 +71,13 @@ AttachmentEditDialog::AttachmentEditDialog(AttachmentServices& services, const A
     original->setToolTip(attachment.originalName);
     form->addWidget(original);
 
-    category_ = new DvAutocompleteField<QString>(
-        {.label = bi(QStringLiteral("تصنيف المستند"), QStringLiteral("Document category")),
-         .options = [](const QString& typed) { return QtFuture::makeReadyFuture(QList<QString>(matchingCategories(typed))); },
-         .displayString = [](const QString& s) { return s; },
-         .maxOptions = 8},
-        content);
+    DvAutocompleteField<QString>::Config categories;
+    categories.label = bi(QStringLiteral("تصنيف المستند"), QStringLiteral("Document category"));
+    categories.options = [](const QString& typed) {
+        return QtFuture::makeReadyFuture(QList<QString>(matchingCategories(typed)));
+    };
+    categories.displayString = [](const QString& s) { return s; };
+    category_ = new DvAutocompleteField<QString>(std::move(categories), content);
     category_->setText(attachment.category.value_or(QString()));
     form->addWidget(category_);
 
