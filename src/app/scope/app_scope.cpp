@@ -163,9 +163,10 @@ AttachmentServices& AppScope::attachments() {
     if (!attachments_) {
         attachmentOpener_ = std::make_unique<DesktopSystemOpener>();
         attachmentPicker_ = std::make_unique<DialogFilePicker>();
-        const QByteArray key = attachmentMasterKey(dbKey_).value_or(QByteArray());
+        QByteArray key = attachmentMasterKey(dbKey_).value_or(QByteArray());
         attachments_ = std::make_unique<AttachmentServices>(database(), key, *o_.folders, *o_.clock, *attachmentOpener_,
                                                             *attachmentPicker_);
+        key.fill('\0');  // the store keeps its own copy in guarded memory
     }
     return *attachments_;
 }
