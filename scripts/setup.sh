@@ -10,7 +10,7 @@ PACKAGES=(
   libicu-dev libssl-dev libsodium-dev libzip-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils dbus dbus-x11 gnome-keyring libsecret-1-0 libsecret-tools
-  fonts-dejavu-core python3 python3-cryptography
+  fonts-dejavu-core python3 python3-cryptography python3-nacl
 )
 
 missing=()

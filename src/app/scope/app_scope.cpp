@@ -9,6 +9,10 @@
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/logging/app_logger.h"
+#include "features/attachments/application/attachment_services.h"  // attachments
+#include "features/attachments/data/attachment_store.h"              // attachments
+#include "features/attachments/presentation/file_picker.h"           // attachments
+#include "core/os/system_opener.h"                                   // attachments
 #include "features/backup/application/backup_services.h"
 #include "features/contracts/application/expired_derivation.h"
 #include "features/contracts/data/contract_insights_repository.h"
@@ -185,5 +189,21 @@ PaymentInsightsRepository& AppScope::paymentInsights() {
     return *paymentInsights_;
 }
 // --- end payments ---
+
+// --- attachments ---
+AttachmentServices& AppScope::attachments() {
+    if (!attachments_) {
+        attachmentOpener_ = std::make_unique<DesktopSystemOpener>();
+        attachmentPicker_ = std::make_unique<DialogFilePicker>();
+        QByteArray key = dbKey_ ? attachmentMasterKey(QByteArrayView(dbKey_->data(), qsizetype(dbKey_->size())))
+                                      .value_or(QByteArray())
+                                : QByteArray();
+        attachments_ = std::make_unique<AttachmentServices>(database(), key, *o_.folders, *o_.clock, *attachmentOpener_,
+                                                            *attachmentPicker_);
+        key.fill('\0');  // the store keeps its own copy in guarded memory
+    }
+    return *attachments_;
+}
+// --- end attachments ---
 
 }  // namespace dv

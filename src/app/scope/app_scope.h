@@ -20,6 +20,9 @@ namespace dv {
 class AppDatabase;
 class AppLockState;
 class AssetLoader;
+class AttachmentServices;  // attachments feature
+class FilePicker;          // attachments feature
+class SystemOpener;
 class ContractInsightsRepository;  // contracts feature
 class ContractsRepository;         // contracts feature
 class PaymentInsightsRepository;   // payments feature
@@ -103,6 +106,9 @@ public:
     PaymentsRepository& payments();
     PaymentInsightsRepository& paymentInsights();
     // --- end payments ---
+    // --- attachments ---
+    AttachmentServices& attachments();
+    // --- end attachments ---
 
 private:
     ShellHooks shellHooks();
@@ -130,6 +136,11 @@ private:
     std::unique_ptr<CommsServices> comms_;    // comms feature
     std::unique_ptr<PaymentsRepository> payments_;                  // payments feature
     std::unique_ptr<PaymentInsightsRepository> paymentInsights_;    // payments feature
+    // --- attachments ---
+    std::unique_ptr<SystemOpener> attachmentOpener_;
+    std::unique_ptr<FilePicker> attachmentPicker_;
+    std::unique_ptr<AttachmentServices> attachments_;
+    // --- end attachments ---
 };
 
 }  // namespace dv

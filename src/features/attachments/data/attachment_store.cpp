@@ -1,0 +1,167 @@
+#include "features/attachments/data/attachment_store.h"
+
+#include "core/security/secret_bytes.h"
+
+#include "core/os/private_files.h"
+#include "features/attachments/domain/attachment_rules.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/core_names.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
+#include <sodium.h>
+
+#include <cstring>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace dv {
+namespace {
+
+using Kind = AttachmentStoreError::Kind;
+
+[[noreturn]] void fail(Kind kind, const QString& what) { throw AttachmentStoreError(kind, what.toStdString()); }
+
+// Writes the whole buffer to a new private file, synced before it is closed.
+void writePrivately(const QString& path, const QByteArray& bytes) {
+    QFile::remove(path);
+    const int fd = openPrivateFile(path, true);
+    if (fd < 0) fail(Kind::Io, QStringLiteral("cannot create ") + path);
+    QFile f;
+    if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+#ifdef Q_OS_UNIX
+        ::close(fd);
+#endif
+        fail(Kind::Io, QStringLiteral("cannot open ") + path);
+    }
+    const bool written = f.write(bytes) == bytes.size() && f.flush();
+#ifdef Q_OS_UNIX
+    const bool synced = written && ::fsync(f.handle()) == 0;
+#else
+    const bool synced = written;
+#endif
+    f.close();
+    if (!synced) {
+        QFile::remove(path);
+        fail(Kind::Io, QStringLiteral("cannot write ") + path);
+    }
+}
+
+}  // namespace
+
+std::optional<QByteArray> attachmentMasterKey(const QString& dbKeyText) {
+    // Latin-1 turns other characters into "?", which the strict decoder refuses.
+    QByteArray text = dbKeyText.toLatin1();
+    auto key = attachmentMasterKey(QByteArrayView(text));
+    SecretBytes::wipe(text);
+    return key;
+}
+
+std::optional<QByteArray> attachmentMasterKey(QByteArrayView dbKeyText) {
+    const auto decoded = QByteArray::fromBase64Encoding(
+        dbKeyText.toByteArray(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != AttachmentStore::kKeyBytes) return std::nullopt;
+    return decoded.decoded;
+}
+
+AttachmentStore::AttachmentStore(QString root, QByteArrayView masterKey) : root_(std::move(root)) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+    if (masterKey.size() != kKeyBytes) throw std::invalid_argument("the attachment key must be 32 bytes");
+    key_ = static_cast<unsigned char*>(sodium_malloc(kKeyBytes));
+    if (!key_) throw std::bad_alloc();
+    std::memcpy(key_, masterKey.data(), kKeyBytes);
+    sodium_mprotect_readonly(key_);
+}
+
+AttachmentStore::~AttachmentStore() { sodium_free(key_); }
+
+QString AttachmentStore::sha256Hex(QByteArrayView bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString AttachmentStore::fileFor(const QString& hex) const {
+    if (!isContentAddress(hex)) fail(Kind::BadAddress, QStringLiteral("not a content address"));
+    return root_ + QLatin1Char('/') + hex.left(2) + QLatin1Char('/') + hex;
+}
+
+QByteArray AttachmentStore::fileKey(const QString& hex) const {
+    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr), &EVP_KDF_free);
+    if (!kdf) fail(Kind::Io, QStringLiteral("HKDF is not available"));
+    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(EVP_KDF_CTX_new(kdf.get()), &EVP_KDF_CTX_free);
+    QByteArray info = QByteArrayLiteral("file:") + hex.toLatin1();
+    char digest[] = "SHA256";
+    // No salt: HKDF then uses a zero-length salt, the same as 32 zero bytes.
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, key_, kKeyBytes),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, info.data(), static_cast<size_t>(info.size())),
+        OSSL_PARAM_construct_end()};
+    QByteArray out(kKeyBytes, Qt::Uninitialized);
+    if (!ctx || EVP_KDF_derive(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), kKeyBytes, params) != 1)
+        fail(Kind::Io, QStringLiteral("HKDF failed"));
+    return out;
+}
+
+QString AttachmentStore::put(const QByteArray& bytes) const {
+    const QString hex = sha256Hex(bytes);
+    const QString file = fileFor(hex);
+    if (QFileInfo::exists(file)) return hex;
+    if (!makePrivateFolder(root_) || !makePrivateFolder(QFileInfo(file).path())) fail(Kind::Io, QStringLiteral("cannot make the blob folder"));
+
+    QByteArray key = fileKey(hex);
+    QByteArray blob(kOverhead + bytes.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(blob.data());
+    randombytes_buf(out, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+    unsigned long long tagLen = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(
+        out + kOverhead, out + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, &tagLen,
+        reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long long>(bytes.size()),
+        nullptr, 0, nullptr, out, reinterpret_cast<const unsigned char*>(key.constData()));
+    sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+
+    const QString tmp = file + QStringLiteral(".tmp");
+    writePrivately(tmp, blob);
+    QFile::remove(file);
+    if (!QFile::rename(tmp, file)) {
+        QFile::remove(tmp);
+        fail(Kind::Io, QStringLiteral("cannot rename the blob"));
+    }
+    return hex;
+}
+
+QByteArray AttachmentStore::get(const QString& hex) const {
+    QFile f(fileFor(hex));
+    if (!f.exists()) fail(Kind::NotFound, QStringLiteral("no blob for ") + hex);
+    if (!f.open(QIODevice::ReadOnly)) fail(Kind::Io, QStringLiteral("cannot read the blob of ") + hex);
+    const QByteArray blob = f.readAll();
+    if (blob.size() < kOverhead) fail(Kind::TooShort, QStringLiteral("blob too short for ") + hex);
+
+    QByteArray key = fileKey(hex);
+    QByteArray plain(blob.size() - kOverhead, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const unsigned char*>(blob.constData());
+    const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt_detached(
+        reinterpret_cast<unsigned char*>(plain.data()), nullptr, in + kOverhead,
+        static_cast<unsigned long long>(plain.size()), in + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, nullptr, 0,
+        in, reinterpret_cast<const unsigned char*>(key.constData()));
+    sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+    if (rc != 0) fail(Kind::Authentication, QStringLiteral("attachment authentication failed for ") + hex);
+    if (sha256Hex(plain) != hex) fail(Kind::HashMismatch, QStringLiteral("attachment content hash mismatch for ") + hex);
+    return plain;
+}
+
+QString AttachmentStore::decryptToTemp(const QString& hex, const QString& ext, const QString& folder) const {
+    if (!isSafeExtension(ext)) fail(Kind::BadAddress, QStringLiteral("not a stored extension"));
+    const QByteArray bytes = get(hex);
+    const QString path = QDir(folder).filePath(hex + QLatin1Char('.') + ext);
+    writePrivately(path, bytes);
+    return path;
+}
+
+}  // namespace dv

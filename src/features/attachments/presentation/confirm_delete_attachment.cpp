@@ -1,0 +1,48 @@
+#include "features/attachments/presentation/confirm_delete_attachment.h"
+
+#include "features/attachments/application/attachment_services.h"
+#include "features/attachments/data/attachments_repository.h"
+#include "features/attachments/presentation/attachment_notice.h"
+#include "l10n/bi_text.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace dv {
+
+void confirmAndDeleteAttachment(QWidget* parent, AttachmentServices& services, const Attachment& attachment,
+                                std::function<void(bool deleted)> done) {
+    const QString name = attachmentDisplayName(attachment);
+    auto* box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("attachmentDeleteConfirm"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::NoIcon);
+    box->setWindowTitle(bi(QStringLiteral("حذف المستند؟"), QStringLiteral("Delete this document?")));
+    box->setText(bi(QStringLiteral("حذف المستند؟"), QStringLiteral("Delete this document?")));
+    box->setInformativeText(bi(QStringLiteral("سيُزال «") + name + QStringLiteral("» من المرفقات."),
+                               QLatin1Char('"') + name + QStringLiteral("\" will be removed from attachments.")));
+    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* remove = box->addButton(bi(QStringLiteral("حذف"), QStringLiteral("Delete")), QMessageBox::AcceptRole);
+    remove->setProperty("dvButton", "filled");
+    box->setDefaultButton(remove);
+
+    const QPointer<QWidget> view(parent);
+    const QString id = attachment.id;
+    AttachmentsRepository* repo = &services.repository();
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [=](QAbstractButton* clicked) {
+        if (clicked != remove) {
+            if (done && view) done(false);
+            return;
+        }
+        repo->softDelete(id).then(view ? static_cast<QObject*>(view.data()) : qApp, [view, done](VoidResult r) {
+            if (!view) return;
+            if (r.isOk()) showAttachmentNotice(view, bi(QStringLiteral("تم حذف المستند"), QStringLiteral("Document deleted")));
+            if (done) done(r.isOk());
+        });
+    });
+    box->open();
+}
+
+}  // namespace dv

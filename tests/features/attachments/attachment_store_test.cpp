@@ -1,0 +1,178 @@
+#include "attachment_test_support.h"
+
+#include "features/attachments/domain/attachment_rules.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace dv {
+namespace {
+
+using test::freshDir;
+using test::readAll;
+using Kind = AttachmentStoreError::Kind;
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+Kind failureOf(const AttachmentStore& store, const QString& hex) {
+    try {
+        store.get(hex);
+    } catch (const AttachmentStoreError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "get succeeded";
+    return Kind::Io;
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+TEST(AttachmentMasterKey, AcceptsOnlyStrictBase64UrlOf32Bytes) {
+    EXPECT_EQ(test::attachmentKey().size(), 32);
+    EXPECT_EQ(test::attachmentKey().at(31), '\x1f');
+    const QString unpadded = test::kAttachmentDbKey.chopped(1);
+    EXPECT_TRUE(attachmentMasterKey(unpadded).has_value());
+    for (const QString& bad : {QString(), QStringLiteral("AAEC"), QStringLiteral("test-key-app-db-0123456789abcdefghijklmn="),
+                               QString(test::kAttachmentDbKey).replace(0, 1, QLatin1Char('+')),
+                               QString(test::kAttachmentDbKey).replace(0, 1, QStringLiteral("ع")),
+                               test::kAttachmentDbKey + QStringLiteral("AAAA")})
+        EXPECT_FALSE(attachmentMasterKey(bad).has_value()) << bad.toStdString();
+}
+
+TEST(AttachmentStore, BlobIsNoncePlusTagPlusCiphertextUnderTheAddress) {
+    const QString root = freshDir(QStringLiteral("store"));
+    const AttachmentStore store(root, test::attachmentKey());
+    const QByteArray content = "title deed scan";
+    const QString hex = store.put(content);
+    EXPECT_EQ(hex, AttachmentStore::sha256Hex(content));
+    const QString blob = root + QLatin1Char('/') + hex.left(2) + QLatin1Char('/') + hex;
+    EXPECT_EQ(store.fileFor(hex), blob);
+    EXPECT_EQ(QFileInfo(blob).size(), content.size() + 40);
+    EXPECT_FALSE(readAll(blob).contains(content));
+    EXPECT_EQ(store.get(hex), content);
+    EXPECT_EQ(modeOf(blob), 0600);
+    EXPECT_EQ(modeOf(QFileInfo(blob).path()), 0700);
+    EXPECT_EQ(modeOf(root), 0700);
+    EXPECT_FALSE(QFile::exists(blob + QStringLiteral(".tmp")));
+}
+
+TEST(AttachmentStore, RepeatedContentKeepsOneBlobAndWritesNothing) {
+    const QString root = freshDir(QStringLiteral("dedup"));
+    const AttachmentStore store(root, test::attachmentKey());
+    const QString hex = store.put("same bytes");
+    const QByteArray first = readAll(store.fileFor(hex));
+    EXPECT_EQ(store.put("same bytes"), hex);
+    EXPECT_EQ(readAll(store.fileFor(hex)), first);  // not rewritten: same nonce
+    EXPECT_EQ(QDir(QFileInfo(store.fileFor(hex)).path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(AttachmentStore, TamperedMovedAndShortBlobsFail) {
+    const QString root = freshDir(QStringLiteral("tamper"));
+    const AttachmentStore store(root, test::attachmentKey());
+    const QString a = store.put("first content");
+    const QString b = store.put("second content");
+
+    QByteArray changed = readAll(store.fileFor(a));
+    changed[changed.size() - 1] = static_cast<char>(changed.back() ^ 0x01);
+    writeRaw(store.fileFor(a), changed);
+    EXPECT_EQ(failureOf(store, a), Kind::Authentication);
+
+    QFile::remove(store.fileFor(b));
+    const AttachmentStore other(freshDir(QStringLiteral("tamper-src")), test::attachmentKey());
+    const QString c = other.put("third content");
+    QDir().mkpath(QFileInfo(store.fileFor(b)).path());
+    QFile::copy(other.fileFor(c), store.fileFor(b));  // a real blob under another content's name
+    EXPECT_EQ(failureOf(store, b), Kind::Authentication);
+
+    writeRaw(store.fileFor(b), QByteArray(39, 'x'));
+    EXPECT_EQ(failureOf(store, b), Kind::TooShort);
+
+    EXPECT_EQ(failureOf(store, QString(64, QLatin1Char('e'))), Kind::NotFound);
+
+    const AttachmentStore wrongKey(root, QByteArray(32, '\x07'));
+    EXPECT_EQ(failureOf(wrongKey, c == b ? a : store.put("fourth content")), Kind::Authentication);
+}
+
+TEST(AttachmentStore, TwoRootsGiveTheSameNameWithDifferentNonces) {
+    const QByteArray content = QByteArray(1000, 'q');
+    const AttachmentStore one(freshDir(QStringLiteral("one")), test::attachmentKey());
+    const AttachmentStore two(freshDir(QStringLiteral("two")), test::attachmentKey());
+    const QString hex = one.put(content);
+    EXPECT_EQ(two.put(content), hex);
+    EXPECT_NE(readAll(one.fileFor(hex)).left(24), readAll(two.fileFor(hex)).left(24));
+}
+
+TEST(AttachmentStore, PathsAreBuiltOnlyFromAddressesAndSafeExtensions) {
+    const QString root = freshDir(QStringLiteral("paths"));
+    const QString view = freshDir(QStringLiteral("paths-view"));
+    const AttachmentStore store(root, test::attachmentKey());
+    const QString hex = store.put("payload");
+    for (const QString& bad : {QStringLiteral("../../x"), hex.toUpper(), hex.left(63), hex + QLatin1Char('0'),
+                               QStringLiteral("../") + hex.mid(3)})
+        EXPECT_THROW(store.fileFor(bad), AttachmentStoreError) << bad.toStdString();
+    for (const QString& ext : {QStringLiteral("p df"), QStringLiteral("../x"), QStringLiteral("PDF"), QString(),
+                               QStringLiteral("a/b"), QString(17, QLatin1Char('a'))})
+        EXPECT_THROW(store.decryptToTemp(hex, ext, view), AttachmentStoreError) << ext.toStdString();
+    EXPECT_TRUE(QDir(view).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(AttachmentStore, DecryptToTempRewritesOnePrivateCopy) {
+    const QString view = freshDir(QStringLiteral("copy"));
+    const AttachmentStore store(freshDir(QStringLiteral("copy-root")), test::attachmentKey());
+    const QString hex = store.put("scan");
+    const QString path = store.decryptToTemp(hex, QStringLiteral("pdf"), view);
+    EXPECT_EQ(path, view + QLatin1Char('/') + hex + QStringLiteral(".pdf"));
+    EXPECT_EQ(store.decryptToTemp(hex, QStringLiteral("pdf"), view), path);
+    EXPECT_EQ(QDir(view).entryList(QDir::Files), QStringList{hex + QStringLiteral(".pdf")});
+    EXPECT_EQ(readAll(path), QByteArray("scan"));
+    EXPECT_EQ(modeOf(path), 0600);
+}
+
+TEST(AttachmentRules, ExtensionsAndKinds) {
+    struct Case {
+        const char* name;
+        const char* ext;
+        const char* kind;
+    };
+    for (const Case& c : {Case{"scan.PDF", "pdf", "document"}, Case{"photo.JPeG", "jpeg", "image"},
+                          Case{"noext", "bin", "document"}, Case{"trailing.", "bin", "document"},
+                          Case{".env", "bin", "document"}, Case{"a.p df", "bin", "document"},
+                          Case{"x.tar.gz", "gz", "document"}, Case{"run.sh", "sh", "document"},
+                          Case{"pic.webp", "webp", "image"}, Case{"long.abcdefghijklmnopq", "bin", "document"}}) {
+        EXPECT_EQ(storedExtension(QString::fromUtf8(c.name)), QLatin1String(c.ext)) << c.name;
+        EXPECT_EQ(kindOfExtension(storedExtension(QString::fromUtf8(c.name))), QLatin1String(c.kind)) << c.name;
+    }
+    EXPECT_TRUE(opensExternally(QStringLiteral("pdf")));
+    EXPECT_FALSE(opensExternally(QStringLiteral("sh")));
+}
+
+TEST(AttachmentViewFolder, PrivateGoneWhenRemovedAndStaleOnesPurged) {
+    const QString tmp = freshDir(QStringLiteral("tmp"));
+    QDir().mkpath(tmp + QStringLiteral("/dalvor_viewOLD1/inner"));
+    test::writeSourceFile(tmp + QStringLiteral("/dalvor_viewOLD1"), QStringLiteral("copy.pdf"), "old");
+    QDir().mkpath(tmp + QStringLiteral("/other"));
+    AttachmentViewFolder view(tmp);
+    ASSERT_TRUE(view.isValid());
+    EXPECT_TRUE(QFileInfo(view.path()).fileName().startsWith(QStringLiteral("dalvor_view")));
+    EXPECT_EQ(modeOf(view.path()), 0700);
+    EXPECT_FALSE(QFile::exists(tmp + QStringLiteral("/dalvor_viewOLD1")));
+    EXPECT_TRUE(QFile::exists(tmp + QStringLiteral("/other")));
+    test::writeSourceFile(view.path(), QStringLiteral("x.pdf"), "copy");
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    EXPECT_FALSE(QFile::exists(view.path()));
+    EXPECT_FALSE(view.isValid());
+}
+
+}  // namespace
+}  // namespace dv
