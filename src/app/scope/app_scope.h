@@ -26,6 +26,7 @@ class AppPrefs;
 class AppRouter;
 struct BackupServices;
 struct CommsServices;
+class CustomFieldsProviders;
 class InstallerLauncher;
 class OrganizationRepository;
 class SectionPages;
@@ -84,6 +85,9 @@ public:
     ContractInsightsRepository& contractInsights();
     // --- end contracts ---
     CommsServices& comms();    // comms feature
+    // --- custom fields ---
+    CustomFieldsProviders& customFields();
+    // --- end custom fields ---
 
 private:
     ShellHooks shellHooks();
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
     std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
     std::unique_ptr<CommsServices> comms_;    // comms feature
+    std::unique_ptr<CustomFieldsProviders> customFields_;  // custom fields feature
 };
 
 }  // namespace dv

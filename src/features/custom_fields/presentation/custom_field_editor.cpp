@@ -6,6 +6,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_dual_date_picker.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -39,6 +40,9 @@ CustomFieldEditor::CustomFieldEditor(const CustomFieldsRepository& repo, const C
     } else {
         caption_ = new QLabel(label());
         caption_->setProperty("dvTone", QStringLiteral("muted"));
+        // An Arabic label in the English interface still starts at the start edge.
+        caption_->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                               (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         layout->addWidget(caption_);
         if (type == QLatin1String("select")) {
             combo_ = new QComboBox;

@@ -3,12 +3,13 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace dv {
 
 ElidedLabel::ElidedLabel(const QString& text, qreal px, Role role, QWidget* parent)
     : QWidget(parent), text_(text), px_(px), role_(role) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setToolTip(text);
 }
 
@@ -24,8 +25,9 @@ QFont ElidedLabel::paintFont() const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics m(paintFont());
-    return {m.horizontalAdvance(text_), m.height()};
+    // Rounded up: a hint cut to whole pixels would elide its own text.
+    const QFontMetricsF m(paintFont());
+    return {qCeil(m.horizontalAdvance(text_)) + 1, qCeil(m.height())};
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(paintFont()).height()}; }
