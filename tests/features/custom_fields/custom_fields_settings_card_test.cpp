@@ -211,3 +211,26 @@ TEST_F(SettingsCardTest, EditingKeepsScopeAndTypeAndShowsOptionsWithTheArabicCom
     EXPECT_EQ(text(QStringLiteral("SELECT coalesce(options, '<null>') FROM custom_field_defs WHERE id = ?1"), {note}),
               QStringLiteral("<null>"));
 }
+
+TEST_F(SettingsCardTest, AFailedSaveLeavesTheDialogOpenAsItWas) {
+    show();
+    ASSERT_TRUE(awaitResult(db->run<Unit>([](DbSession& s) -> VoidResult {
+                    s.executeOnce(QStringLiteral("CREATE TEMP TRIGGER no_journal BEFORE INSERT ON change_log "
+                                                 "BEGIN SELECT RAISE(ABORT, 'journal closed'); END"));
+                    return Unit{};
+                })).isOk());
+    CustomFieldDefDialog* dialog = card->openDialog();
+    QPointer<CustomFieldDefDialog> open = dialog;
+    dialog->labelField()->setText(QStringLiteral("رمز البوابة"));
+    dialog->saveButton()->click();
+    EXPECT_TRUE(dialog->saving());
+    EXPECT_FALSE(dialog->saveButton()->isEnabled());
+    EXPECT_FALSE(dialog->cancelButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open.isNull() && !dialog->saving(); }, 5000));
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    EXPECT_EQ(dialog->saveButton()->text(), QStringLiteral("Save"));
+    EXPECT_EQ(dialog->labelField()->text(), QStringLiteral("رمز البوابة"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs")), 0);
+    dialog->cancelButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 3000));
+}

@@ -3,6 +3,7 @@
 #include "features/custom_fields/data/custom_fields_repository.h"
 #include "features/custom_fields/domain/custom_field_rules.h"
 #include "features/custom_fields/presentation/custom_field_labels.h"
+#include "features/custom_fields/presentation/progress_ring.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/text_styles.h"
 
@@ -121,6 +122,8 @@ CustomFieldDefDialog::CustomFieldDefDialog(const CustomFieldsRepository& repo, s
     save_ = new QPushButton(bi(QStringLiteral("حفظ"), QStringLiteral("Save")));
     save_->setProperty("dvButton", QStringLiteral("filled"));
     save_->setMinimumWidth(72);
+    ring_ = new ProgressRing(16, &AppColorTokens::textSubtle, save_);
+    ring_->hide();
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);
     outer->addLayout(buttons);
@@ -179,7 +182,9 @@ void CustomFieldDefDialog::setSaving(bool on) {
     saving_ = on;
     cancel_->setEnabled(!on);
     save_->setEnabled(!on);
-    save_->setText(on ? QStringLiteral("\u2026") : bi(QStringLiteral("حفظ"), QStringLiteral("Save")));
+    save_->setText(on ? QString() : bi(QStringLiteral("حفظ"), QStringLiteral("Save")));
+    ring_->move((save_->width() - ring_->width()) / 2, (save_->height() - ring_->height()) / 2);
+    ring_->setVisible(on);
 }
 
 }  // namespace dv

@@ -16,6 +16,7 @@ class QWidget;
 namespace dv {
 
 class CustomFieldsRepository;
+class ProgressRing;
 
 // Creates a definition, or edits the label, options and searchable flag of one
 // (scope and type are fixed once made). Fields are checked on Save; a failed
@@ -56,6 +57,7 @@ private:
     QCheckBox* searchable_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* save_ = nullptr;
+    ProgressRing* ring_ = nullptr;
 };
 
 }  // namespace dv
