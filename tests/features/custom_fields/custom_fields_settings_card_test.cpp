@@ -234,3 +234,18 @@ TEST_F(SettingsCardTest, AFailedSaveLeavesTheDialogOpenAsItWas) {
     dialog->cancelButton()->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 3000));
 }
+
+TEST_F(SettingsCardTest, APressOutsideTheDialogClosesItWithoutSaving) {
+    show();
+    CustomFieldDefDialog* dialog = card->openDialog();
+    QPointer<CustomFieldDefDialog> open = dialog;
+    dialog->labelField()->setText(QStringLiteral("لن يحفظ"));
+    dialog->typeBox()->setCurrentIndex(1);  // pressing inside keeps it open
+    QTest::mouseClick(dialog->labelField(), Qt::LeftButton);
+    EXPECT_FALSE(open.isNull());
+    QTest::mouseClick(card->newButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 3000));
+    settle();
+    EXPECT_EQ(card->findChildren<CustomFieldDefDialog*>().size(), 0);  // the press went no further
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs")), 0);
+}

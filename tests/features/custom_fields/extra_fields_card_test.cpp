@@ -198,7 +198,7 @@ TEST_F(ExtraFieldsCardTest, EditorsFollowTheirOwnFieldsAndTheCardLeavesWithTheLa
     const QString a = def(QStringLiteral("أ"), QStringLiteral("text"));
     const QString b = def(QStringLiteral("ب"), QStringLiteral("text"));
     show();
-    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(card->isShown());
     CustomFieldEditor* editorB = editor(b);
     QLineEdit* line = focusLine(b);
     type(line, QStringLiteral("لم يحفظ"));
@@ -219,7 +219,23 @@ TEST_F(ExtraFieldsCardTest, EditorsFollowTheirOwnFieldsAndTheCardLeavesWithTheLa
     EXPECT_EQ(card->editors().at(0)->defId(), a);
     EXPECT_EQ(card->editorFor(b), editorB);
 
+    // A new label shows at once in the same editor.
+    ASSERT_TRUE(awaitResult(repo.updateDef(b, {.labelAr = QStringLiteral("ب الجديدة")})).isOk());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (auto* l : editorB->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("ب الجديدة")) return true;
+        return false;
+    }, 5000));
+    EXPECT_EQ(card->editorFor(b), editorB);
+
+    // A second view of the same record finds its fields at hand and, without a parent, stays off screen.
+    ExtraFieldsCard second(providers, *clock, QStringLiteral("tenants"), kTenant);
+    EXPECT_EQ(second.editors().size(), 2);
+    EXPECT_TRUE(second.isShown());
+    EXPECT_FALSE(second.isVisible());
+
     ASSERT_TRUE(awaitResult(repo.archiveDef(a)).isOk());
     ASSERT_TRUE(awaitResult(repo.archiveDef(b)).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->isShown(); }, 5000));
+    EXPECT_EQ(card->sizeHint().height(), 0);
 }

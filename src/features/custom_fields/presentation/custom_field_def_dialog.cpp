@@ -7,6 +7,7 @@
 #include "l10n/bi_text.h"
 #include "ui/theme/text_styles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -142,6 +143,19 @@ CustomFieldDefDialog::CustomFieldDefDialog(const CustomFieldsRepository& repo, s
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, &CustomFieldDefDialog::save);
     label_->setFocus();
+    qApp->installEventFilter(this);
+}
+
+bool CustomFieldDefDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isVisible()) {
+        auto* target = static_cast<QWidget*>(watched);
+        // Drop-down lists are windows of their own but belong to the dialog.
+        if (target != this && !isAncestorOf(target)) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CustomFieldDefDialog::onTypeChanged() {

@@ -20,7 +20,8 @@ class ProgressRing;
 
 // Creates a definition, or edits the label, options and searchable flag of one
 // (scope and type are fixed once made). Fields are checked on Save; a failed
-// save leaves the dialog as it was, and a good one closes it.
+// save leaves the dialog as it was, and a good one closes it. Shown without
+// modality so that a press outside reaches it and closes it.
 class CustomFieldDefDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,10 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
     bool saving() const { return saving_; }
+
+protected:
+    // A press outside the dialog closes it, as a barrier would, and goes no further.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onTypeChanged();

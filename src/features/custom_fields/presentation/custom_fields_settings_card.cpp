@@ -92,7 +92,9 @@ QList<QWidget*> CustomFieldsSettingsCard::rows() const {
 CustomFieldDefDialog* CustomFieldsSettingsCard::openDialog(const std::optional<CustomFieldDef>& def) {
     auto* dialog = new CustomFieldDefDialog(repo_, def, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
     return dialog;
 }
 

@@ -15,15 +15,19 @@ namespace dv {
 
 ExtraFieldsCard::ExtraFieldsCard(CustomFieldsProviders& providers, const Clock& clock, QString entityTable,
                                  QString entityId, QWidget* parent)
-    : QFrame(parent),
+    : QWidget(parent),
       repo_(providers.customFieldsRepositoryProvider()),
       clock_(clock),
       entityTable_(std::move(entityTable)),
       entityId_(std::move(entityId)),
       defs_(providers.customFieldDefsProvider(entityTable_)),
       values_(providers.customFieldValuesProvider(entityTable_, entityId_)) {
-    setProperty("dvCard", true);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    frame_ = new QFrame;
+    frame_->setProperty("dvCard", true);
+    outer->addWidget(frame_);
+    auto* layout = new QVBoxLayout(frame_);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(0);
     auto* title = new QLabel(bi(QStringLiteral("بيانات إضافية"), QStringLiteral("Additional data")));
@@ -48,6 +52,8 @@ QList<CustomFieldEditor*> ExtraFieldsCard::editors() const {
     return out;
 }
 
+bool ExtraFieldsCard::isShown() const { return frame_->isVisibleTo(this); }
+
 void ExtraFieldsCard::rebuild() {
     // Loading or failed streams count as empty.
     static const std::vector<CustomFieldDef> kNoDefs;
@@ -55,12 +61,12 @@ void ExtraFieldsCard::rebuild() {
     const auto& defs = defs_->state() == LiveQueryBase::State::Data && defs_->value() ? *defs_->value() : kNoDefs;
     const auto& values =
         values_->state() == LiveQueryBase::State::Data && values_->value() ? *values_->value() : kNoValues;
-    setVisible(!defs.empty());
+    frame_->setVisible(!defs.empty());
 
     QHash<QString, QPointer<CustomFieldEditor>> kept;
     for (const CustomFieldDef& def : defs) {
         CustomFieldEditor* editor = editors_.take(def.id);
-        if (!editor) editor = new CustomFieldEditor(repo_, def, entityId_, clock_.today(), this);
+        if (!editor) editor = new CustomFieldEditor(repo_, def, entityId_, clock_.today(), frame_);
         else editor->setDef(def);
         const auto stored = values.find(def.id);
         editor->setStored(stored == values.end() ? std::nullopt : std::optional<CustomFieldValue>(*stored));
@@ -84,7 +90,7 @@ bool ExtraFieldsCard::eventFilter(QObject* watched, QEvent* event) {
                 if (editor && editor->line() == focused) editor->save();
         }
     }
-    return QFrame::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace dv
