@@ -249,3 +249,20 @@ TEST_F(SettingsCardTest, APressOutsideTheDialogClosesItWithoutSaving) {
     EXPECT_EQ(card->findChildren<CustomFieldDefDialog*>().size(), 0);  // the press went no further
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs")), 0);
 }
+
+TEST_F(SettingsCardTest, WhileCountsLoadEveryRowOffersDeleteAndTheRepositoryStillRefusesAFieldWithValues) {
+    const QString used = test::addCustomFieldDef(*db, {.labelAr = QStringLiteral("مستعمل")});
+    test::addCustomFieldValue(*db, used, QStringLiteral("t-1"), {.text = QStringLiteral("x")});
+    auto defs = providers.allCustomFieldDefsProvider();  // the list is at hand, the counts are not
+    ASSERT_TRUE(QTest::qWaitFor([&] { return defs->state() == LiveQueryBase::State::Data; }, 5000));
+    card = std::make_unique<CustomFieldsSettingsCard>(providers);
+    card->show();
+    ASSERT_EQ(card->rows().size(), 1);
+    QPushButton* remove = row(used)->findChild<QPushButton*>(QStringLiteral("delete"));
+    ASSERT_TRUE(remove);
+    remove->click();
+    question()->findChild<QPushButton*>(QStringLiteral("yes"))->click();
+    settle();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs WHERE deleted_at IS NULL")), 1);
+    EXPECT_TRUE(waitShown({"مستعمل | Tenants · Text · 1 value | edit,archive"}));
+}
