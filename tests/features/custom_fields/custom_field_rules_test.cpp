@@ -55,6 +55,7 @@ TEST(CustomFieldRules, NumberInputTakesFoldedDigitsAndTheAsciiGrammarOnly) {
         {u"1e3", 1000.0},
         {u"2.5E-2", 0.025},
         {u".5", 0.5},
+        {u"5.", 5.0},
         {u"12.0", 12.0},
         {u"١٢\u066B٥", std::nullopt},  // the Arabic decimal separator
         {u"1,000", std::nullopt},      // a group separator
