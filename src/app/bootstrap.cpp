@@ -12,6 +12,7 @@
 #include "core/logging/log_sinks.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
+#include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QMessageBox>
@@ -33,6 +34,7 @@ int runWithServices(StartupServices& services, SingleInstance* instance) {
     AppScope scope(ready.dbKey, *ready.preferences, std::move(overrides));
 
     MainWindow window(scope.tray());
+    scope.snackBarHost().attach(&window);
     window.setCentralWidget(new RootView(scope));
     window.showCentred();
     if (instance) QObject::connect(instance, &SingleInstance::activated, &window, [&window] { bringToFront(&window); });

@@ -13,7 +13,7 @@ AppFixture::AppFixture(ShellHooks hooks, bool trayAvailable)
     o.shellHooks = std::move(hooks);
     o.trayAvailable = [trayAvailable] { return trayAvailable; };
     o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    scope = std::make_unique<AppScope>(QString(), prefsStore, std::move(o));
+    scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
 }
 
 }  // namespace dv::test

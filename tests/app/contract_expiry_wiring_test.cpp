@@ -1,4 +1,5 @@
 #include "app/scope/app_scope.h"
+#include "core/security/secret_bytes.h"
 #include "core/db/app_database.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
@@ -24,7 +25,7 @@ TEST(ContractExpiryWiring, TheFirstShellBuildExpiresEndedContracts) {
     o.serviceHooks = true;
     o.shellHooks.backupCheck = [] { return QtFuture::makeReadyFuture(); };
     o.shellHooks.makeUpdateBanner = [] { return nullptr; };
-    AppScope scope(QStringLiteral("expiry-wiring-key-0123456789abcdefghijklm="), prefs, std::move(o));
+    AppScope scope(SecretBytes::fromText(QStringLiteral("expiry-wiring-key-0123456789abcdefghijklm=")), prefs, std::move(o));
 
     test::writeContractRow(scope.database(), {.id = QStringLiteral("ended"), .contractNo = QStringLiteral("C-1"),
                                               .startDate = QStringLiteral("2025-02-01"), .endDate = QStringLiteral("2026-01-31")});

@@ -1,4 +1,5 @@
 #include "app/scope/app_scope.h"
+#include "core/security/secret_bytes.h"
 #include "core/db/app_database.h"
 #include "core/security/secure_store.h"
 #include "support/fixtures/app_db_fixture.h"
@@ -26,7 +27,7 @@ TEST(DraftLoopWiring, TheShellsDraftLoopDraftsFromTheDatabase) {
     o.trayAvailable = [] { return false; };
     o.serviceHooks = true;
     o.shellHooks.makeUpdateBanner = [] { return nullptr; };
-    AppScope scope(QStringLiteral("draft-loop-key-0123456789abcdefghijklmnopq="), prefsStore, std::move(o));
+    AppScope scope(SecretBytes::fromText(QStringLiteral("draft-loop-key-0123456789abcdefghijklmnopq=")), prefsStore, std::move(o));
 
     writeCommsLease(scope.database());
     addCommsInstallment(scope.database(), QStringLiteral("con-1"), QStringLiteral("inst-1"), QStringLiteral("2026-02-01"), 100000);

@@ -40,7 +40,7 @@ struct RunFixture {
         o.trayAvailable = [] { return false; };
         o.serviceHooks = true;
         o.shellHooks.makeUpdateBanner = [] { return nullptr; };  // no release feed in tests
-        scope = std::make_unique<AppScope>(key, prefsStore, std::move(o));
+        scope = std::make_unique<AppScope>(SecretBytes::fromText(key), prefsStore, std::move(o));
     }
 
     QString root;
@@ -82,7 +82,7 @@ TEST(FirstRunTest, AnEmptyDatabaseOpensOnboardingWhichEndsAtTheDashboard) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.findChild<OnboardingScreen*>() == nullptr; }, 10000));
     EXPECT_EQ(run.secure->read(OnboardingFlow::kPassphraseKey).value, QByteArray("correct horse"));
 
-    const auto org = awaitResult(run.scope->organizations().getOrg()).value();
+    const auto org = awaitResult(run.scope->get<OrganizationRepository>().getOrg()).value();
     ASSERT_TRUE(org.has_value());
     EXPECT_EQ(org->defaultLocale, QStringLiteral("ar"));
     EXPECT_EQ(org->vatRateBp, 1500);
@@ -97,7 +97,7 @@ TEST(FirstRunTest, AnEmptyDatabaseOpensOnboardingWhichEndsAtTheDashboard) {
 
 TEST(FirstRunTest, TheShellReadsItsSettingsFromTheDatabase) {
     RunFixture run;
-    ASSERT_TRUE(awaitResult(run.scope->organizations().setSetting(QStringLiteral("close_to_tray"), QStringLiteral("1"))).isOk());
+    ASSERT_TRUE(awaitResult(run.scope->get<OrganizationRepository>().setSetting(QStringLiteral("close_to_tray"), QStringLiteral("1"))).isOk());
     auto value = awaitResult(run.scope->shell().hooks().getSetting(QStringLiteral("close_to_tray")));
     EXPECT_EQ(value, QStringLiteral("1"));
     EXPECT_EQ(awaitResult(run.scope->shell().hooks().getSetting(QStringLiteral("last_backup_at"))), std::nullopt);
@@ -115,7 +115,7 @@ TEST(FirstRunTest, ADatabaseThatCannotBeOpenedShowsItsFailureCode) {
     const QString root = test::tempDir(QStringLiteral("first-run/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     {
         RunFixture first(root);
-        ASSERT_TRUE(awaitResult(first.scope->organizations().getOrg()).isOk());  // made with the right key
+        ASSERT_TRUE(awaitResult(first.scope->get<OrganizationRepository>().getOrg()).isOk());  // made with the right key
     }
     RunFixture wrongKey(root, QStringLiteral("another-key-0123456789abcdefghijklmnopqrs="));
     OrganizationSource& org = wrongKey.scope->organization();

@@ -18,9 +18,9 @@ struct ScriptedServices final : StartupServices {
     VoidResult applyStagedRestore() override { return step("restore"); }
     VoidResult initNotifier() override { return step("notifier"); }
     std::shared_ptr<SecureStore> secureStore() override { return std::make_shared<MemorySecureStore>(); }
-    Result<QString> obtainDatabaseKey() override {
+    Result<DbKey> obtainDatabaseKey() override {
         if (auto r = step("key"); r.isErr()) return r.failure();
-        return QStringLiteral("k");
+        return SecretBytes::fromText(QStringLiteral("k"));
     }
     std::unique_ptr<QSettings> openPreferences() override {
         ran << QStringLiteral("preferences");
@@ -33,7 +33,7 @@ TEST(StartupTest, StepsRunInOrderAndTheFirstFailureStopsTheStart) {
     ScriptedServices ok;
     auto outcome = runStartupSteps(ok);
     ASSERT_TRUE(std::holds_alternative<StartupReady>(outcome));
-    EXPECT_EQ(std::get<StartupReady>(outcome).dbKey, QStringLiteral("k"));
+    EXPECT_TRUE(std::get<StartupReady>(outcome).dbKey->equals("k"));
     EXPECT_EQ(ok.ran, (QStringList{"restore", "notifier", "key", "preferences"}));
 
     ScriptedServices broken;
@@ -54,7 +54,7 @@ TEST(StartupTest, AStepsOwnExplanationFollowsTheSummary) {
         VoidResult applyStagedRestore() override { return okVoid(); }
         VoidResult initNotifier() override { return okVoid(); }
         std::shared_ptr<SecureStore> secureStore() override { return std::make_shared<MemorySecureStore>(); }
-        Result<QString> obtainDatabaseKey() override { return UnexpectedFailure{}; }
+        Result<DbKey> obtainDatabaseKey() override { return UnexpectedFailure{}; }
         QString failureMessage() const override { return QStringLiteral("افتح حلقة المفاتيح\nUnlock the keyring"); }
     } services;
     auto outcome = runStartupSteps(services);

@@ -20,7 +20,7 @@ namespace {
 class OnboardingShot final : public QWidget {
 public:
     OnboardingShot(ShotContext& c, int step)
-        : db_(appDatabaseConfig(c.dir.filePath(QStringLiteral("data/dalvor.db")), QStringLiteral("shots"),
+        : db_(appDatabaseConfig(c.dir.filePath(QStringLiteral("data/dalvor.db")), SecretBytes::fromText(QStringLiteral("shots")),
                                 std::make_shared<SystemClock>())),
           repo_(db_) {
         auto* screen = new OnboardingScreen(c.app().prefs(), c.app().secureStore(), repo_);

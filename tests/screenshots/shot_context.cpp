@@ -17,9 +17,15 @@ AppScope& ShotContext::app() {
         o.organization = organization;
         o.trayAvailable = [] { return false; };
         o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        scope = std::make_unique<AppScope>(QString(), prefsStore, std::move(o));
+        o.folders = std::make_shared<FixedFolders>(dir.path());
+        scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
     }
     return *scope;
+}
+
+test::FixtureBuilder& ShotContext::data() {
+    if (!data_) data_ = std::make_unique<test::FixtureBuilder>(app().database(), app().clock().now().toMSecsSinceEpoch());
+    return *data_;
 }
 
 }  // namespace dv::shots

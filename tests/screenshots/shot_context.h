@@ -2,6 +2,7 @@
 
 #include "app/scope/app_scope.h"
 #include "app/scope/organization_source.h"
+#include "support/fixtures/fixture_builder.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -10,8 +11,9 @@
 
 namespace dv::shots {
 
-// Fixture services for a screen: a private preferences file, an in-memory
-// secure store, an organisation with a name, and a fixed clock.
+// Fixture services for a screen: a private preferences file and folders, an
+// in-memory secure store, an organisation with a name, a fixed clock, and
+// data() to write records into the scope's database before the screen opens.
 struct ShotContext {
     ShotContext(const QString& locale, bool dark);
 
@@ -23,6 +25,10 @@ struct ShotContext {
 
     // Made on first use with the fixtures above.
     AppScope& app();
+    test::FixtureBuilder& data();
+
+private:
+    std::unique_ptr<test::FixtureBuilder> data_;
 };
 
 }  // namespace dv::shots

@@ -2,7 +2,7 @@
 #include "shot_context.h"
 #include "shot_settle.h"
 
-#include "../ui/components/chart_test_data.h"
+#include "support/fixtures/chart_test_data.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_autocomplete_field.h"
 #include "ui/components/dv_dual_date_picker.h"

@@ -2,8 +2,8 @@
 #include "shot_context.h"
 #include "shot_settle.h"
 
-#include "../features/updates/loopback_server.h"
-#include "../features/updates/release_signing.h"
+#include "support/fixtures/loopback_server.h"
+#include "support/fixtures/release_signing.h"
 #include "core/logging/app_logger.h"
 #include "core/os/app_folders.h"
 #include "features/updates/application/update_controller.h"

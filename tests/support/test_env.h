@@ -11,3 +11,8 @@ QString tempDir(const QString& name);
 QString sourceFile(const QString& relativeToRoot);
 
 }  // namespace dv::test
+
+#include <ostream>
+
+// Failed expectations print texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

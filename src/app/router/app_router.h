@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/router/route_match.h"
-#include "app/router/sections.h"
+#include "features/seam/route_match.h"
+#include "features/seam/sections.h"
 #include "app/scope/organization_source.h"
+#include "features/seam/navigator.h"
 
 #include <QList>
 #include <QObject>
@@ -14,7 +15,7 @@ namespace dv {
 // with its own page stack that stays while another section is shown. While no
 // organisation exists every location leads to onboarding; an unreadable
 // organisation shows its failure instead of anything else.
-class AppRouter final : public QObject {
+class AppRouter final : public QObject, public Navigator {
     Q_OBJECT
 public:
     enum class Top { Shell, Onboarding, NotFound, OrganizationFailure };
@@ -33,11 +34,11 @@ public:
     // Bumped on every organisation answer; the redirect runs again each time.
     int refreshCount() const { return refreshCount_; }
 
-    void go(const QString& location);
+    void go(const QString& location) override;
     // Opens a detail page on top of its branch's stack; other locations as go().
-    void push(const QString& location);
+    void push(const QString& location) override;
     // Closes the top detail page of the current branch.
-    void pop();
+    void pop() override;
     // Shows a branch where it was left, or its section page when `toFirstPage`.
     void goBranch(int index, bool toFirstPage = false);
 

@@ -2,7 +2,7 @@
 
 #include "app/router/app_router.h"
 #include "app/router/error_pages.h"
-#include "app/router/section_pages.h"
+#include "features/seam/section_pages.h"
 #include "app/scope/app_scope.h"
 #include "app/shell/app_shell.h"
 

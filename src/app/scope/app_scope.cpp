@@ -1,8 +1,9 @@
 #include "app/scope/app_scope.h"
 
 #include "app/router/app_router.h"
-#include "app/router/section_pages.h"
+#include "features/seam/section_pages.h"
 #include "app/scope/database_organization_source.h"
+#include "app/scope/registered_features.h"
 #include "app/window/tray_service.h"
 #include "core/assets/asset_loader.h"
 #include "core/db/app_database.h"
@@ -16,6 +17,7 @@
 #include "features/custom_fields/application/custom_fields_providers.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
+#include "core/os/system_opener.h"
 #include "features/settings_branding/application/app_lock_state.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "features/settings_branding/data/organization_repository.h"
@@ -23,24 +25,30 @@
 #include "features/updates/data/installer_launcher.h"
 #include "features/updates/data/update_service.h"
 #include "features/updates/presentation/update_banner.h"
+#include "features/seam/section_pages.h"
+#include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
 
 namespace dv {
 
-AppScope::AppScope(QString dbKey, QSettings& prefsStore, Overrides overrides, QObject* parent)
+AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObject* parent)
     : QObject(parent), dbKey_(std::move(dbKey)), prefsStore_(prefsStore), o_(std::move(overrides)) {
     Q_ASSERT(o_.secureStore);
     if (!o_.clock) o_.clock = std::make_shared<SystemClock>();
     if (!o_.folders) o_.folders = std::make_shared<SystemFolders>();
     if (!o_.http) o_.http = [] { return std::make_unique<QNetworkAccessManager>(); };
     if (!o_.assets) o_.assets = std::make_shared<ResourceAssetLoader>();
+    if (!o_.opener) o_.opener = std::make_shared<DesktopSystemOpener>();
     organization_ = o_.organization;
+    // Services of the frame that features may ask for, then each feature's own.
+    registry_.provide<AppPrefs>([this](FeatureServices&) { return std::make_unique<AppPrefs>(prefsStore_); });
+    registerFeatures(FeatureRegistration{pages(), registry_});
 }
 
 AppScope::~AppScope() = default;
 
 OrganizationSource& AppScope::organization() {
-    if (!organization_) organization_ = std::make_shared<DatabaseOrganizationSource>(organizations());
+    if (!organization_) organization_ = std::make_shared<DatabaseOrganizationSource>(get<OrganizationRepository>());
     return *organization_;
 }
 
@@ -51,9 +59,15 @@ AppDatabase& AppScope::database() {
     return *database_;
 }
 
-OrganizationRepository& AppScope::organizations() {
-    if (!organizations_) organizations_ = std::make_unique<OrganizationRepository>(database());
-    return *organizations_;
+SystemOpener& AppScope::opener() { return *o_.opener; }
+
+Navigator& AppScope::navigator() { return router(); }
+
+SnackBars& AppScope::snackBars() { return snackBarHost(); }
+
+DvSnackBarHost& AppScope::snackBarHost() {
+    if (!snackBars_) snackBars_ = std::make_unique<DvSnackBarHost>();
+    return *snackBars_;
 }
 
 GeoRepository& AppScope::geo() {
@@ -75,10 +89,7 @@ UpdateController& AppScope::updates() {
     return *updates_;
 }
 
-AppPrefs& AppScope::prefs() {
-    if (!prefs_) prefs_ = std::make_unique<AppPrefs>(prefsStore_);
-    return *prefs_;
-}
+AppPrefs& AppScope::prefs() { return get<AppPrefs>(); }
 
 AppLockState& AppScope::lock() {
     if (!lock_) lock_ = std::make_unique<AppLockState>(AppLockStore(*o_.secureStore));
@@ -100,7 +111,7 @@ ShellHooks AppScope::shellHooks() {
     if (!o_.serviceHooks) return hooks;
     if (!hooks.getSetting)
         hooks.getSetting = [this](const QString& key) {
-            return organizations().getSetting(key).then([key](const Result<std::optional<QString>>& r) {
+            return get<OrganizationRepository>().getSetting(key).then([key](const Result<std::optional<QString>>& r) {
                 if (r.isOk()) return r.value();
                 AppLogger::of(QStringLiteral("shell")).warn(QStringLiteral("setting %1 unreadable").arg(key), r.failure().code());
                 return std::optional<QString>();
@@ -133,10 +144,7 @@ TrayService& AppScope::tray() {
 }
 
 SectionPages& AppScope::pages() {
-    if (!pages_) {
-        pages_ = std::make_unique<SectionPages>();
-        registerPages(*pages_);
-    }
+    if (!pages_) pages_ = std::make_unique<SectionPages>();
     return *pages_;
 }
 

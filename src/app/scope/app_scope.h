@@ -3,8 +3,10 @@
 #include "app/scope/organization_source.h"
 #include "app/shell/shell_services.h"
 #include "core/os/app_folders.h"
+#include "core/security/secret_bytes.h"
 #include "core/security/secure_store.h"
 #include "core/time/clock.h"
+#include "features/seam/feature_services.h"
 #include "features/updates/data/network_access_factory.h"
 
 #include <QObject>
@@ -28,15 +30,19 @@ struct BackupServices;
 struct CommsServices;
 class CustomFieldsProviders;
 class InstallerLauncher;
-class OrganizationRepository;
+class DvSnackBarHost;
 class SectionPages;
+class SystemOpener;
 class TrayService;
 class UpdateController;
 class UpdateService;
 
 // The run-long services, each made on first use. Tests and the screenshot
 // program build one with Overrides to fix what the machine would decide.
-class AppScope final : public QObject {
+// Features reach it only as FeatureServices; what they offer each other lives
+// in registry(), filled by their register functions (registered_features.cpp),
+// so a new repository never adds a member here.
+class AppScope final : public QObject, public FeatureServices {
     Q_OBJECT
 public:
     struct Overrides {
@@ -52,21 +58,28 @@ public:
         std::function<bool()> trayAvailable;                // default: the desktop's answer
         std::shared_ptr<Clock> clock;                       // default: the system clock
         std::shared_ptr<AppFolders> folders;                // default: the system folders
+        std::shared_ptr<SystemOpener> opener;               // default: the desktop's opener
         QString initialLocation = QStringLiteral("/dashboard");
     };
 
-    // `prefsStore` outlives the scope. The key is handed on and kept nowhere else.
-    AppScope(QString dbKey, QSettings& prefsStore, Overrides overrides, QObject* parent = nullptr);
+    // `prefsStore` outlives the scope. The key (guarded memory) is shared with
+    // the database's opening and copied nowhere else.
+    AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObject* parent = nullptr);
     ~AppScope() override;
 
-    const QString& dbKey() const { return dbKey_; }
-    Clock& clock() { return *o_.clock; }
-    AppFolders& folders() { return *o_.folders; }
-    SecureStore& secureStore() { return *o_.secureStore; }
+    const DbKey& dbKey() const { return dbKey_; }
+    Clock& clock() override { return *o_.clock; }
+    AppFolders& folders() override { return *o_.folders; }
+    SecureStore& secureStore() override { return *o_.secureStore; }
+    SystemOpener& opener() override;
+    Navigator& navigator() override;
+    SnackBars& snackBars() override;
+    ServiceRegistry& registry() override { return registry_; }
+    // The bars' host; start-up attaches the main window.
+    DvSnackBarHost& snackBarHost();
     OrganizationSource& organization();
-    // The run's one database, opened by its first job, and the services over it.
-    AppDatabase& database();
-    OrganizationRepository& organizations();
+    // The run's one database, opened by its first job.
+    AppDatabase& database() override;
     // The city and district lists, seeded on first use.
     GeoRepository& geo();
     // Reads pasted map links; follows short links on the maps service's hosts only.
@@ -92,18 +105,18 @@ public:
 private:
     ShellHooks shellHooks();
 
-    QString dbKey_;
+    DbKey dbKey_;
     QSettings& prefsStore_;
     Overrides o_;
     std::unique_ptr<AppDatabase> database_;
-    std::unique_ptr<OrganizationRepository> organizations_;
     std::unique_ptr<GeoRepository> geo_;
     std::unique_ptr<MapsLinkResolver> mapsLinks_;
+    std::unique_ptr<DvSnackBarHost> snackBars_;
+    ServiceRegistry registry_{*this};  // after the database: its services go first
     std::shared_ptr<OrganizationSource> organization_;
     std::unique_ptr<InstallerLauncher> launcher_;
     std::unique_ptr<UpdateService> updateService_;
     std::unique_ptr<UpdateController> updates_;
-    std::unique_ptr<AppPrefs> prefs_;
     std::unique_ptr<AppLockState> lock_;
     std::unique_ptr<AppRouter> router_;
     std::unique_ptr<ShellServices> shell_;

@@ -7,6 +7,7 @@
 #include "app/shell/shell_footer.h"
 #include "app/window/tray_service.h"
 #include "features/settings_branding/application/app_prefs.h"
+#include "features/settings_branding/data/settings_keys.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QApplication>
@@ -88,7 +89,7 @@ void AppShell::refresh() {
     services.shellBuilt();
     if (auto& getSetting = services.hooks().getSetting) {
         TrayService* tray = &scope_.tray();
-        getSetting(QStringLiteral("close_to_tray")).then(this, [tray](const std::optional<QString>& v) {
+        getSetting(settings_keys::kCloseToTray).then(this, [tray](const std::optional<QString>& v) {
             tray->setCloseToTray(v == QStringLiteral("1"));
         });
     }

@@ -1,6 +1,6 @@
 #include "app/shell/branch_view.h"
 
-#include "app/router/section_pages.h"
+#include "features/seam/section_pages.h"
 #include "app/scope/app_scope.h"
 
 namespace dv {

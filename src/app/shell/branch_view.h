@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/router/route_match.h"
+#include "features/seam/route_match.h"
 
 #include <QList>
 #include <QStackedWidget>

@@ -1,6 +1,6 @@
 #include "app/shell/nav_rail.h"
 
-#include "app/router/sections.h"
+#include "features/seam/sections.h"
 #include "app/scope/app_scope.h"
 #include "app/shell/nav_item.h"
 #include "app/shell/org_brand_header.h"

@@ -1,5 +1,8 @@
 #include "app/startup/error_handlers.h"
 
+#include "core/logging/app_logger.h"
+#include "core/logging/qt_message_routing.h"
+
 #include <QLoggingCategory>
 
 #include <cstdio>
@@ -8,13 +11,6 @@
 namespace dv {
 namespace {
 Q_LOGGING_CATEGORY(lcZone, "dv.zone")
-
-QtMessageHandler previousHandler = nullptr;
-
-void messageHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    if (previousHandler) previousHandler(type, ctx, msg);
-    else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
-}
 
 void onTerminate() {
     const char* what = "unknown";
@@ -30,8 +26,9 @@ void onTerminate() {
 }  // namespace
 
 void installErrorHandlers() {
-    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{type} %{category}: %{message}"));
-    previousHandler = qInstallMessageHandler(messageHandler);
+    // Qt's messages (database jobs, the opening, the toolkit) go where the
+    // application's own records go: standard error and the log file.
+    routeQtMessages(LogRoot::process());
     std::set_terminate(onTerminate);
 }
 

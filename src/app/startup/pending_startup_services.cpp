@@ -25,7 +25,7 @@ std::shared_ptr<SecureStore> PendingStartupServices::secureStore() {
     return store_;
 }
 
-Result<QString> PendingStartupServices::obtainDatabaseKey() {
+Result<DbKey> PendingStartupServices::obtainDatabaseKey() {
     DbKeyOutcome outcome = DbKeyStore::obtain(*secureStore(), AppDatabase::defaultPath(folders_));
     if (outcome.ok()) return outcome.key;
     AppLogger::of(QStringLiteral("bootstrap")).error(QStringLiteral("the database key could not be had"), outcome.failure->detail);

@@ -17,7 +17,7 @@ public:
     VoidResult applyStagedRestore() override;  // backup feature
     VoidResult initNotifier() override { return okVoid(); }
     std::shared_ptr<SecureStore> secureStore() override;
-    Result<QString> obtainDatabaseKey() override;
+    Result<DbKey> obtainDatabaseKey() override;
     QString failureMessage() const override { return failureMessage_; }
 
 private:

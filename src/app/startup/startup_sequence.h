@@ -7,7 +7,7 @@
 namespace dv {
 
 struct StartupReady {
-    QString dbKey;
+    DbKey dbKey;
     std::shared_ptr<SecureStore> secureStore;
     std::unique_ptr<QSettings> preferences;
 };

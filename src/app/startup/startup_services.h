@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/domain/result.h"
+#include "core/security/secret_bytes.h"
 #include "core/security/secure_store.h"
 
 #include <QSettings>
@@ -20,7 +21,7 @@ public:
     // The secure store of the run (the key and the lock record live there).
     virtual std::shared_ptr<SecureStore> secureStore() = 0;
     // The database key, made and stored on the first run.
-    virtual Result<QString> obtainDatabaseKey() = 0;
+    virtual Result<DbKey> obtainDatabaseKey() = 0;
     // The per-user preferences store.
     virtual std::unique_ptr<QSettings> openPreferences() { return std::make_unique<QSettings>(); }
     // What the user should know about the last failed step, in Arabic and

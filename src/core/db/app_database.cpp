@@ -22,8 +22,9 @@ AppDatabase::AppDatabase(AppDatabaseConfig config, QObject* parent)
             QMetaObject::invokeMethod(
                 self.data(), [self, tables] { if (self) emit self->tablesCommitted(tables); }, Qt::QueuedConnection);
     };
-    QByteArray key = config.key.toUtf8();
-    config.key.fill(QLatin1Char('\0'));
+    // The worker wipes its copy once the file is open; the guarded original stays with its owner.
+    QByteArray key = config.key ? config.key->copy() : QByteArray();
+    config.key.reset();
     worker_ = std::make_unique<DbWorker>(config.path, std::move(key), std::move(config.hooks), std::move(clock),
                                          std::move(onCommit));
 }

@@ -5,6 +5,7 @@
 #include "core/db/db_session.h"
 #include "core/db/select_query.h"
 #include "core/domain/result.h"
+#include "core/security/secret_bytes.h"
 
 #include <QFuture>
 #include <QObject>
@@ -28,7 +29,7 @@ class LiveQuery;
 
 struct AppDatabaseConfig {
     QString path;  // the database file; see AppDatabase::defaultPath
-    QString key;   // the key text from DbKeyStore; never logged
+    std::shared_ptr<const SecretBytes> key;  // from DbKeyStore, shared with whoever else needs it; never logged
     DatabaseHooks hooks;
     std::shared_ptr<const Clock> clock;  // journal times; the system clock when empty
     // Builds the table accessors on their first use.

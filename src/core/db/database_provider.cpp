@@ -5,6 +5,7 @@
 #include "core/db/schema/migration_strategy.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/tables/app_database_tables.h"
+#include "core/security/secret_bytes.h"
 #include "core/time/clock.h"
 
 namespace dv {
@@ -31,7 +32,8 @@ const char* const kPerformanceIndexes[] = {
 
 }  // namespace
 
-AppDatabaseConfig appDatabaseConfig(QString path, QString key, std::shared_ptr<const Clock> clock) {
+AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBytes> key,
+                                    std::shared_ptr<const Clock> clock) {
     if (!clock) clock = std::make_shared<SystemClock>();
     auto strategy = std::make_shared<MigrationStrategy>(*clock, AppDatabaseTables(nullptr).allSchemaEntities());
 
@@ -56,6 +58,10 @@ AppDatabaseConfig appDatabaseConfig(QString path, QString key, std::shared_ptr<c
         for (const char* index : kPerformanceIndexes) s.executeOnce(QString::fromLatin1(index));
     };
     return config;
+}
+
+AppDatabaseConfig appDatabaseConfig(QString path, const QString& keyText, std::shared_ptr<const Clock> clock) {
+    return appDatabaseConfig(std::move(path), SecretBytes::fromText(keyText), std::move(clock));
 }
 
 }  // namespace dv

@@ -11,6 +11,11 @@ class Clock;
 // The run's database as the application opens it: the generated tables, the
 // schema creation with its seed, the version steps from older files and
 // foreign keys enforced on every connection.
-AppDatabaseConfig appDatabaseConfig(QString path, QString key, std::shared_ptr<const Clock> clock);
+AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBytes> key,
+                                    std::shared_ptr<const Clock> clock);
+
+// The same for tools and tests that hold the key as text: it goes straight
+// into guarded memory.
+AppDatabaseConfig appDatabaseConfig(QString path, const QString& keyText, std::shared_ptr<const Clock> clock);
 
 }  // namespace dv

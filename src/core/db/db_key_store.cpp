@@ -51,9 +51,8 @@ DbKeyFailure storeFailure(SecureStore::Status status, const QString& detail) {
 }  // namespace
 
 DbKeyOutcome DbKeyStore::obtain(SecureStore& store, const QString& databasePath) {
-    const auto read = store.read(kEntryName);
-    if (read.status == SecureStore::Status::Ok && !read.value.isEmpty())
-        return {QString::fromUtf8(read.value), {}};
+    auto read = store.read(kEntryName);
+    if (read.status == SecureStore::Status::Ok && !read.value.isEmpty()) return {SecretBytes::take(read.value), {}};
     if (read.status != SecureStore::Status::Ok && read.status != SecureStore::Status::NotFound)
         return {{}, storeFailure(read.status, read.error)};
 
@@ -67,12 +66,14 @@ DbKeyOutcome DbKeyStore::obtain(SecureStore& store, const QString& databasePath)
         return {{}, DbKeyFailure{DbKeyFailure::Kind::KeyMissing,
                                  QStringLiteral("no stored key for the encrypted file %1").arg(databasePath)}};
 
-    const QString key = newKey();
-    const auto written = store.write(kEntryName, key.toUtf8());
+    QByteArray made = newKey().toLatin1();
+    const auto key = SecretBytes::take(made);
+    const auto written = store.write(kEntryName, key->copy());
     if (written != SecureStore::Status::Ok) return {{}, storeFailure(written, QStringLiteral("writing the key failed"))};
-    const auto back = store.read(kEntryName);
-    if (back.status != SecureStore::Status::Ok || back.value != key.toUtf8())
-        return {{}, DbKeyFailure{DbKeyFailure::Kind::KeyringError, QStringLiteral("the keyring did not keep the key")}};
+    auto back = store.read(kEntryName);
+    const bool kept = back.status == SecureStore::Status::Ok && key->equals(back.value);
+    SecretBytes::wipe(back.value);
+    if (!kept) return {{}, DbKeyFailure{DbKeyFailure::Kind::KeyringError, QStringLiteral("the keyring did not keep the key")}};
     return {key, {}};
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/security/secret_bytes.h"
 #include "core/security/secure_store.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace dv {
@@ -23,7 +25,7 @@ struct DbKeyFailure {
 };
 
 struct DbKeyOutcome {
-    QString key;  // set when failure is empty
+    std::shared_ptr<const SecretBytes> key;  // set when failure is empty; the run's one copy
     std::optional<DbKeyFailure> failure;
     bool ok() const { return !failure.has_value(); }
 };

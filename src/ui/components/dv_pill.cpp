@@ -42,31 +42,39 @@ void DvPill::setTone(DvPillTone tone) {
     update();
 }
 
-QSize DvPill::sizeHint() const {
+QSize pillSize(const QString& label) {
     const QFontMetrics fm(pillFont());
-    return {kPadX * 2 + kDot + kGap + fm.horizontalAdvance(label_), kPadY * 2 + fm.height()};
+    return {kPadX * 2 + kDot + kGap + fm.horizontalAdvance(label), kPadY * 2 + fm.height()};
 }
 
-void DvPill::paintEvent(QPaintEvent*) {
-    const PillColors colors = pillColors(tone_, DvTheme::tokens());
-    QPainter p(this);
+QSize DvPill::sizeHint() const { return pillSize(label_); }
+
+void paintPill(QPainter& p, const QRectF& rect, const QString& label, DvPillTone tone, bool rtl) {
+    const PillColors colors = pillColors(tone, DvTheme::tokens());
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF r = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
     p.fillPath(capsule, colors.soft);
 
     // Dot at the start side, label after it; both mirror in right-to-left.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const qreal dotX = rtl ? width() - kPadX - kDot : kPadX;
+    const qreal dotX = rtl ? rect.right() - kPadX - kDot : rect.left() + kPadX;
     p.setPen(Qt::NoPen);
     p.setBrush(colors.strong);
-    p.drawEllipse(QRectF(dotX, (height() - kDot) / 2.0, kDot, kDot));
-    const QRect text = rtl ? QRect(kPadX, 0, width() - 2 * kPadX - kDot - kGap, height())
-                           : QRect(kPadX + kDot + kGap, 0, width() - 2 * kPadX - kDot - kGap, height());
+    p.drawEllipse(QRectF(dotX, rect.top() + (rect.height() - kDot) / 2.0, kDot, kDot));
+    const qreal textWidth = rect.width() - 2 * kPadX - kDot - kGap;
+    const QRectF text = rtl ? QRectF(rect.left() + kPadX, rect.top(), textWidth, rect.height())
+                            : QRectF(rect.left() + kPadX + kDot + kGap, rect.top(), textWidth, rect.height());
     p.setFont(pillFont());
     p.setPen(colors.strong);
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignHCenter, label_);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignHCenter, label);
+    p.restore();
+}
+
+void DvPill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintPill(p, QRectF(rect()), label_, tone_, layoutDirection() == Qt::RightToLeft);
 }
 
 }  // namespace dv

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace dv {
 
 enum class DvPillTone { ok, warn, bad, muted };
@@ -16,6 +18,11 @@ struct PillColors {
     QColor soft;    // fill
 };
 PillColors pillColors(DvPillTone tone, const AppColorTokens& tokens);
+
+// The capsule's size for a label, and its painting into `rect` (also used by
+// table cells, which draw pills without a widget per row).
+QSize pillSize(const QString& label);
+void paintPill(QPainter& p, const QRectF& rect, const QString& label, DvPillTone tone, bool rightToLeft);
 
 // A status capsule: a dot and a short label in the tone's colours.
 class DvPill final : public QWidget {

@@ -66,6 +66,10 @@ QString AppTheme::styleSheet(qreal s) const {
     css += QStringLiteral("*[dvTone=\"muted\"] { color: %1; }\n*[dvTone=\"subtle\"] { color: %2; }\n"
                           "*[dvTone=\"danger\"] { color: %3; }\n*[dvTone=\"primary\"] { color: %4; }\n")
                .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary));
+    // Snack bars are drawn in the inverse of the page: their texts take the surface colour.
+    css += QStringLiteral("QFrame[dvSnackBar=\"true\"] QLabel { color: %1; }\n"
+                          "QFrame[dvSnackBar=\"true\"] QPushButton { color: %1; border: none; font-weight: 700; }\n")
+               .arg(c(t.surface));
     // Cards, dialogs and panels.
     css += QStringLiteral("QFrame[dvCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 8px; }\n"
                           "QFrame[dvPanel=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }\n"

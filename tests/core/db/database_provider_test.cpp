@@ -32,7 +32,7 @@ bool encrypted(const QString& path) {
 TEST(DatabaseProvider, NewFileIsEncryptedCreatedAndSeededAtVersionTen) {
     const QString path = dv::test::tempDir("provider") + QStringLiteral("/data/dalvor.db");
     {
-        AppDatabase db(appDatabaseConfig(path, kKey, std::make_shared<SystemClock>()));
+        AppDatabase db(appDatabaseConfig(path, SecretBytes::fromText(kKey), std::make_shared<SystemClock>()));
         EXPECT_EQ(scalar(db, "PRAGMA user_version"), 10);
         EXPECT_EQ(scalar(db, "SELECT count(*) FROM property_types"), 9);
         EXPECT_EQ(scalar(db, "SELECT count(*) FROM organizations"), 0);
@@ -42,7 +42,7 @@ TEST(DatabaseProvider, NewFileIsEncryptedCreatedAndSeededAtVersionTen) {
     }
     EXPECT_TRUE(encrypted(path));
     // Opening again neither re-creates nor re-seeds.
-    AppDatabase again(appDatabaseConfig(path, kKey, std::make_shared<SystemClock>()));
+    AppDatabase again(appDatabaseConfig(path, SecretBytes::fromText(kKey), std::make_shared<SystemClock>()));
     EXPECT_EQ(scalar(again, "SELECT count(*) FROM owners WHERE is_default = 1"), 1);
 }
 
@@ -53,7 +53,7 @@ TEST(DatabaseProvider, PlainFileOfAnOlderVersionIsEncryptedAndMigrated) {
     QDir().mkpath(dir + QStringLiteral("/data"));
     ASSERT_TRUE(QFile::rename(legacy, path));
 
-    AppDatabase db(appDatabaseConfig(path, kKey, std::make_shared<SystemClock>()));
+    AppDatabase db(appDatabaseConfig(path, SecretBytes::fromText(kKey), std::make_shared<SystemClock>()));
     EXPECT_EQ(scalar(db, "PRAGMA user_version"), 10);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM tenant_phones WHERE tenant_id = 't-1'"), 1);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM properties"), 3);

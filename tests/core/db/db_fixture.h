@@ -29,6 +29,9 @@ protected:
 
     AppDatabase& open(const QString& key = QStringLiteral("test-key-0123456789abcdefghijklmnopqrstuvwx="),
                       int schemaVersion = 1) {
+        return open(SecretBytes::fromText(key), schemaVersion);
+    }
+    AppDatabase& open(std::shared_ptr<const SecretBytes> key, int schemaVersion = 1) {
         db.reset();
         AppDatabaseConfig config;
         config.path = path;

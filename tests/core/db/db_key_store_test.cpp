@@ -33,20 +33,21 @@ protected:
 TEST_F(DbKeyStoreTest, FirstStartMakesAndStoresA44CharacterKey) {
     const DbKeyOutcome first = DbKeyStore::obtain(store, path);
     ASSERT_TRUE(first.ok());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}=$")).match(first.key).hasMatch()) << first.key.toStdString();
-    EXPECT_EQ(store.read(DbKeyStore::kEntryName).value, first.key.toUtf8());
-    EXPECT_EQ(QByteArray::fromBase64(first.key.toLatin1(), QByteArray::Base64UrlEncoding).size(), 32);
+    const QString text = QString::fromLatin1(first.key->copy());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}=$")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(first.key->equals(store.read(DbKeyStore::kEntryName).value));
+    EXPECT_EQ(QByteArray::fromBase64(text.toLatin1(), QByteArray::Base64UrlEncoding).size(), 32);
 
     const DbKeyOutcome again = DbKeyStore::obtain(store, path);
-    EXPECT_EQ(again.key, first.key);
-    EXPECT_NE(DbKeyStore::newKey(), first.key);
+    EXPECT_EQ(again.key->copy(), first.key->copy());
+    EXPECT_NE(DbKeyStore::newKey(), text);
 }
 
 TEST_F(DbKeyStoreTest, StoredValueIsReturnedAsItIsAndAnEmptyOneIsReplaced) {
     store.write(DbKeyStore::kEntryName, "short'key");
-    EXPECT_EQ(DbKeyStore::obtain(store, path).key, QStringLiteral("short'key"));
+    EXPECT_TRUE(DbKeyStore::obtain(store, path).key->equals("short'key"));
     store.write(DbKeyStore::kEntryName, "");
-    EXPECT_EQ(DbKeyStore::obtain(store, path).key.size(), 44);
+    EXPECT_EQ(DbKeyStore::obtain(store, path).key->size(), 44u);
 }
 
 TEST_F(DbKeyStoreTest, MissingKeyBesideAnEncryptedFileStopsWithoutWriting) {

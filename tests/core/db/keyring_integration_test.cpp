@@ -40,8 +40,8 @@ TEST_F(KeyringIntegration, DatabaseKeyIsMadeOnceAndThenReadBack) {
     const QString path = tempDir(QStringLiteral("keyring")) + QStringLiteral("/dalvor.db");
     const DbKeyOutcome first = DbKeyStore::obtain(store, path);
     ASSERT_TRUE(first.ok()) << first.failure->detail.toStdString();
-    EXPECT_EQ(first.key.size(), 44);
-    EXPECT_EQ(DbKeyStore::obtain(store, path).key, first.key);
+    EXPECT_EQ(first.key->size(), 44u);
+    EXPECT_EQ(DbKeyStore::obtain(store, path).key->copy(), first.key->copy());
     store.remove(DbKeyStore::kEntryName);
 }
 
@@ -54,7 +54,7 @@ TEST_F(KeyringIntegration, UnlockedSessionMakesTheKeyAndTheFile) {
     if (sharedDatabase().isEmpty()) GTEST_SKIP() << "run by dv_keyring_locked";
     const DbKeyOutcome made = DbKeyStore::obtain(store, sharedDatabase());
     ASSERT_TRUE(made.ok());
-    SqliteConnection::open(sharedDatabase(), made.key.toUtf8())->executeUncached(QStringLiteral("CREATE TABLE t (x)"));
+    SqliteConnection::open(sharedDatabase(), made.key->copy())->executeUncached(QStringLiteral("CREATE TABLE t (x)"));
 }
 
 TEST_F(KeyringIntegration, LockedSessionIsNotTakenForAFirstRun) {

@@ -1,4 +1,5 @@
-#include "core/db/database_file.h"
+#include "core/security/secret_bytes.h"
+#include "core//db/database_file.h"
 #include "core/db/sqlite_connection.h"
 #include "core/domain/database_problem.h"
 #include "db_fixture.h"
@@ -30,7 +31,7 @@ public:
         db.reset();
         AppDatabaseConfig config;
         config.path = path;
-        config.key = key;
+        config.key = SecretBytes::fromText(key);
         config.clock = clock;
         config.hooks.schemaVersion = schemaVersion;
         config.hooks.onCreate = [](DbSession& s) { s.executeOnce(NotesTable(nullptr).createTableSql()); };

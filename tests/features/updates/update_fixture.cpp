@@ -1,6 +1,6 @@
 #include "update_fixture.h"
 
-#include "release_signing.h"
+#include "support/fixtures/release_signing.h"
 #include "support/test_env.h"
 
 #include <QCryptographicHash>

@@ -5,7 +5,7 @@
 #include "core/os/app_folders.h"
 #include "features/updates/data/installer_launcher.h"
 #include "features/updates/data/update_service.h"
-#include "loopback_server.h"
+#include "support/fixtures/loopback_server.h"
 
 #include <QFuture>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "chart_test_data.h"
+#include "support/fixtures/chart_test_data.h"
 
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"

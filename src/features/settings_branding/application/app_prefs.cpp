@@ -1,5 +1,7 @@
 #include "features/settings_branding/application/app_prefs.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QSettings>
 
 namespace dv {
@@ -12,7 +14,9 @@ void AppPrefs::setThemeMode(ThemeMode mode) {
 }
 
 void AppPrefs::setLocale(const QString& locale) {
-    const QString code = locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    const QString code = languageCode(locale);
+    // Only the two interface languages: any other would stop the next start.
+    if (code != QLatin1String("ar") && code != QLatin1String("en")) return;
     store_.setValue(QLatin1String(prefkeys::locale), code);
     publish(state_.copyWith(code));
 }

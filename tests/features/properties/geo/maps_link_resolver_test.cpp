@@ -1,6 +1,6 @@
 #include "features/properties/data/geo/maps_link_resolver.h"
 
-#include "features/updates/loopback_server.h"
+#include "support/fixtures/loopback_server.h"
 #include "loopback_tls_identity.h"
 
 #include <QtTest/QTest>

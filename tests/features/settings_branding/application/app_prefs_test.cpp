@@ -52,6 +52,17 @@ TEST_F(AppPrefsTest, ChangesPublishAtOnceAndSurviveARestart) {
     EXPECT_EQ(loadPrefs(reopened), (AppPrefsState{QStringLiteral("en"), ThemeMode::dark, 1.0}));
 }
 
+TEST_F(AppPrefsTest, OnlyArabicAndEnglishAreInterfaceLanguages) {
+    for (const char* stored : {"fr", "xx_YY", "en-GB"}) {
+        store.setValue("pref.locale", stored);
+        EXPECT_EQ(loadPrefs(store).locale, QLatin1String(stored) == QLatin1String("en-GB") ? "en" : "ar") << stored;
+    }
+    AppPrefs prefs(store);
+    prefs.setLocale(QStringLiteral("fr"));
+    EXPECT_EQ(prefs.state().locale, QStringLiteral("en"));
+    EXPECT_EQ(store.value("pref.locale").toString(), QStringLiteral("en-GB"));  // left as it was
+}
+
 TEST_F(AppPrefsTest, UnknownThemeNameAndNonNumericScaleFallBackToDefaults) {
     store.setValue("pref.theme", "sepia");
     store.setValue("pref.textScale", "big");

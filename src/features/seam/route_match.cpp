@@ -1,6 +1,6 @@
-#include "app/router/route_match.h"
+#include "features/seam/route_match.h"
 
-#include "app/router/sections.h"
+#include "features/seam/sections.h"
 
 #include <QHash>
 

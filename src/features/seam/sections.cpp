@@ -1,4 +1,4 @@
-#include "app/router/sections.h"
+#include "features/seam/sections.h"
 
 #include "l10n/bi_text.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/router/route_match.h"
-#include "app/router/sections.h"
+#include "features/seam/feature_services.h"
+#include "features/seam/route_match.h"
+#include "features/seam/sections.h"
 
 #include <QHash>
 #include <QWidget>
@@ -10,11 +11,12 @@
 
 namespace dv {
 
-class AppScope;
-
+// What a page is built from: its route and the services of the run. The route
+// lives while the factory runs (a screen copies what it keeps); the services
+// live for the run.
 struct PageContext {
-    const RouteMatch& match;  // id, initialTab, query values, pageKey
-    AppScope& scope;
+    const RouteMatch& match;     // id, initialTab, query values, pageKey
+    FeatureServices& services;
 };
 using PageFactory = std::function<QWidget*(const PageContext&)>;
 
@@ -26,7 +28,7 @@ public:
     void setDetailPage(Section s, PageFactory f) { detail_.insert(int(s), std::move(f)); }
     void setOnboardingPage(PageFactory f) { onboarding_ = std::move(f); }
 
-    QWidget* build(const RouteMatch& match, AppScope& scope) const;
+    QWidget* build(const RouteMatch& match, FeatureServices& services) const;
 
 private:
     QHash<int, PageFactory> section_;
@@ -34,7 +36,11 @@ private:
     PageFactory onboarding_;
 };
 
-// The application's screens, one line each (section_pages_registry.cpp).
-void registerPages(SectionPages& pages);
+// What a feature's register function fills: its pages (one line each) and
+// the services it offers other features.
+struct FeatureRegistration {
+    SectionPages& pages;
+    ServiceRegistry& services;
+};
 
 }  // namespace dv

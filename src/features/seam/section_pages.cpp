@@ -1,4 +1,4 @@
-#include "app/router/section_pages.h"
+#include "features/seam/section_pages.h"
 
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
@@ -15,8 +15,8 @@ QWidget* placeholder(const QString& title, DvIcon icon) {
 
 }  // namespace
 
-QWidget* SectionPages::build(const RouteMatch& m, AppScope& scope) const {
-    const PageContext ctx{m, scope};
+QWidget* SectionPages::build(const RouteMatch& m, FeatureServices& services) const {
+    const PageContext ctx{m, services};
     if (m.kind == RouteMatch::Kind::Onboarding) {
         if (onboarding_) return onboarding_(ctx);
         return placeholder(bi(QStringLiteral("الإعداد"), QStringLiteral("Setup")), DvIcon::Settings);

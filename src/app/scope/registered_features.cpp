@@ -1,0 +1,13 @@
+#include "app/scope/registered_features.h"
+
+#include "features/onboarding/onboarding_feature.h"
+#include "features/settings_branding/settings_branding_feature.h"
+
+namespace dv {
+
+void registerFeatures(const FeatureRegistration& r) {
+    registerSettingsBrandingFeature(r);
+    registerOnboardingFeature(r);
+}
+
+}  // namespace dv

@@ -1,0 +1,239 @@
+#include "features/tenants/data/tenant_insights_repository.h"
+
+#include "core/db/app_database.h"
+#include "core/db/tables/app_database_tables.h"
+#include "core/db/mapped_rows.h"
+#include "core/formatting/calendar_date.h"
+#include "core/time/clock.h"
+
+namespace dv {
+namespace {
+
+// Query texts. ?1 is today wherever a query compares with it. The queries of
+// one tenant bind the tenant's id and use only uncorrelated sub-selects, which
+// the engine runs once; the list gathers each figure per tenant in one pass.
+
+// What is still owed on the installments of the given contracts that fell due before today.
+QString overdueOf(const QString& contractIds) {
+    return QStringLiteral(
+               "(SELECT coalesce(sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor), 0) "
+               "FROM installments i WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date < ?1 "
+               "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor AND i.contract_id IN (%1))")
+        .arg(contractIds);
+}
+
+// One pass per table: each figure is gathered per tenant (or per contract)
+// once, then joined to the tenants, so the list costs no more than its data.
+const QString kListRowsSql = QStringLiteral(
+    "WITH cur AS (SELECT DISTINCT ct.tenant_id, c.id AS contract_id, c.rent_amount_minor, c.end_date "
+    "FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id WHERE ct.deleted_at IS NULL "
+    "AND c.deleted_at IS NULL AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1), "
+    "cur_sums AS (SELECT tenant_id, count(*) AS active_count, sum(rent_amount_minor) AS rent_sum_minor, "
+    "min(end_date) AS lease_end FROM cur GROUP BY tenant_id), "
+    "cur_units AS (SELECT cur.tenant_id, group_concat(pr.name || ' — ' || pn.name, ' + ') AS unit_names FROM cur "
+    "JOIN contract_units cu ON cu.contract_id = cur.contract_id AND cu.deleted_at IS NULL "
+    "JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id GROUP BY cur.tenant_id), "
+    "due AS (SELECT contract_id, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
+    "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
+    "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
+    "linked AS (SELECT DISTINCT ct.tenant_id, ct.contract_id FROM contract_tenants ct "
+    "JOIN contracts c ON c.id = ct.contract_id WHERE ct.deleted_at IS NULL AND c.deleted_at IS NULL), "
+    "arrears AS (SELECT linked.tenant_id, sum(due.amount) AS overdue_minor FROM linked "
+    "JOIN due ON due.contract_id = linked.contract_id GROUP BY linked.tenant_id), "
+    "had AS (SELECT DISTINCT tenant_id FROM contract_tenants WHERE deleted_at IS NULL), "
+    "phones AS (SELECT tenant_id, number_display, "
+    "row_number() OVER (PARTITION BY tenant_id ORDER BY is_primary DESC) AS n FROM tenant_phones WHERE deleted_at IS NULL) "
+    "SELECT t.*, ph.number_display AS phone_display, cu.unit_names, coalesce(cs.active_count, 0) AS active_count, "
+    "coalesce(cs.rent_sum_minor, 0) AS rent_sum_minor, cs.lease_end, coalesce(a.overdue_minor, 0) AS overdue_minor, "
+    "h.tenant_id IS NOT NULL AS had_contracts FROM tenants t "
+    "LEFT JOIN phones ph ON ph.tenant_id = t.id AND ph.n = 1 LEFT JOIN cur_sums cs ON cs.tenant_id = t.id "
+    "LEFT JOIN cur_units cu ON cu.tenant_id = t.id LEFT JOIN arrears a ON a.tenant_id = t.id "
+    "LEFT JOIN had h ON h.tenant_id = t.id WHERE t.deleted_at IS NULL");
+
+// Each overdue installment counts once, under its contract's primary tenant.
+const QString kSummarySql = QStringLiteral(
+    "WITH dues AS (SELECT ct.tenant_id, sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor) AS due "
+    "FROM installments i JOIN contract_tenants ct ON ct.contract_id = i.contract_id "
+    "AND ct.role = 'primary' AND ct.deleted_at IS NULL "
+    "JOIN tenants t ON t.id = ct.tenant_id AND t.deleted_at IS NULL AND t.archived_at IS NULL "
+    "WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date < ?1 "
+    "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor GROUP BY ct.tenant_id) "
+    "SELECT (SELECT count(*) FROM tenants WHERE deleted_at IS NULL AND archived_at IS NULL) AS total, "
+    "(SELECT count(DISTINCT ct.tenant_id) FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id "
+    "WHERE ct.deleted_at IS NULL AND c.deleted_at IS NULL AND c.status = 'active' "
+    "AND c.start_date <= ?1 AND c.end_date >= ?1) AS with_active, "
+    "(SELECT count(*) FROM dues WHERE due > 0) AS overdue_tenants, "
+    "(SELECT coalesce(sum(due), 0) FROM dues WHERE due > 0) AS overdue_minor");
+
+// ?2 the tenant.
+const QString kLinkedContractIds =
+    QStringLiteral("SELECT DISTINCT contract_id FROM contract_tenants WHERE tenant_id = ?2 AND deleted_at IS NULL");
+const QString kCurrentContractIds = QStringLiteral(
+    "SELECT c.id FROM contracts c JOIN contract_tenants ct ON ct.contract_id = c.id "
+    "WHERE ct.tenant_id = ?2 AND ct.deleted_at IS NULL AND c.deleted_at IS NULL "
+    "AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1");
+
+const QString kFinancialsSql =
+    QStringLiteral("SELECT (SELECT coalesce(sum(amount_minor), 0) FROM payments WHERE tenant_id = ?2 "
+                   "AND deleted_at IS NULL AND voided_at IS NULL) AS collected_minor, ") +
+    overdueOf(kLinkedContractIds) + QStringLiteral(" AS overdue_minor, (SELECT count(*) FROM contracts WHERE id IN (") +
+    kCurrentContractIds + QStringLiteral(")) AS active_count");
+
+const QString kPaymentsSql = QStringLiteral(
+    "SELECT p.receipt_no, p.paid_on, p.amount_minor, c.contract_no, p.voided_at IS NOT NULL AS voided "
+    "FROM payments p JOIN contracts c ON c.id = p.contract_id WHERE p.tenant_id = ?1 AND p.deleted_at IS NULL "
+    "ORDER BY p.paid_on DESC, p.created_at DESC LIMIT 50");
+
+const QString kContractsSql =
+    QStringLiteral("SELECT c.id, c.contract_no, c.status, c.start_date, c.end_date, c.rent_amount_minor, ") +
+    QStringLiteral("(SELECT group_concat(pr.name || ' — ' || pn.name, ' + ') FROM contract_units cu "
+                   "JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id "
+                   "WHERE cu.deleted_at IS NULL AND cu.contract_id = c.id) AS unit_names FROM contracts c WHERE c.deleted_at IS NULL AND c.id IN "
+                   "(SELECT contract_id FROM contract_tenants WHERE tenant_id = ?1 AND deleted_at IS NULL) "
+                   "ORDER BY CASE c.status WHEN 'active' THEN 0 WHEN 'draft' THEN 1 ELSE 2 END, c.end_date DESC");
+
+const QString kHistorySql = QStringLiteral(
+    "SELECT op, entity_table, summary_key, changed_at FROM change_log "
+    "WHERE (entity_table = 'tenants' AND entity_id = ?1) "
+    "OR (entity_table = 'tenant_phones' AND entity_id IN (SELECT id FROM tenant_phones WHERE tenant_id = ?1)) "
+    "OR (entity_table = 'emergency_contacts' AND entity_id IN (SELECT id FROM emergency_contacts WHERE tenant_id = ?1)) "
+    "ORDER BY seq DESC LIMIT 30");
+
+// The ledger: ?1 the tenant, ?2 from, ?3 to. Charges are the live, uncancelled
+// installments of every contract the tenant is linked to, VAT included;
+// credits are the payments recorded against the tenant.
+const QString kChargeFrom = QStringLiteral(
+    "FROM installments i JOIN contracts c ON c.id = i.contract_id WHERE i.deleted_at IS NULL "
+    "AND i.cancelled_at IS NULL AND i.contract_id IN "
+    "(SELECT contract_id FROM contract_tenants WHERE tenant_id = ?1 AND deleted_at IS NULL)");
+const QString kPaymentFrom = QStringLiteral(
+    "FROM payments p JOIN contracts c ON c.id = p.contract_id "
+    "WHERE p.tenant_id = ?1 AND p.deleted_at IS NULL AND p.voided_at IS NULL");
+const QString kOpeningSql = QStringLiteral("SELECT (SELECT coalesce(sum(i.base_amount_minor + i.vat_amount_minor), 0) ") +
+                            kChargeFrom + QStringLiteral(" AND i.due_date < ?2) - (SELECT coalesce(sum(p.amount_minor), 0) ") +
+                            kPaymentFrom + QStringLiteral(" AND p.paid_on < ?2) AS opening_minor");
+const QString kChargesSql =
+    QStringLiteral("SELECT i.due_date, i.seq_no, c.contract_no, i.base_amount_minor + i.vat_amount_minor AS amount ") +
+    kChargeFrom + QStringLiteral(" AND i.due_date BETWEEN ?2 AND ?3 ORDER BY i.due_date, c.contract_no, i.seq_no");
+const QString kLedgerPaymentsSql = QStringLiteral("SELECT p.paid_on, p.receipt_no, c.contract_no, p.amount_minor ") +
+                                   kPaymentFrom +
+                                   QStringLiteral(" AND p.paid_on BETWEEN ?2 AND ?3 ORDER BY p.paid_on, p.receipt_no");
+
+}  // namespace
+
+QString TenantInsightsRepository::todayIso() const { return formatIsoDate(clock_.today()); }
+
+std::unique_ptr<LiveQuery<std::vector<TenantRowData>>> TenantInsightsRepository::watchListRows() const {
+    const TenantsTable* tenants = &db_.tables().tenants();
+    return watchRows<TenantRowData>(
+        db_,
+        {QStringLiteral("tenants"), QStringLiteral("tenant_phones"), QStringLiteral("contracts"),
+         QStringLiteral("contract_tenants"), QStringLiteral("contract_units"), QStringLiteral("property_nodes"),
+         QStringLiteral("properties"), QStringLiteral("installments")},
+        kListRowsSql, {todayIso()}, [tenants](const SqlRow& r) {
+            return TenantRowData{.tenant = tenants->map(r),
+                                 .phoneDisplay = optTextCell(r, QStringLiteral("phone_display")),
+                                 .unitNames = optTextCell(r, QStringLiteral("unit_names")),
+                                 .activeCount = intCell(r, QStringLiteral("active_count")),
+                                 .rentSumMinor = intCell(r, QStringLiteral("rent_sum_minor")),
+                                 .leaseEnd = optTextCell(r, QStringLiteral("lease_end")),
+                                 .overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
+                                 .hadContracts = intCell(r, QStringLiteral("had_contracts")) != 0};
+        });
+}
+
+std::unique_ptr<LiveQuery<TenantsSummary>> TenantInsightsRepository::watchSummary() const {
+    const QString today = todayIso();
+    return db_.watch<TenantsSummary>(
+        {QStringLiteral("tenants"), QStringLiteral("contracts"), QStringLiteral("contract_tenants"),
+         QStringLiteral("installments")},
+        [today](DbSession& s) -> Result<TenantsSummary> {
+            const SqlRows rows = s.select(kSummarySql, {today});
+            const SqlRow r = rows.row(0);
+            return TenantsSummary{.total = intCell(r, QStringLiteral("total")),
+                                  .withActive = intCell(r, QStringLiteral("with_active")),
+                                  .overdueTenants = intCell(r, QStringLiteral("overdue_tenants")),
+                                  .overdueMinor = intCell(r, QStringLiteral("overdue_minor"))};
+        });
+}
+
+std::unique_ptr<LiveQuery<TenantFinancials>> TenantInsightsRepository::watchFinancials(const QString& tenantId) const {
+    const QString today = todayIso();
+    return db_.watch<TenantFinancials>(
+        {QStringLiteral("payments"), QStringLiteral("installments"), QStringLiteral("contracts"),
+         QStringLiteral("contract_tenants")},
+        [today, tenantId](DbSession& s) -> Result<TenantFinancials> {
+            const SqlRows rows = s.select(kFinancialsSql, {today, tenantId});
+            const SqlRow r = rows.row(0);
+            return TenantFinancials{.collectedMinor = intCell(r, QStringLiteral("collected_minor")),
+                                    .overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
+                                    .activeCount = intCell(r, QStringLiteral("active_count"))};
+        });
+}
+
+std::unique_ptr<LiveQuery<std::vector<TenantPaymentRow>>> TenantInsightsRepository::watchPayments(
+    const QString& tenantId) const {
+    return watchRows<TenantPaymentRow>(
+        db_, {QStringLiteral("payments"), QStringLiteral("contracts")}, kPaymentsSql, {tenantId}, [](const SqlRow& r) {
+            return TenantPaymentRow{.receiptNo = textCell(r, QStringLiteral("receipt_no")),
+                                    .paidOn = textCell(r, QStringLiteral("paid_on")),
+                                    .amountMinor = intCell(r, QStringLiteral("amount_minor")),
+                                    .contractNo = textCell(r, QStringLiteral("contract_no")),
+                                    .voided = intCell(r, QStringLiteral("voided")) != 0};
+        });
+}
+
+std::unique_ptr<LiveQuery<std::vector<TenantContractRow>>> TenantInsightsRepository::watchContracts(
+    const QString& tenantId) const {
+    return watchRows<TenantContractRow>(
+        db_,
+        {QStringLiteral("contracts"), QStringLiteral("contract_tenants"), QStringLiteral("contract_units"),
+         QStringLiteral("property_nodes"), QStringLiteral("properties")},
+        kContractsSql, {tenantId}, [](const SqlRow& r) {
+            return TenantContractRow{.id = textCell(r, QStringLiteral("id")),
+                                     .contractNo = textCell(r, QStringLiteral("contract_no")),
+                                     .status = textCell(r, QStringLiteral("status")),
+                                     .startDate = textCell(r, QStringLiteral("start_date")),
+                                     .endDate = textCell(r, QStringLiteral("end_date")),
+                                     .rentAmountMinor = intCell(r, QStringLiteral("rent_amount_minor")),
+                                     .unitNames = optTextCell(r, QStringLiteral("unit_names"))};
+        });
+}
+
+std::unique_ptr<LiveQuery<std::vector<TenantHistoryRow>>> TenantInsightsRepository::watchHistory(
+    const QString& tenantId) const {
+    return watchRows<TenantHistoryRow>(
+        db_, {QStringLiteral("change_log"), QStringLiteral("tenant_phones"), QStringLiteral("emergency_contacts")},
+        kHistorySql, {tenantId}, [](const SqlRow& r) {
+            return TenantHistoryRow{.op = textCell(r, QStringLiteral("op")),
+                                    .entityTable = textCell(r, QStringLiteral("entity_table")),
+                                    .summaryKey = optTextCell(r, QStringLiteral("summary_key")),
+                                    .changedAt = intCell(r, QStringLiteral("changed_at"))};
+        });
+}
+
+QFuture<Result<TenantLedger>> TenantInsightsRepository::tenantLedger(const QString& tenantId, const QString& fromIso,
+                                                                     const QString& toIso) const {
+    return db_.transaction<TenantLedger>([=](DbSession& s) -> Result<TenantLedger> {
+        const std::vector<SqlValue> binds{tenantId, fromIso, toIso};
+        const std::int64_t opening = intCell(s.select(kOpeningSql, {tenantId, fromIso}).row(0), QStringLiteral("opening_minor"));
+
+        auto charges = readRows<TenantLedgerEntry>(s, kChargesSql, binds, [](const SqlRow& r) {
+            return TenantLedgerEntry{.date = textCell(r, QStringLiteral("due_date")),
+                                     .kind = QStringLiteral("charge"),
+                                     .contractNo = textCell(r, QStringLiteral("contract_no")),
+                                     .installmentSeq = intCell(r, QStringLiteral("seq_no")),
+                                     .debitMinor = intCell(r, QStringLiteral("amount"))};
+        });
+        auto payments = readRows<TenantLedgerEntry>(s, kLedgerPaymentsSql, binds, [](const SqlRow& r) {
+            return TenantLedgerEntry{.date = textCell(r, QStringLiteral("paid_on")),
+                                     .kind = QStringLiteral("payment"),
+                                     .contractNo = textCell(r, QStringLiteral("contract_no")),
+                                     .receiptNo = textCell(r, QStringLiteral("receipt_no")),
+                                     .creditMinor = intCell(r, QStringLiteral("amount_minor"))};
+        });
+        return buildTenantLedger(opening, std::move(charges), std::move(payments));
+    });
+}
+
+}  // namespace dv

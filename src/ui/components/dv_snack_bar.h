@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/components/snack_bars.h"
+
+#include <QFrame>
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace dv {
+
+// The bar itself: the text, then the action at the end side. It follows the
+// window's layout direction, so in Arabic the action sits on the left.
+class DvSnackBar final : public QFrame {
+    Q_OBJECT
+public:
+    DvSnackBar(SnackMessage message, QWidget* window);
+
+    QLabel* textLabel() const { return text_; }
+    QPushButton* actionButton() const { return action_; }  // null without an action
+    // Places the bar at the bottom centre of its window.
+    void place();
+
+signals:
+    void dismissed();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void dismiss();
+
+    SnackMessage message_;
+    QLabel* text_;
+    QPushButton* action_ = nullptr;
+    QTimer* timer_;
+};
+
+// Shows snack bars over one window, one at a time.
+class DvSnackBarHost final : public QObject, public SnackBars {
+    Q_OBJECT
+public:
+    explicit DvSnackBarHost(QObject* parent = nullptr) : QObject(parent) {}
+
+    // The window the bars appear in. Until one is attached, the active window.
+    void attach(QWidget* window);
+    using SnackBars::show;
+    void show(SnackMessage message) override;
+    DvSnackBar* current() const { return current_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<DvSnackBar> current_;
+};
+
+}  // namespace dv

@@ -1,0 +1,157 @@
+#include "ui/form/dv_form_dialog.h"
+
+#include "l10n/bi_text.h"
+#include "ui/theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace dv {
+namespace {
+
+QLabel* errorLine() {
+    auto* label = new QLabel;
+    setTextStyle(label, DvTextStyle::BodySmall);
+    label->setWordWrap(true);
+    label->setProperty("dvTone", "danger");
+    label->hide();
+    return label;
+}
+
+void showLine(QLabel* line, const QString& text) {
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
+}  // namespace
+
+DvFormDialog::DvFormDialog(const QString& title, QWidget* parent)
+    : QDialog(parent), fields_(new QVBoxLayout), formError_(errorLine()),
+      confirm_(new QPushButton(bi(QStringLiteral("حفظ"), QStringLiteral("Save")))),
+      cancel_(new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")))) {
+    setWindowTitle(title);
+    setModal(true);
+    setMinimumWidth(420);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(16);
+    auto* heading = new QLabel(title);
+    setTextStyle(heading, DvTextStyle::TitleMedium);
+    column->addWidget(heading);
+    fields_->setSpacing(12);
+    column->addLayout(fields_);
+    formError_->setObjectName(QStringLiteral("formError"));
+    column->addWidget(formError_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancel_->setProperty("dvButton", "text");
+    confirm_->setProperty("dvButton", "filled");
+    confirm_->setDefault(true);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(confirm_);
+    column->addLayout(buttons);
+    connect(cancel_, &QPushButton::clicked, this, &DvFormDialog::reject);
+    connect(confirm_, &QPushButton::clicked, this, &DvFormDialog::confirm);
+}
+
+void DvFormDialog::addField(const QString& key, const QString& label, QWidget* editor) {
+    auto* box = new QVBoxLayout;
+    box->setSpacing(4);
+    auto* caption = new QLabel(label);
+    setTextStyle(caption, DvTextStyle::BodySmall);
+    caption->setBuddy(editor);
+    QLabel* error = errorLine();
+    error->setObjectName(QStringLiteral("fieldError.") + key);
+    box->addWidget(caption);
+    box->addWidget(editor);
+    box->addWidget(error);
+    fields_->addLayout(box);
+    fieldErrors_.insert(key, error);
+    editors_.insert(key, editor);
+}
+
+void DvFormDialog::showFieldError(const QString& key, const QString& text) {
+    showLine(fieldErrors_.value(key), text);
+    if (QWidget* editor = editors_.value(key); editor && editor->property("dvError").toBool() != !text.isEmpty()) {
+        editor->setProperty("dvError", !text.isEmpty());  // the theme's red outline
+        editor->style()->unpolish(editor);
+        editor->style()->polish(editor);
+    }
+}
+
+void DvFormDialog::setCheck(const QString& key, std::function<std::optional<QString>()> check) {
+    checks_.append({key, std::move(check)});
+}
+
+void DvFormDialog::setErrorText(const QString& key, const QString& ar, const QString& en) { texts_.insert(key, {ar, en}); }
+
+QString DvFormDialog::errorText(const QString& key, const QString& code) const {
+    if (auto it = texts_.constFind(key); it != texts_.constEnd()) return bi(it->first, it->second);
+    if (key == QLatin1String("requiredField")) return bi(QStringLiteral("هذا الحقل مطلوب"), QStringLiteral("This field is required"));
+    if (key == QLatin1String("mustBePositive"))
+        return bi(QStringLiteral("يجب أن تكون القيمة أكبر من صفر"), QStringLiteral("The value must be greater than zero"));
+    if (key == QLatin1String("invalidRange")) return bi(QStringLiteral("النطاق غير صحيح"), QStringLiteral("The range is not valid"));
+    return code;
+}
+
+void DvFormDialog::clearErrors() {
+    for (auto it = fieldErrors_.constBegin(); it != fieldErrors_.constEnd(); ++it) showFieldError(it.key(), {});
+    showLine(formError_, {});
+}
+
+void DvFormDialog::showFailure(const AppFailure& failure) {
+    clearErrors();
+    const QString code = failure.code();
+    if (const auto* validation = failure.as<ValidationFailure>()) {
+        bool fieldless = false;
+        for (auto it = validation->fieldErrors.constBegin(); it != validation->fieldErrors.constEnd(); ++it) {
+            if (fieldErrors_.contains(it.key())) showFieldError(it.key(), errorText(it.value(), code));
+            else fieldless = true;
+        }
+        if (fieldless) showLine(formError_, code);
+        return;
+    }
+    if (const auto* conflict = failure.as<ConflictFailure>()) {
+        QString text = errorText(conflict->messageKey, code);
+        if (text != code && conflict->detail) text += QStringLiteral(" (") + *conflict->detail + QLatin1Char(')');
+        showLine(formError_, text);
+        return;
+    }
+    showLine(formError_, code);
+}
+
+void DvFormDialog::confirm() {
+    if (running_) return;
+    clearErrors();
+    QMap<QString, QString> errors;
+    for (const auto& [key, check] : std::as_const(checks_))
+        if (auto error = check(); error && !errors.contains(key)) errors.insert(key, *error);
+    if (!errors.isEmpty()) {
+        showFailure(AppFailure(ValidationFailure{errors}));
+        return;
+    }
+    if (!submit_) {
+        accept();
+        return;
+    }
+    running_ = true;
+    confirm_->setEnabled(false);
+    cancel_->setEnabled(false);
+    submit_([this](std::optional<AppFailure> failure) {
+        running_ = false;
+        confirm_->setEnabled(true);
+        cancel_->setEnabled(true);
+        if (failure) showFailure(*failure);
+        else accept();
+    });
+}
+
+void DvFormDialog::reject() {
+    if (running_) return;
+    QDialog::reject();
+}
+
+}  // namespace dv

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/domain/result.h"
+
+#include <QDialog>
+#include <QFuture>
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace dv {
+
+// The one add/edit dialog: fields with an error line under each, a line under
+// the form for other failures, Cancel and a confirm button. Confirm checks the
+// fields, then runs the screen's call once (the button is off while it runs);
+// a failure keeps the dialog open with what was typed, and only an Ok closes
+// it. Escape and Cancel write nothing:
+//   auto* d = new DvFormDialog(bi("مستأجر جديد", "New tenant"), this);
+//   d->addField("fullNameAr", bi("الاسم", "Name"), nameEdit);
+//   d->onSubmit<QString>([=] { return repo.createTenant(draft()); }, [=](const QString& id) { ... });
+class DvFormDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DvFormDialog(const QString& title, QWidget* parent = nullptr);
+
+    // A field under its label; `key` is the field's name in a ValidationFailure.
+    void addField(const QString& key, const QString& label, QWidget* editor);
+    // Checks before any call: the field's error key ("requiredField"), or none.
+    void setCheck(const QString& key, std::function<std::optional<QString>()> check);
+    // A screen's own text for an error key ("mustBePositive") or a conflict's
+    // message key ("tenantHasHistory"); without one the failure's code shows.
+    void setErrorText(const QString& key, const QString& ar, const QString& en);
+
+    template <typename T>
+    void onSubmit(std::function<QFuture<Result<T>>()> call, std::function<void(const T&)> onOk = {}) {
+        submit_ = [this, call = std::move(call), onOk = std::move(onOk)](std::function<void(std::optional<AppFailure>)> done) {
+            call().then(this, [done, onOk](const Result<T>& r) {
+                if (r.isErr()) return done(r.failure());
+                if (onOk) onOk(r.value());
+                done(std::nullopt);
+            });
+        };
+    }
+
+    QLabel* fieldError(const QString& key) const { return fieldErrors_.value(key); }
+    QLabel* formError() const { return formError_; }
+    QPushButton* confirmButton() const { return confirm_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    bool isRunning() const { return running_; }
+
+    // Field keys under their fields; everything else (and keys of no field) under the form.
+    void showFailure(const AppFailure& failure);
+    void clearErrors();
+
+public slots:
+    void reject() override;  // not while the call runs: its write cannot be taken back
+
+private:
+    void confirm();
+    QString errorText(const QString& key, const QString& code) const;
+    void showFieldError(const QString& key, const QString& text);
+
+    QVBoxLayout* fields_;
+    QLabel* formError_;
+    QPushButton* confirm_;
+    QPushButton* cancel_;
+    QHash<QString, QLabel*> fieldErrors_;
+    QHash<QString, QWidget*> editors_;
+    QList<QPair<QString, std::function<std::optional<QString>()>>> checks_;
+    QHash<QString, QPair<QString, QString>> texts_;
+    std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;
+    bool running_ = false;
+};
+
+}  // namespace dv

@@ -1,0 +1,135 @@
+#include "ui/table/dv_live_table.h"
+
+#include "l10n/bi_text.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/table/live_table_model_base.h"
+#include "ui/table/table_cell_delegate.h"
+#include "ui/theme/text_styles.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTableView>
+
+namespace dv {
+
+DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmptyState* noMatches, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      table_(new QTableView),
+      stack_(new QStackedLayout(this)),
+      empty_(empty),
+      noMatches_(noMatches ? noMatches : empty),
+      error_(new DvEmptyState(DvIcon::Error, bi(QStringLiteral("تعذّر تحميل البيانات"), QStringLiteral("The data could not be loaded")),
+                              QString())),
+      errorCode_(error_->messageLabel()) {
+    auto* loadingLabel = new QLabel(bi(QStringLiteral("جارٍ التحميل…"), QStringLiteral("Loading…")));
+    setTextStyle(loadingLabel, DvTextStyle::BodySmall);
+    loadingLabel->setAlignment(Qt::AlignCenter);
+    loading_ = loadingLabel;
+
+    table_->setModel(model_);
+    table_->setItemDelegate(new TableCellDelegate(table_));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setShowGrid(false);
+    table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideRight);
+    // Rows never measure their contents: one height for all, so 250,000 rows lay out at once.
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    auto* header = table_->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setHighlightSections(false);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (const int w = model_->preferredWidth(c); w > 0) table_->setColumnWidth(c, w);
+    // No column sorted until a header is clicked: the screen's own order stands.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
+
+    stack_->addWidget(loading_);
+    stack_->addWidget(table_);
+    stack_->addWidget(empty_);
+    if (noMatches_ != empty_) stack_->addWidget(noMatches_);
+    stack_->addWidget(error_);
+
+    connect(model_, &LiveTableModelBase::stateChanged, this, &DvLiveTable::updateShowing);
+    connect(model_, &LiveTableModelBase::aboutToRefresh, this, &DvLiveTable::remember);
+    connect(model_, &LiveTableModelBase::refreshed, this, [this] {
+        restore();
+        updateShowing();
+    });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now) { emit currentChanged(now.isValid() ? model_->rowId(now.row()) : QString()); });
+    connect(table_, &QTableView::activated, this, [this](const QModelIndex& i) { emit activated(model_->rowId(i.row())); });
+    updateShowing();
+}
+
+QString DvLiveTable::currentId() const {
+    const QModelIndex i = table_->selectionModel()->currentIndex();
+    return i.isValid() ? model_->rowId(i.row()) : QString();
+}
+
+void DvLiveTable::selectId(const QString& id) {
+    const int row = model_->rowOfId(id);
+    if (row < 0) return;
+    table_->selectionModel()->setCurrentIndex(model_->index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->scrollTo(model_->index(row, 0));
+}
+
+void DvLiveTable::updateShowing() {
+    Showing next = Showing::Rows;
+    switch (model_->state()) {
+    case LiveQueryBase::State::Loading: next = model_->rowCount() > 0 ? Showing::Rows : Showing::Loading; break;
+    case LiveQueryBase::State::Error: next = Showing::Error; break;
+    case LiveQueryBase::State::Data:
+        if (model_->sourceRowCount() == 0) next = Showing::Empty;
+        else if (model_->rowCount() == 0) next = Showing::NoMatches;
+        break;
+    }
+    if (next == Showing::Error && model_->failure()) errorCode_->setText(model_->failure()->code());
+    showing_ = next;
+    QWidget* page = table_;
+    switch (next) {
+    case Showing::Loading: page = loading_; break;
+    case Showing::Rows: break;
+    case Showing::Empty: page = empty_; break;
+    case Showing::NoMatches: page = noMatches_; break;
+    case Showing::Error: page = error_; break;
+    }
+    stack_->setCurrentWidget(page);
+}
+
+void DvLiveTable::remember() {
+    selectedIds_.clear();
+    for (const QModelIndex& i : table_->selectionModel()->selectedRows()) selectedIds_ << model_->rowId(i.row());
+    currentId_ = currentId();
+    const int top = table_->rowAt(0);
+    topId_ = top >= 0 ? model_->rowId(top) : QString();
+    topOffset_ = top >= 0 ? table_->rowViewportPosition(top) : 0;
+}
+
+void DvLiveTable::restore() {
+    // Rows that moved, left or came back after a reset are found again by their record.
+    auto* selection = table_->selectionModel();
+    QItemSelection wanted;
+    for (const QString& id : std::as_const(selectedIds_))
+        if (const int row = model_->rowOfId(id); row >= 0)
+            wanted.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+    if (wanted != selection->selection()) selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    if (!currentId_.isEmpty())
+        if (const int row = model_->rowOfId(currentId_); row >= 0 && selection->currentIndex().row() != row)
+            selection->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+    if (topId_.isEmpty()) return;
+    const int top = model_->rowOfId(topId_);
+    if (top < 0) return;
+    table_->doItemsLayout();
+    table_->verticalScrollBar()->setValue(top * table_->verticalHeader()->defaultSectionSize() - topOffset_);
+}
+
+}  // namespace dv

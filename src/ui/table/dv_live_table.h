@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QStackedLayout;
+class QTableView;
+
+namespace dv {
+
+class DvEmptyState;
+class LiveTableModelBase;
+
+// A list screen's table over a LiveTableModel: the query's loading, empty and
+// error (the failure's code) states in place of the rows, rows of one fixed
+// height, and after every refresh the same records selected and the same
+// record at the top of the viewport.
+class DvLiveTable final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Showing { Loading, Rows, Empty, NoMatches, Error };
+    static constexpr int kRowHeight = 40;
+
+    // `empty` shows when the query has no rows; `noMatches`, when given, when
+    // the screen's filter leaves none (else `empty`). The table takes both.
+    DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmptyState* noMatches = nullptr,
+                QWidget* parent = nullptr);
+
+    QTableView* view() const { return table_; }
+    Showing showing() const { return showing_; }
+    QLabel* errorCodeLabel() const { return errorCode_; }
+    QString currentId() const;  // empty when no row is current
+    void selectId(const QString& id);
+
+signals:
+    void currentChanged(const QString& id);
+    void activated(const QString& id);  // double click or Enter on a row
+
+private:
+    void updateShowing();
+    void remember();
+    void restore();
+
+    LiveTableModelBase* model_;
+    QTableView* table_;
+    QStackedLayout* stack_;
+    QWidget* loading_;
+    DvEmptyState* empty_;
+    DvEmptyState* noMatches_;
+    DvEmptyState* error_;
+    QLabel* errorCode_;
+    Showing showing_ = Showing::Loading;
+
+    QStringList selectedIds_;
+    QString currentId_;
+    QString topId_;
+    int topOffset_ = 0;
+};
+
+}  // namespace dv

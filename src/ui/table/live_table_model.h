@@ -1,0 +1,146 @@
+#pragma once
+
+#include "l10n/bi_text.h"
+#include "ui/table/live_table_model_base.h"
+#include "ui/table/table_column.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QHash>
+#include <QIcon>
+
+#include <algorithm>
+#include <memory>
+
+namespace dv {
+
+// A list screen's model: the rows of a live query, the screen's own filter and
+// order (pure functions over rows, kept in the screen's domain/ folder), and
+// its columns. A commit that changes the query's tables refreshes it in place:
+//   auto model = new LiveTableModel<Tenant>(*query, tenantColumns(), {}, this);
+//   model->setFilter([text](const Tenant& t) { return matchesTenant(t, text); });
+// The query outlives the model (the screen holds both).
+template <typename Row>
+class LiveTableModel final : public LiveTableModelBase {
+public:
+    using Rows = std::vector<Row>;
+    using Filter = std::function<bool(const Row&)>;
+    using Order = std::function<bool(const Row&, const Row&)>;
+    using IdOf = std::function<QString(const Row&)>;
+
+    // `idOf` names a row's record; empty: the row's `id` field.
+    LiveTableModel(LiveQuery<Rows>& query, std::vector<TableColumn<Row>> columns, IdOf idOf = {},
+                   QObject* parent = nullptr)
+        : LiveTableModelBase(query, parent), query_(&query), columns_(std::move(columns)), idOf_(std::move(idOf)) {
+        if (!idOf_) idOf_ = [](const Row& r) { return QString(r.id); };
+        if (hasData()) rebuild();
+    }
+
+    void setFilter(Filter filter) {
+        filter_ = std::move(filter);
+        if (hasData()) rebuild();
+    }
+    // The screen's order; a click on a header replaces it by that column's.
+    void setOrder(Order order) {
+        order_ = std::move(order);
+        sortColumn_ = -1;
+        if (hasData()) rebuild();
+    }
+    const Row& row(int r) const { return *static_cast<const Row*>(rowAt(r)); }
+    const TableColumn<Row>& column(int c) const { return columns_[std::size_t(c)]; }
+
+    int preferredWidth(int c) const override { return columns_[std::size_t(c)].width; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(columns_.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const Row& r = row(index.row());
+        const TableColumn<Row>& c = columns_[std::size_t(index.column())];
+        switch (role) {
+        case Qt::DisplayRole: return c.text ? c.text(r) : QString();
+        case Qt::TextAlignmentRole: return QVariant::fromValue(c.align | Qt::AlignVCenter);
+        case Qt::DecorationRole:
+            if (auto icon = c.icon ? c.icon(r) : std::nullopt) return cellIcon(*icon);
+            return {};
+        case SortKeyRole: return sortKey(c, r);
+        case PillToneRole:
+            if (auto tone = c.pill ? c.pill(r) : std::nullopt) return int(*tone);
+            return {};
+        case RowIdRole: return idOf_(r);
+        default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+        const TableColumn<Row>& c = columns_[std::size_t(section)];
+        if (role == Qt::DisplayRole) return bi(c.headerAr, c.headerEn);
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(c.align | Qt::AlignVCenter);
+        return {};
+    }
+
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override {
+        sortColumn_ = column;
+        sortOrder_ = order;
+        if (hasData()) rebuild();
+    }
+
+protected:
+    void rebuild() override {
+        // The model keeps its own copy: the query's result is replaced on its next run.
+        auto fresh = std::make_shared<const Rows>(*query_->value());
+        std::vector<const Row*> picked;
+        picked.reserve(fresh->size());
+        for (const Row& r : *fresh)
+            if (!filter_ || filter_(r)) picked.push_back(&r);
+        arrange(picked);
+        std::vector<Entry> entries;
+        entries.reserve(picked.size());
+        for (const Row* r : picked) entries.push_back({idOf_(*r), r});
+        std::swap(rows_, fresh);  // the old rows live until apply() has moved off them
+        apply(std::move(entries), int(rows_->size()));
+    }
+
+private:
+    // Icons are drawn once per kind and theme colour, not per cell.
+    QIcon cellIcon(DvIcon icon) const {
+        const QColor color = DvTheme::tokens().textMuted;
+        const quint64 key = (quint64(icon) << 32) | color.rgba();
+        auto it = icons_.constFind(key);
+        if (it == icons_.constEnd()) it = icons_.insert(key, dvIcon(icon, color, 16));
+        return *it;
+    }
+
+    static QVariant sortKey(const TableColumn<Row>& c, const Row& r) {
+        if (c.sortKey) return c.sortKey(r);
+        return c.text ? c.text(r) : QString();
+    }
+
+    void arrange(std::vector<const Row*>& picked) const {
+        if (sortColumn_ >= 0 && sortColumn_ < columnCount()) {
+            const TableColumn<Row>& c = columns_[std::size_t(sortColumn_)];
+            std::vector<std::pair<QVariant, const Row*>> keyed;
+            keyed.reserve(picked.size());
+            for (const Row* r : picked) keyed.emplace_back(sortKey(c, *r), r);
+            const bool descending = sortOrder_ == Qt::DescendingOrder;
+            std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+                const auto cmp = QVariant::compare(a.first, b.first);
+                return descending ? cmp == QPartialOrdering::Greater : cmp == QPartialOrdering::Less;
+            });
+            for (std::size_t i = 0; i < keyed.size(); ++i) picked[i] = keyed[i].second;
+        } else if (order_) {
+            std::stable_sort(picked.begin(), picked.end(), [this](const Row* a, const Row* b) { return order_(*a, *b); });
+        }
+    }
+
+    LiveQuery<Rows>* query_;
+    std::vector<TableColumn<Row>> columns_;
+    IdOf idOf_;
+    Filter filter_;
+    Order order_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    std::shared_ptr<const Rows> rows_;
+    mutable QHash<quint64, QIcon> icons_;
+};
+
+}  // namespace dv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/db/live_query.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+
+#include <vector>
+
+namespace dv {
+
+// The part of a live table that needs no row type: the shown rows as ids, the
+// query's state, and the refresh that turns a new result into row removals,
+// moves and insertions (so selections and open editors stay on their records)
+// before it marks every cell changed.
+class LiveTableModelBase : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    LiveQueryBase::State state() const { return query_ ? query_->state() : LiveQueryBase::State::Loading; }
+    std::optional<AppFailure> failure() const { return query_ ? query_->failure() : std::nullopt; }
+    // Rows of the last result before the screen's filter; 0 while loading.
+    int sourceRowCount() const { return sourceRows_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(shown_.size()); }
+    QString rowId(int row) const { return shown_.at(std::size_t(row)).id; }
+    int rowOfId(const QString& id) const;  // -1 when not shown
+    // A column's fixed width in pixels; 0 lets the view share out the rest.
+    virtual int preferredWidth(int column) const = 0;
+
+signals:
+    // Around every refresh, so a view can keep its selection and scroll by id.
+    void aboutToRefresh();
+    void refreshed();
+    // The query moved between loading, data and error.
+    void stateChanged();
+
+protected:
+    struct Entry {
+        QString id;
+        const void* row;  // into the derived model's current rows
+    };
+
+    explicit LiveTableModelBase(LiveQueryBase& query, QObject* parent);
+    // Called when the query has new data; the derived model then calls apply().
+    virtual void rebuild() = 0;
+    // Moves the shown rows to `next` (same id = same record).
+    void apply(std::vector<Entry> next, int sourceRows);
+    const void* rowAt(int row) const { return shown_[std::size_t(row)].row; }
+    bool hasData() const { return query_ && query_->state() == LiveQueryBase::State::Data; }
+
+private:
+    // Rows at the head and tail that old and new results share in place.
+    struct Span {
+        std::size_t head = 0;
+        std::size_t tail = 0;
+    };
+    void onQueryChanged();
+    void reset(std::vector<Entry> next);
+    // Removes, reorders and inserts the rows between head and tail; false
+    // (and nothing done) when a reset serves the view better.
+    bool diff(const std::vector<Entry>& next, const Span& span);
+    void removeGone(std::size_t from, std::size_t to, const QHash<QString, int>& nextPos);
+    void reorderKept(const std::vector<Entry>& next, std::size_t from, std::size_t to, const QHash<QString, int>& oldPos);
+    void insertNew(const std::vector<Entry>& next, std::size_t from, std::size_t to, const QHash<QString, int>& oldPos);
+
+    QPointer<LiveQueryBase> query_;
+    std::vector<Entry> shown_;
+    int sourceRows_ = 0;
+    LiveQueryBase::State lastState_;
+};
+
+}  // namespace dv

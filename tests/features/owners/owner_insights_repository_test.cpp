@@ -1,0 +1,140 @@
+#include "features/owners/data/owner_insights_repository.h"
+
+#include "features/owners/data/owners_repository.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/people_fixtures.h"
+
+using namespace dv;
+using dv::test::awaitResult;
+using dv::test::firstResult;
+using dv::test::firstValue;
+
+namespace {
+
+// Today is 2026-03-01 (the fixture's clock).
+class OwnerInsightsTest : public ::testing::Test, protected test::AppDbFixture {
+protected:
+    OwnerRowData rowOf(const QString& ownerId) {
+        for (const OwnerRowData& r : firstValue(insights.watchListRows()))
+            if (r.owner.id == ownerId) return r;
+        ADD_FAILURE() << "no row for " << ownerId.toStdString();
+        return {};
+    }
+
+    OwnerInsightsRepository insights{*db, *clock};
+};
+
+}  // namespace
+
+TEST(OwnerFigures, OccupancyRoundsHalvesAwayFromZero) {
+    EXPECT_EQ(occupancyPercent(3, 7), 43);
+    EXPECT_EQ(occupancyPercent(1, 8), 13);
+    EXPECT_EQ(occupancyPercent(2, 3), 67);
+    EXPECT_EQ(occupancyPercent(0, 0), std::nullopt);
+}
+
+TEST_F(OwnerInsightsTest, FiguresAndLedgerOfOneOwner) {
+    const QString owner = test::seedOwner(*db, {.name = QStringLiteral("سعد")});
+    const auto b = test::seedBuilding(*db, {.ownerId = owner, .name = QStringLiteral("عمارة سعد"), .units = 7});
+    const QString tenant = test::seedTenant(*db, {.fullNameAr = QStringLiteral("مستأجر سعد")});
+    const QString k1 = test::seedContract(*db, {.contractNo = QStringLiteral("C-2026-0001"), .tenantIds = {tenant},
+                                                .unitIds = {b.unitIds[0], b.unitIds[1]}});
+    test::seedContract(*db, {.contractNo = QStringLiteral("C-2026-0002"), .tenantIds = {tenant}, .unitIds = {b.unitIds[2]}});
+    test::seedContract(*db, {.contractNo = QStringLiteral("C-2026-0003"), .startDate = QStringLiteral("2026-04-01"),
+                             .tenantIds = {tenant}, .unitIds = {b.unitIds[3]}});  // not begun: no unit occupied
+    test::seedPayment(*db, {.contractId = k1, .tenantId = tenant, .receiptNo = QStringLiteral("RCP-2026-000001"),
+                            .paidOn = QStringLiteral("2026-02-05"), .amountMinor = 50000});
+    test::seedPayment(*db, {.contractId = k1, .tenantId = tenant, .receiptNo = QStringLiteral("RCP-2026-000002"),
+                            .paidOn = QStringLiteral("2026-02-06"), .amountMinor = 7000, .voided = true});
+    test::seedExpense(*db, {.propertyId = b.propertyId, .expenseDate = QStringLiteral("2026-02-10"), .amountMinor = 12000,
+                            .vatMinor = 1800});
+    test::seedExpense(*db, {.nodeId = b.unitIds[4], .expenseDate = QStringLiteral("2026-01-15"), .amountMinor = 3000});
+    test::seedExpense(*db, {.expenseDate = QStringLiteral("2026-02-11"), .amountMinor = 999});  // nobody's
+    test::seedInstallment(*db, {.contractId = k1, .dueDate = QStringLiteral("2026-02-28"), .baseMinor = 60000, .paidMinor = 50000});
+
+    const OwnerFinancials f = firstValue(insights.watchFinancials(owner));
+    EXPECT_EQ(f, (OwnerFinancials{.collectedMinor = 50000, .expensesMinor = 15000, .overdueMinor = 10000,
+                                  .propertiesCount = 1, .unitsCount = 7, .occupiedUnits = 3}));
+    EXPECT_EQ(occupancyPercent(f.occupiedUnits, f.unitsCount), 43);
+
+    const auto ledger = awaitResult(insights.ownerLedger(owner, QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")));
+    ASSERT_TRUE(ledger.isOk());
+    ASSERT_EQ(ledger.value().size(), 2u);
+    EXPECT_EQ(ledger.value()[0], (OwnerLedgerEntry{QStringLiteral("2026-02-05"), QStringLiteral("payment"),
+                                                   QStringLiteral("RCP-2026-000001 · C-2026-0001"), 50000, 0, 50000}));
+    EXPECT_EQ(ledger.value()[1], (OwnerLedgerEntry{QStringLiteral("2026-02-10"), QStringLiteral("expense"),
+                                                   QStringLiteral("صيانة · عمارة سعد"), 0, 12000, 38000}));
+
+    const auto properties = firstValue(insights.watchProperties(owner));
+    ASSERT_EQ(properties.size(), 1u);
+    EXPECT_EQ(properties[0].unitsCount, 7);
+    EXPECT_EQ(properties[0].occupiedUnits, 3);
+    EXPECT_EQ(properties[0].activeContracts, 2);
+
+    const auto payments = firstValue(insights.watchPayments(owner));
+    ASSERT_EQ(payments.size(), 2u);
+    EXPECT_TRUE(payments[0].voided);  // newest first
+    EXPECT_EQ(payments[1].tenantName, QStringLiteral("مستأجر سعد"));
+
+    const auto expenses = firstValue(insights.watchExpenses(owner));
+    ASSERT_EQ(expenses.size(), 2u);
+    EXPECT_EQ(expenses[0].amountMinor, 12000);  // without VAT
+    EXPECT_EQ(expenses[1].propertyName, QStringLiteral("عمارة سعد"));  // through its unit
+}
+
+TEST_F(OwnerInsightsTest, AContractOverTwoOwnersCountsInFullForEach) {
+    const QString o1 = test::seedOwner(*db, {.name = QStringLiteral("الأول")});
+    const QString o2 = test::seedOwner(*db, {.name = QStringLiteral("الثاني")});
+    const auto b1 = test::seedBuilding(*db, {.ownerId = o1});
+    const auto b2 = test::seedBuilding(*db, {.ownerId = o2, .units = 2});
+    const QString tenant = test::seedTenant(*db);
+    const QString k = test::seedContract(*db, {.tenantIds = {tenant}, .unitIds = {b1.unitIds[0], b2.unitIds[0]}});
+    test::seedPayment(*db, {.contractId = k, .tenantId = tenant, .paidOn = QStringLiteral("2025-06-01"), .amountMinor = 80000});
+    test::seedInstallment(*db, {.contractId = k, .dueDate = QStringLiteral("2026-02-28"), .baseMinor = 1000});
+    test::seedInstallment(*db, {.contractId = k, .seqNo = 2, .dueDate = QStringLiteral("2026-03-01"), .baseMinor = 5000});
+
+    for (const QString& owner : {o1, o2}) {
+        const OwnerRowData r = rowOf(owner);
+        EXPECT_EQ(r.collectedMinor, 80000);
+        EXPECT_EQ(r.overdueMinor, 1000);  // the one due today is not overdue
+        EXPECT_EQ(r.activeContracts, 1);
+        EXPECT_EQ(r.propertiesCount, 1);
+        EXPECT_EQ(firstValue(insights.watchPayments(owner)).size(), 1u);
+    }
+    EXPECT_EQ(rowOf(o2).unitsCount, 2);
+
+    // An owner whose only property was deleted keeps nothing of it.
+    test::markDeleted(*db, QStringLiteral("properties"), b1.propertyId);
+    const OwnerRowData gone = rowOf(o1);
+    EXPECT_EQ(gone.propertiesCount, 0);
+    EXPECT_EQ(gone.unitsCount, 0);
+    EXPECT_EQ(gone.collectedMinor, 0);
+}
+
+TEST_F(OwnerInsightsTest, SummaryCountsEveryOwnerAndThisYearsPayments) {
+    const QString owner = test::seedOwner(*db);
+    const auto mine = test::seedBuilding(*db, {.ownerId = owner});
+    const auto office = test::seedBuilding(*db, {.ownerId = test::defaultOwnerId(*db)});
+    const QString tenant = test::seedTenant(*db);
+    const QString k = test::seedContract(*db, {.tenantIds = {tenant}, .unitIds = {office.unitIds[0]}});
+    test::seedPayment(*db, {.contractId = k, .tenantId = tenant, .paidOn = QStringLiteral("2025-12-31"), .amountMinor = 100});
+    test::seedPayment(*db, {.contractId = k, .tenantId = tenant, .paidOn = QStringLiteral("2026-01-01"), .amountMinor = 200});
+    test::seedInstallment(*db, {.contractId = k, .dueDate = QStringLiteral("2026-02-01"), .baseMinor = 300});
+    (void)mine;
+
+    EXPECT_EQ(firstValue(insights.watchSummary()),
+              (OwnersSummary{.total = 2, .propertiesCount = 2, .collectedYear = 200, .overdueMinor = 300}));
+}
+
+TEST_F(OwnerInsightsTest, FinancialsOfAnUnknownOwnerAreAnErrorAndHistoryFollowsTheJournal) {
+    const auto missing = firstResult(insights.watchFinancials(QStringLiteral("nope")));
+    ASSERT_TRUE(missing.isErr());
+    EXPECT_EQ(missing.failure(), AppFailure(NotFoundFailure{QStringLiteral("owners"), QStringLiteral("nope")}));
+
+    OwnersRepository owners(*db);
+    const QString id = awaitResult(owners.create({.name = QStringLiteral("مالك")})).value();
+    ASSERT_TRUE(awaitResult(owners.setDefault(id)).isOk());
+    std::vector<QString> ops;
+    for (const OwnerHistoryRow& r : firstValue(insights.watchHistory(id))) ops.push_back(r.op);
+    EXPECT_EQ(ops, (std::vector<QString>{QStringLiteral("U"), QStringLiteral("I")}));
+}

@@ -1,0 +1,128 @@
+#include "ui/form/dv_form_dialog.h"
+
+#include "l10n/bi_text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace dv;
+
+namespace {
+
+// A dialog with a name and an amount over a call the test answers by hand.
+struct NameDialog {
+    NameDialog() {
+        dialog.addField(QStringLiteral("name"), QStringLiteral("Name"), name);
+        dialog.addField(QStringLiteral("amount"), QStringLiteral("Amount"), amount);
+        dialog.setCheck(QStringLiteral("name"), [this]() -> std::optional<QString> {
+            if (name->text().trimmed().isEmpty()) return QStringLiteral("requiredField");
+            return std::nullopt;
+        });
+        dialog.setErrorText(QStringLiteral("tenantHasHistory"), QStringLiteral("للمستأجر سجل"), QStringLiteral("The tenant has history"));
+        dialog.onSubmit<QString>([this] {
+            ++calls;
+            pending = std::make_shared<QPromise<Result<QString>>>();
+            pending->start();
+            return pending->future();
+        });
+        dialog.show();
+    }
+    void answer(Result<QString> r) {
+        pending->addResult(std::move(r));
+        pending->finish();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    }
+    bool visible(QLabel* l) const { return l && l->isVisibleTo(&dialog) && !l->text().isEmpty(); }
+
+    DvFormDialog dialog{QStringLiteral("New tenant")};
+    QLineEdit* name = new QLineEdit;
+    QLineEdit* amount = new QLineEdit;
+    int calls = 0;
+    std::shared_ptr<QPromise<Result<QString>>> pending;
+};
+
+TEST(DvFormDialog, FieldChecksRunBeforeAnyCallAndShowUnderTheirField) {
+    NameDialog d;
+    QTest::mouseClick(d.dialog.confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(d.calls, 0);
+    EXPECT_TRUE(d.visible(d.dialog.fieldError(QStringLiteral("name"))));
+    EXPECT_FALSE(d.visible(d.dialog.fieldError(QStringLiteral("amount"))));
+    EXPECT_FALSE(d.visible(d.dialog.formError()));
+    EXPECT_TRUE(d.dialog.isVisible());
+}
+
+TEST(DvFormDialog, FailuresLandUnderTheirFieldOrUnderTheFormAndKeepWhatWasTyped) {
+    struct Case {
+        const char* what;
+        AppFailure failure;
+        const char* fieldWithError;  // empty: none
+        QString formText;            // empty: hidden
+    };
+    const std::vector<Case> cases = {
+        {"field key of the form", ValidationFailure::of(QStringLiteral("amount"), QStringLiteral("mustBePositive")), "amount", {}},
+        {"field key of no field", ValidationFailure::of(QStringLiteral("owner"), QStringLiteral("ownerIsDefault")), "", QStringLiteral("DVR-1001")},
+        {"conflict with a screen text", ConflictFailure{QStringLiteral("tenantHasHistory"), std::nullopt}, "", bi(QStringLiteral("للمستأجر سجل"), QStringLiteral("The tenant has history"))},
+        {"conflict without one", ConflictFailure{QStringLiteral("orgExists"), std::nullopt}, "", QStringLiteral("DVR-1003")},
+        {"unexpected", UnexpectedFailure{}, "", QStringLiteral("DVR-9001")},
+    };
+    for (const Case& c : cases) {
+        NameDialog d;
+        d.name->setText(QStringLiteral("سارة"));
+        d.amount->setText(QStringLiteral("-5"));
+        QTest::mouseClick(d.dialog.confirmButton(), Qt::LeftButton);
+        ASSERT_EQ(d.calls, 1) << c.what;
+        d.answer(c.failure);
+        EXPECT_TRUE(d.dialog.isVisible()) << c.what;
+        EXPECT_EQ(d.dialog.result(), 0) << c.what;
+        EXPECT_TRUE(d.dialog.confirmButton()->isEnabled()) << c.what;
+        EXPECT_EQ(d.name->text(), QStringLiteral("سارة")) << c.what;
+        EXPECT_EQ(d.amount->text(), QStringLiteral("-5")) << c.what;
+        for (const char* key : {"name", "amount"})
+            EXPECT_EQ(d.visible(d.dialog.fieldError(QLatin1String(key))), QLatin1String(key) == QLatin1String(c.fieldWithError))
+                << c.what << " " << key;
+        EXPECT_EQ(d.dialog.formError()->isVisibleTo(&d.dialog), !c.formText.isEmpty()) << c.what;
+        if (!c.formText.isEmpty()) {
+            EXPECT_EQ(d.dialog.formError()->text(), c.formText) << c.what;
+        }
+    }
+}
+
+TEST(DvFormDialog, ADoubleClickMakesOneCallAndOnlyOkCloses) {
+    NameDialog d;
+    QSignalSpy accepted(&d.dialog, &QDialog::accepted);
+    d.name->setText(QStringLiteral("سارة"));
+    QTest::mouseDClick(d.dialog.confirmButton(), Qt::LeftButton);
+    QTest::mouseClick(d.dialog.confirmButton(), Qt::LeftButton);
+    QTest::keyClick(&d.dialog, Qt::Key_Return);
+    EXPECT_EQ(d.calls, 1);
+    EXPECT_FALSE(d.dialog.confirmButton()->isEnabled());
+    // Escape while the call runs does not close over a write under way.
+    QTest::keyClick(&d.dialog, Qt::Key_Escape);
+    EXPECT_TRUE(d.dialog.isVisible());
+    d.answer(QStringLiteral("t-1"));
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_FALSE(d.dialog.isVisible());
+}
+
+TEST(DvFormDialog, EscapeAndCancelWriteNothing) {
+    for (const bool escape : {true, false}) {
+        NameDialog d;
+        d.name->setText(QStringLiteral("سارة"));
+        if (escape) QTest::keyClick(&d.dialog, Qt::Key_Escape);
+        else QTest::mouseClick(d.dialog.cancelButton(), Qt::LeftButton);
+        EXPECT_EQ(d.calls, 0);
+        EXPECT_FALSE(d.dialog.isVisible());
+        EXPECT_EQ(d.dialog.result(), int(QDialog::Rejected));
+    }
+}
+
+}  // namespace
