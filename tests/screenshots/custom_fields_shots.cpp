@@ -48,7 +48,7 @@ DV_SCREENSHOT("custom_fields.extra_fields_card", [](ShotContext& c) {
     test::addCustomFieldValue(db, moveIn, kTenant, {.date = QStringLiteral("2026-09-01")});
     test::addCustomFieldValue(db, side, kTenant, {.text = QStringLiteral("جنوبية")});
     test::addCustomFieldValue(db, parking, kTenant, {.text = QStringLiteral("1")});
-    auto* card = new ExtraFieldsCard(c.app().customFields(), c.app().clock(), QStringLiteral("tenants"), kTenant);
+    auto* card = new ExtraFieldsCard(c.app().get<CustomFieldsProviders>(), c.app().clock(), QStringLiteral("tenants"), kTenant);
     return settled(onPage(card), kCardShot, [card] {
         return card->editors().size() == 5 && !card->editors().at(0)->line()->text().isEmpty();
     });
@@ -71,7 +71,7 @@ DV_SCREENSHOT("custom_fields.settings_card", [](ShotContext& c) {
     test::addCustomFieldDef(db, {.entityTable = QStringLiteral("expenses"), .labelAr = QStringLiteral("مركز التكلفة"), .archived = true});
     for (int i = 0; i < 3; ++i) test::addCustomFieldValue(db, meter, QStringLiteral("t-%1").arg(i), {.text = QStringLiteral("SEC-%1").arg(i)});
     test::addCustomFieldValue(db, old, QStringLiteral("c-1"), {.number = 2291.0});
-    auto* card = new CustomFieldsSettingsCard(c.app().customFields());
+    auto* card = new CustomFieldsSettingsCard(c.app().get<CustomFieldsProviders>());
     return settled(onPage(card), kCardShot, [card] { return card->rows().size() == 6; });
 }, kCardShot);
 
@@ -79,6 +79,6 @@ DV_SCREENSHOT("custom_fields.def_dialog", [](ShotContext& c) {
     CustomFieldDef def{.id = QStringLiteral("shot"), .entityTable = QStringLiteral("properties"),
                        .labelAr = QStringLiteral("جهة الواجهة"), .fieldType = QStringLiteral("select"),
                        .options = QStringLiteral("[\"شمالية\",\"جنوبية\",\"شرقية\"]"), .isSearchable = true};
-    auto* dialog = new CustomFieldDefDialog(c.app().customFields().customFieldsRepositoryProvider(), def);
+    auto* dialog = new CustomFieldDefDialog(c.app().get<CustomFieldsProviders>().customFieldsRepositoryProvider(), def);
     return settled(dialog, QSize(470, 520), [] { return true; });
 }, QSize(470, 520));

@@ -14,7 +14,6 @@
 #include "features/contracts/data/contract_insights_repository.h"
 #include "features/contracts/data/contracts_repository.h"
 #include "features/comms/application/comms_services.h"
-#include "features/custom_fields/application/custom_fields_providers.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
 #include "core/os/system_opener.h"
@@ -172,11 +171,5 @@ CommsServices& AppScope::comms() {
     return *comms_;
 }
 // --- end comms ---
-// --- custom fields ---
-CustomFieldsProviders& AppScope::customFields() {
-    if (!customFields_) customFields_ = std::make_unique<CustomFieldsProviders>(database());
-    return *customFields_;
-}
-// --- end custom fields ---
 
 }  // namespace dv

@@ -28,7 +28,6 @@ class AppPrefs;
 class AppRouter;
 struct BackupServices;
 struct CommsServices;
-class CustomFieldsProviders;
 class InstallerLauncher;
 class DvSnackBarHost;
 class SectionPages;
@@ -98,9 +97,6 @@ public:
     ContractInsightsRepository& contractInsights();
     // --- end contracts ---
     CommsServices& comms();    // comms feature
-    // --- custom fields ---
-    CustomFieldsProviders& customFields();
-    // --- end custom fields ---
 
 private:
     ShellHooks shellHooks();
@@ -126,7 +122,6 @@ private:
     std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
     std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
     std::unique_ptr<CommsServices> comms_;    // comms feature
-    std::unique_ptr<CustomFieldsProviders> customFields_;  // custom fields feature
 };
 
 }  // namespace dv

@@ -10,126 +10,68 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace dv {
 namespace {
 
-const QString kRequired() { return bi(QStringLiteral("هذا الحقل مطلوب"), QStringLiteral("This field is required")); }
+const QString kRequired = QStringLiteral("requiredField");
 
-QLabel* caption(const QString& text) {
+QLabel* hint(const QString& text) {
     auto* l = new QLabel(text);
-    l->setProperty("dvTone", QStringLiteral("muted"));
+    setTextStyle(l, DvTextStyle::BodySmall);
     return l;
 }
 
-QLabel* errorLine() {
-    auto* l = new QLabel;
-    l->setProperty("dvTone", QStringLiteral("danger"));
-    l->hide();
-    return l;
-}
-
-void showError(QLabel* error, QWidget* field, bool on) {
-    error->setText(on ? kRequired() : QString());
-    error->setVisible(on);
-    field->setProperty("dvError", on);
-    field->style()->unpolish(field);
-    field->style()->polish(field);
+// A column of widgets standing as one form field.
+QWidget* column(std::initializer_list<QWidget*> parts, int spacing = 4) {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* p : parts) layout->addWidget(p);
+    return w;
 }
 
 }  // namespace
 
 CustomFieldDefDialog::CustomFieldDefDialog(const CustomFieldsRepository& repo, std::optional<CustomFieldDef> editing,
                                            QWidget* parent)
-    : QDialog(parent), repo_(repo), editing_(std::move(editing)) {
+    : DvFormDialog(editing ? bi(QStringLiteral("تعديل الحقل"), QStringLiteral("Edit field"))
+                           : bi(QStringLiteral("حقل جديد"), QStringLiteral("New field")),
+                   parent),
+      editing_(std::move(editing)) {
     setObjectName(QStringLiteral("customFieldDefDialog"));
-    const bool isNew = !editing_;
-    setWindowTitle(isNew ? bi(QStringLiteral("حقل جديد"), QStringLiteral("New field"))
-                         : bi(QStringLiteral("تعديل الحقل"), QStringLiteral("Edit field")));
+    setModal(false);
     const AppLocalizations& l10n = CurrentLanguage::catalogue();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 20, 24, 16);
-    outer->setSpacing(16);
-    auto* heading = new QLabel(windowTitle());
-    setTextStyle(heading, DvTextStyle::TitleMedium);
-    outer->addWidget(heading);
-
-    auto* form = new QWidget;
-    form->setFixedWidth(400);
-    auto* col = new QVBoxLayout(form);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-
-    label_ = new QLineEdit(isNew ? QString() : editing_->labelAr);
-    labelError_ = errorLine();
-    col->addWidget(caption(bi(QStringLiteral("التسمية (عربي)"), QStringLiteral("Label (Arabic)"))));
-    col->addWidget(label_);
-    col->addWidget(labelError_);
-
-    col->addSpacing(12);
+    label_ = new QLineEdit(editing_ ? editing_->labelAr : QString());
+    addField(QStringLiteral("labelAr"), bi(QStringLiteral("التسمية (عربي)"), QStringLiteral("Label (Arabic)")), label_);
     scope_ = new QComboBox;
     for (const QString& s : customFieldScopes()) scope_->addItem(entityLabel(l10n, s), s);
-    col->addWidget(caption(bi(QStringLiteral("النطاق"), QStringLiteral("Scope"))));
-    col->addWidget(scope_);
-
-    col->addSpacing(12);
+    addField(QStringLiteral("entityTable"), bi(QStringLiteral("النطاق"), QStringLiteral("Scope")), scope_);
     type_ = new QComboBox;
     for (const QString& t : customFieldTypes()) type_->addItem(typeLabel(l10n, t), t);
-    col->addWidget(caption(bi(QStringLiteral("نوع الحقل"), QStringLiteral("Field type"))));
-    col->addWidget(type_);
+    addField(QStringLiteral("fieldType"), bi(QStringLiteral("نوع الحقل"), QStringLiteral("Field type")), type_);
 
-    optionsRow_ = new QWidget;
-    auto* optionsCol = new QVBoxLayout(optionsRow_);
-    optionsCol->setContentsMargins(0, 12, 0, 0);
-    optionsCol->setSpacing(4);
     options_ = new QLineEdit;
-    optionsError_ = errorLine();
-    auto* hint = new QLabel(bi(QStringLiteral("افصل بينها بفاصلة"), QStringLiteral("Comma-separated")));
-    setTextStyle(hint, DvTextStyle::BodySmall);
-    optionsCol->addWidget(caption(bi(QStringLiteral("الخيارات"), QStringLiteral("Options"))));
-    optionsCol->addWidget(options_);
-    optionsCol->addWidget(hint);
-    optionsCol->addWidget(optionsError_);
-    col->addWidget(optionsRow_);
+    auto* optionsCaption = hint(bi(QStringLiteral("الخيارات"), QStringLiteral("Options")));
+    optionsRow_ = column({optionsCaption, options_, hint(bi(QStringLiteral("افصل بينها بفاصلة"), QStringLiteral("Comma-separated")))});
+    addField(QStringLiteral("options"), QString(), optionsRow_);
 
-    col->addSpacing(8);
     searchable_ = new QCheckBox(bi(QStringLiteral("قابل للبحث"), QStringLiteral("Searchable")));
-    auto* searchHint = new QLabel(bi(QStringLiteral("يظهر في البحث الشامل (Ctrl+K)"),
-                                     QStringLiteral("Appears in global search (Ctrl+K)")));
-    setTextStyle(searchHint, DvTextStyle::BodySmall);
-    col->addWidget(searchable_);
-    col->addWidget(searchHint);
-    col->addStretch();
+    addField(QStringLiteral("isSearchable"), QString(),
+             column({searchable_, hint(bi(QStringLiteral("يظهر في البحث الشامل (Ctrl+K)"),
+                                          QStringLiteral("Appears in global search (Ctrl+K)")))},
+                    2));
+    // The two fields above carry their own captions (the options caption hides with its row).
+    for (auto* caption : findChildren<QLabel*>())
+        if (caption->buddy() && caption->text().isEmpty()) caption->hide();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(form);
-    scroll->setWidgetResizable(false);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumWidth(410);
-    outer->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cancel_ = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
-    cancel_->setProperty("dvButton", QStringLiteral("text"));
-    save_ = new QPushButton(bi(QStringLiteral("حفظ"), QStringLiteral("Save")));
-    save_->setProperty("dvButton", QStringLiteral("filled"));
-    save_->setMinimumWidth(72);
-    ring_ = new ProgressRing(16, &AppColorTokens::textSubtle, save_);
-    ring_->hide();
-    buttons->addWidget(cancel_);
-    buttons->addWidget(save_);
-    outer->addLayout(buttons);
-
-    if (!isNew) {
+    if (editing_) {
         scope_->setCurrentIndex(scope_->findData(editing_->entityTable));
         type_->setCurrentIndex(type_->findData(editing_->fieldType));
         options_->setText(selectOptions(editing_->options).join(QStringLiteral("\u060C ")));
@@ -137,13 +79,61 @@ CustomFieldDefDialog::CustomFieldDefDialog(const CustomFieldsRepository& repo, s
         scope_->setEnabled(false);
         type_->setEnabled(false);
     }
-    form->adjustSize();
     onTypeChanged();
     connect(type_, &QComboBox::currentIndexChanged, this, &CustomFieldDefDialog::onTypeChanged);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save_, &QPushButton::clicked, this, &CustomFieldDefDialog::save);
+
+    setCheck(QStringLiteral("labelAr"),
+             [this]() -> std::optional<QString> { return label_->text().trimmed().isEmpty() ? std::optional(kRequired) : std::nullopt; });
+    setCheck(QStringLiteral("options"), [this]() -> std::optional<QString> {
+        return isSelect() && parseOptions(options_->text()).isEmpty() ? std::optional(kRequired) : std::nullopt;
+    });
+
+    ring_ = new ProgressRing(16, &AppColorTokens::textSubtle, confirmButton());
+    ring_->hide();
+    if (!editing_) {
+        onSubmit<QString>([this, r = &repo] {
+            return saving(r->createDef({.entityTable = scope_->currentData().toString(), .labelAr = label_->text(),
+                                          .fieldType = type_->currentData().toString(),
+                                          .options = isSelect() ? std::optional(optionsJson(parseOptions(options_->text())))
+                                                                : std::nullopt,
+                                          .isSearchable = searchable_->isChecked()}));
+        });
+    } else {
+        onSubmit<Unit>([this, r = &repo] {
+            return saving(r->updateDef(editing_->id,
+                                         {.labelAr = label_->text(),
+                                          .options = isSelect() ? std::optional(optionsJson(parseOptions(options_->text())))
+                                                                : std::nullopt,
+                                          .isSearchable = searchable_->isChecked()}));
+        });
+    }
     label_->setFocus();
     qApp->installEventFilter(this);
+}
+
+bool CustomFieldDefDialog::isSelect() const { return type_->currentData().toString() == QLatin1String("select"); }
+
+void CustomFieldDefDialog::onTypeChanged() {
+    // The options text stays while hidden; it is saved only for a drop-down.
+    optionsRow_->setVisible(isSelect());
+    if (!isSelect()) optionsError()->hide();
+    adjustSize();
+}
+
+template <typename T>
+QFuture<Result<T>> CustomFieldDefDialog::saving(QFuture<Result<T>> call) {
+    setSaving(true);
+    return call.then(this, [this](const Result<T>& r) {
+        setSaving(false);
+        return r;
+    });
+}
+
+void CustomFieldDefDialog::setSaving(bool on) {
+    // The ring stands in place of the text while the call runs.
+    confirmButton()->setText(on ? QString() : bi(QStringLiteral("حفظ"), QStringLiteral("Save")));
+    ring_->move((confirmButton()->width() - ring_->width()) / 2, (confirmButton()->height() - ring_->height()) / 2);
+    ring_->setVisible(on);
 }
 
 bool CustomFieldDefDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -155,50 +145,7 @@ bool CustomFieldDefDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void CustomFieldDefDialog::onTypeChanged() {
-    // The options text stays while hidden; it is saved only for a drop-down.
-    optionsRow_->setVisible(type_->currentData().toString() == QLatin1String("select"));
-    if (auto* form = optionsRow_->parentWidget()) form->adjustSize();
-}
-
-void CustomFieldDefDialog::save() {
-    if (saving_) return;
-    const QString type = type_->currentData().toString();
-    const bool isSelect = type == QLatin1String("select");
-    const QStringList options = parseOptions(options_->text());
-    const bool labelMissing = label_->text().trimmed().isEmpty();
-    const bool optionsMissing = isSelect && options.isEmpty();
-    showError(labelError_, label_, labelMissing);
-    showError(optionsError_, options_, optionsMissing);
-    if (auto* form = optionsRow_->parentWidget()) form->adjustSize();
-    if (labelMissing || optionsMissing) return;
-
-    setSaving(true);
-    const std::optional<QString> json = isSelect ? std::optional<QString>(optionsJson(options)) : std::nullopt;
-    auto done = [this](bool ok) {
-        if (ok) accept();
-        else setSaving(false);
-    };
-    if (!editing_) {
-        repo_.createDef({.entityTable = scope_->currentData().toString(), .labelAr = label_->text(), .fieldType = type,
-                         .options = json, .isSearchable = searchable_->isChecked()})
-            .then(this, [done](const Result<QString>& r) { done(r.isOk()); });
-    } else {
-        repo_.updateDef(editing_->id, {.labelAr = label_->text(), .options = json, .isSearchable = searchable_->isChecked()})
-            .then(this, [done](const VoidResult& r) { done(r.isOk()); });
-    }
-}
-
-void CustomFieldDefDialog::setSaving(bool on) {
-    saving_ = on;
-    cancel_->setEnabled(!on);
-    save_->setEnabled(!on);
-    save_->setText(on ? QString() : bi(QStringLiteral("حفظ"), QStringLiteral("Save")));
-    ring_->move((save_->width() - ring_->width()) / 2, (save_->height() - ring_->height()) / 2);
-    ring_->setVisible(on);
+    return DvFormDialog::eventFilter(watched, event);
 }
 
 }  // namespace dv

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/db/tables/custom_field_defs_table.h"
-
-#include <QDialog>
+#include "ui/form/dv_form_dialog.h"
 
 #include <optional>
 
@@ -10,7 +9,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace dv {
@@ -22,7 +20,7 @@ class ProgressRing;
 // (scope and type are fixed once made). Fields are checked on Save; a failed
 // save leaves the dialog as it was, and a good one closes it. Shown without
 // modality so that a press outside reaches it and closes it.
-class CustomFieldDefDialog final : public QDialog {
+class CustomFieldDefDialog final : public DvFormDialog {
     Q_OBJECT
 public:
     CustomFieldDefDialog(const CustomFieldsRepository& repo, std::optional<CustomFieldDef> editing,
@@ -34,34 +32,29 @@ public:
     QLineEdit* optionsField() const { return options_; }
     QWidget* optionsRow() const { return optionsRow_; }
     QCheckBox* searchableSwitch() const { return searchable_; }
-    QLabel* labelError() const { return labelError_; }
-    QLabel* optionsError() const { return optionsError_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    bool saving() const { return saving_; }
+    QLabel* labelError() const { return fieldError(QStringLiteral("labelAr")); }
+    QLabel* optionsError() const { return fieldError(QStringLiteral("options")); }
+    QPushButton* saveButton() const { return confirmButton(); }
+    bool saving() const { return isRunning(); }
 
 protected:
     // A press outside the dialog closes it, as a barrier would, and goes no further.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isSelect() const;
     void onTypeChanged();
-    void save();
     void setSaving(bool on);
+    template <typename T>
+    QFuture<Result<T>> saving(QFuture<Result<T>> call);
 
-    const CustomFieldsRepository& repo_;
     std::optional<CustomFieldDef> editing_;
-    bool saving_ = false;
     QLineEdit* label_ = nullptr;
-    QLabel* labelError_ = nullptr;
     QComboBox* scope_ = nullptr;
     QComboBox* type_ = nullptr;
     QWidget* optionsRow_ = nullptr;
     QLineEdit* options_ = nullptr;
-    QLabel* optionsError_ = nullptr;
     QCheckBox* searchable_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* save_ = nullptr;
     ProgressRing* ring_ = nullptr;
 };
 
