@@ -1,5 +1,6 @@
 #include "app/scope/registered_features.h"
 
+#include "features/custom_fields/custom_fields_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
 
@@ -8,6 +9,7 @@ namespace dv {
 void registerFeatures(const FeatureRegistration& r) {
     registerSettingsBrandingFeature(r);
     registerOnboardingFeature(r);
+    registerCustomFieldsFeature(r);
 }
 
 }  // namespace dv

@@ -52,6 +52,24 @@ const char* pathsOf(DvIcon icon) {
         return "<circle cx='12' cy='12' r='8.5'/><path d='M12 7.5v5.5M12 16v.5'/>";
     case DvIcon::Add:
         return "<path d='M12 5v14M5 12h14'/>";
+    case DvIcon::NumberSign:
+        return "<path d='M10 3.5 8 20.5M16 3.5l-2 17M4.5 9h16M3.5 15h16'/>";
+    case DvIcon::CalendarEvent:
+        return "<rect x='3.5' y='5' width='17' height='15.5' rx='2'/><path d='M3.5 9.5h17M8 3v4M16 3v4'/>"
+               "<rect x='13' y='13' width='4' height='4' rx='.5'/>";
+    case DvIcon::ToggleSwitch:
+        return "<rect x='2.5' y='7' width='19' height='10' rx='5'/><circle cx='16.5' cy='12' r='2.8'/>";
+    case DvIcon::BulletList:
+        return "<path d='M9 6.5h11.5M9 12h11.5M9 17.5h11.5'/><circle cx='4.5' cy='6.5' r='1'/>"
+               "<circle cx='4.5' cy='12' r='1'/><circle cx='4.5' cy='17.5' r='1'/>";
+    case DvIcon::ShortText:
+        return "<path d='M4 9.5h16M4 14.5h10'/>";
+    case DvIcon::Edit:
+        return "<path d='M4 20h4L19 9l-4-4L4 16z'/><path d='M13.5 6.5l4 4'/>";
+    case DvIcon::Archive:
+        return "<rect x='3' y='4' width='18' height='4.5' rx='1'/><path d='M4.5 8.5V20h15V8.5M10 12.5h4'/>";
+    case DvIcon::Delete:
+        return "<path d='M4 6.5h16M9.5 6.5V4h5v2.5M6 6.5l1 14h10l1-14M10 10.5v6M14 10.5v6'/>";
     }
     return "";
 }

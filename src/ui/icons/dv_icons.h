@@ -10,6 +10,8 @@ namespace dv {
 enum class DvIcon {
     Dashboard, Properties, Tenants, Owners, Contracts, Payments, Expenses, Maintenance,
     Messages, Reports, Settings, Bell, Translate, Lock, Inbox, Search, Error, Add,
+    // Field types and row actions.
+    NumberSign, CalendarEvent, ToggleSwitch, BulletList, ShortText, Edit, Archive, Delete,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

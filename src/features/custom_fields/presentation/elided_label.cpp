@@ -1,0 +1,44 @@
+#include "features/custom_fields/presentation/elided_label.h"
+
+#include "ui/theme/dv_theme.h"
+
+#include <QPainter>
+#include <QtMath>
+
+namespace dv {
+
+ElidedLabel::ElidedLabel(const QString& text, qreal px, Role role, QWidget* parent)
+    : QWidget(parent), text_(text), px_(px), role_(role) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setToolTip(text);
+}
+
+void ElidedLabel::setStruckThrough(bool on) {
+    struck_ = on;
+    update();
+}
+
+QFont ElidedLabel::paintFont() const {
+    QFont f = DvTheme::font(px_);
+    f.setStrikeOut(struck_);
+    return f;
+}
+
+QSize ElidedLabel::sizeHint() const {
+    // Rounded up: a hint cut to whole pixels would elide its own text.
+    const QFontMetricsF m(paintFont());
+    return {qCeil(m.horizontalAdvance(text_)) + 1, qCeil(m.height())};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(paintFont()).height()}; }
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(paintFont());
+    p.setPen(DvTheme::tokens().*role_);
+    const QString shown = p.fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    p.setLayoutDirection(layoutDirection());  // AlignLeft is the start edge in either direction
+    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+}
+
+}  // namespace dv
