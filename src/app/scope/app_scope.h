@@ -22,6 +22,8 @@ class ContractInsightsRepository;  // contracts feature
 class ContractsRepository;         // contracts feature
 class GeoRepository;
 class MapsLinkResolver;
+class Notifier;                    // notifications feature
+struct NotificationServices;       // notifications feature
 class AppPrefs;
 class AppRouter;
 struct BackupServices;
@@ -51,6 +53,7 @@ public:
         std::function<bool()> trayAvailable;                // default: the desktop's answer
         std::shared_ptr<Clock> clock;                       // default: the system clock
         std::shared_ptr<AppFolders> folders;                // default: the system folders
+        std::shared_ptr<Notifier> notifier;                 // default: the desktop's notices
         QString initialLocation = QStringLiteral("/dashboard");
     };
 
@@ -84,6 +87,10 @@ public:
     ContractInsightsRepository& contractInsights();
     // --- end contracts ---
     CommsServices& comms();    // comms feature
+    // --- notifications ---
+    NotificationServices& notifications();
+    Notifier& notifier();
+    // --- end notifications ---
 
 private:
     ShellHooks shellHooks();
@@ -109,6 +116,7 @@ private:
     std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
     std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
     std::unique_ptr<CommsServices> comms_;    // comms feature
+    std::unique_ptr<NotificationServices> notifications_;  // notifications feature
 };
 
 }  // namespace dv

@@ -52,6 +52,10 @@ const char* pathsOf(DvIcon icon) {
         return "<circle cx='12' cy='12' r='8.5'/><path d='M12 7.5v5.5M12 16v.5'/>";
     case DvIcon::Add:
         return "<path d='M12 5v14M5 12h14'/>";
+    case DvIcon::Snooze:
+        return "<circle cx='12' cy='13' r='7.5'/><path d='M12 9v4l2.5 2.5M4 4.5 6.5 2.5M20 4.5l-2.5-2'/>";
+    case DvIcon::Close:
+        return "<path d='M6 6l12 12M18 6 6 18'/>";
     }
     return "";
 }

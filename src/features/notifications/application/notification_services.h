@@ -11,9 +11,18 @@ struct NotificationServices {
     NotificationServices(AppDatabase& db, const Clock& clock, Notifier& notifier, NotificationLoop::TextsSource texts)
         : engine(db, clock), repository(db, clock), loop(engine, notifier, std::move(texts)) {}
 
+    // Hands every new unread count to `set` from now on, with the cut-off of now.
+    void followUnreadCount(QObject* context, std::function<void(int)> set) {
+        unread = repository.watchUnreadCount();
+        QObject::connect(unread.get(), &LiveQueryBase::changed, context, [u = unread.get(), set] {
+            if (u->value()) set(int(*u->value()));
+        });
+    }
+
     NotificationEngine engine;
     NotificationsRepository repository;
     NotificationLoop loop;
+    std::unique_ptr<LiveQuery<std::int64_t>> unread;
 };
 
 }  // namespace dv
