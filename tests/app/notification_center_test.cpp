@@ -95,7 +95,8 @@ struct CenterFixture : NotificationApp {
         view->resize(1280, 800);
         view->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return view->routerView() && view->routerView()->shell(); }, 10000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return scope->shell().unreadCount() == 5; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scope->shell().unreadCount() == 5; }, 10000))
+            << scope->shell().unreadCount() << " db " << count("SELECT COUNT(*) FROM notifications WHERE read_at IS NULL");
     }
     NotificationCenter* center() { return view->findChild<NotificationCenter*>(); }
     NotificationCenter* openCenter() {

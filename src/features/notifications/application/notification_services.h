@@ -14,9 +14,12 @@ struct NotificationServices {
     // Hands every new unread count to `set` from now on, with the cut-off of now.
     void followUnreadCount(QObject* context, std::function<void(int)> set) {
         unread = repository.watchUnreadCount();
-        QObject::connect(unread.get(), &LiveQueryBase::changed, context, [u = unread.get(), set] {
+        auto hand = [u = unread.get(), set] {
             if (u->value()) set(int(*u->value()));
-        });
+        };
+        QObject::connect(unread.get(), &LiveQueryBase::changed, context, hand);
+        hand();  // a first result may have come before the connection
+
     }
 
     NotificationEngine engine;
