@@ -171,8 +171,15 @@ void NotificationCenter::render() {
 void NotificationCenter::place() {
     QWidget* window = parentWidget();
     setGeometry(window->rect());
-    QWidget* shown = states_->currentWidget() == scroll_ ? scroll_->widget() : states_->currentWidget();
-    const int listHeight = shown->hasHeightForWidth() ? shown->heightForWidth(kWidth) : shown->sizeHint().height();
+    int listHeight = states_->currentWidget()->sizeHint().height();
+    if (states_->currentWidget() == scroll_) {
+        listHeight = 2;  // the card's border
+        for (int i = 0; i < list_->count(); ++i) {
+            QWidget* w = list_->itemAt(i)->widget();
+            w->ensurePolished();
+            listHeight += w->hasHeightForWidth() ? w->heightForWidth(kWidth - 2) : w->sizeHint().height();
+        }
+    }
     panel_->setFixedHeight(std::max(kHeaderHeight + 1, std::min({kMaxHeight, kHeaderHeight + 1 + listHeight, window->height() - 2 * kEdge})));
     const int x = isRightToLeft() ? kEdge : width() - kWidth - kEdge;
     panel_->move(x, kEdge);

@@ -16,6 +16,12 @@ namespace dv {
 namespace {
 
 constexpr int kDot = 8;
+
+// Stored texts may begin with a name or number of the other script; a mark
+// of the interface's direction keeps them aligned with the rest.
+QString inUiDirection(const QString& text) {
+    return (CurrentLanguage::isArabic() ? QChar(0x200F) : QChar(0x200E)) + text;
+}
 constexpr int kDotColumn = 20;
 
 QToolButton* iconButton(DvIcon icon, const QString& tip, QWidget* parent) {
@@ -34,11 +40,11 @@ QToolButton* iconButton(DvIcon icon, const QString& tip, QWidget* parent) {
 NotificationTile::NotificationTile(const Notification& row, QWidget* parent)
     : QWidget(parent),
       row_(row),
-      title_(new QLabel(row.title, this)),
+      title_(new QLabel(inUiDirection(row.title), this)),
       snooze_(iconButton(DvIcon::Snooze, bi(QStringLiteral("تأجيل لمدة أسبوع"), QStringLiteral("Snooze a week")), this)),
       dismiss_(iconButton(DvIcon::Close, bi(QStringLiteral("تجاهل"), QStringLiteral("Dismiss")), this)) {
     setCursor(Qt::PointingHandCursor);
-    auto* body = new QLabel(row.body, this);
+    auto* body = new QLabel(inUiDirection(row.body), this);
     setTextStyle(body, DvTextStyle::BodySmall);
     for (QLabel* l : {title_, body}) {
         l->setWordWrap(true);
