@@ -4,6 +4,8 @@
 #include "app/scope/app_scope.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/nav_rail.h"
+#include "app/startup/pending_startup_services.h"
+#include "features/notifications/data/desktop_notifier.h"
 #include "features/notifications/application/recording_notifier.h"
 #include "features/notifications/presentation/notification_center.h"
 #include "features/notifications/presentation/notification_tile.h"
@@ -171,6 +173,19 @@ TEST(NotificationCenterTest, MarkAllReadSnoozeDismissAndTheEmptyList) {
     EXPECT_EQ(center->emptyLabel()->text(), QStringLiteral("لا توجد تنبيهات"));
     QTest::keyClick(center, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, 5000));
+
+    center = f.openCenter();
+    QTest::mouseClick(center, Qt::LeftButton, {}, QPoint(center->width() / 2, center->height() - 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, 5000)) << "a click on the barrier closes";
+}
+
+TEST(NotificationStartup, TheStartStepMakesTheDesktopNotifierTheScopeUses) {
+    const QString root = tempDir(QStringLiteral("notif-start/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    FixedFolders folders(root);
+    PendingStartupServices services(folders);
+    EXPECT_FALSE(services.notifier());
+    ASSERT_TRUE(services.initNotifier().isOk());
+    EXPECT_TRUE(dynamic_cast<DesktopNotifier*>(services.notifier().get()));
 }
 
 }  // namespace
