@@ -31,6 +31,7 @@ int runWithServices(StartupServices& services, SingleInstance* instance) {
     AppScope::Overrides overrides;
     overrides.secureStore = ready.secureStore;
     overrides.serviceHooks = true;
+    overrides.notifier = services.notifier();  // notifications feature
     AppScope scope(ready.dbKey, *ready.preferences, std::move(overrides));
 
     MainWindow window(scope.tray());

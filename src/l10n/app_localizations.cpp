@@ -133,6 +133,50 @@ QString AppLocalizations::paidOfTotal(const QString& paid, const QString& total)
     return paid + (isEnglish() ? QStringLiteral(" of ") : QStringLiteral(" من ")) + total;
 }
 
+QString AppLocalizations::notifRentUpcomingTitle(const QString& tenant) const {
+    return (isEnglish() ? QStringLiteral("Upcoming installment — ") : QStringLiteral("قسط قادم — ")) + tenant;
+}
+QString AppLocalizations::notifRentUpcomingBody(const QString& amount, const QString& date) const {
+    return amount + (isEnglish() ? QStringLiteral(" due on ") : QStringLiteral(" يستحق في ")) + date;
+}
+QString AppLocalizations::notifRentOverdueTitle(const QString& tenant) const {
+    return (isEnglish() ? QStringLiteral("Overdue installment — ") : QStringLiteral("قسط متأخر — ")) + tenant;
+}
+QString AppLocalizations::notifRentOverdueBody(const QString& amount, qint64 days) const {
+    return isEnglish() ? amount + QStringLiteral(" overdue for ") + QString::number(days) + QStringLiteral(" days")
+                       : amount + QStringLiteral(" متأخر منذ ") + QString::number(days) + QStringLiteral(" يوم");
+}
+QString AppLocalizations::notifContractExpiringTitle(const QString& tenant) const {
+    return (isEnglish() ? QStringLiteral("Contract ending soon — ") : QStringLiteral("عقد ينتهي قريبًا — ")) + tenant;
+}
+QString AppLocalizations::notifContractExpiringBody(const QString& contractNo, qint64 days) const {
+    return isEnglish() ? contractNo + QStringLiteral(" ends in ") + QString::number(days) + QStringLiteral(" days")
+                       : contractNo + QStringLiteral(" ينتهي بعد ") + QString::number(days) + QStringLiteral(" يوم");
+}
+QString AppLocalizations::notifContractExpiredTitle(const QString& tenant) const {
+    return (isEnglish() ? QStringLiteral("Contract expired — ") : QStringLiteral("عقد منتهٍ — ")) + tenant;
+}
+QString AppLocalizations::notifContractExpiredBody(const QString& contractNo) const {
+    return isEnglish() ? QStringLiteral("Contract ") + contractNo + QStringLiteral(" expired — renew or terminate")
+                       : QStringLiteral("انتهى العقد ") + contractNo + QStringLiteral(" — بادر بالتجديد أو الإنهاء");
+}
+QString AppLocalizations::notifDocExpiryTitle() const {
+    return isEnglish() ? QStringLiteral("Document expiring soon") : QStringLiteral("مستند ينتهي قريبًا");
+}
+QString AppLocalizations::notifDocExpiryBody(const QString& name, const QString& date) const {
+    return name + (isEnglish() ? QStringLiteral(" — expires ") : QStringLiteral(" — ينتهي في ")) + date;
+}
+QString AppLocalizations::notifMaintenanceDueTitle() const {
+    return isEnglish() ? QStringLiteral("Scheduled maintenance due") : QStringLiteral("صيانة مجدولة اليوم");
+}
+QString AppLocalizations::notifBackupStaleTitle() const {
+    return isEnglish() ? QStringLiteral("Backup overdue") : QStringLiteral("النسخ الاحتياطي متأخر");
+}
+QString AppLocalizations::notifBackupStaleBody(qint64 days) const {
+    return isEnglish() ? QStringLiteral("Last backup ") + QString::number(days) + QStringLiteral(" days ago — back up now")
+                       : QStringLiteral("آخر نسخة قبل ") + QString::number(days) + QStringLiteral(" يوم — أنشئ نسخة الآن");
+}
+
 QString languageCode(const QString& locale) {
     return locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
 }

@@ -49,6 +49,21 @@ public:
     // Amount texts, inserted as given.
     QString paidOfTotal(const QString& paid, const QString& total) const;
 
+    // Reminder notifications: names, amounts and dates inserted as given.
+    QString notifRentUpcomingTitle(const QString& tenant) const;
+    QString notifRentUpcomingBody(const QString& amount, const QString& date) const;
+    QString notifRentOverdueTitle(const QString& tenant) const;
+    QString notifRentOverdueBody(const QString& amount, qint64 days) const;
+    QString notifContractExpiringTitle(const QString& tenant) const;
+    QString notifContractExpiringBody(const QString& contractNo, qint64 days) const;
+    QString notifContractExpiredTitle(const QString& tenant) const;
+    QString notifContractExpiredBody(const QString& contractNo) const;
+    QString notifDocExpiryTitle() const;
+    QString notifDocExpiryBody(const QString& name, const QString& date) const;
+    QString notifMaintenanceDueTitle() const;
+    QString notifBackupStaleTitle() const;
+    QString notifBackupStaleBody(qint64 days) const;
+
 protected:
     explicit AppLocalizations(QString localeName) : localeName_(std::move(localeName)) {}
 

@@ -20,6 +20,11 @@
 #include "features/comms/application/comms_services.h"
 #include "features/payments/data/payment_insights_repository.h"
 #include "features/payments/data/payments_repository.h"
+#include "features/notifications/application/notification_services.h"
+#include "features/notifications/application/notification_texts_from.h"
+#include "features/notifications/data/desktop_notifier.h"
+#include "features/notifications/presentation/notification_center.h"
+#include "l10n/bi_text.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
 #include "core/os/system_opener.h"
@@ -107,7 +112,13 @@ AppRouter& AppScope::router() {
 }
 
 ShellServices& AppScope::shell() {
-    if (!shell_) shell_ = std::make_unique<ShellServices>(shellHooks());
+    if (!shell_) {
+        shell_ = std::make_unique<ShellServices>(shellHooks());
+        // --- notifications: the bell's unread count ---
+        if (o_.serviceHooks)
+            notifications().followUnreadCount(shell_.get(), [s = shell_.get()](int n) { s->setUnreadCount(n); });
+        // --- end notifications ---
+    }
     return *shell_;
 }
 
@@ -133,6 +144,13 @@ ShellHooks AppScope::shellHooks() {
     // --- comms: the message-draft loop ---
     if (!hooks.draftEvaluation) hooks.draftEvaluation = [this] { return comms().draftLoop.runOnce(); };
     // --- end comms ---
+    // --- notifications: the reminder loop and the centre ---
+    if (!hooks.notificationEvaluation) hooks.notificationEvaluation = [this] { return notifications().loop.runOnce(); };
+    if (!hooks.showNotificationCenter)
+        hooks.showNotificationCenter = [this](QWidget* over) {
+            NotificationCenter::open(over, notifications().repository, [this](const QString& to) { router().go(to); });
+        };
+    // --- end notifications ---
     if (!hooks.makeUpdateBanner)
         hooks.makeUpdateBanner = [this]() -> QWidget* {
             auto colors = [] { return DvTheme::isDark() ? UpdateBannerColors::dark() : UpdateBannerColors::light(); };
@@ -177,6 +195,19 @@ CommsServices& AppScope::comms() {
     return *comms_;
 }
 // --- end comms ---
+// --- notifications ---
+NotificationServices& AppScope::notifications() {
+    if (!notifications_)
+        notifications_ = std::make_unique<NotificationServices>(database(), *o_.clock, notifier(),
+                                                                [] { return textsFrom(CurrentLanguage::catalogue()); });
+    return *notifications_;
+}
+
+Notifier& AppScope::notifier() {
+    if (!o_.notifier) o_.notifier = std::make_shared<DesktopNotifier>();
+    return *o_.notifier;
+}
+// --- end notifications ---
 
 // --- payments ---
 PaymentsRepository& AppScope::payments() {

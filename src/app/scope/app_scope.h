@@ -29,6 +29,8 @@ class PaymentInsightsRepository;   // payments feature
 class PaymentsRepository;          // payments feature
 class GeoRepository;
 class MapsLinkResolver;
+class Notifier;                    // notifications feature
+struct NotificationServices;       // notifications feature
 class AppPrefs;
 class AppRouter;
 struct BackupServices;
@@ -63,6 +65,7 @@ public:
         std::shared_ptr<Clock> clock;                       // default: the system clock
         std::shared_ptr<AppFolders> folders;                // default: the system folders
         std::shared_ptr<SystemOpener> opener;               // default: the desktop's opener
+        std::shared_ptr<Notifier> notifier;                 // default: the desktop's notices
         QString initialLocation = QStringLiteral("/dashboard");
     };
 
@@ -109,6 +112,10 @@ public:
     // --- attachments ---
     AttachmentServices& attachments();
     // --- end attachments ---
+    // --- notifications ---
+    NotificationServices& notifications();
+    Notifier& notifier();
+    // --- end notifications ---
 
 private:
     ShellHooks shellHooks();
@@ -141,6 +148,7 @@ private:
     std::unique_ptr<FilePicker> attachmentPicker_;
     std::unique_ptr<AttachmentServices> attachments_;
     // --- end attachments ---
+    std::unique_ptr<NotificationServices> notifications_;  // notifications feature
 };
 
 }  // namespace dv

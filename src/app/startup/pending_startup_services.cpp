@@ -6,6 +6,7 @@
 #include "core/security/keychain_secure_store.h"
 #include "core/time/clock.h"
 #include "features/backup/application/backup_service.h"
+#include "features/notifications/data/desktop_notifier.h"
 
 namespace dv {
 
@@ -19,6 +20,13 @@ VoidResult PendingStartupServices::applyStagedRestore() {
     return r;
 }
 // --- end backup ---
+
+// --- notifications ---
+VoidResult PendingStartupServices::initNotifier() {
+    notifier_ = std::make_shared<DesktopNotifier>();
+    return notifier_->init();
+}
+// --- end notifications ---
 
 std::shared_ptr<SecureStore> PendingStartupServices::secureStore() {
     if (!store_) store_ = std::make_shared<KeychainSecureStore>();

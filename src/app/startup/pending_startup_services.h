@@ -6,16 +6,16 @@ namespace dv {
 
 class AppFolders;
 
-// The start-up steps as far as this build has them: the keyring store and the
-// database key are real; nothing is staged yet and the notifier comes with
-// its own part.
+// The start-up steps: the staged restore, the desktop notices, the keyring
+// store and the database key.
 class PendingStartupServices final : public StartupServices {
 public:
     // `folders` locate the database file whose key is read; they outlive this object.
     explicit PendingStartupServices(const AppFolders& folders) : folders_(folders) {}
 
     VoidResult applyStagedRestore() override;  // backup feature
-    VoidResult initNotifier() override { return okVoid(); }
+    VoidResult initNotifier() override;  // notifications feature
+    std::shared_ptr<Notifier> notifier() override { return notifier_; }
     std::shared_ptr<SecureStore> secureStore() override;
     Result<DbKey> obtainDatabaseKey() override;
     QString failureMessage() const override { return failureMessage_; }
@@ -23,6 +23,7 @@ public:
 private:
     const AppFolders& folders_;
     std::shared_ptr<SecureStore> store_;
+    std::shared_ptr<Notifier> notifier_;
     QString failureMessage_;
 };
 

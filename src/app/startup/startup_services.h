@@ -10,6 +10,8 @@
 
 namespace dv {
 
+class Notifier;
+
 // The start-up steps that belong to other parts of the application, in the
 // order they run. Each failure stops the start.
 class StartupServices {
@@ -18,6 +20,8 @@ public:
     // A restore staged by the previous run replaces the database file.
     virtual VoidResult applyStagedRestore() = 0;
     virtual VoidResult initNotifier() = 0;
+    // The desktop notices set up by initNotifier; none where there are none.
+    virtual std::shared_ptr<Notifier> notifier() { return nullptr; }
     // The secure store of the run (the key and the lock record live there).
     virtual std::shared_ptr<SecureStore> secureStore() = 0;
     // The database key, made and stored on the first run.

@@ -43,8 +43,12 @@ QString formatMoney(Money amount, const std::optional<QString>& symbol) {
     return formatMoneyPlain(amount) + QLatin1Char(' ') + symbol.value_or(currencyWord());
 }
 
+QString currencyWordFor(const QString& languageCode) {
+    return languageCode == QLatin1String("ar") ? QStringLiteral("ر.س") : QStringLiteral("SAR");
+}
+
 QString setCurrencyLocale(const QString& languageCode) {
-    currencyWord() = languageCode == QLatin1String("ar") ? QStringLiteral("ر.س") : QStringLiteral("SAR");
+    currencyWord() = currencyWordFor(languageCode);
     return currencyWord();
 }
 

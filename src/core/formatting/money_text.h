@@ -20,6 +20,8 @@ QString formatMoney(Money amount, const std::optional<QString>& symbol = std::nu
 // word. Set and read on the UI thread.
 QString setCurrencyLocale(const QString& languageCode);
 QString currentCurrencyWord();
+// The word setCurrencyLocale would set, without setting it.
+QString currencyWordFor(const QString& languageCode);
 
 // An amount typed by a user: trimmed, digits folded, "," and "٬" removed, then
 // one to 13 digits with an optional "." and one or two decimals. Anything else

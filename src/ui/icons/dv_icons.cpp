@@ -70,6 +70,10 @@ const char* pathsOf(DvIcon icon) {
         return "<rect x='3' y='4' width='18' height='4.5' rx='1'/><path d='M4.5 8.5V20h15V8.5M10 12.5h4'/>";
     case DvIcon::Delete:
         return "<path d='M4 6.5h16M9.5 6.5V4h5v2.5M6 6.5l1 14h10l1-14M10 10.5v6M14 10.5v6'/>";
+    case DvIcon::Snooze:
+        return "<circle cx='12' cy='13' r='7.5'/><path d='M12 9v4l2.5 2.5M4 4.5 6.5 2.5M20 4.5l-2.5-2'/>";
+    case DvIcon::Close:
+        return "<path d='M6 6l12 12M18 6 6 18'/>";
     }
     return "";
 }

@@ -12,6 +12,7 @@ enum class DvIcon {
     Messages, Reports, Settings, Bell, Translate, Lock, Inbox, Search, Error, Add,
     // Field types and row actions.
     NumberSign, CalendarEvent, ToggleSwitch, BulletList, ShortText, Edit, Archive, Delete,
+    Messages, Reports, Settings, Bell, Translate, Lock, Inbox, Search, Error, Add, Snooze, Close,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -1,0 +1,243 @@
+#include "features/notifications/data/notification_engine.h"
+
+#include "core/db/app_database.h"
+#include "core/db/tables/app_database_tables.h"
+#include "core/db/tables/reminder_rules_table.h"
+#include "core/db/tables/table_support.h"
+#include "core/domain/entity_id.h"
+#include "core/formatting/calendar_date.h"
+#include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
+#include "core/time/clock.h"
+#include "features/notifications/domain/reminder_leads.h"
+
+#include <map>
+#include <stdexcept>
+
+namespace dv {
+namespace {
+
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+
+// The primary tenant of the contract aliased "c" or of the installment's
+// contract: inner joins, so a record without one is no candidate.
+const QString kPrimaryTenant = QStringLiteral(
+    " JOIN contract_tenants ct ON ct.contract_id = %1 AND ct.role = 'primary' AND ct.deleted_at IS NULL"
+    " JOIN tenants t ON t.id = ct.tenant_id ");
+
+const QString kOwingInstallments =
+    QStringLiteral("SELECT i.id, i.due_date, i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor AS remaining, "
+                   "t.full_name_ar, %2 AS days FROM installments i") +
+    kPrimaryTenant.arg(QStringLiteral("i.contract_id")) +
+    QStringLiteral("WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL "
+                   "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor AND %1");
+
+const QString kContracts = QStringLiteral("SELECT c.id, c.contract_no, t.full_name_ar, %2 AS days FROM contracts c") +
+                           kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE c.deleted_at IS NULL AND %1");
+
+struct Rule {
+    bool enabled = true;
+    std::optional<QString> leadDays;
+};
+
+// One evaluation, inside one database job.
+class Evaluation {
+public:
+    Evaluation(DbSession& s, const AppDatabaseTables& t, const NotificationTexts& texts, const QDateTime& now)
+        : s_(s), t_(t), texts_(texts), now_(now), nowMs_(now.toMSecsSinceEpoch()), today_(formatIsoDate(now.date())) {}
+
+    std::vector<Notification>& inserted() { return inserted_; }
+
+    void run() {
+        for (const ReminderRule& r : s_.get(select(t_.reminderRules()).where(QStringLiteral("deleted_at IS NULL"))))
+            rules_[r.ruleKey] = Rule{r.enabled, r.leadDays};
+        if (enabled(QStringLiteral("rent_upcoming"))) rentUpcoming();
+        if (enabled(QStringLiteral("rent_overdue"))) rentOverdue();
+        if (enabled(QStringLiteral("contract_expiring"))) contractExpiring();
+        if (enabled(QStringLiteral("contract_expired"))) contractExpired();
+        if (enabled(QStringLiteral("document_expiry"))) documentExpiry();
+        if (enabled(QStringLiteral("maintenance_due"))) maintenanceDue();
+        if (enabled(QStringLiteral("backup_stale"))) backupStale();
+    }
+
+private:
+    bool enabled(const QString& key) const {
+        const auto it = rules_.find(key);
+        return it == rules_.end() || it->second.enabled;
+    }
+
+    std::vector<int> leads(const QString& key, const std::vector<int>& defaults) const {
+        const auto it = rules_.find(key);
+        if (it == rules_.end() || !it->second.leadDays) return defaults;
+        return parseReminderLeads(*it->second.leadDays, defaults);
+    }
+
+    // The local date `days` spans of 24 hours from now.
+    QString todayPlus(int days) const {
+        const QDate d = now_.addMSecs(qint64(days) * kDayMs).date();
+        if (!d.isValid()) throw std::range_error("lead outside the range of dates");
+        return formatIsoDate(d);
+    }
+
+    QString amount(const SqlRow& r) const {
+        return formatMoney(Money(readInteger(r.value(QStringLiteral("remaining"))).value_or(0)), texts_.currencyWord);
+    }
+
+    static QString text(const SqlRow& r, const char* label) {
+        return readText(r.value(QLatin1String(label))).value_or(QString());
+    }
+    static qint64 integer(const SqlRow& r, const char* label) {
+        return readInteger(r.value(QLatin1String(label))).value_or(0);
+    }
+
+    void add(const QString& ruleKey, const QString& entityTable, const QString& entityId, const QString& dedupKey,
+             const NotificationText& text) {
+        auto row = s_.insertOrIgnoreReturning(
+            t_.notifications(), NotificationsCompanion::insert(newEntityId(), nowMs_, ruleKey, entityTable, entityId,
+                                                               dedupKey, text.title, text.body));
+        if (row) inserted_.push_back(std::move(*row));
+    }
+
+    // An empty lead list switches the rule off for this run.
+    void rentUpcoming() {
+        const auto l = leads(QStringLiteral("rent_upcoming"), {5});
+        if (l.empty()) return;
+        const SqlRows rows = s_.select(kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"),
+                                                              QStringLiteral("0")),
+                                       {today_, todayPlus(l.front())});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            const QString id = text(r, "id");
+            add(QStringLiteral("rent_upcoming"), QStringLiteral("installments"), id, QStringLiteral("rent_upcoming/") + id,
+                texts_.rentUpcoming(text(r, "full_name_ar"), amount(r), formatShortDate(text(r, "due_date"))));
+        }
+    }
+
+    void rentOverdue() {
+        const SqlRows rows = s_.select(kOwingInstallments.arg(QStringLiteral("i.due_date < ?1"),
+                                                              QStringLiteral("CAST(julianday(?1) - julianday(i.due_date) AS INTEGER)")),
+                                       {today_});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            const QString id = text(r, "id");
+            const qint64 days = integer(r, "days");
+            add(QStringLiteral("rent_overdue"), QStringLiteral("installments"), id,
+                QStringLiteral("rent_overdue/%1/%2").arg(id).arg(days / 7),
+                texts_.rentOverdue(text(r, "full_name_ar"), amount(r), days));
+        }
+    }
+
+    void contractExpiring() {
+        for (const int lead : leads(QStringLiteral("contract_expiring"), {90, 60, 30})) {
+            const SqlRows rows = s_.select(
+                kContracts.arg(QStringLiteral("c.status = 'active' AND c.end_date >= ?1 AND c.end_date <= ?2"),
+                               QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
+                {today_, todayPlus(lead)});
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const SqlRow r = rows.row(i);
+                const QString id = text(r, "id");
+                add(QStringLiteral("contract_expiring"), QStringLiteral("contracts"), id,
+                    QStringLiteral("contract_expiring/%1/%2").arg(id).arg(lead),
+                    texts_.contractExpiring(text(r, "full_name_ar"), text(r, "contract_no"), integer(r, "days")));
+            }
+        }
+    }
+
+    void contractExpired() {
+        const SqlRows rows = s_.select(kContracts.arg(QStringLiteral("c.status = 'expired'"), QStringLiteral("0")));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            const QString id = text(r, "id");
+            add(QStringLiteral("contract_expired"), QStringLiteral("contracts"), id, QStringLiteral("contract_expired/") + id,
+                texts_.contractExpired(text(r, "full_name_ar"), text(r, "contract_no")));
+        }
+    }
+
+    void documentExpiry() {
+        const auto l = leads(QStringLiteral("document_expiry"), {30});
+        if (l.empty()) return;
+        const SqlRows rows = s_.select(QStringLiteral("SELECT id, COALESCE(title, original_name) AS name, expiry_date "
+                                                      "FROM attachments WHERE deleted_at IS NULL AND expiry_date IS NOT NULL "
+                                                      "AND expiry_date <= ?1"),
+                                       {todayPlus(l.front())});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            const QString id = text(r, "id");
+            add(QStringLiteral("document_expiry"), QStringLiteral("attachments"), id, QStringLiteral("document_expiry/") + id,
+                texts_.documentExpiry(text(r, "name"), formatShortDate(text(r, "expiry_date"))));
+        }
+    }
+
+    void maintenanceDue() {
+        const SqlRows rows = s_.select(QStringLiteral("SELECT id, title, scheduled_on FROM maintenance_tickets "
+                                                      "WHERE deleted_at IS NULL AND closed_at IS NULL "
+                                                      "AND scheduled_on IS NOT NULL AND scheduled_on <= ?1"),
+                                       {today_});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            const QString id = text(r, "id");
+            add(QStringLiteral("maintenance_due"), QStringLiteral("maintenance_tickets"), id,
+                QStringLiteral("maintenance_due/%1/%2").arg(id, text(r, "scheduled_on")), texts_.maintenanceDue(text(r, "title")));
+        }
+    }
+
+    void backupStale() {
+        const auto l = leads(QStringLiteral("backup_stale"), {7});
+        if (l.empty()) return;
+        const int lead = l.front();
+        const SqlRows setting =
+            s_.select(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'"));
+        std::optional<qint64> last;
+        if (!setting.empty()) {
+            bool ok = false;
+            const qint64 v = readText(setting.row(0).value(QStringLiteral("value"))).value_or(QString()).toLongLong(&ok);
+            if (ok) last = v;
+        }
+        const SqlRows count = s_.select(QStringLiteral("SELECT COUNT(*) AS n FROM contracts"));
+        if (integer(count.row(0), "n") == 0) return;
+        qint64 days = lead;
+        if (last) {
+            if (!QDateTime::fromMSecsSinceEpoch(*last).isValid()) throw std::range_error("last backup time outside the range of dates");
+            days = (nowMs_ - *last) / kDayMs;
+        }
+        if (days < lead) return;
+        add(QStringLiteral("backup_stale"), QStringLiteral("backups"), QStringLiteral("backup"),
+            QStringLiteral("backup_stale/%1/w%2").arg(today_.left(7)).arg(now_.date().day() / 7), texts_.backupStale(days));
+    }
+
+    DbSession& s_;
+    const AppDatabaseTables& t_;
+    const NotificationTexts& texts_;
+    QDateTime now_;
+    qint64 nowMs_;
+    QString today_;
+    std::map<QString, Rule> rules_;
+    std::vector<Notification> inserted_;
+};
+
+}  // namespace
+
+NotificationEngine::NotificationEngine(AppDatabase& db, const Clock& clock, AppLogger log)
+    : db_(db), clock_(clock), log_(std::move(log)) {}
+
+QFuture<std::vector<Notification>> NotificationEngine::evaluate(const NotificationTexts& texts) const {
+    using Rows = std::vector<Notification>;
+    const AppDatabaseTables* t = &db_.tables();
+    const AppLogger log = log_;
+    const QDateTime now = clock_.now();
+    return db_.run<Rows>([t, log, now, texts](DbSession& s) -> Result<Rows> {
+                  Evaluation run(s, *t, texts, now);
+                  try {
+                      run.run();
+                  } catch (const std::exception& e) {
+                      log.error(QStringLiteral("rule evaluation failed"), e);
+                  }
+                  return std::move(run.inserted());
+              })
+        .then([log](const Result<Rows>& r) {
+            if (r.isErr()) log.error(QStringLiteral("rule evaluation failed"), r.failure().code());
+            return r.isOk() ? r.value() : Rows{};
+        });
+}
+
+}  // namespace dv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "core/db/tables/notifications_table.h"
+#include "core/domain/result.h"
+#include "features/notifications/domain/notification_target.h"
+
+#include <QFuture>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace dv {
+
+class AppDatabase;
+class Clock;
+
+// The read and update side of the notifications. A row is visible while it
+// is not dismissed and not snoozed past the cut-off; a live query takes its
+// cut-off from the clock when it is made and keeps it for its life.
+class NotificationsRepository {
+public:
+    NotificationsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}
+
+    // Visible rows, newest first, at most 100.
+    std::unique_ptr<LiveQuery<std::vector<Notification>>> watchActive() const;
+    // Visible rows not yet read.
+    std::unique_ptr<LiveQuery<std::int64_t>> watchUnreadCount() const;
+
+    // Keeps an earlier read time.
+    QFuture<VoidResult> markRead(const QString& id) const;
+    // Every unread row, visible or not.
+    QFuture<VoidResult> markAllRead() const;
+    // For good, whatever the row's state.
+    QFuture<VoidResult> dismiss(const QString& id) const;
+    // Hidden for a week and read.
+    QFuture<VoidResult> snooze(const QString& id) const;
+    // The record a live attachment belongs to; none when it is gone.
+    QFuture<Result<std::optional<RecordRef>>> attachmentOwner(const QString& attachmentId) const;
+
+    static constexpr qint64 kSnoozeMs = 604800000;
+
+private:
+    QFuture<VoidResult> update(const QString& set, const QString& where, std::vector<SqlValue> binds) const;
+
+    AppDatabase& db_;
+    const Clock& clock_;
+};
+
+}  // namespace dv

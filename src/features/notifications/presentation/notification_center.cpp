@@ -1,0 +1,234 @@
+#include "features/notifications/presentation/notification_center.h"
+
+#include "features/notifications/data/notifications_repository.h"
+#include "features/notifications/domain/notification_target.h"
+#include "features/notifications/presentation/notification_tile.h"
+#include "l10n/bi_text.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/text_styles.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace dv {
+namespace {
+
+constexpr int kEdge = 12;  // from the window's top and end edges
+constexpr int kHeaderHeight = 52;
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setProperty("dvDivider", true);
+    return line;
+}
+
+QLabel* centred(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setContentsMargins(16, 24, 16, 24);
+    setTextStyle(l, DvTextStyle::BodySmall);
+    return l;
+}
+
+}  // namespace
+
+NotificationCenter* NotificationCenter::open(QWidget* over, const NotificationsRepository& repository, Navigate navigate) {
+    auto* center = new NotificationCenter(over->window(), repository, std::move(navigate));
+    center->show();
+    center->raise();
+    center->setFocus(Qt::PopupFocusReason);
+    return center;
+}
+
+NotificationCenter::NotificationCenter(QWidget* window, const NotificationsRepository& repository, Navigate navigate)
+    : QWidget(window),
+      repository_(repository),
+      navigate_(std::move(navigate)),
+      active_(repository.watchActive()),
+      panel_(new QFrame(this)),
+      markAll_(new QPushButton(bi(QStringLiteral("تحديد الكل كمقروء"), QStringLiteral("Mark all read")), panel_)),
+      states_(new QStackedLayout),
+      loading_(new QWidget(panel_)),
+      error_(centred(QString(), panel_)),
+      empty_(centred(bi(QStringLiteral("لا توجد تنبيهات"), QStringLiteral("No notifications")), panel_)),
+      scroll_(new QScrollArea(panel_)),
+      list_(new QVBoxLayout) {
+    setObjectName(QStringLiteral("notificationCenter"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_DeleteOnClose);
+    window->installEventFilter(this);
+
+    panel_->setObjectName(QStringLiteral("notificationPanel"));
+    panel_->setProperty("dvCard", true);
+    panel_->setFixedWidth(kWidth);
+    auto* shadow = new QGraphicsDropShadowEffect(panel_);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 60));
+    panel_->setGraphicsEffect(shadow);
+
+    auto* title = new QLabel(bi(QStringLiteral("التنبيهات"), QStringLiteral("Notifications")), panel_);
+    setTextStyle(title, DvTextStyle::TitleMedium);
+    markAll_->setProperty("dvButton", "text");
+    markAll_->setCursor(Qt::PointingHandCursor);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 0, 8, 0);
+    header->addWidget(title, 1);
+    header->addWidget(markAll_);
+    auto* headerBox = new QWidget(panel_);
+    headerBox->setFixedHeight(kHeaderHeight);
+    headerBox->setLayout(header);
+
+    auto* busy = new QProgressBar(loading_);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(120, 4);
+    auto* busyBox = new QVBoxLayout(loading_);
+    busyBox->setContentsMargins(0, 32, 0, 32);
+    busyBox->addWidget(busy, 0, Qt::AlignCenter);
+
+    auto* listBox = new QWidget;
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(0);
+    auto* listColumn = new QVBoxLayout(listBox);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->addLayout(list_);
+    listColumn->addStretch(1);
+    scroll_->setWidget(listBox);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    listBox->setAutoFillBackground(false);
+
+    states_->addWidget(loading_);
+    states_->addWidget(error_);
+    states_->addWidget(empty_);
+    states_->addWidget(scroll_);
+    auto* column = new QVBoxLayout(panel_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(headerBox);
+    column->addWidget(divider(panel_));
+    column->addLayout(states_);
+
+    connect(markAll_, &QPushButton::clicked, this, [this] { repository_.markAllRead(); });
+    connect(active_.get(), &LiveQueryBase::changed, this, &NotificationCenter::render);
+    render();
+}
+
+std::vector<NotificationTile*> NotificationCenter::tiles() const {
+    std::vector<NotificationTile*> out;
+    for (int i = 0; i < list_->count(); ++i)
+        if (auto* t = qobject_cast<NotificationTile*>(list_->itemAt(i)->widget())) out.push_back(t);
+    return out;
+}
+
+void NotificationCenter::render() {
+    while (QLayoutItem* item = list_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    const auto state = active_->state();
+    if (state == LiveQueryBase::State::Loading && !active_->value()) {
+        states_->setCurrentWidget(loading_);
+    } else if (state == LiveQueryBase::State::Error) {
+        error_->setText(active_->failure() ? active_->failure()->code() : QString());
+        states_->setCurrentWidget(error_);
+    } else if (!active_->value() || active_->value()->empty()) {
+        states_->setCurrentWidget(empty_);
+    } else {
+        bool first = true;
+        for (const Notification& row : *active_->value()) {
+            if (!first) list_->addWidget(divider(scroll_->widget()));
+            first = false;
+            auto* tile = new NotificationTile(row, scroll_->widget());
+            const QString id = row.id;
+            connect(tile, &NotificationTile::opened, this, [this, row] { openRow(row); });
+            connect(tile, &NotificationTile::snoozed, this, [this, id] { repository_.snooze(id); });
+            connect(tile, &NotificationTile::dismissed, this, [this, id] { repository_.dismiss(id); });
+            list_->addWidget(tile);
+        }
+        states_->setCurrentWidget(scroll_);
+    }
+    place();
+}
+
+void NotificationCenter::place() {
+    QWidget* window = parentWidget();
+    setGeometry(window->rect());
+    int listHeight = states_->currentWidget()->sizeHint().height();
+    if (states_->currentWidget() == scroll_) {
+        listHeight = 2;  // the card's border
+        for (int i = 0; i < list_->count(); ++i) {
+            QWidget* w = list_->itemAt(i)->widget();
+            w->ensurePolished();
+            listHeight += w->hasHeightForWidth() ? w->heightForWidth(kWidth - 2) : w->sizeHint().height();
+        }
+    }
+    panel_->setFixedHeight(std::max(kHeaderHeight + 1, std::min({kMaxHeight, kHeaderHeight + 1 + listHeight, window->height() - 2 * kEdge})));
+    const int x = isRightToLeft() ? kEdge : width() - kWidth - kEdge;
+    panel_->move(x, kEdge);
+}
+
+void NotificationCenter::openRow(const Notification& row) {
+    repository_.markRead(row.id);
+    QPointer<QWidget> context = parentWidget();
+    Navigate navigate = navigate_;
+    const QString table = row.entityTable, id = row.entityId;
+    closeCenter();
+    if (table != QLatin1String("attachments")) {
+        if (const auto target = notificationTarget(table, id); target && navigate) navigate(*target);
+        return;
+    }
+    repository_.attachmentOwner(id).then(context.data(), [navigate, table, id](const Result<std::optional<RecordRef>>& r) {
+        const auto target = notificationTarget(table, id, r.isOk() ? r.value() : std::nullopt);
+        if (target && navigate) navigate(*target);
+    });
+}
+
+void NotificationCenter::closeCenter() {
+    if (closing_) return;
+    closing_ = true;
+    parentWidget()->removeEventFilter(this);
+    emit closed();
+    close();
+}
+
+bool NotificationCenter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NotificationCenter::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closeCenter();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void NotificationCenter::mousePressEvent(QMouseEvent* event) {
+    if (!panel_->geometry().contains(event->position().toPoint())) closeCenter();
+}
+
+void NotificationCenter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.26)));  // the barrier's black at 26%
+}
+
+}  // namespace dv

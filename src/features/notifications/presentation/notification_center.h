@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "core/db/tables/notifications_table.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace dv {
+
+class NotificationsRepository;
+class NotificationTile;
+
+// The drop-down of the shell's bell: the visible notifications newest first
+// over a dimmed window, hung from the top end corner. Clicking outside the
+// panel or Escape closes it; a tile's click marks it read, closes and goes to
+// its record.
+class NotificationCenter final : public QWidget {
+    Q_OBJECT
+public:
+    // Goes to a location, replacing the current one.
+    using Navigate = std::function<void(const QString& location)>;
+
+    static constexpr int kWidth = 420;
+    static constexpr int kMaxHeight = 520;
+
+    // Opens over the window of `over`; the centre deletes itself on closing.
+    static NotificationCenter* open(QWidget* over, const NotificationsRepository& repository, Navigate navigate);
+
+    QWidget* panel() const { return panel_; }
+    QPushButton* markAllReadButton() const { return markAll_; }
+    QLabel* emptyLabel() const { return empty_; }
+    std::vector<NotificationTile*> tiles() const;
+
+    void closeCenter();
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    NotificationCenter(QWidget* window, const NotificationsRepository& repository, Navigate navigate);
+    void render();
+    void place();
+    void openRow(const Notification& row);
+
+    const NotificationsRepository& repository_;
+    Navigate navigate_;
+    std::unique_ptr<LiveQuery<std::vector<Notification>>> active_;
+    QWidget* panel_;
+    QPushButton* markAll_;
+    QStackedLayout* states_;
+    QWidget* loading_;
+    QLabel* error_;
+    QLabel* empty_;
+    QScrollArea* scroll_;
+    QVBoxLayout* list_;
+    bool closing_ = false;
+};
+
+}  // namespace dv

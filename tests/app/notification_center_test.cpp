@@ -1,0 +1,191 @@
+#include "app/root/root_view.h"
+#include "app/router/app_router.h"
+#include "app/router/router_view.h"
+#include "app/scope/app_scope.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/nav_rail.h"
+#include "app/startup/pending_startup_services.h"
+#include "features/notifications/data/desktop_notifier.h"
+#include "features/notifications/application/recording_notifier.h"
+#include "features/notifications/presentation/notification_center.h"
+#include "features/notifications/presentation/notification_tile.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/comms_fixtures.h"
+#include "support/fixtures/notification_fixtures.h"
+#include "support/test_env.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+// The application's own scope and wiring over a fresh database, with the
+// notices recorded and the other loops idle.
+struct NotificationApp {
+    NotificationApp()
+        : root(tempDir(QStringLiteral("notif-app/") + QUuid::createUuid().toString(QUuid::WithoutBraces))),
+          prefsStore(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat) {
+        AppScope::Overrides o;
+        o.secureStore = std::make_shared<MemorySecureStore>();
+        o.folders = std::make_shared<FixedFolders>(root);
+        o.clock = clock;
+        o.notifier = notifier;
+        o.trayAvailable = [] { return false; };
+        o.serviceHooks = true;
+        auto org = std::make_shared<StaticOrganizationSource>();
+        org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()});
+        o.organization = org;
+        o.shellHooks.makeUpdateBanner = [] { return nullptr; };
+        o.shellHooks.draftEvaluation = [] { return QtFuture::makeReadyFuture(); };
+        o.shellHooks.backupCheck = [] { return QtFuture::makeReadyFuture(); };
+        scope = std::make_unique<AppScope>(QStringLiteral("notif-app-key-0123456789abcdefghijklmnopq="), prefsStore, std::move(o));
+    }
+    AppDatabase& db() { return scope->database(); }
+    std::int64_t count(const QString& sql) {
+        return awaitResult(db().run<std::int64_t>([sql](DbSession& s) -> Result<std::int64_t> {
+                   return std::get<std::int64_t>(s.select(sql).at(0, 0));
+               }))
+            .value();
+    }
+
+    QString root;
+    QSettings prefsStore;
+    std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 0), Qt::UTC));
+    std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+    std::unique_ptr<AppScope> scope;
+};
+
+TEST(NotificationWiring, FiveShellBuildsOneTimerNoDuplicatesAndThreeNotices) {
+    NotificationApp app;
+    writeCommsLease(app.db(), {.endDate = QStringLiteral("2027-03-04")});
+    for (int i = 0; i < 5; ++i)
+        addCommsInstallment(app.db(), "con-1", QStringLiteral("up-%1").arg(i), "2026-03-16", 10000);
+    PeriodicLoop& loop = app.scope->shell().notificationLoop();
+    for (int i = 0; i < 5; ++i) {
+        app.scope->shell().shellBuilt();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !loop.isRunning(); }, 10000));
+    }
+    EXPECT_TRUE(loop.timerStarted());
+    EXPECT_EQ(loop.runsStarted(), 5);
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 6) << "five installments and the stale backup";
+    EXPECT_EQ(app.count("SELECT COUNT(DISTINCT dedup_key) FROM notifications"), 6);
+    EXPECT_EQ(app.notifier->shown.size(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == 6; }, 10000));
+}
+
+// The centre opened from the rail's bell of the real frame.
+struct CenterFixture : NotificationApp {
+    CenterFixture() {
+        addDocument(db(), {.id = "doc-tenant", .entityTable = "tenants", .entityId = "ten-1"});
+        addDocument(db(), {.id = "doc-gone", .deleted = true});
+        addDocument(db(), {.id = "doc-owner", .entityTable = "owners", .entityId = "own-1"});
+        addNotification(db(), {.id = "n-inst", .createdAt = 7, .entityTable = "installments", .entityId = "inst-1"});
+        addNotification(db(), {.id = "n-doc", .createdAt = 6, .entityTable = "attachments", .entityId = "doc-tenant"});
+        addNotification(db(), {.id = "n-gone", .createdAt = 5, .entityTable = "attachments", .entityId = "doc-gone"});
+        addNotification(db(), {.id = "n-owner", .createdAt = 4, .entityTable = "attachments", .entityId = "doc-owner"});
+        addNotification(db(), {.id = "n-backup", .createdAt = 3, .entityTable = "backups", .entityId = "backup"});
+        addNotification(db(), {.id = "n-read", .createdAt = 2, .entityTable = "contracts", .entityId = "con-9", .readAt = 1});
+        view = std::make_unique<RootView>(*scope);
+        view->resize(1280, 800);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->routerView() && view->routerView()->shell(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scope->shell().unreadCount() == 5; }, 10000))
+            << scope->shell().unreadCount() << " db " << count("SELECT COUNT(*) FROM notifications WHERE read_at IS NULL");
+    }
+    NotificationCenter* center() { return view->findChild<NotificationCenter*>(); }
+    NotificationCenter* openCenter() {
+        QTest::mouseClick(view->routerView()->shell()->rail()->notificationsButton(), Qt::LeftButton);
+        NotificationCenter* c = center();
+        EXPECT_TRUE(c);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c->tiles().size() + (c->emptyLabel()->isVisible() ? 1 : 0) > 0; }, 10000));
+        return c;
+    }
+    NotificationTile* tile(NotificationCenter* c, const QString& id) {
+        for (auto* t : c->tiles())
+            if (t->row().id == id) return t;
+        return nullptr;
+    }
+    bool isRead(const QString& id) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM notifications WHERE read_at IS NOT NULL AND id = '%1'").arg(id)) == 1;
+    }
+    std::unique_ptr<RootView> view;
+};
+
+TEST(NotificationCenterTest, ClicksMarkReadCloseAndRouteByWhatTheRowIsAbout) {
+    CenterFixture f;
+    struct Case {
+        QString id;
+        QString location;  // empty: the location does not change
+    };
+    const std::vector<Case> cases = {{"n-inst", "/payments"},
+                                     {"n-doc", "/tenants/ten-1?tab=documents"},
+                                     {"n-backup", "/settings"},
+                                     {"n-gone", ""},
+                                     {"n-owner", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        f.scope->router().go(QStringLiteral("/dashboard"));
+        NotificationCenter* center = f.openCenter();
+        ASSERT_TRUE(center->isRightToLeft()) << "Arabic by default";
+        EXPECT_EQ(center->panel()->geometry().topLeft(), QPoint(12, 12)) << "the end corner is the left one right to left";
+        EXPECT_EQ(center->panel()->width(), 420);
+        NotificationTile* t = f.tile(center, c.id);
+        ASSERT_TRUE(t);
+        QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(60, 10));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, 5000)) << "the centre closes";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.isRead(c.id); }, 5000));
+        const QString want = c.location.isEmpty() ? QStringLiteral("/dashboard") : c.location;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->router().location() == want; }, 3000))
+            << f.scope->router().location().toStdString();
+    }
+}
+
+TEST(NotificationCenterTest, MarkAllReadSnoozeDismissAndTheEmptyList) {
+    CenterFixture f;
+    NotificationCenter* center = f.openCenter();
+    ASSERT_EQ(center->tiles().size(), 6u);
+    EXPECT_TRUE(center->tiles().front()->unread());
+    QTest::mouseClick(center->markAllReadButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->shell().unreadCount() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (auto* t : center->tiles())
+            if (t->unread()) return false;
+        return center->tiles().size() == 6;
+    }, 10000));
+    EXPECT_EQ(f.center(), center) << "the panel stays open";
+
+    QTest::mouseClick(f.tile(center, "n-inst")->snoozeButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return center->tiles().size() == 5; }, 10000));
+    while (!center->tiles().empty()) {
+        const std::size_t before = center->tiles().size();
+        QTest::mouseClick(center->tiles().front()->dismissButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return center->tiles().size() == before - 1; }, 10000));
+    }
+    EXPECT_TRUE(center->emptyLabel()->isVisible());
+    EXPECT_EQ(center->emptyLabel()->text(), QStringLiteral("لا توجد تنبيهات"));
+    QTest::keyClick(center, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, 5000));
+
+    center = f.openCenter();
+    QTest::mouseClick(center, Qt::LeftButton, {}, QPoint(center->width() / 2, center->height() - 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, 5000)) << "a click on the barrier closes";
+}
+
+TEST(NotificationStartup, TheStartStepMakesTheDesktopNotifierTheScopeUses) {
+    const QString root = tempDir(QStringLiteral("notif-start/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    FixedFolders folders(root);
+    PendingStartupServices services(folders);
+    EXPECT_FALSE(services.notifier());
+    ASSERT_TRUE(services.initNotifier().isOk());
+    EXPECT_TRUE(dynamic_cast<DesktopNotifier*>(services.notifier().get()));
+}
+
+}  // namespace

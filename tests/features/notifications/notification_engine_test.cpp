@@ -1,0 +1,228 @@
+#include "features/notifications/application/notification_texts_from.h"
+#include "features/notifications/data/notification_engine.h"
+#include "features/notifications/domain/reminder_leads.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/comms_fixtures.h"
+#include "support/fixtures/notification_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+// 2026-03-14 at 10:00, the day of the month in the second weekly bucket.
+QDateTime march14() { return QDateTime(QDate(2026, 3, 14), QTime(10, 0), Qt::UTC); }
+
+class NotificationEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { f.clock->set(march14()); }
+
+    std::vector<Notification> evaluate(const AppLocalizations& l = AppLocalizationsEn()) {
+        return awaitResult(engine.evaluate(textsFrom(l)));
+    }
+    static QStringList keys(const std::vector<Notification>& rows) {
+        QStringList out;
+        for (const auto& r : rows) out << r.dedupKey;
+        return out;
+    }
+    // Keys in rule order; within one rule the database's order is free, so sorted.
+    static QStringList keysByRule(const std::vector<Notification>& rows) {
+        QStringList out = keys(rows);
+        std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+            static const QStringList order = {"rent_upcoming", "rent_overdue", "contract_expiring", "contract_expired",
+                                              "document_expiry", "maintenance_due", "backup_stale"};
+            const auto ra = order.indexOf(a.section('/', 0, 0)), rb = order.indexOf(b.section('/', 0, 0));
+            return ra != rb ? ra < rb : a < b;
+        });
+        return out;
+    }
+    void exec(const QString& sql) {
+        ASSERT_TRUE(awaitResult(f.db->run<Unit>([sql](DbSession& s) -> VoidResult {
+                        s.execute(sql);
+                        return okVoid();
+                    })).isOk());
+    }
+    void seededRules() {
+        for (const auto& [key, leads] : std::vector<std::pair<QString, QString>>{
+                 {"rent_upcoming", "[5]"}, {"rent_overdue", "[0]"}, {"contract_expiring", "[90,60,30]"},
+                 {"contract_expired", "[0]"}, {"document_expiry", "[30]"}, {"maintenance_due", "[0]"}, {"backup_stale", "[7]"}})
+            setReminderRule(*f.db, key, leads);
+    }
+    std::int64_t rowCount() { return f.scalar(QStringLiteral("SELECT COUNT(*) FROM notifications")); }
+
+    // One active lease ending in 20 days, its installments, an expired lease,
+    // documents and a ticket due today.
+    void writeOffice() {
+        writeCommsLease(*f.db, {.endDate = QStringLiteral("2026-04-03")});
+        addCommsInstallment(*f.db, "con-1", "inst-up", "2026-03-17", 150000);
+        addCommsInstallment(*f.db, "con-1", "inst-far", "2026-03-20", 150000);
+        addCommsInstallment(*f.db, "con-1", "inst-today", "2026-03-14", 150000);
+        addCommsInstallment(*f.db, "con-1", "inst-late", "2026-03-13", 150000);
+        addCommsInstallment(*f.db, "con-1", "inst-late9", "2026-03-05", 100000, 15000, 15000);
+        addCommsInstallment(*f.db, "con-1", "inst-paid", "2026-03-01", 100000, 0, 100000);
+        addCommsInstallment(*f.db, "con-1", "inst-cancelled", "2026-03-01", 100000, 0, 0, true);
+        writeCommsLease(*f.db, {.contractId = "con-2", .contractNo = "C-2024-009", .tenantId = "ten-2",
+                                .tenantNameAr = QStringLiteral("سعيد"), .status = "expired", .ownerId = "own-2"});
+        addDocument(*f.db, {.id = "doc-soon", .expiryDate = QStringLiteral("2026-04-01"), .title = QStringLiteral("الهوية")});
+        addDocument(*f.db, {.id = "doc-past", .expiryDate = QStringLiteral("2026-01-01")});
+        addDocument(*f.db, {.id = "doc-later", .expiryDate = QStringLiteral("2026-05-01")});
+        addDocument(*f.db, {.id = "doc-gone", .expiryDate = QStringLiteral("2026-03-20"), .deleted = true});
+        addCommsTicket(*f.db, "tk-1", commsPropertyId({}), std::nullopt, QStringLiteral("تنظيف الخزان"), QStringLiteral("2026-03-14"));
+        addCommsTicket(*f.db, "tk-2", commsPropertyId({}), std::nullopt, QStringLiteral("طلاء"), QStringLiteral("2026-03-15"));
+    }
+
+    const QStringList allKeys = {"rent_upcoming/inst-up",
+                                 "rent_overdue/inst-late/0",
+                                 "rent_overdue/inst-late9/1",
+                                 "contract_expiring/con-1/30",
+                                 "contract_expiring/con-1/60",
+                                 "contract_expiring/con-1/90",
+                                 "contract_expired/con-2",
+                                 "document_expiry/doc-past",
+                                 "document_expiry/doc-soon",
+                                 "maintenance_due/tk-1/2026-03-14",
+                                 "backup_stale/2026-03/w2"};
+
+    AppDbFixture f;
+    NotificationEngine engine{*f.db, *f.clock};
+};
+
+TEST_F(NotificationEngineTest, EveryRuleOnceWithItsFullKeyAndNothingTheSecondTime) {
+    writeOffice();
+    const auto rows = evaluate();
+    EXPECT_EQ(keysByRule(rows), allKeys);
+    QStringList ruleOrder, expiring;
+    for (const auto& k : keys(rows)) {
+        ruleOrder << k.section('/', 0, 0);
+        if (k.startsWith("contract_expiring/")) expiring << k;
+    }
+    QStringList sortedRules;
+    for (const auto& k : keysByRule(rows)) sortedRules << k.section('/', 0, 0);
+    EXPECT_EQ(ruleOrder, sortedRules) << "rows come back in rule order";
+    EXPECT_EQ(expiring, (QStringList{"contract_expiring/con-1/90", "contract_expiring/con-1/60", "contract_expiring/con-1/30"}));
+    for (const auto& r : rows) {
+        EXPECT_EQ(r.createdAt, march14().toMSecsSinceEpoch());
+        EXPECT_FALSE(r.readAt || r.snoozedUntil || r.dismissedAt);
+    }
+    auto find = [&](const QString& key) { return *std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.dedupKey == key; }); };
+    const Notification late = find("rent_overdue/inst-late9/1");
+    EXPECT_EQ(late.entityTable, "installments");
+    EXPECT_EQ(late.entityId, "inst-late9");
+    EXPECT_EQ(late.title, QStringLiteral("Overdue installment — أحمد"));
+    EXPECT_EQ(late.body, "1,000.00 SAR overdue for 9 days");
+    EXPECT_EQ(find("contract_expiring/con-1/30").body, "C-2025-001 ends in 20 days");
+    EXPECT_EQ(find("contract_expired/con-2").title, QStringLiteral("Contract expired — سعيد"));
+    EXPECT_EQ(find("document_expiry/doc-past").body.section(" — ", 0, 0), QStringLiteral("هوية.pdf"));
+    EXPECT_EQ(find("document_expiry/doc-soon").body.section(" — ", 0, 0), QStringLiteral("الهوية"));
+    const Notification backup = find("backup_stale/2026-03/w2");
+    EXPECT_EQ(backup.entityTable, "backups");
+    EXPECT_EQ(backup.entityId, "backup");
+    EXPECT_EQ(backup.body, "Last backup 7 days ago — back up now");
+
+    EXPECT_TRUE(evaluate().empty());
+    EXPECT_EQ(rowCount(), allKeys.size());
+}
+
+TEST_F(NotificationEngineTest, RowsAreWrittenInTheLanguageOfTheirEvaluation) {
+    writeCommsLease(*f.db);
+    addCommsInstallment(*f.db, "con-1", "inst-up", "2026-03-17", 150000);
+    const auto rows = evaluate(AppLocalizationsAr());
+    ASSERT_EQ(keys(rows).first(), "rent_upcoming/inst-up");
+    EXPECT_EQ(rows.front().title, QStringLiteral("قسط قادم — أحمد"));
+    EXPECT_TRUE(rows.front().body.startsWith(QStringLiteral("1,500.00 ر.س يستحق في 17/3/2026"))) << rows.front().body.toStdString();
+}
+
+TEST_F(NotificationEngineTest, RulesTableShapesTheRun) {
+    writeOffice();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QStringList absent;  // keys missing from the full list
+    };
+    const QStringList expiring = {"contract_expiring/con-1/30", "contract_expiring/con-1/60", "contract_expiring/con-1/90"};
+    const std::vector<Case> cases = {
+        {"overdue switched off", [&] { setReminderRule(*f.db, "rent_overdue", "[0]", false); },
+         {"rent_overdue/inst-late/0", "rent_overdue/inst-late9/1"}},
+        {"spaces around everything", [&] { setReminderRule(*f.db, "contract_expiring", " [ 90 , 60 ,30 ] "); }, {}},
+        {"a piece that is no integer: fallback", [&] { setReminderRule(*f.db, "contract_expiring", "[90,x]"); }, {}},
+        {"empty list on contract_expiring", [&] { setReminderRule(*f.db, "contract_expiring", "[]"); }, expiring},
+        {"empty list on rent_upcoming: only that rule", [&] { setReminderRule(*f.db, "rent_upcoming", "[]"); },
+         {"rent_upcoming/inst-up"}},
+        {"empty list on document_expiry", [&] { setReminderRule(*f.db, "document_expiry", "[ ]"); },
+         {"document_expiry/doc-past", "document_expiry/doc-soon"}},
+        {"empty list on backup_stale", [&] { setReminderRule(*f.db, "backup_stale", "[]"); }, {"backup_stale/2026-03/w2"}},
+        {"one lead of 30 on contract_expiring", [&] { setReminderRule(*f.db, "contract_expiring", "[30]"); },
+         {"contract_expiring/con-1/60", "contract_expiring/con-1/90"}},
+        {"empty rules table: fallback leads", [&] { clearReminderRules(*f.db); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM notifications");
+        seededRules();
+        c.setUp();
+        QStringList want = allKeys;
+        for (const auto& k : c.absent) want.removeAll(k);
+        EXPECT_EQ(keysByRule(evaluate()), want);
+    }
+}
+
+TEST_F(NotificationEngineTest, OverdueWeeksBringNewRowsEvenAfterDismissal) {
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    addCommsInstallment(*f.db, "con-1", "inst-1", "2026-03-13", 100000);
+    setReminderRule(*f.db, "backup_stale", "[]");
+    EXPECT_EQ(keys(evaluate()), QStringList{"rent_overdue/inst-1/0"});
+    exec("UPDATE notifications SET dismissed_at = 1");
+    f.clock->set(march14().addDays(5));  // sixth day late
+    EXPECT_TRUE(evaluate().empty());
+    f.clock->set(march14().addDays(6));  // seventh day late
+    EXPECT_EQ(keys(evaluate()), QStringList{"rent_overdue/inst-1/1"});
+}
+
+TEST_F(NotificationEngineTest, BackupStaleByContractsAndLastBackup) {
+    setLastBackupAt(*f.db, "0");
+    EXPECT_TRUE(evaluate().empty()) << "no contract rows at all";
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    const qint64 now = march14().toMSecsSinceEpoch();
+    setLastBackupAt(*f.db, QString::number(now - (7LL * 24 - 1) * 3600 * 1000));  // 6 days 23 hours
+    EXPECT_TRUE(evaluate().empty());
+    setLastBackupAt(*f.db, QString::number(now - 9LL * 24 * 3600 * 1000));
+    const auto rows = evaluate();
+    ASSERT_EQ(keys(rows), QStringList{"backup_stale/2026-03/w2"});
+    EXPECT_EQ(rows.front().body, "Last backup 9 days ago — back up now");
+    setLastBackupAt(*f.db, "not a time");
+    f.clock->set(QDateTime(QDate(2026, 3, 28), QTime(10, 0), Qt::UTC));
+    const auto later = evaluate();
+    ASSERT_EQ(keys(later), QStringList{"backup_stale/2026-03/w4"});
+    EXPECT_EQ(later.front().body, "Last backup 7 days ago — back up now") << "no readable time counts as the lead";
+}
+
+TEST_F(NotificationEngineTest, AFailureEndsTheRunKeepingWhatWasInserted) {
+    writeOffice();
+    setLastBackupAt(*f.db, "9223372036854775807");
+    EXPECT_EQ(keysByRule(evaluate()).size(), allKeys.size() - 1);
+}
+
+TEST_F(NotificationEngineTest, TwoInterleavedEvaluationsInsertEachFindingOnce) {
+    writeOffice();
+    auto first = engine.evaluate(textsFrom(AppLocalizationsEn()));
+    auto second = engine.evaluate(textsFrom(AppLocalizationsAr()));
+    const auto a = awaitResult(first), b = awaitResult(second);
+    EXPECT_EQ(a.size() + b.size(), std::size_t(allKeys.size()));
+    EXPECT_EQ(rowCount(), allKeys.size());
+}
+
+TEST(ReminderLeads, ParsesOrFallsBack) {
+    const std::vector<int> fb = {9};
+    EXPECT_EQ(parseReminderLeads("[90,60,30]", fb), (std::vector<int>{90, 60, 30}));
+    EXPECT_EQ(parseReminderLeads(" [ 5 ,, 7 ]\n", fb), (std::vector<int>{5, 7}));
+    EXPECT_EQ(parseReminderLeads("[5,a]", fb), fb);
+    EXPECT_EQ(parseReminderLeads("[5.5]", fb), fb);
+    EXPECT_TRUE(parseReminderLeads("[]", fb).empty());
+    EXPECT_TRUE(parseReminderLeads("", fb).empty());
+}
+
+}  // namespace
