@@ -46,7 +46,7 @@ struct NotificationApp {
         o.shellHooks.makeUpdateBanner = [] { return nullptr; };
         o.shellHooks.draftEvaluation = [] { return QtFuture::makeReadyFuture(); };
         o.shellHooks.backupCheck = [] { return QtFuture::makeReadyFuture(); };
-        scope = std::make_unique<AppScope>(QStringLiteral("notif-app-key-0123456789abcdefghijklmnopq="), prefsStore, std::move(o));
+        scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("notif-app-key-0123456789abcdefghijklmnopq=")), prefsStore, std::move(o));
     }
     AppDatabase& db() { return scope->database(); }
     std::int64_t count(const QString& sql) {

@@ -6,6 +6,7 @@
 #include "app/router/router_view.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/nav_rail.h"
+#include "core/security/secret_bytes.h"
 #include "core/os/app_folders.h"
 #include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/application/recording_notifier.h"
@@ -39,7 +40,7 @@ public:
         o.shellHooks.draftEvaluation = [] { return QtFuture::makeReadyFuture(); };
         o.shellHooks.backupCheck = [] { return QtFuture::makeReadyFuture(); };
         o.shellHooks.notificationEvaluation = [] { return QtFuture::makeReadyFuture(); };
-        scope_ = std::make_unique<AppScope>(QStringLiteral("shots-notifications-key-0123456789abcdefgh="), c.prefsStore,
+        scope_ = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("shots-notifications-key-0123456789abcdefgh=")), c.prefsStore,
                                             std::move(o));
         const NotificationTexts t = textsFrom(CurrentLanguage::catalogue());
         const QString sar = t.currencyWord;

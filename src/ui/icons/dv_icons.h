@@ -9,10 +9,9 @@ namespace dv {
 // The outlined line icons of the application, drawn in any token colour.
 enum class DvIcon {
     Dashboard, Properties, Tenants, Owners, Contracts, Payments, Expenses, Maintenance,
-    Messages, Reports, Settings, Bell, Translate, Lock, Inbox, Search, Error, Add,
+    Messages, Reports, Settings, Bell, Translate, Lock, Inbox, Search, Error, Add, Snooze, Close,
     // Field types and row actions.
     NumberSign, CalendarEvent, ToggleSwitch, BulletList, ShortText, Edit, Archive, Delete,
-    Messages, Reports, Settings, Bell, Translate, Lock, Inbox, Search, Error, Add, Snooze, Close,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.
