@@ -146,6 +146,8 @@ const QString kLedgerSql =
 
 }  // namespace
 
+const QString& OwnerInsightsRepository::listRowsSql() { return kListRowsSql; }
+
 QString OwnerInsightsRepository::todayIso() const { return formatIsoDate(clock_.today()); }
 
 std::unique_ptr<LiveQuery<std::vector<OwnerRowData>>> OwnerInsightsRepository::watchListRows() const {

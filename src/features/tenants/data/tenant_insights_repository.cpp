@@ -121,6 +121,9 @@ const QString kLedgerPaymentsSql = QStringLiteral("SELECT p.paid_on, p.receipt_n
 
 }  // namespace
 
+const QString& TenantInsightsRepository::listRowsSql() { return kListRowsSql; }
+const QString& TenantInsightsRepository::summarySql() { return kSummarySql; }
+
 QString TenantInsightsRepository::todayIso() const { return formatIsoDate(clock_.today()); }
 
 std::unique_ptr<LiveQuery<std::vector<TenantRowData>>> TenantInsightsRepository::watchListRows() const {
