@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     if (bench.planOnly()) {
         for (const ListQuery& l : lists) {
-            std::printf("%s:\n", qPrintable(l.name));
+            std::printf("%s:\n%s\n", qPrintable(l.name), qPrintable(l.sql));
             raw.plan(l.sql, binds(l));
         }
         return 0;

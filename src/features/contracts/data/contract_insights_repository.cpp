@@ -31,25 +31,21 @@ const QString kUnitsOf = QStringLiteral("FROM contract_units cu JOIN property_no
                                         "JOIN properties p ON p.id = n.property_id "
                                         "WHERE cu.contract_id = %1 AND cu.deleted_at IS NULL");
 
-// One pass per table, each figure grouped by contract and joined to the
-// contracts. The primary tenant is the first primary link, as a per-row
-// "LIMIT 1" would find it; the unit names keep the links' order.
+// The overdue amounts are gathered once, from the open installments, and
+// joined to the contracts. Tenant and unit names are sub-selects per contract:
+// each is a lookup in a performance index (contract_tenants and contract_units
+// by contract), cheaper here than grouping both tables whole.
 const QString kListRowsSql =
-    QStringLiteral("WITH prim AS (SELECT ct.contract_id, t.full_name_ar, min(ct.rowid) FROM contract_tenants ct "
-                   "JOIN tenants t ON t.id = ct.tenant_id WHERE ct.role = 'primary' AND ct.deleted_at IS NULL "
-                   "GROUP BY ct.contract_id), "
-                   "unit_names AS (SELECT contract_id, group_concat(label, ' + ') AS names FROM "
-                   "(SELECT cu.contract_id, %1 AS label FROM contract_units cu JOIN property_nodes n ON n.id = cu.node_id "
-                   "JOIN properties p ON p.id = n.property_id WHERE cu.deleted_at IS NULL ORDER BY cu.contract_id, cu.rowid) "
-                   "GROUP BY contract_id), "
-                   "due AS (SELECT contract_id, SUM(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
+    QStringLiteral("WITH due AS (SELECT contract_id, SUM(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
                    "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
                    "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id) "
-                   "SELECT c.*, prim.full_name_ar AS dv_tenant_name, unit_names.names AS dv_unit_names, "
-                   "COALESCE(due.amount, 0) AS dv_overdue FROM contracts c "
-                   "LEFT JOIN prim ON prim.contract_id = c.id LEFT JOIN unit_names ON unit_names.contract_id = c.id "
-                   "LEFT JOIN due ON due.contract_id = c.id WHERE c.deleted_at IS NULL")
-        .arg(kUnitLabel);
+                   "SELECT c.*, "
+                   "(SELECT t.full_name_ar FROM contract_tenants ct JOIN tenants t ON t.id = ct.tenant_id "
+                   " WHERE ct.contract_id = c.id AND ct.role = 'primary' AND ct.deleted_at IS NULL LIMIT 1) AS dv_tenant_name, "
+                   "(SELECT group_concat(%1, ' + ') %2) AS dv_unit_names, "
+                   "COALESCE(due.amount, 0) AS dv_overdue "
+                   "FROM contracts c LEFT JOIN due ON due.contract_id = c.id WHERE c.deleted_at IS NULL")
+        .arg(kUnitLabel, kUnitsOf.arg(QStringLiteral("c.id")));
 
 }  // namespace
 
