@@ -115,6 +115,7 @@ OfficeBench::OfficeBench(QCoreApplication& app, const char* name) {
     parser.addOption({QStringLiteral("plan"), QStringLiteral("Print the plans of the list statements and stop.")});
     parser.addOption({QStringLiteral("sql"), QStringLiteral("Time one statement raw (today bound as ?1; @file reads it from a file), print its plan and stop."),
                       QStringLiteral("text")});
+    parser.addOption({QStringLiteral("without-indexes"), QStringLiteral("Measure first without the performance indexes.")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs per figure; the median is shown."), QStringLiteral("n"), QStringLiteral("7")});
     parser.process(app);
 
@@ -127,6 +128,7 @@ OfficeBench::OfficeBench(QCoreApplication& app, const char* name) {
     today_ = QDate::fromString(parser.value(QStringLiteral("today")), Qt::ISODate);
     runs_ = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     plan_ = parser.isSet(QStringLiteral("plan"));
+    withoutIndexes_ = parser.isSet(QStringLiteral("without-indexes"));
     if (parser.isSet(QStringLiteral("sql"))) {
         sql_ = parser.value(QStringLiteral("sql"));
         if (sql_->startsWith(QLatin1Char('@'))) {  // @file: the statement is in that file
@@ -165,14 +167,15 @@ bool OfficeBench::runGivenSql(Raw& raw) const {
 }
 
 Figure OfficeBench::measure(const QString& name, const std::function<std::size_t()>& layer,
-                            const std::function<std::size_t()>& rawRun, bool writes) const {
+                            const std::function<std::size_t()>& rawRun, bool writes, int runs) const {
+    if (runs <= 0) runs = runs_;
     Figure f{name};
     std::vector<double> l, r;
-    for (int i = 0; i < runs_; ++i) {
+    for (int i = 0; i < runs; ++i) {
         l.push_back(timed([&] { f.rows = layer(); }));
         if (rawRun && !writes) r.push_back(timed([&] { rawRun(); }));
     }
-    for (int i = 0; rawRun && writes && i < runs_; ++i) r.push_back(timed([&] { rawRun(); }));
+    for (int i = 0; rawRun && writes && i < runs; ++i) r.push_back(timed([&] { rawRun(); }));
     f.layer = median(l);
     if (rawRun) f.raw = median(r);
     return f;

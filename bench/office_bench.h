@@ -100,7 +100,7 @@ void printFigures(const char* heading, const std::vector<Figure>& figures);
 
 // The options every office benchmark takes and the private copy of its file:
 //   <bench> --db office.db [--key TEXT] [--today 2026-03-01] [--runs 7]
-//           [--plan] [--sql "setup;; statement" or @file]
+//           [--plan] [--sql "setup;; statement" or @file] [--without-indexes]
 class OfficeBench {
 public:
     // Parses the command line; ok() is false (and the reason printed) when
@@ -114,6 +114,7 @@ public:
     QString todayIso() const { return today_.toString(Qt::ISODate); }
     int runs() const { return runs_; }
     bool planOnly() const { return plan_; }
+    bool withoutIndexes() const { return withoutIndexes_; }
 
     // With --sql: times that one statement raw (today bound as ?1 when it
     // names ?1), prints its plan and gives true; the caller then stops.
@@ -123,8 +124,9 @@ public:
     // take turns, so that both sides see the same machine. Writes run all
     // layer runs first: a write through the other connection would empty the
     // layer's page cache, which never happens in the application.
+    // `runs` 0 means runs().
     Figure measure(const QString& name, const std::function<std::size_t()>& layer,
-                   const std::function<std::size_t()>& rawRun, bool writes = false) const;
+                   const std::function<std::size_t()>& rawRun, bool writes = false, int runs = 0) const;
 
 private:
     bool ok_ = false;
@@ -134,6 +136,7 @@ private:
     QDate today_;
     int runs_ = 7;
     bool plan_ = false;
+    bool withoutIndexes_ = false;
     std::optional<QString> sql_;
 };
 

@@ -2,8 +2,10 @@
 // a large office (see dalvor-gen-office), each beside the same SQL run raw
 // through the SQLCipher C API on the same file.
 //   office_lists_bench --db office.db [--key TEXT] [--today 2026-03-01] [--runs 7] [--plan]
-// The file is copied first, so runs start from the same data. Every figure is
-// measured without and then with the performance indexes made at opening.
+//                      [--without-indexes]
+// The file is copied first, so runs start from the same data. The figures are
+// measured with the performance indexes made at opening; --without-indexes
+// measures them first without (one run each: some lists then take seconds).
 #include "office_bench.h"
 
 #include "core/db/app_database.h"
@@ -81,15 +83,17 @@ int main(int argc, char** argv) {
         printJobSplit(db, qPrintable(l.name), l.sql,
                       l.bindsToday ? std::vector<SqlValue>{bench.todayIso()} : std::vector<SqlValue>{}, bench.runs());
 
-    auto figures = [&] {
+    auto figures = [&](int runs) {
         std::vector<Figure> out;
         for (const ListQuery& l : lists)
-            out.push_back(bench.measure(l.name, l.layer, [&] { return raw.query(l.sql, binds(l)); }));
+            out.push_back(bench.measure(l.name, l.layer, [&] { return raw.query(l.sql, binds(l)); }, false, runs));
         return out;
     };
-    dropIndexes(raw, indexSql);
-    printFigures("without performance indexes", figures());
-    createIndexes(raw, indexSql);
-    printFigures("with performance indexes", figures());
+    if (bench.withoutIndexes()) {
+        dropIndexes(raw, indexSql);
+        printFigures("without performance indexes", figures(1));
+        createIndexes(raw, indexSql);
+    }
+    printFigures("with performance indexes", figures(bench.runs()));
     return 0;
 }
