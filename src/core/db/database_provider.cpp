@@ -28,6 +28,17 @@ private:
 const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_property_nodes_property ON property_nodes (property_id)",
     "CREATE INDEX IF NOT EXISTS idx_perf_contract_units_node ON contract_units (node_id)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_contract_units_contract ON contract_units (contract_id)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_contract_tenants_contract ON contract_tenants (contract_id)",
+    // The open installments only: overdue figures read the few that fell due
+    // unpaid instead of every installment.
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_open ON installments "
+    "(due_date, contract_id, base_amount_minor, vat_amount_minor, paid_amount_minor) "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND paid_amount_minor < base_amount_minor + vat_amount_minor",
+    // Collected amounts per contract from the index alone.
+    "CREATE INDEX IF NOT EXISTS idx_perf_payments_counted ON payments (contract_id, amount_minor) "
+    "WHERE deleted_at IS NULL AND voided_at IS NULL",
+    "CREATE INDEX IF NOT EXISTS idx_perf_expenses_date ON expenses (expense_date)",
 };
 
 }  // namespace

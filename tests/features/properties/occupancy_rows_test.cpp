@@ -173,7 +173,9 @@ TEST_F(OccupancyRowsTest, VisibleRowsFollowTheRowsAndTheControllersState) {
 
 TEST_F(OccupancyRowsTest, TheReadIndexesOfTheseQueriesAreMadeAtOpening) {
     property();
+    // Other lists add their own performance indexes; these two are the properties'.
     EXPECT_EQ(text(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
-                                  "WHERE type = 'index' AND name LIKE 'idx_perf_%' ORDER BY name)")),
+                                  "WHERE type = 'index' AND name IN ('idx_perf_contract_units_node', "
+                                  "'idx_perf_property_nodes_property') ORDER BY name)")),
               QStringLiteral("idx_perf_contract_units_node,idx_perf_property_nodes_property"));
 }

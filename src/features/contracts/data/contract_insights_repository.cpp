@@ -22,19 +22,30 @@ const QString kUnitsOf = QStringLiteral("FROM contract_units cu JOIN property_no
                                         "JOIN properties p ON p.id = n.property_id "
                                         "WHERE cu.contract_id = %1 AND cu.deleted_at IS NULL");
 
+// The overdue amounts are gathered once, from the open installments, and
+// joined to the contracts. Tenant and unit names are sub-selects per contract:
+// each is a lookup in a performance index (contract_tenants and contract_units
+// by contract), cheaper here than grouping both tables whole.
+const QString kListRowsSql =
+    QStringLiteral("WITH due AS (SELECT contract_id, SUM(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
+                   "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
+                   "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id) "
+                   "SELECT c.*, "
+                   "(SELECT t.full_name_ar FROM contract_tenants ct JOIN tenants t ON t.id = ct.tenant_id "
+                   " WHERE ct.contract_id = c.id AND ct.role = 'primary' AND ct.deleted_at IS NULL LIMIT 1) AS dv_tenant_name, "
+                   "(SELECT group_concat(%1, ' + ') %2) AS dv_unit_names, "
+                   "COALESCE(due.amount, 0) AS dv_overdue "
+                   "FROM contracts c LEFT JOIN due ON due.contract_id = c.id WHERE c.deleted_at IS NULL")
+        .arg(kUnitLabel, kUnitsOf.arg(QStringLiteral("c.id")));
+
 }  // namespace
+
+const QString& ContractInsightsRepository::listRowsSql() { return kListRowsSql; }
 
 std::unique_ptr<LiveQuery<std::vector<ContractRowData>>> ContractInsightsRepository::watchListRows() const {
     // Kept from the stream's opening (a list left open past midnight tests overdue against that day).
     const QString today = formatIsoDate(clock_.today());
-    const QString sql =
-        QStringLiteral("SELECT c.*, "
-                       "(SELECT t.full_name_ar FROM contract_tenants ct JOIN tenants t ON t.id = ct.tenant_id "
-                       " WHERE ct.contract_id = c.id AND ct.role = 'primary' AND ct.deleted_at IS NULL LIMIT 1) AS dv_tenant_name, "
-                       "(SELECT group_concat(%1, ' + ') %2) AS dv_unit_names, "
-                       "%3 AS dv_overdue "
-                       "FROM contracts c WHERE c.deleted_at IS NULL")
-            .arg(kUnitLabel, kUnitsOf.arg(QStringLiteral("c.id")), overdueSum(QStringLiteral("i.contract_id = c.id")));
+    const QString& sql = kListRowsSql;
     const ContractsTable* contracts = &db_.tables().contracts();
     const Clock* clock = &clock_;
     return db_.watch<std::vector<ContractRowData>>(

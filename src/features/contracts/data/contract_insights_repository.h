@@ -29,6 +29,10 @@ public:
     std::unique_ptr<LiveQuery<std::vector<ContractHistoryRow>>> watchHistory(const QString& contractId) const;
     std::unique_ptr<LiveQuery<ContractsSummary>> watchSummary() const;
 
+    // The statement of the list rows (today bound as ?1); benchmarks run it
+    // raw beside the typed layer.
+    static const QString& listRowsSql();
+
 private:
     AppDatabase& db_;
     const Clock& clock_;

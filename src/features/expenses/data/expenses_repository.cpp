@@ -97,17 +97,21 @@ QFuture<VoidResult> ExpensesRepository::deleteExpense(const QString& id) const {
     });
 }
 
+QString ExpensesRepository::listSql() const {
+    const AppDatabaseTables& tables = db_.tables();
+    return QStringLiteral("SELECT %1, %2, p.name AS property_name, n.name AS node_name "
+                          "FROM expenses "
+                          "JOIN expense_categories ON expense_categories.id = expenses.category_id "
+                          "LEFT JOIN properties p ON p.id = expenses.property_id "
+                          "LEFT JOIN property_nodes n ON n.id = expenses.node_id "
+                          "WHERE expenses.deleted_at IS NULL "
+                          "ORDER BY expenses.expense_date DESC")
+        .arg(labelledColumns(tables.expenses()), labelledColumns(tables.expenseCategories()));
+}
+
 std::unique_ptr<LiveQuery<std::vector<ExpenseListItem>>> ExpensesRepository::watchAll() const {
     const AppDatabaseTables* tables = &db_.tables();
-    const QString sql =
-        QStringLiteral("SELECT %1, %2, p.name AS property_name, n.name AS node_name "
-                       "FROM expenses "
-                       "JOIN expense_categories ON expense_categories.id = expenses.category_id "
-                       "LEFT JOIN properties p ON p.id = expenses.property_id "
-                       "LEFT JOIN property_nodes n ON n.id = expenses.node_id "
-                       "WHERE expenses.deleted_at IS NULL "
-                       "ORDER BY expenses.expense_date DESC")
-            .arg(labelledColumns(tables->expenses()), labelledColumns(tables->expenseCategories()));
+    const QString sql = listSql();
     using Items = std::vector<ExpenseListItem>;
     return db_.watch<Items>(
         {kTable, QStringLiteral("expense_categories"), QStringLiteral("properties"), QStringLiteral("property_nodes")},

@@ -43,6 +43,8 @@ std::int64_t integer(const SqlRow& r, const char* label) {
 
 }  // namespace
 
+const QString& MaintenanceInsightsRepository::listRowsSql() { return kListSql; }
+
 std::unique_ptr<LiveQuery<std::vector<TicketRowData>>> MaintenanceInsightsRepository::watchListRows() const {
     using Rows = std::vector<TicketRowData>;
     return db_.watch<Rows>(

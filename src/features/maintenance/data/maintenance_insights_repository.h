@@ -22,6 +22,9 @@ public:
     std::unique_ptr<LiveQuery<std::vector<TicketRowData>>> watchListRows() const;
     std::unique_ptr<LiveQuery<MaintenanceSummary>> watchSummary() const;
 
+    // The statement of the list rows; benchmarks run it raw beside the typed layer.
+    static const QString& listRowsSql();
+
 private:
     AppDatabase& db_;
     const Clock& clock_;

@@ -51,8 +51,10 @@ const QString kListRowsSql = QStringLiteral(
     " GROUP BY lp.owner_id), "
     "active AS (SELECT owner_id, count(*) AS n FROM oc c WHERE ") + kActiveToday + QStringLiteral(
     " GROUP BY owner_id), "
-    "collected AS (SELECT oc.owner_id, sum(p.amount_minor) AS amount FROM oc JOIN payments p ON p.contract_id = oc.contract_id "
-    "WHERE p.deleted_at IS NULL AND p.voided_at IS NULL GROUP BY oc.owner_id), "
+    "paid AS (SELECT contract_id, sum(amount_minor) AS amount FROM payments WHERE deleted_at IS NULL "
+    "AND voided_at IS NULL GROUP BY contract_id), "
+    "collected AS (SELECT oc.owner_id, sum(paid.amount) AS amount FROM oc JOIN paid ON paid.contract_id = oc.contract_id "
+    "GROUP BY oc.owner_id), "
     "due AS (SELECT contract_id, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
     "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
     "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
@@ -145,6 +147,8 @@ const QString kLedgerSql =
     kExpenseFrom + QStringLiteral(" AND e.expense_date BETWEEN ?2 AND ?3 ORDER BY 1, 2 DESC, 3");
 
 }  // namespace
+
+const QString& OwnerInsightsRepository::listRowsSql() { return kListRowsSql; }
 
 QString OwnerInsightsRepository::todayIso() const { return formatIsoDate(clock_.today()); }
 

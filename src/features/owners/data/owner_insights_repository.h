@@ -41,6 +41,10 @@ public:
     QFuture<Result<std::vector<OwnerLedgerEntry>>> ownerLedger(const QString& ownerId, const QString& fromIso,
                                                                const QString& toIso) const;
 
+    // The statement of the list rows (today bound as ?1); benchmarks run it
+    // raw beside the typed layer.
+    static const QString& listRowsSql();
+
 private:
     QString todayIso() const;
 

@@ -24,22 +24,25 @@ QString overdueOf(const QString& contractIds) {
 
 // One pass per table: each figure is gathered per tenant (or per contract)
 // once, then joined to the tenants, so the list costs no more than its data.
+// Arrears start from the overdue installments (a small part of them, read
+// through a performance index); unit names keep the links' order.
 const QString kListRowsSql = QStringLiteral(
     "WITH cur AS (SELECT DISTINCT ct.tenant_id, c.id AS contract_id, c.rent_amount_minor, c.end_date "
     "FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id WHERE ct.deleted_at IS NULL "
     "AND c.deleted_at IS NULL AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1), "
     "cur_sums AS (SELECT tenant_id, count(*) AS active_count, sum(rent_amount_minor) AS rent_sum_minor, "
     "min(end_date) AS lease_end FROM cur GROUP BY tenant_id), "
-    "cur_units AS (SELECT cur.tenant_id, group_concat(pr.name || ' — ' || pn.name, ' + ') AS unit_names FROM cur "
-    "JOIN contract_units cu ON cu.contract_id = cur.contract_id AND cu.deleted_at IS NULL "
-    "JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id GROUP BY cur.tenant_id), "
+    "cur_units AS (SELECT tenant_id, group_concat(label, ' + ') AS unit_names FROM (SELECT cur.tenant_id, "
+    "pr.name || ' — ' || pn.name AS label FROM cur JOIN contract_units cu ON cu.contract_id = cur.contract_id "
+    "AND cu.deleted_at IS NULL JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id "
+    "ORDER BY cur.tenant_id, cu.rowid) GROUP BY tenant_id), "
     "due AS (SELECT contract_id, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
     "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
     "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
-    "linked AS (SELECT DISTINCT ct.tenant_id, ct.contract_id FROM contract_tenants ct "
-    "JOIN contracts c ON c.id = ct.contract_id WHERE ct.deleted_at IS NULL AND c.deleted_at IS NULL), "
-    "arrears AS (SELECT linked.tenant_id, sum(due.amount) AS overdue_minor FROM linked "
-    "JOIN due ON due.contract_id = linked.contract_id GROUP BY linked.tenant_id), "
+    "linked AS (SELECT DISTINCT ct.tenant_id, due.contract_id, due.amount FROM due "
+    "JOIN contract_tenants ct ON ct.contract_id = due.contract_id AND ct.deleted_at IS NULL "
+    "JOIN contracts c ON c.id = due.contract_id AND c.deleted_at IS NULL), "
+    "arrears AS (SELECT tenant_id, sum(amount) AS overdue_minor FROM linked GROUP BY tenant_id), "
     "had AS (SELECT DISTINCT tenant_id FROM contract_tenants WHERE deleted_at IS NULL), "
     "phones AS (SELECT tenant_id, number_display, "
     "row_number() OVER (PARTITION BY tenant_id ORDER BY is_primary DESC) AS n FROM tenant_phones WHERE deleted_at IS NULL) "
@@ -52,12 +55,12 @@ const QString kListRowsSql = QStringLiteral(
 
 // Each overdue installment counts once, under its contract's primary tenant.
 const QString kSummarySql = QStringLiteral(
-    "WITH dues AS (SELECT ct.tenant_id, sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor) AS due "
-    "FROM installments i JOIN contract_tenants ct ON ct.contract_id = i.contract_id "
-    "AND ct.role = 'primary' AND ct.deleted_at IS NULL "
-    "JOIN tenants t ON t.id = ct.tenant_id AND t.deleted_at IS NULL AND t.archived_at IS NULL "
-    "WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date < ?1 "
-    "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor GROUP BY ct.tenant_id) "
+    "WITH owed AS (SELECT contract_id, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
+    "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
+    "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
+    "dues AS (SELECT ct.tenant_id, sum(owed.amount) AS due FROM owed JOIN contract_tenants ct "
+    "ON ct.contract_id = owed.contract_id AND ct.role = 'primary' AND ct.deleted_at IS NULL "
+    "JOIN tenants t ON t.id = ct.tenant_id AND t.deleted_at IS NULL AND t.archived_at IS NULL GROUP BY ct.tenant_id) "
     "SELECT (SELECT count(*) FROM tenants WHERE deleted_at IS NULL AND archived_at IS NULL) AS total, "
     "(SELECT count(DISTINCT ct.tenant_id) FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id "
     "WHERE ct.deleted_at IS NULL AND c.deleted_at IS NULL AND c.status = 'active' "
@@ -120,6 +123,9 @@ const QString kLedgerPaymentsSql = QStringLiteral("SELECT p.paid_on, p.receipt_n
                                    QStringLiteral(" AND p.paid_on BETWEEN ?2 AND ?3 ORDER BY p.paid_on, p.receipt_no");
 
 }  // namespace
+
+const QString& TenantInsightsRepository::listRowsSql() { return kListRowsSql; }
+const QString& TenantInsightsRepository::summarySql() { return kSummarySql; }
 
 QString TenantInsightsRepository::todayIso() const { return formatIsoDate(clock_.today()); }
 

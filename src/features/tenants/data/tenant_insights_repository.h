@@ -39,6 +39,11 @@ public:
     QFuture<Result<TenantLedger>> tenantLedger(const QString& tenantId, const QString& fromIso,
                                                const QString& toIso) const;
 
+    // The statements of the list rows and of the summary (today bound as ?1);
+    // benchmarks run them raw beside the typed layer.
+    static const QString& listRowsSql();
+    static const QString& summarySql();
+
 private:
     QString todayIso() const;
 

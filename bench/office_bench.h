@@ -1,0 +1,155 @@
+#pragma once
+
+// What the large-office benchmarks share: the options, a private copy of the
+// office file, the same statements run raw through the SQLCipher C API, the
+// timing of the typed layer beside them and the table of figures.
+
+#include "core/db/live_query.h"
+#include "core/db/sql_value.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace dv {
+class AppDatabase;
+}
+
+namespace dv::bench {
+
+constexpr int kCacheKiB = 32 * 1024;  // the engine's page cache
+constexpr double kTargetMs = 100.0;
+
+double median(std::vector<double> v);
+// Milliseconds `f` took.
+double timed(const std::function<void()>& f);
+
+// Runs the UI thread's events until `done` holds.
+void waitUntil(const std::function<bool()>& done);
+
+template <typename T>
+void awaitFuture(const QFuture<T>& f) {
+    waitUntil([&] { return f.isFinished(); });
+}
+
+// Rows of a list, 1 for a single value.
+template <typename T>
+std::size_t rowCount(const T&) {
+    return 1;
+}
+template <typename T>
+std::size_t rowCount(const std::vector<T>& v) {
+    return v.size();
+}
+
+// A live query from its creation to its first data on this thread, freed here
+// too; gives its rows.
+template <typename T>
+std::size_t firstData(std::unique_ptr<LiveQuery<T>> q) {
+    waitUntil([&] { return q->state() != LiveQueryBase::State::Loading; });
+    if (q->state() != LiveQueryBase::State::Data || !q->value()) {
+        std::fprintf(stderr, "a live query failed\n");
+        return 0;
+    }
+    return rowCount(*q->value());
+}
+
+// The same statements straight through the C API: step every row and read every column.
+class Raw {
+public:
+    Raw(const QString& path, const QByteArray& key);
+    ~Raw();
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+
+    void exec(const QString& sql);
+    // The engine's plan of a statement, one step a line.
+    void plan(const QString& sql, const std::vector<QString>& binds = {});
+    // Gives the number of rows.
+    std::size_t query(const QString& sql, const std::vector<QString>& binds = {});
+    // The cells of the last query's first row, as text.
+    const QStringList& firstRow() const { return firstRow_; }
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::size_t sink_ = 0;
+    QStringList firstRow_;
+};
+
+struct Figure {
+    QString name;
+    double layer = 0, raw = -1;  // raw < 0: no raw counterpart
+    std::size_t rows = 0;
+    bool listQuery = true;  // held to the 100 ms target
+};
+
+void printFigures(const char* heading, const std::vector<Figure>& figures);
+
+// The options every office benchmark takes and the private copy of its file:
+//   <bench> --db office.db [--key TEXT] [--today 2026-03-01] [--runs 7]
+//           [--plan] [--sql "setup;; statement" or @file] [--without-indexes]
+class OfficeBench {
+public:
+    // Parses the command line; ok() is false (and the reason printed) when
+    // the file, its key or the date is missing or the copy fails.
+    OfficeBench(QCoreApplication& app, const char* name);
+
+    bool ok() const { return ok_; }
+    const QString& path() const { return path_; }
+    const QByteArray& key() const { return key_; }
+    QDate today() const { return today_; }
+    QString todayIso() const { return today_.toString(Qt::ISODate); }
+    int runs() const { return runs_; }
+    bool planOnly() const { return plan_; }
+    bool withoutIndexes() const { return withoutIndexes_; }
+
+    // With --sql: times that one statement raw (today bound as ?1 when it
+    // names ?1), prints its plan and gives true; the caller then stops.
+    bool runGivenSql(Raw& raw) const;
+
+    // The layer's figure beside the raw one, each the median of runs(). Reads
+    // take turns, so that both sides see the same machine. Writes run all
+    // layer runs first: a write through the other connection would empty the
+    // layer's page cache, which never happens in the application.
+    // `runs` 0 means runs().
+    Figure measure(const QString& name, const std::function<std::size_t()>& layer,
+                   const std::function<std::size_t()>& rawRun, bool writes = false, int runs = 0) const;
+
+private:
+    bool ok_ = false;
+    QTemporaryDir scratch_;
+    QString path_;
+    QByteArray key_;
+    QDate today_;
+    int runs_ = 7;
+    bool plan_ = false;
+    bool withoutIndexes_ = false;
+    std::optional<QString> sql_;
+};
+
+// The performance indexes the opening made (the CREATE statements).
+QStringList performanceIndexes(AppDatabase& db);
+void dropIndexes(Raw& raw, const QStringList& indexSql);
+void createIndexes(Raw& raw, const QStringList& indexSql);
+
+// Where the time goes: the statement read into rows inside one job, timed
+// there, and the same job seen from this thread.
+void printJobSplit(AppDatabase& db, const char* name, const QString& sql, const std::vector<SqlValue>& binds, int runs);
+
+// One text value read through the layer ("" when none).
+QString scalarText(AppDatabase& db, const QString& sql);
+
+}  // namespace dv::bench

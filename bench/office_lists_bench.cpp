@@ -1,0 +1,99 @@
+// The list queries of tenants, owners, contracts, expenses and maintenance on
+// a large office (see dalvor-gen-office), each beside the same SQL run raw
+// through the SQLCipher C API on the same file.
+//   office_lists_bench --db office.db [--key TEXT] [--today 2026-03-01] [--runs 7] [--plan]
+//                      [--without-indexes]
+// The file is copied first, so runs start from the same data. The figures are
+// measured with the performance indexes made at opening; --without-indexes
+// measures them first without (one run each: some lists then take seconds).
+#include "office_bench.h"
+
+#include "core/db/app_database.h"
+#include "core/db/database_provider.h"
+#include "core/time/clock.h"
+#include "features/contracts/data/contract_insights_repository.h"
+#include "features/expenses/data/expenses_repository.h"
+#include "features/maintenance/data/maintenance_insights_repository.h"
+#include "features/owners/data/owner_insights_repository.h"
+#include "features/tenants/data/tenant_insights_repository.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace dv;
+using namespace dv::bench;
+
+namespace {
+
+// One list: how the layer makes it and the statement it runs.
+struct ListQuery {
+    QString name;
+    std::function<std::size_t()> layer;
+    QString sql;
+    bool bindsToday = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    OfficeBench bench(app, "office_lists_bench");
+    if (!bench.ok()) return 2;
+
+    auto clock = std::make_shared<FixedClock>(QDateTime(bench.today(), QTime(9, 0)));
+    AppDatabase db(appDatabaseConfig(bench.path(), QString::fromLatin1(bench.key()), clock));
+    const TenantInsightsRepository tenants(db, *clock);
+    const OwnerInsightsRepository owners(db, *clock);
+    const ContractInsightsRepository contracts(db, *clock);
+    const ExpensesRepository expenses(db);
+    const MaintenanceInsightsRepository maintenance(db, *clock);
+    const QStringList indexSql = performanceIndexes(db);
+    Raw raw(bench.path(), bench.key());
+    if (bench.runGivenSql(raw)) return 0;
+
+    const std::vector<ListQuery> lists = {
+        {QStringLiteral("tenant list rows"), [&] { return firstData(tenants.watchListRows()); },
+         TenantInsightsRepository::listRowsSql(), true},
+        {QStringLiteral("tenant summary"), [&] { return firstData(tenants.watchSummary()); },
+         TenantInsightsRepository::summarySql(), true},
+        {QStringLiteral("owner list rows"), [&] { return firstData(owners.watchListRows()); },
+         OwnerInsightsRepository::listRowsSql(), true},
+        {QStringLiteral("contract list rows"), [&] { return firstData(contracts.watchListRows()); },
+         ContractInsightsRepository::listRowsSql(), true},
+        {QStringLiteral("expense list (watchAll)"), [&] { return firstData(expenses.watchAll()); }, expenses.listSql()},
+        {QStringLiteral("ticket rows"), [&] { return firstData(maintenance.watchListRows()); },
+         MaintenanceInsightsRepository::listRowsSql()},
+    };
+    auto binds = [&](const ListQuery& l) {
+        return l.bindsToday ? std::vector<QString>{bench.todayIso()} : std::vector<QString>{};
+    };
+
+    if (bench.planOnly()) {
+        for (const ListQuery& l : lists) {
+            std::printf("%s:\n%s\n", qPrintable(l.name), qPrintable(l.sql));
+            raw.plan(l.sql, binds(l));
+        }
+        return 0;
+    }
+
+    for (const ListQuery& l : lists)
+        printJobSplit(db, qPrintable(l.name), l.sql,
+                      l.bindsToday ? std::vector<SqlValue>{bench.todayIso()} : std::vector<SqlValue>{}, bench.runs());
+
+    auto figures = [&](int runs) {
+        std::vector<Figure> out;
+        for (const ListQuery& l : lists)
+            out.push_back(bench.measure(l.name, l.layer, [&] { return raw.query(l.sql, binds(l)); }, false, runs));
+        return out;
+    };
+    if (bench.withoutIndexes()) {
+        dropIndexes(raw, indexSql);
+        printFigures("without performance indexes", figures(1));
+        createIndexes(raw, indexSql);
+    }
+    printFigures("with performance indexes", figures(bench.runs()));
+    return 0;
+}
