@@ -14,6 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace dv;
 using dv::test::awaitResult;
@@ -255,13 +260,22 @@ TEST_F(SettingsCardTest, WhileCountsLoadEveryRowOffersDeleteAndTheRepositoryStil
     test::addCustomFieldValue(*db, used, QStringLiteral("t-1"), {.text = QStringLiteral("x")});
     auto defs = providers.allCustomFieldDefsProvider();  // the list is at hand, the counts are not
     ASSERT_TRUE(QTest::qWaitFor([&] { return defs->state() == LiveQueryBase::State::Data; }, 5000));
+    // The worker is held so the counts cannot arrive before the delete is pressed.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto held = db->run<Unit>([release](DbSession&) -> VoidResult {
+        while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Unit{};
+    });
     card = std::make_unique<CustomFieldsSettingsCard>(providers);
     card->show();
+    const auto letGo = qScopeGuard([&] { release->store(true); });
     ASSERT_EQ(card->rows().size(), 1);
     QPushButton* remove = row(used)->findChild<QPushButton*>(QStringLiteral("delete"));
     ASSERT_TRUE(remove);
     remove->click();
     question()->findChild<QPushButton*>(QStringLiteral("yes"))->click();
+    release->store(true);
+    awaitResult(held);
     settle();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs WHERE deleted_at IS NULL")), 1);
     EXPECT_TRUE(waitShown({"مستعمل | Tenants · Text · 1 value | edit,archive"}));
