@@ -51,6 +51,7 @@ private:
     bool running_ = false;
     bool stale_ = false;      // a commit came during the run
     bool scheduled_ = false;  // a run is queued for the next turn
+    bool starting_ = false;   // inside the first run's start
 };
 
 // A query that keeps its result current: value() holds the last data (kept
