@@ -102,9 +102,8 @@ public:
     template <typename D>
     std::vector<typename D::Row> updateReturning(const D& table, const typename D::Companion& row,
                                                  const QString& where, const std::vector<SqlValue>& binds = {});
-    // Many rows of one table: every row is checked before any SQL, then all
-    // are written in one transaction (a savepoint inside an open one), all or
-    // nothing. Gives the number of rows written.
+    // Many rows of one table in one transaction (a savepoint inside an open
+    // one): all or nothing, an invalid row included. Gives the number of rows written.
     template <typename D>
     std::int64_t insertAll(const D& table, const std::vector<typename D::Companion>& rows,
                            InsertMode mode = InsertMode::Insert);
@@ -177,6 +176,14 @@ private:
         }
     };
     std::unordered_map<WriteShape, WriteText, WriteShapeHash> writeSql_;
+    // The last shape written: rows of one table in a row come with the same
+    // literal column names, so the next finds it by their addresses.
+    struct LastWrite {
+        const void* table = nullptr;
+        int form = -1;
+        std::vector<const void*> names;
+        const WriteText* text = nullptr;
+    } lastWrite_;
 
     SqliteConnection& conn_;
     const Clock& clock_;
@@ -284,6 +291,12 @@ std::vector<typename D::Row> DbSession::readRows(const D& table, SqliteConnectio
 
 template <typename D, typename Make>
 const DbSession::WriteText& DbSession::writeSql(const D& table, const ColumnValues& values, int form, const Make& make) {
+    LastWrite& last = lastWrite_;
+    if (last.text && last.table == &table && last.form == form && last.names.size() == values.size()) {
+        std::size_t i = 0;
+        while (i < values.size() && values[i].first.constData() == last.names[i]) ++i;
+        if (i == values.size()) return *last.text;
+    }
     std::uint64_t mask = 0;
     const auto& columns = table.columns();
     std::size_t c = 0;
@@ -303,6 +316,15 @@ const DbSession::WriteText& DbSession::writeSql(const D& table, const ColumnValu
     const WriteShape key{&table, form, mask};
     auto it = writeSql_.find(key);
     if (it == writeSql_.end()) it = writeSql_.emplace(key, WriteText{make(), newStatementKey()}).first;
+    last.table = &table;
+    last.form = form;
+    last.names.clear();
+    last.text = &it->second;
+    for (const auto& [name, value] : values) {
+        // Only literal names (no heap block) keep their address for good.
+        if (const_cast<QString&>(name).data_ptr().d_ptr()) last.text = nullptr;
+        last.names.push_back(name.constData());
+    }
     return it->second;
 }
 
@@ -390,16 +412,16 @@ std::int64_t DbSession::insert(const D& table, const typename D::Companion& row,
 
 template <typename D>
 std::int64_t DbSession::insertAll(const D& table, const std::vector<typename D::Companion>& rows, InsertMode mode) {
-    std::vector<ColumnValues> values;
-    values.reserve(rows.size());
-    for (const auto& row : rows) {
-        values.push_back(row.toColumns());
-        checkColumns(table, row, values.back(), true);
-    }
-    if (values.empty()) return 0;
+    if (rows.empty()) return 0;
+    // Each row is checked just before its write: a bad one throws and the
+    // transaction takes back the rows before it, so nothing is written.
     return transaction([&] {
         std::int64_t written = 0;
-        for (const ColumnValues& v : values) written += insertValues(table, v, mode);
+        for (const auto& row : rows) {
+            const ColumnValues values = row.toColumns();
+            checkColumns(table, row, values, true);
+            written += insertValues(table, values, mode);
+        }
         return written;
     });
 }

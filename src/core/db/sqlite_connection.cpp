@@ -221,6 +221,7 @@ SqliteConnection::Run::Run(SqliteConnection& connection, Prepared& p,
                                   .arg(sqlite3_bind_parameter_count(p.stmt)));
         int at = 1;
         for (const auto& [name, value] : columns) bindOne(p.stmt, at++, value, c_.db_);
+        allBound_ = at - 1 == sqlite3_bind_parameter_count(p.stmt);
     } catch (...) {
         sqlite3_clear_bindings(p.stmt);
         throw;
@@ -234,7 +235,7 @@ void SqliteConnection::Run::start() {
 
 SqliteConnection::Run::~Run() {
     sqlite3_reset(p_.stmt);
-    sqlite3_clear_bindings(p_.stmt);
+    if (!allBound_) sqlite3_clear_bindings(p_.stmt);  // else the next run binds every value anew
 }
 
 bool SqliteConnection::Run::next() {

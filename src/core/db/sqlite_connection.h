@@ -86,6 +86,7 @@ public:
         std::int64_t before_ = 0;
         std::size_t rows_ = 0;
         bool done_ = false;
+        bool allBound_ = false;
     };
 
     std::int64_t lastInsertRowid() const;
