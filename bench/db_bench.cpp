@@ -252,7 +252,9 @@ void BM_RawPointReads1k(benchmark::State& state) {
     }
 }
 
-// 1,000 reads in one job, the query built once and bound per read.
+// 1,000 reads in one job, the query built once and bound per read (or, to
+// compare, built anew for every read).
+template <bool BuiltPerRead>
 void BM_LayerPointReads1k(benchmark::State& state) {
     Layer layer;
     layer.insertAll();
@@ -260,23 +262,12 @@ void BM_LayerPointReads1k(benchmark::State& state) {
     for (auto _ : state) {
         const int hits = layer.await<int>([&](DbSession& s) -> Result<int> {
             int found = 0;
-            for (const auto& id : ids) found += s.getSingleOrNull(*layer.byId, {id}).has_value();
-            return found;
-        });
-        expectCount(state, hits, kPointReads, "point reads found");
-    }
-}
-
-// The same, with the query built anew for every read.
-void BM_LayerPointReads1kBuiltPerRead(benchmark::State& state) {
-    Layer layer;
-    layer.insertAll();
-    const auto ids = randomIds();
-    for (auto _ : state) {
-        const int hits = layer.await<int>([&](DbSession& s) -> Result<int> {
-            int found = 0;
-            for (const auto& id : ids)
-                found += s.getSingleOrNull(select(*layer.notes).where(QStringLiteral("id = ?1"), {id})).has_value();
+            for (const auto& id : ids) {
+                if constexpr (BuiltPerRead)
+                    found += s.getSingleOrNull(select(*layer.notes).where(QStringLiteral("id = ?1"), {id})).has_value();
+                else
+                    found += s.getSingleOrNull(*layer.byId, {id}).has_value();
+            }
             return found;
         });
         expectCount(state, hits, kPointReads, "point reads found");
@@ -406,8 +397,8 @@ void registerAll() {
     add("point_reads1k/sqlite_plain", BM_RawPointReads1k<false, false>, kMicrosecond);
     add("point_reads1k/sqlcipher_raw", BM_RawPointReads1k<true, false>, kMicrosecond);
     add("point_reads1k/sqlcipher_raw_one_transaction", BM_RawPointReads1k<true, true>, kMicrosecond);
-    add("point_reads1k/layer", BM_LayerPointReads1k, kMicrosecond);
-    add("point_reads1k/layer_query_built_per_read", BM_LayerPointReads1kBuiltPerRead, kMicrosecond);
+    add("point_reads1k/layer", BM_LayerPointReads1k<false>, kMicrosecond);
+    add("point_reads1k/layer_query_built_per_read", BM_LayerPointReads1k<true>, kMicrosecond);
     add("point_reads1k/layer_one_job_each", BM_LayerPointReads1kAsJobs, kMicrosecond);
     add("list10k/sqlite_plain", BM_RawList10k<false, kCacheKiB>, kMillisecond);
     add("list10k/sqlcipher_raw", BM_RawList10k<true, kCacheKiB>, kMillisecond);

@@ -165,13 +165,7 @@ void SqliteConnection::endJobReads() {
 void SqliteConnection::beforeRun(const Prepared& p) {
     if (p.plainRead) {
         if (jobReads_ && !readTransaction_ && sqlite3_get_autocommit(db_)) {
-            if (!beginRead_) {
-                const int rc = sqlite3_prepare_v3(db_, "BEGIN", -1, SQLITE_PREPARE_PERSISTENT, &beginRead_, nullptr);
-                if (rc != SQLITE_OK) fail(QStringLiteral("cannot prepare BEGIN"), rc);
-            }
-            const int rc = sqlite3_step(beginRead_);
-            sqlite3_reset(beginRead_);
-            if (rc != SQLITE_DONE) fail(QStringLiteral("cannot begin a read"), rc);
+            runControl(beginRead_, "BEGIN");
             readTransaction_ = true;
         }
     } else {
@@ -181,13 +175,17 @@ void SqliteConnection::beforeRun(const Prepared& p) {
 
 void SqliteConnection::endReadTransaction() {
     if (!std::exchange(readTransaction_, false) || sqlite3_get_autocommit(db_)) return;
-    if (!endRead_) {
-        const int rc = sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &endRead_, nullptr);
-        if (rc != SQLITE_OK) fail(QStringLiteral("cannot prepare COMMIT"), rc);
+    runControl(endRead_, "COMMIT");
+}
+
+void SqliteConnection::runControl(sqlite3_stmt*& stmt, const char* sql) {
+    if (!stmt) {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) fail(QStringLiteral("cannot prepare %1").arg(QLatin1String(sql)), rc);
     }
-    const int rc = sqlite3_step(endRead_);
-    sqlite3_reset(endRead_);
-    if (rc != SQLITE_DONE) fail(QStringLiteral("cannot end a read"), rc);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) fail(QStringLiteral("the job's read transaction: %1 failed").arg(QLatin1String(sql)), rc);
 }
 
 void SqliteConnection::noteWritten(Prepared& p) {

@@ -125,6 +125,7 @@ private:
                  const std::function<void(std::size_t)>* expect = nullptr);
     void beforeRun(const Prepared& p);
     void endReadTransaction();
+    void runControl(sqlite3_stmt*& stmt, const char* sql);  // BEGIN / COMMIT of the job's reads
     void noteWritten(Prepared& p);
     [[noreturn]] void fail(const QString& what, int rc) const;
     static int authorize(void* self, int action, const char* a, const char*, const char*, const char*);

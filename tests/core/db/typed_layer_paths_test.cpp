@@ -47,7 +47,7 @@ TEST_F(TypedLayerPathsTest, QueryBuiltOnceTakesEachCallsValuesAfterItsOwn) {
     EXPECT_FALSE(thrown([&](DbSession& s) { s.get(between, {std::int64_t{0}, std::int64_t{1}, std::int64_t{2}}); }).isEmpty());
 }
 
-TEST_F(TypedLayerPathsTest, InsertAllChecksEveryRowFirstAndWritesAllOrNothing) {
+TEST_F(TypedLayerPathsTest, InsertAllWritesAllOrNothingAnInvalidRowIncluded) {
     QSignalSpy committed(db.get(), &AppDatabase::tablesCommitted);
     auto rows = someNotes(5);
     rows[3].title = Slot<QString>::null();
@@ -128,6 +128,40 @@ TEST_F(TypedLayerPathsTest, JobReadsShareATransactionThatGivesWayToWritesAndEnds
     });
     exec([](DbSession& s) { EXPECT_FALSE(s.connection().inTransaction()); });
     QTRY_COMPARE(committed.count(), 2);
+}
+
+// Notes kept in a table without column types, so cells come back as stored.
+class LooseNotesTable : public NotesTable {
+public:
+    using NotesTable::NotesTable;
+    QString actualTableName() const override { return QStringLiteral("loose_notes"); }
+};
+
+TEST_F(TypedLayerPathsTest, StatementReadsConvertValuesAsTheLabelReadsDo) {
+    const LooseNotesTable loose(db.get());
+    exec([&](DbSession& s) {
+        s.executeOnce(QStringLiteral("CREATE TABLE loose_notes (id, title, body, pinned, created_at)"));
+        s.execute(QStringLiteral("INSERT INTO loose_notes VALUES (7, 2.5, 3, '0', 9.9), ('b', 'x', NULL, 5, '42'), "
+                                 "('c', 'y', 'z', 0.0, 1)"));
+    });
+    const auto byStatement = value<std::vector<Note>>([&](DbSession& s) { return s.get(select(loose).orderBy(QStringLiteral("rowid"))); });
+    const auto byLabel = value<std::vector<Note>>([&](DbSession& s) {
+        const SqlRows rows = s.select(QStringLiteral("SELECT id, title, body, pinned, created_at FROM loose_notes ORDER BY rowid"));
+        std::vector<Note> out;
+        for (std::size_t i = 0; i < rows.size(); ++i) out.push_back(loose.map(rows.row(i)));
+        return out;
+    });
+    ASSERT_EQ(byStatement.size(), 3u);
+    EXPECT_EQ(byStatement, byLabel);
+    EXPECT_EQ(byStatement[0].id, QStringLiteral("7"));
+    EXPECT_EQ(byStatement[0].title, QStringLiteral("2.5"));
+    EXPECT_EQ(byStatement[0].createdAt, 9);
+    EXPECT_TRUE(byStatement[1].pinned);
+    EXPECT_EQ(byStatement[1].createdAt, 42);
+
+    exec([](DbSession& s) { s.execute(QStringLiteral("INSERT INTO loose_notes VALUES ('d', NULL, NULL, 0, 1)")); });
+    const QString failure = thrown([&](DbSession& s) { s.get(select(loose)); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("NULL in the NOT NULL column loose_notes.title"))) << failure.toStdString();
 }
 
 }  // namespace
