@@ -1,5 +1,7 @@
 // Side by side: SQLite on a plain file, SQLCipher, and the engine's typed
-// layer through its worker, on the same rows. Run: build-bench/bench/dv_db_bench
+// layer through its worker, on the same rows. Every case works on files of
+// its own and checks what it read or wrote. Run: build-bench/bench/dv_db_bench
+// (DV_BENCH_ITERATIONS=n fixes the number of iterations, for instruction counts).
 #include "core/db/app_database.h"
 #include "core/db/sqlite_connection.h"
 #include "core/time/clock.h"
@@ -7,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -27,6 +29,7 @@ namespace {
 constexpr int kRows = 10000;
 constexpr int kPointReads = 1000;
 constexpr int kCacheKiB = 32 * 1024;  // the engine's page cache
+constexpr int kSmallCacheKiB = 256;   // smaller than the notes table: pages are decrypted while reading
 const QByteArray kKey = "bench-key-0123456789abcdefghijklmnopqrstuvwx=";
 
 QTemporaryDir& scratch() {
@@ -34,7 +37,16 @@ QTemporaryDir& scratch() {
     return dir;
 }
 
+// A new folder for each case, so no case reads what another left behind.
+QString freshFolder() {
+    static int n = 0;
+    const QString folder = scratch().filePath(QStringLiteral("case%1").arg(++n));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QString noteId(int i) { return QStringLiteral("note-%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString noteTitle(int i) { return QStringLiteral("عنوان الملاحظة %1").arg(i); }
 
 // ------------------------------------------------------------ raw C API
 struct Raw {
@@ -43,16 +55,14 @@ struct Raw {
     sqlite3_stmt* byId = nullptr;
     sqlite3_stmt* all = nullptr;
 
-    explicit Raw(bool encrypted) {
-        const QString path = scratch().filePath(encrypted ? QStringLiteral("raw-cipher.db") : QStringLiteral("raw-plain.db"));
+    explicit Raw(bool encrypted, int cacheKiB = kCacheKiB) {
+        const QString path = freshFolder() + (encrypted ? QStringLiteral("/raw-cipher.db") : QStringLiteral("/raw-plain.db"));
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (encrypted) sqlite3_key_v2(db, "main", kKey.constData(), kKey.size());
-        exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKiB));
+        exec(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
         exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         exec(NotesTable(nullptr).createTableSql());
-        sqlite3_prepare_v2(db, "INSERT INTO notes (id, title, body, pinned, created_at) VALUES (?1, ?2, ?3, ?4, ?5)", -1, &insert, nullptr);
-        sqlite3_prepare_v2(db, "SELECT id, title, body, pinned, created_at FROM notes WHERE id = ?1", -1, &byId, nullptr);
-        sqlite3_prepare_v2(db, "SELECT id, title, body, pinned, created_at FROM notes", -1, &all, nullptr);
+        prepareAll(db, &insert, &byId, &all);
     }
     ~Raw() {
         sqlite3_finalize(insert);
@@ -60,12 +70,26 @@ struct Raw {
         sqlite3_finalize(all);
         sqlite3_close_v2(db);
     }
+    static void prepareAll(sqlite3* db, sqlite3_stmt** insert, sqlite3_stmt** byId, sqlite3_stmt** all) {
+        if (insert)
+            sqlite3_prepare_v2(db, "INSERT INTO notes (id, title, body, pinned, created_at) VALUES (?1, ?2, ?3, ?4, ?5)", -1, insert, nullptr);
+        if (byId) sqlite3_prepare_v2(db, "SELECT id, title, body, pinned, created_at FROM notes WHERE id = ?1", -1, byId, nullptr);
+        if (all) sqlite3_prepare_v2(db, "SELECT id, title, body, pinned, created_at FROM notes", -1, all, nullptr);
+    }
     void exec(const QString& sql) { sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+    std::int64_t count() {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM notes", -1, &s, nullptr);
+        sqlite3_step(s);
+        const std::int64_t n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return n;
+    }
 
     void insertAll() {
         exec(QStringLiteral("BEGIN"));
         for (int i = 0; i < kRows; ++i) {
-            const QByteArray id = noteId(i).toUtf8(), title = QStringLiteral("عنوان الملاحظة %1").arg(i).toUtf8();
+            const QByteArray id = noteId(i).toUtf8(), title = noteTitle(i).toUtf8();
             sqlite3_bind_text(insert, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, title.constData(), title.size(), SQLITE_TRANSIENT);
             sqlite3_bind_null(insert, 3);
@@ -89,15 +113,15 @@ struct Raw {
         n.createdAt = sqlite3_column_int64(s, 4);
         return n;
     }
-    Note point(const QString& id) {
+    static std::optional<Note> point(sqlite3_stmt* byId, const QString& id) {
         const QByteArray utf8 = id.toUtf8();
         sqlite3_bind_text(byId, 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-        Note n;
+        std::optional<Note> n;
         if (sqlite3_step(byId) == SQLITE_ROW) n = read(byId);
         sqlite3_reset(byId);
         return n;
     }
-    std::vector<Note> list() {
+    static std::vector<Note> list(sqlite3_stmt* all) {
         std::vector<Note> out;
         while (sqlite3_step(all) == SQLITE_ROW) out.push_back(read(all));
         sqlite3_reset(all);
@@ -109,16 +133,23 @@ struct Raw {
 struct Layer {
     std::unique_ptr<AppDatabase> db;
     std::unique_ptr<NotesTable> notes;
+    // Built once, bound per call, as a repository keeps its queries.
+    std::optional<SelectQuery<NotesTable>> byId, all;
 
-    Layer() {
-        static int instance = 0;
-        const QString path = scratch().filePath(QStringLiteral("layer%1/dalvor.db").arg(++instance));
+    explicit Layer(int cacheKiB = kCacheKiB) {
         AppDatabaseConfig config;
-        config.path = path;
+        config.path = freshFolder() + QStringLiteral("/dalvor.db");
         config.key = QString::fromUtf8(kKey);
         config.hooks.onCreate = [](DbSession& s) { s.executeOnce(NotesTable(nullptr).createTableSql()); };
         db = std::make_unique<AppDatabase>(std::move(config));
         notes = std::make_unique<NotesTable>(db.get());
+        byId = select(*notes).where(QStringLiteral("id = ?1"));
+        all = select(*notes);
+        if (cacheKiB != kCacheKiB)
+            await<Unit>([cacheKiB](DbSession& s) -> Result<Unit> {
+                s.connection().queryUncached(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
+                return Unit{};
+            });
     }
     template <typename T, typename F>
     T await(F job) {
@@ -126,17 +157,40 @@ struct Layer {
         f.waitForFinished();
         return f.takeResult().value();
     }
+    std::int64_t count() {
+        return await<std::int64_t>([this](DbSession& s) -> Result<std::int64_t> { return s.count(select(*notes)); });
+    }
+    static std::vector<NotesCompanion> rows() {
+        std::vector<NotesCompanion> out;
+        out.reserve(kRows);
+        for (int i = 0; i < kRows; ++i) {
+            auto c = NotesCompanion::insert(noteId(i), noteTitle(i), 1700000000000LL + i);
+            c.body = Slot<QString>::null();
+            c.pinned = (i % 2) != 0;
+            out.push_back(std::move(c));
+        }
+        return out;
+    }
     void insertAll() {
+        await<std::int64_t>([this](DbSession& s) -> Result<std::int64_t> { return s.insertAll(*notes, rows()); });
+    }
+    void insertEach() {
         await<Unit>([this](DbSession& s) -> Result<Unit> {
             return s.transaction([&]() -> Result<Unit> {
                 for (int i = 0; i < kRows; ++i) {
-                    auto c = NotesCompanion::insert(noteId(i), QStringLiteral("عنوان الملاحظة %1").arg(i), 1700000000000LL + i);
+                    auto c = NotesCompanion::insert(noteId(i), noteTitle(i), 1700000000000LL + i);
                     c.body = Slot<QString>::null();
                     c.pinned = (i % 2) != 0;
                     s.insert(*notes, c);
                 }
                 return Unit{};
             });
+        });
+    }
+    void clear() {
+        await<Unit>([](DbSession& s) -> Result<Unit> {
+            s.execute(QStringLiteral("DELETE FROM notes"));
+            return Unit{};
         });
     }
 };
@@ -149,7 +203,11 @@ std::vector<QString> randomIds() {
     return ids;
 }
 
-// ------------------------------------------------------------ benchmarks
+void expectCount(benchmark::State& state, std::int64_t got, std::int64_t want, const char* what) {
+    if (got != want) state.SkipWithError(QStringLiteral("%1: %2 instead of %3").arg(QLatin1String(what)).arg(got).arg(want).toUtf8().constData());
+}
+
+// ------------------------------------------------------------ inserts
 template <bool Encrypted>
 void BM_RawInsert10k(benchmark::State& state) {
     Raw raw(Encrypted);
@@ -158,39 +216,61 @@ void BM_RawInsert10k(benchmark::State& state) {
         raw.exec(QStringLiteral("DELETE FROM notes"));
         state.ResumeTiming();
         raw.insertAll();
+        state.PauseTiming();
+        expectCount(state, raw.count(), kRows, "rows written");
+        state.ResumeTiming();
     }
 }
 
+template <bool Batch>
 void BM_LayerInsert10k(benchmark::State& state) {
     Layer layer;
     for (auto _ : state) {
         state.PauseTiming();
-        layer.await<Unit>([](DbSession& s) -> Result<Unit> { s.execute(QStringLiteral("DELETE FROM notes")); return Unit{}; });
+        layer.clear();
         state.ResumeTiming();
-        layer.insertAll();
+        if constexpr (Batch) layer.insertAll();
+        else layer.insertEach();
+        state.PauseTiming();
+        expectCount(state, layer.count(), kRows, "rows written");
+        state.ResumeTiming();
     }
 }
 
-template <bool Encrypted>
+// ------------------------------------------------------------ point reads
+template <bool Encrypted, bool OneTransaction>
 void BM_RawPointReads1k(benchmark::State& state) {
     Raw raw(Encrypted);
     raw.insertAll();
     const auto ids = randomIds();
-    for (auto _ : state)
-        for (const auto& id : ids) benchmark::DoNotOptimize(raw.point(id));
+    for (auto _ : state) {
+        int hits = 0;
+        if (OneTransaction) raw.exec(QStringLiteral("BEGIN"));
+        for (const auto& id : ids) hits += Raw::point(raw.byId, id).has_value();
+        if (OneTransaction) raw.exec(QStringLiteral("COMMIT"));
+        expectCount(state, hits, kPointReads, "point reads found");
+    }
 }
 
-// 1,000 reads in one job: the typed layer's own cost.
+// 1,000 reads in one job, the query built once and bound per read (or, to
+// compare, built anew for every read).
+template <bool BuiltPerRead>
 void BM_LayerPointReads1k(benchmark::State& state) {
     Layer layer;
     layer.insertAll();
     const auto ids = randomIds();
     for (auto _ : state) {
-        layer.await<Unit>([&](DbSession& s) -> Result<Unit> {
-            for (const auto& id : ids)
-                benchmark::DoNotOptimize(s.getSingleOrNull(select(*layer.notes).where(QStringLiteral("id = ?1"), {id})));
-            return Unit{};
+        const int hits = layer.await<int>([&](DbSession& s) -> Result<int> {
+            int found = 0;
+            for (const auto& id : ids) {
+                if constexpr (BuiltPerRead)
+                    found += s.getSingleOrNull(select(*layer.notes).where(QStringLiteral("id = ?1"), {id})).has_value();
+                else
+                    found += s.getSingleOrNull(*layer.byId, {id}).has_value();
+            }
+            return found;
         });
+        expectCount(state, hits, kPointReads, "point reads found");
     }
 }
 
@@ -199,27 +279,80 @@ void BM_LayerPointReads1kAsJobs(benchmark::State& state) {
     Layer layer;
     layer.insertAll();
     const auto ids = randomIds();
-    for (auto _ : state)
+    for (auto _ : state) {
+        int hits = 0;
         for (const auto& id : ids)
-            benchmark::DoNotOptimize(layer.await<std::optional<Note>>([&layer, id](DbSession& s) -> Result<std::optional<Note>> {
-                return s.getSingleOrNull(select(*layer.notes).where(QStringLiteral("id = ?1"), {id}));
-            }));
+            hits += layer.await<std::optional<Note>>([&layer, id](DbSession& s) -> Result<std::optional<Note>> {
+                return s.getSingleOrNull(*layer.byId, {id});
+            }).has_value();
+        expectCount(state, hits, kPointReads, "point reads found");
+    }
 }
 
-template <bool Encrypted>
+// ------------------------------------------------------------ list reads
+template <bool Encrypted, int CacheKiB>
 void BM_RawList10k(benchmark::State& state) {
-    Raw raw(Encrypted);
+    Raw raw(Encrypted, CacheKiB);
     raw.insertAll();
-    for (auto _ : state) benchmark::DoNotOptimize(raw.list());
+    std::vector<Note> held;  // as a screen keeps its list until the next one comes
+    for (auto _ : state) {
+        held = Raw::list(raw.all);
+        expectCount(state, static_cast<std::int64_t>(held.size()), kRows, "rows read");
+    }
 }
 
+template <int CacheKiB>
 void BM_LayerList10k(benchmark::State& state) {
+    Layer layer(CacheKiB);
+    layer.insertAll();
+    std::vector<Note> held;
+    for (auto _ : state) {
+        held = layer.await<std::vector<Note>>([&](DbSession& s) -> Result<std::vector<Note>> { return s.get(*layer.all); });
+        expectCount(state, static_cast<std::int64_t>(held.size()), kRows, "rows read");
+    }
+}
+
+// Delivered as screens receive a list: a live query opened by the screen, its
+// first result through the UI thread's event loop; the list of the screen
+// before is let go on this thread as the next one opens.
+template <typename Open>
+void deliverThroughLoop(benchmark::State& state, Open open) {
+    std::unique_ptr<LiveQuery<std::vector<Note>>> live;
+    QEventLoop loop;
+    for (auto _ : state) {
+        live.reset();
+        live = open();
+        QObject::connect(live.get(), &LiveQueryBase::changed, &loop, &QEventLoop::quit);
+        loop.exec();
+        expectCount(state, live->value() ? static_cast<std::int64_t>(live->value()->size()) : -1, kRows, "rows delivered");
+    }
+}
+
+void BM_LayerList10kToUi(benchmark::State& state) {
     Layer layer;
     layer.insertAll();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(layer.await<std::vector<Note>>([&](DbSession& s) -> Result<std::vector<Note>> { return s.get(select(*layer.notes)); }));
+    deliverThroughLoop(state, [&] { return layer.db->watch(*layer.all); });
 }
 
+// The raw code run as a job of the same worker and delivered the same way:
+// what the threading costs apart from the typed layer.
+void BM_RawJobList10kToUi(benchmark::State& state) {
+    Layer layer;
+    layer.insertAll();
+    sqlite3_stmt* all = nullptr;
+    deliverThroughLoop(state, [&] {
+        return layer.db->watch<std::vector<Note>>({QStringLiteral("notes")}, [&](DbSession& s) -> Result<std::vector<Note>> {
+            if (!all) Raw::prepareAll(s.connection().handle(), nullptr, nullptr, &all);
+            return Raw::list(all);
+        });
+    });
+    layer.await<Unit>([&](DbSession&) -> Result<Unit> {
+        sqlite3_finalize(all);
+        return Unit{};
+    });
+}
+
+// ------------------------------------------------------------ live query
 // From the end of a commit to the live query's new list of 1,000 rows on this thread.
 void BM_LiveQueryRefresh1k(benchmark::State& state) {
     Layer layer;
@@ -241,47 +374,79 @@ void BM_LiveQueryRefresh1k(benchmark::State& state) {
         });
         loop.exec();
         const auto elapsed = std::chrono::steady_clock::now() - *committedAt;
-        if (live->value()->size() != 1000u) state.SkipWithError("wrong row count");
+        expectCount(state, static_cast<std::int64_t>(live->value()->size()), 1000, "live rows");
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     }
 }
 
-BENCHMARK(BM_RawInsert10k<false>)->Name("insert10k/sqlite_plain")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInsert10k<true>)->Name("insert10k/sqlcipher_raw")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayerInsert10k)->Name("insert10k/layer")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawPointReads1k<false>)->Name("point_reads1k/sqlite_plain")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawPointReads1k<true>)->Name("point_reads1k/sqlcipher_raw")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LayerPointReads1k)->Name("point_reads1k/layer")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LayerPointReads1kAsJobs)->Name("point_reads1k/layer_one_job_each")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawList10k<false>)->Name("list10k/sqlite_plain")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawList10k<true>)->Name("list10k/sqlcipher_raw")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayerList10k)->Name("list10k/layer")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LiveQueryRefresh1k)->Name("live_refresh1k/layer")->UseManualTime()->Unit(benchmark::kMillisecond);
+void registerAll() {
+    const char* fixed = std::getenv("DV_BENCH_ITERATIONS");
+    const int iterations = fixed ? std::atoi(fixed) : 0;
+    auto add = [iterations](const char* name, void (*fn)(benchmark::State&), benchmark::TimeUnit unit) {
+        // Wall time: the layer's work happens on its worker while this thread waits.
+        auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(unit)->UseRealTime();
+        if (iterations > 0) b->Iterations(iterations);
+        return b;
+    };
+    using benchmark::kMicrosecond;
+    using benchmark::kMillisecond;
+    add("insert10k/sqlite_plain", BM_RawInsert10k<false>, kMillisecond);
+    add("insert10k/sqlcipher_raw", BM_RawInsert10k<true>, kMillisecond);
+    add("insert10k/layer", BM_LayerInsert10k<true>, kMillisecond);
+    add("insert10k/layer_row_by_row", BM_LayerInsert10k<false>, kMillisecond);
+    add("point_reads1k/sqlite_plain", BM_RawPointReads1k<false, false>, kMicrosecond);
+    add("point_reads1k/sqlcipher_raw", BM_RawPointReads1k<true, false>, kMicrosecond);
+    add("point_reads1k/sqlcipher_raw_one_transaction", BM_RawPointReads1k<true, true>, kMicrosecond);
+    add("point_reads1k/layer", BM_LayerPointReads1k<false>, kMicrosecond);
+    add("point_reads1k/layer_query_built_per_read", BM_LayerPointReads1k<true>, kMicrosecond);
+    add("point_reads1k/layer_one_job_each", BM_LayerPointReads1kAsJobs, kMicrosecond);
+    add("list10k/sqlite_plain", BM_RawList10k<false, kCacheKiB>, kMillisecond);
+    add("list10k/sqlcipher_raw", BM_RawList10k<true, kCacheKiB>, kMillisecond);
+    add("list10k/layer", BM_LayerList10k<kCacheKiB>, kMillisecond);
+    add("list10k_small_cache/sqlite_plain", BM_RawList10k<false, kSmallCacheKiB>, kMillisecond);
+    add("list10k_small_cache/sqlcipher_raw", BM_RawList10k<true, kSmallCacheKiB>, kMillisecond);
+    add("list10k_small_cache/layer", BM_LayerList10k<kSmallCacheKiB>, kMillisecond);
+    add("list10k_to_ui/raw_as_job", BM_RawJobList10kToUi, kMillisecond);
+    add("list10k_to_ui/layer", BM_LayerList10kToUi, kMillisecond);
+    benchmark::RegisterBenchmark("live_refresh1k/layer", BM_LiveQueryRefresh1k)->Unit(kMillisecond)->UseManualTime();
+}
 
 // Prints the ratios the engine is held to after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
+        for (const auto& r : runs) {
+            if (r.error_occurred) failed_ = true;
             if (r.aggregate_name.empty() || r.aggregate_name == "mean")
-                times_[r.run_name.str()] = r.GetAdjustedRealTime() * unitMs(r.time_unit);
+                times_[r.run_name.function_name] = r.GetAdjustedRealTime() * unitMs(r.time_unit);
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto ratio = [this](const char* a, const char* b) {
-            const double x = times_[a], y = times_[b];
-            std::printf("  %-40s / %-32s = %.2fx\n", a, b, y > 0 ? x / y : 0.0);
+        auto ratio = [this](const std::string& a, const std::string& b, double target) {
+            if (!times_.count(a) || !times_.count(b)) return;  // a case left out by the filter
+            const double q = times_[a] / times_[b];
+            const char* verdict = target <= 0 ? "" : (q <= target ? "  ok" : "  OVER");
+            std::printf("  %-44s / %-30s = %.2fx%s\n", a.c_str(), b.c_str(), q, verdict);
         };
-        std::printf("\nRatios (targets: sqlcipher <= 1.15x plain for warm reads, layer <= 1.3x sqlcipher)\n");
-        for (const char* op : {"insert10k", "point_reads1k", "list10k"}) {
-            const std::string o(op);
-            ratio((o + "/sqlcipher_raw").c_str(), (o + "/sqlite_plain").c_str());
-            ratio((o + "/layer").c_str(), (o + "/sqlcipher_raw").c_str());
-        }
-        ratio("point_reads1k/layer_one_job_each", "point_reads1k/sqlcipher_raw");
-        std::printf("  live query refresh of 1,000 rows: %.3f ms (target < 5 ms)\n",
-                    times_["live_refresh1k/layer/manual_time"]);
+        std::printf("\nSQLCipher / plain SQLite (target <= 1.10x)\n");
+        for (const char* op : {"insert10k", "point_reads1k", "list10k", "list10k_small_cache"})
+            ratio(std::string(op) + "/sqlcipher_raw", std::string(op) + "/sqlite_plain", 1.10);
+        std::printf("Layer / raw SQLCipher (target <= 1.2x)\n");
+        for (const char* op : {"insert10k", "point_reads1k", "list10k", "list10k_small_cache"})
+            ratio(std::string(op) + "/layer", std::string(op) + "/sqlcipher_raw", 1.2);
+        ratio("list10k_to_ui/layer", "list10k/sqlcipher_raw", 1.2);
+        std::printf("Apart\n");
+        ratio("list10k_to_ui/raw_as_job", "list10k/sqlcipher_raw", 0);
+        ratio("list10k_to_ui/layer", "list10k_to_ui/raw_as_job", 0);
+        ratio("insert10k/layer_row_by_row", "insert10k/sqlcipher_raw", 0);
+        ratio("point_reads1k/layer", "point_reads1k/sqlcipher_raw_one_transaction", 0);
+        ratio("point_reads1k/layer_query_built_per_read", "point_reads1k/sqlcipher_raw", 0);
+        ratio("point_reads1k/layer_one_job_each", "point_reads1k/sqlcipher_raw", 0);
+        if (times_.count("live_refresh1k/layer"))
+            std::printf("  live query refresh of 1,000 rows: %.3f ms (target < 5 ms)\n", times_["live_refresh1k/layer"]);
+        if (failed_) std::printf("\nSOME CASES FAILED THEIR CHECKS: the figures above are not valid.\n");
     }
 
 private:
@@ -294,6 +459,7 @@ private:
         }
     }
     std::map<std::string, double> times_;
+    bool failed_ = false;
 };
 
 }  // namespace
@@ -301,6 +467,7 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    registerAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -267,7 +267,7 @@ def table_header(t):
     out = [BANNER.format(source=t.source + ".tables"), "#pragma once\n",
            '#include "core/db/table_api.h"\n',
            "#include <QString>\n", "#include <cstdint>", "#include <optional>\n",
-           "class QJsonObject;\n", "namespace dv {\n"]
+           "class QJsonObject;\n", "namespace dv {\n", "class StatementRow;\n"]
 
     out.append(f"// One row of {t.sql}.")
     out.append(f"struct {t.row} {{")
@@ -328,6 +328,8 @@ def table_header(t):
     out.append("    // Reads the columns labelled <prefix>.<column> (bare names without a prefix);")
     out.append("    // throws DbException on NULL in a NOT NULL column.")
     out.append("    Row map(const SqlRow& row, const QString& prefix = {}) const;")
+    out.append("    // The same, straight from a stepping statement (typed reads).")
+    out.append("    Row read(const StatementRow& row) const;")
     out.append("    // For outer joins: no row when none of the prefixed labels holds a value.")
     out.append("    std::optional<Row> mapIfPresent(const SqlRow& row, const QString& prefix) const;")
     out.append("    bool holdsRow(const SqlRow& row, const QString& prefix) const;\n")
@@ -428,6 +430,9 @@ def table_source(t):
     out.append("    const RowReader r(*this, row, prefix);")
     out.append(f"    return {t.row}{{\n        {reads}}};")
     out.append("}\n")
+    out.append(f"{t.row} {d}::read(const StatementRow& r) const {{")
+    out.append(f"    return {t.row}{{\n        {reads}}};")
+    out.append("}\n")
     out.append(f"std::optional<{t.row}> {d}::mapIfPresent(const SqlRow& row, const QString& prefix) const {{")
     out.append("    if (!holdsRow(row, prefix)) return std::nullopt;")
     out.append("    return map(row, prefix);\n}\n")
@@ -444,6 +449,7 @@ def table_source(t):
 def group_source(source, tables):
     out = [BANNER.format(source=source + ".tables")]
     out.extend(f'#include "core/db/tables/{t.header}"' for t in tables)
+    out.append('#include "core/db/statement_row.h"')
     out.append('#include "core/db/tables/table_support.h"\n')
     out.append("#include <QJsonObject>\n")
     out.append("namespace dv {\n")

@@ -3,7 +3,9 @@
 #include "core/db/journal_changes.h"
 #include "core/db/select_query.h"
 #include "core/db/sqlite_connection.h"
+#include "core/db/statement_row.h"
 #include "core/db/table_api.h"
+#include "core/db/tables/table_support.h"
 #include "core/domain/result.h"
 
 #include <QSet>
@@ -71,17 +73,18 @@ public:
     // Statements that are not kept prepared: schema changes, VACUUM INTO, PRAGMA.
     std::int64_t executeOnce(const QString& sql, const std::vector<SqlValue>& binds = {});
 
-    // Typed reads.
+    // Typed reads. `more` gives values to the parameters the query left open
+    // (after its own), so that a query is built once and bound per call.
     template <typename D>
-    std::vector<typename D::Row> get(const SelectQuery<D>& q);
+    std::vector<typename D::Row> get(const SelectQuery<D>& q, const std::vector<SqlValue>& more = {});
     template <typename D>
-    JoinedRows getJoined(const SelectQuery<D>& q);
+    JoinedRows getJoined(const SelectQuery<D>& q, const std::vector<SqlValue>& more = {});
+    template <typename D>  // throws on more than one
+    std::optional<typename D::Row> getSingleOrNull(const SelectQuery<D>& q, const std::vector<SqlValue>& more = {});
+    template <typename D>  // throws unless exactly one
+    typename D::Row getSingle(const SelectQuery<D>& q, const std::vector<SqlValue>& more = {});
     template <typename D>
-    std::optional<typename D::Row> getSingleOrNull(const SelectQuery<D>& q);  // throws on more than one
-    template <typename D>
-    typename D::Row getSingle(const SelectQuery<D>& q);  // throws unless exactly one
-    template <typename D>
-    std::int64_t count(const SelectQuery<D>& q);
+    std::int64_t count(const SelectQuery<D>& q, const std::vector<SqlValue>& more = {});
 
     // Typed writes; each partial row is checked before any SQL runs.
     template <typename D>
@@ -99,6 +102,11 @@ public:
     template <typename D>
     std::vector<typename D::Row> updateReturning(const D& table, const typename D::Companion& row,
                                                  const QString& where, const std::vector<SqlValue>& binds = {});
+    // Many rows of one table in one transaction (a savepoint inside an open
+    // one): all or nothing, an invalid row included. Gives the number of rows written.
+    template <typename D>
+    std::int64_t insertAll(const D& table, const std::vector<typename D::Companion>& rows,
+                           InsertMode mode = InsertMode::Insert);
     template <typename D>
     std::int64_t deleteWhere(const D& table, const QString& where, const std::vector<SqlValue>& binds = {});
 
@@ -127,9 +135,26 @@ private:
     template <typename D>
     std::vector<typename D::Row> selectMapped(const D& table, const QString& sql, const std::vector<SqlValue>& binds,
                                               const QString& prefix = {});
-    // The text of a typed write, made once per table, form and set of present columns.
     template <typename D>
-    const QString& writeSql(const D& table, const ColumnValues& values, int form, const std::function<QString()>& make);
+    std::vector<typename D::Row> readRows(const D& table, SqliteConnection::Prepared& p,
+                                          const std::vector<SqlValue>& binds, const std::vector<SqlValue>* more,
+                                          const QString& prefix);
+    struct WriteText {
+        QString sql;
+        std::uint64_t key = 0;  // 0: not kept, looked up by its text
+    };
+    // The text of a typed write, made once per table, form and set of present columns.
+    template <typename D, typename Make>
+    const WriteText& writeSql(const D& table, const ColumnValues& values, int form, const Make& make);
+    SqliteConnection::Prepared& statementOf(const WriteText& w) {
+        return w.key ? conn_.cached(w.key, w.sql) : conn_.cached(w.sql);
+    }
+    template <typename D>
+    std::int64_t insertValues(const D& table, const ColumnValues& values, InsertMode mode);
+    // The table's check of a partial row, on its column values made once.
+    template <typename D>
+    static void checkColumns(const D& table, const typename D::Companion& row, const ColumnValues& values,
+                             bool inserting);
     static std::vector<SqlValue> valuesOf(const ColumnValues& values, const std::vector<SqlValue>& more = {});
     static std::vector<SqlValue> valuesOf(ColumnValues&& values);
     static QString returningList(const QStringList& columns);
@@ -150,7 +175,15 @@ private:
             return std::hash<const void*>()(k.table) ^ (std::hash<std::uint64_t>()(k.columns) * 31 + k.form);
         }
     };
-    std::unordered_map<WriteShape, QString, WriteShapeHash> writeSql_;
+    std::unordered_map<WriteShape, WriteText, WriteShapeHash> writeSql_;
+    // The last shape written: rows of one table in a row come with the same
+    // literal column names, so the next finds it by their addresses.
+    struct LastWrite {
+        const void* table = nullptr;
+        int form = -1;
+        std::vector<const void*> names;
+        const WriteText* text = nullptr;
+    } lastWrite_;
 
     SqliteConnection& conn_;
     const Clock& clock_;
@@ -224,16 +257,46 @@ QString DbSession::updateSql(const D& table, const ColumnValues& values, const Q
 template <typename D>
 std::vector<typename D::Row> DbSession::selectMapped(const D& table, const QString& sql,
                                                      const std::vector<SqlValue>& binds, const QString& prefix) {
+    if constexpr (ReadsStatementRows<D>) {
+        return readRows(table, conn_.cached(sql), binds, nullptr, prefix);
+    } else {
+        std::vector<typename D::Row> out;
+        conn_.queryEach(sql, binds, [&](const SqlRow& row) { out.push_back(table.map(row, prefix)); },
+                        [&](std::size_t expected) { out.reserve(expected); });
+        afterStatement();
+        return out;
+    }
+}
+
+template <typename D>
+std::vector<typename D::Row> DbSession::readRows(const D& table, SqliteConnection::Prepared& p,
+                                                 const std::vector<SqlValue>& binds, const std::vector<SqlValue>* more,
+                                                 const QString& prefix) {
     std::vector<typename D::Row> out;
-    conn_.queryEach(sql, binds, [&](const SqlRow& row) { out.push_back(table.map(row, prefix)); },
-                    [&](std::size_t expected) { out.reserve(expected); });
+    {
+        SqliteConnection::Run run(conn_, p, binds, more);
+        if (run.next()) {
+            out.reserve(std::max<std::size_t>(run.rowsLastRun(), 1));
+            TextArena texts;
+            const StatementRow row(run.statement(), RowReader::positions(table, run.layout(), prefix), texts, table,
+                                   prefix);
+            do {
+                out.push_back(table.read(row));
+            } while (run.next());
+        }
+    }
     afterStatement();
     return out;
 }
 
-template <typename D>
-const QString& DbSession::writeSql(const D& table, const ColumnValues& values, int form,
-                                   const std::function<QString()>& make) {
+template <typename D, typename Make>
+const DbSession::WriteText& DbSession::writeSql(const D& table, const ColumnValues& values, int form, const Make& make) {
+    LastWrite& last = lastWrite_;
+    if (last.text && last.table == &table && last.form == form && last.names.size() == values.size()) {
+        std::size_t i = 0;
+        while (i < values.size() && values[i].first.constData() == last.names[i]) ++i;
+        if (i == values.size()) return *last.text;
+    }
     std::uint64_t mask = 0;
     const auto& columns = table.columns();
     std::size_t c = 0;
@@ -246,30 +309,57 @@ const QString& DbSession::writeSql(const D& table, const ColumnValues& values, i
         mask |= std::uint64_t{1} << c;
     }
     if (mask == ~std::uint64_t{0}) {
-        static thread_local QString once;
-        return once = make();
+        static thread_local WriteText once;
+        once.sql = make();
+        return once;
     }
     const WriteShape key{&table, form, mask};
     auto it = writeSql_.find(key);
-    if (it == writeSql_.end()) it = writeSql_.emplace(key, make()).first;
+    if (it == writeSql_.end()) it = writeSql_.emplace(key, WriteText{make(), newStatementKey()}).first;
+    last.table = &table;
+    last.form = form;
+    last.names.clear();
+    last.text = &it->second;
+    for (const auto& [name, value] : values) {
+        // Only literal names (no heap block) keep their address for good.
+        if (const_cast<QString&>(name).data_ptr().d_ptr()) last.text = nullptr;
+        last.names.push_back(name.constData());
+    }
     return it->second;
 }
 
 template <typename D>
-std::vector<typename D::Row> DbSession::get(const SelectQuery<D>& q) {
-    return selectMapped(q.table(), q.clauses().selectSql(), q.clauses().binds(),
-                        q.clauses().joined() ? q.table().actualTableName() : QString());
+void DbSession::checkColumns(const D& table, const typename D::Companion& row, const ColumnValues& values,
+                             bool inserting) {
+    const ValidationReport report = table.validateColumns(values, inserting);
+    if (!report.isValid()) throw DataValidationError(row.toString(), report);
 }
 
 template <typename D>
-JoinedRows DbSession::getJoined(const SelectQuery<D>& q) {
+std::vector<typename D::Row> DbSession::get(const SelectQuery<D>& q, const std::vector<SqlValue>& more) {
+    const QueryClauses& c = q.clauses();
+    const QString prefix = c.joined() ? q.table().actualTableName() : QString();
+    if constexpr (ReadsStatementRows<D>) {
+        return readRows(q.table(), conn_.cached(c.selectKey(), c.selectSql()), c.binds(), more.empty() ? nullptr : &more,
+                        prefix);
+    } else {
+        std::vector<SqlValue> binds = c.binds();
+        binds.insert(binds.end(), more.begin(), more.end());
+        return selectMapped(q.table(), c.selectSql(), binds, prefix);
+    }
+}
+
+template <typename D>
+JoinedRows DbSession::getJoined(const SelectQuery<D>& q, const std::vector<SqlValue>& more) {
     if (!q.clauses().joined()) throw DbException(QStringLiteral("getJoined on a select without joins"));
-    return JoinedRows(select(q.clauses().selectSql(), q.clauses().binds()));
+    std::vector<SqlValue> binds = q.clauses().binds();
+    binds.insert(binds.end(), more.begin(), more.end());
+    return JoinedRows(select(q.clauses().selectSql(), binds));
 }
 
 template <typename D>
-std::optional<typename D::Row> DbSession::getSingleOrNull(const SelectQuery<D>& q) {
-    auto rows = get(q);
+std::optional<typename D::Row> DbSession::getSingleOrNull(const SelectQuery<D>& q, const std::vector<SqlValue>& more) {
+    auto rows = get(q, more);
     if (rows.size() > 1)
         throw DbException(QStringLiteral("expected at most one row of %1, got %2")
                               .arg(q.table().actualTableName())
@@ -279,31 +369,67 @@ std::optional<typename D::Row> DbSession::getSingleOrNull(const SelectQuery<D>& 
 }
 
 template <typename D>
-typename D::Row DbSession::getSingle(const SelectQuery<D>& q) {
-    auto row = getSingleOrNull(q);
+typename D::Row DbSession::getSingle(const SelectQuery<D>& q, const std::vector<SqlValue>& more) {
+    auto row = getSingleOrNull(q, more);
     if (!row) throw DbException(QStringLiteral("expected one row of %1, got none").arg(q.table().actualTableName()));
     return std::move(*row);
 }
 
 template <typename D>
-std::int64_t DbSession::count(const SelectQuery<D>& q) {
-    const SqlRows rows = select(q.clauses().countSql(), q.clauses().binds());
-    return std::get<std::int64_t>(rows.at(0, 0));
+std::int64_t DbSession::count(const SelectQuery<D>& q, const std::vector<SqlValue>& more) {
+    const QueryClauses& c = q.clauses();
+    std::int64_t n = 0;
+    {
+        SqliteConnection::Run run(conn_, conn_.cached(c.countKey(), c.countSql()), c.binds(),
+                                  more.empty() ? nullptr : &more);
+        if (run.next()) n = sqlite3_column_int64(run.statement(), 0);
+        while (run.next()) {
+        }
+    }
+    afterStatement();
+    return n;
+}
+
+template <typename D>
+std::int64_t DbSession::insertValues(const D& table, const ColumnValues& values, InsertMode mode) {
+    const WriteText& w =
+        writeSql(table, values, static_cast<int>(mode), [&] { return insertSql(table, values, mode, false); });
+    {
+        SqliteConnection::Run run(conn_, statementOf(w), values);
+        while (run.next()) {
+        }
+    }
+    afterStatement();
+    return conn_.lastChanges();
 }
 
 template <typename D>
 std::int64_t DbSession::insert(const D& table, const typename D::Companion& row, InsertMode mode) {
-    checkPartialRow(table, row, true);
-    ColumnValues values = row.toColumns();
-    const QString& sql = writeSql(table, values, static_cast<int>(mode), [&] { return insertSql(table, values, mode, false); });
-    const std::int64_t changed = execute(sql, valuesOf(std::move(values)));
-    return changed ? conn_.lastInsertRowid() : 0;
+    const ColumnValues values = row.toColumns();
+    checkColumns(table, row, values, true);
+    return insertValues(table, values, mode) ? conn_.lastInsertRowid() : 0;
+}
+
+template <typename D>
+std::int64_t DbSession::insertAll(const D& table, const std::vector<typename D::Companion>& rows, InsertMode mode) {
+    if (rows.empty()) return 0;
+    // Each row is checked just before its write: a bad one throws and the
+    // transaction takes back the rows before it, so nothing is written.
+    return transaction([&] {
+        std::int64_t written = 0;
+        for (const auto& row : rows) {
+            const ColumnValues values = row.toColumns();
+            checkColumns(table, row, values, true);
+            written += insertValues(table, values, mode);
+        }
+        return written;
+    });
 }
 
 template <typename D>
 typename D::Row DbSession::insertReturning(const D& table, const typename D::Companion& row, InsertMode mode) {
-    checkPartialRow(table, row, true);
     const ColumnValues values = row.toColumns();
+    checkColumns(table, row, values, true);
     const auto rows = selectMapped(table, insertSql(table, values, mode, true), valuesOf(values));
     if (rows.empty()) throw DbException(QStringLiteral("insert into %1 wrote no row").arg(table.actualTableName()));
     return rows.front();
@@ -311,8 +437,8 @@ typename D::Row DbSession::insertReturning(const D& table, const typename D::Com
 
 template <typename D>
 std::optional<typename D::Row> DbSession::insertOrIgnoreReturning(const D& table, const typename D::Companion& row) {
-    checkPartialRow(table, row, true);
     const ColumnValues values = row.toColumns();
+    checkColumns(table, row, values, true);
     const auto rows = selectMapped(table, insertSql(table, values, InsertMode::Ignore, true), valuesOf(values));
     if (rows.empty()) return std::nullopt;
     return rows.front();
@@ -321,8 +447,8 @@ std::optional<typename D::Row> DbSession::insertOrIgnoreReturning(const D& table
 template <typename D>
 std::int64_t DbSession::update(const D& table, const typename D::Companion& row, const QString& where,
                                const std::vector<SqlValue>& binds) {
-    checkPartialRow(table, row, false);
     const ColumnValues values = row.toColumns();
+    checkColumns(table, row, values, false);
     if (values.empty()) return 0;
     return execute(updateSql(table, values, where, false), valuesOf(values, binds));
 }
@@ -330,8 +456,8 @@ std::int64_t DbSession::update(const D& table, const typename D::Companion& row,
 template <typename D>
 std::vector<typename D::Row> DbSession::updateReturning(const D& table, const typename D::Companion& row,
                                                         const QString& where, const std::vector<SqlValue>& binds) {
-    checkPartialRow(table, row, false);
     const ColumnValues values = row.toColumns();
+    checkColumns(table, row, values, false);
     if (values.empty()) return {};
     return selectMapped(table, updateSql(table, values, where, true), valuesOf(values, binds));
 }

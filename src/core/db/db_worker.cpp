@@ -91,7 +91,15 @@ void DbWorker::loop() {
             std::lock_guard lock(mutex_);
             error = openError_;
         }
+        if (connection_) connection_->beginJobReads();
         job(session_.get(), error);
+        if (connection_) {
+            try {
+                connection_->endJobReads();
+            } catch (const std::exception& e) {
+                qCWarning(lcDbWorker).noquote() << "ending a job's reads failed:" << e.what();
+            }
+        }
     }
     session_.reset();
     connection_.reset();

@@ -11,7 +11,9 @@ LiveQueryBase::LiveQueryBase(AppDatabase* db, QSet<QString> tables, QObject* par
 
 void LiveQueryBase::start() {
     running_ = true;
+    starting_ = true;
     runOnce();
+    starting_ = false;
 }
 
 void LiveQueryBase::onCommitted(const QSet<QString>& tables) {
@@ -35,6 +37,13 @@ void LiveQueryBase::schedule() {
 }
 
 void LiveQueryBase::finished(std::optional<AppFailure> failure) {
+    if (starting_) {
+        // A job done before its continuation was attached reports at once,
+        // still inside watch(): report on the next turn, once the caller has connected.
+        QMetaObject::invokeMethod(
+            this, [this, failure = std::move(failure)]() mutable { finished(std::move(failure)); }, Qt::QueuedConnection);
+        return;
+    }
     running_ = false;
     failure_ = std::move(failure);
     state_ = failure_ ? State::Error : State::Data;

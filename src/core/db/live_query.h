@@ -51,6 +51,7 @@ private:
     bool running_ = false;
     bool stale_ = false;      // a commit came during the run
     bool scheduled_ = false;  // a run is queued for the next turn
+    bool starting_ = false;   // inside the first run's start
 };
 
 // A query that keeps its result current: value() holds the last data (kept
@@ -83,9 +84,14 @@ namespace dv {
 
 template <typename T>
 void LiveQuery<T>::runOnce() {
-    database()->template run<T>(query_).then(this, [this](const Result<T>& r) {
+    database()->template run<T>(query_).then(this, [this](QFuture<Result<T>> f) {
+        // Moved out of the future's store rather than copied: a list may hold
+        // thousands of rows, and this continuation is the future's only reader.
+        // (takeResult() would reset the future while the worker's promise may
+        // still look at it.)
+        Result<T> r = std::move(const_cast<Result<T>&>(*f.constBegin()));
         if (r.isOk()) {
-            value_ = r.value();
+            value_ = std::move(r).value();
             finished(std::nullopt);
         } else {
             finished(r.failure());

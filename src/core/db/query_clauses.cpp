@@ -1,5 +1,6 @@
 #include "core/db/query_clauses.h"
 
+#include "core/db/sqlite_connection.h"
 #include "core/db/table_api.h"
 
 namespace dv {
@@ -61,6 +62,20 @@ void QueryClauses::addWhere(const QString& sql, std::vector<SqlValue> binds) {
     const QString shifted = QLatin1Char('(') + shiftParameters(sql, static_cast<int>(binds_.size())) + QLatin1Char(')');
     where_ = where_.isEmpty() ? shifted : where_ + QStringLiteral(" AND ") + shifted;
     for (auto& b : binds) binds_.push_back(std::move(b));
+}
+
+void QueryClauses::appendBinds(const std::vector<SqlValue>& more) {
+    binds_.insert(binds_.end(), more.begin(), more.end());  // the texts stay as they are
+}
+
+std::uint64_t QueryClauses::selectKey() const {
+    selectSql();
+    return texts_->selectKey;
+}
+
+std::uint64_t QueryClauses::countKey() const {
+    countSql();
+    return texts_->countKey;
 }
 
 void QueryClauses::addOrderBy(const QString& term) {
@@ -128,6 +143,7 @@ const QString& QueryClauses::selectSql() const {
         appendFrom(out);
         appendTail(out, true);
         t.select = std::move(out);
+        t.selectKey = newStatementKey();
         t.made.store(true, std::memory_order_relaxed);
     });
     return t.select;
@@ -140,6 +156,7 @@ const QString& QueryClauses::countSql() const {
         appendFrom(out);
         appendTail(out, false);
         t.count = std::move(out);
+        t.countKey = newStatementKey();
         t.made.store(true, std::memory_order_relaxed);
     });
     return t.count;

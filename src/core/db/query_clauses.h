@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,11 +50,19 @@ public:
     // Each text is made once and shared by the copies of this query.
     const QString& selectSql() const;
     const QString& countSql() const;
+    // Numbers that name the two texts for the statement cache, the same for
+    // every copy of this query, so that running it again builds no text.
+    std::uint64_t selectKey() const;
+    std::uint64_t countKey() const;
+
+    // Values for parameters the clauses left open, after their own values.
+    void appendBinds(const std::vector<SqlValue>& more);
 
 private:
     struct Texts {
         std::once_flag selectOnce, countOnce;
         QString select, count;
+        std::uint64_t selectKey = 0, countKey = 0;
         std::atomic<bool> made{false};
     };
     void changing();  // before a change: stop sharing the texts made for the old clauses

@@ -48,6 +48,15 @@ public:
         return *this;
     }
 
+    // This query with values for the parameters it left open. A query built
+    // once (say a repository member `byId_ = select(t).where("id = ?1")`) is
+    // bound per call: `s.getSingleOrNull(byId_, {id})` or `db.watch(byId_.bind({id}))`.
+    SelectQuery bind(const std::vector<SqlValue>& values) const {
+        SelectQuery bound(*this);
+        bound.clauses_.appendBinds(values);
+        return bound;
+    }
+
     const D& table() const { return *table_; }
     const QueryClauses& clauses() const { return clauses_; }
 

@@ -2,35 +2,52 @@
 
 #include "core/db/table_api.h"
 
+#include <QStringEncoder>
+
 #include <sqlite3.h>
+
+#include <atomic>
 
 namespace dv {
 namespace {
 // Enough for every statement the application writes; a runaway set of texts
 // (a caller building SQL per value) only costs re-preparing.
-constexpr int kMaxCachedStatements = 512;
+constexpr std::size_t kMaxCachedStatements = 512;
+// Keys of queries made per call come and go; past this many the map of keys
+// starts again (the statements stay).
+constexpr std::size_t kMaxStatementKeys = 4096;
 
-void bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& binds, sqlite3* db) {
-    const int expected = sqlite3_bind_parameter_count(stmt);
-    if (static_cast<int>(binds.size()) > expected)
-        throw DbException(QStringLiteral("%1 values bound to a statement with %2 parameters")
-                              .arg(binds.size())
-                              .arg(expected));
-    for (int i = 0; i < static_cast<int>(binds.size()); ++i) {
-        const SqlValue& v = binds[i];
-        int rc = SQLITE_OK;
-        if (isNull(v)) {
-            rc = sqlite3_bind_null(stmt, i + 1);
-        } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
-            rc = sqlite3_bind_int64(stmt, i + 1, *n);
-        } else if (const auto* d = std::get_if<double>(&v)) {
-            rc = sqlite3_bind_double(stmt, i + 1, *d);
-        } else {
-            const QByteArray utf8 = std::get<QString>(v).toUtf8();
-            rc = sqlite3_bind_text64(stmt, i + 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        if (rc != SQLITE_OK) throw DbException(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+void bindOne(sqlite3_stmt* stmt, int at, const SqlValue& v, sqlite3* db) {
+    int rc = SQLITE_OK;
+    if (isNull(v)) {
+        rc = sqlite3_bind_null(stmt, at);
+    } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
+        rc = sqlite3_bind_int64(stmt, at, *n);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        rc = sqlite3_bind_double(stmt, at, *d);
+    } else {
+        // Encoded into one buffer kept by the thread; the engine copies it.
+        static thread_local QByteArray utf8;
+        static thread_local QStringEncoder encode(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        const QString& text = std::get<QString>(v);
+        const qsizetype room = encode.requiredSpace(text.size());
+        if (utf8.size() < room) utf8.resize(std::max<qsizetype>(room, 256));
+        const char* end = encode.appendToBuffer(utf8.data(), text);
+        rc = sqlite3_bind_text64(stmt, at, utf8.constData(), static_cast<sqlite3_uint64>(end - utf8.constData()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+    if (rc != SQLITE_OK) throw DbException(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+}
+
+void bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& binds, const std::vector<SqlValue>* more, sqlite3* db) {
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    const std::size_t given = binds.size() + (more ? more->size() : 0);
+    if (static_cast<int>(given) > expected)
+        throw DbException(QStringLiteral("%1 values bound to a statement with %2 parameters").arg(given).arg(expected));
+    int at = 1;
+    for (const SqlValue& v : binds) bindOne(stmt, at++, v, db);
+    if (more)
+        for (const SqlValue& v : *more) bindOne(stmt, at++, v, db);
 }
 
 // Reads through the column's value object: one lookup per cell instead of
@@ -79,12 +96,15 @@ SqliteConnection::SqliteConnection(sqlite3* db) : db_(db) {
 
 SqliteConnection::~SqliteConnection() {
     dropCachedStatements();
+    sqlite3_finalize(beginRead_);
+    sqlite3_finalize(endRead_);
     if (db_) sqlite3_close_v2(db_);
 }
 
 void SqliteConnection::dropCachedStatements() {
-    for (auto& p : cache_) sqlite3_finalize(p.stmt);
+    for (auto& [sql, p] : cache_) sqlite3_finalize(p->stmt);
     cache_.clear();
+    byKey_.clear();
 }
 
 int SqliteConnection::authorize(void* self, int action, const char* a, const char*, const char*, const char*) {
@@ -105,7 +125,8 @@ SqliteConnection::Prepared SqliteConnection::prepare(const QString& sql) {
     collecting_ = &p.writes;
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), 0, &p.stmt, &tail);
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &p.stmt, &tail);
     collecting_ = nullptr;
     if (rc != SQLITE_OK) fail(QStringLiteral("cannot prepare \"%1\"").arg(sql), rc);
     if (!p.stmt) throw DbException(QStringLiteral("empty statement"));
@@ -115,6 +136,9 @@ SqliteConnection::Prepared SqliteConnection::prepare(const QString& sql) {
             throw DbException(QStringLiteral("one statement at a time: \"%1\"").arg(sql));
         }
     }
+    const QString head = sql.trimmed().left(7).toUpper();
+    p.plainRead = sqlite3_stmt_readonly(p.stmt) && p.writes.isEmpty() &&
+                  (head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("WITH")));
     return p;
 }
 
@@ -131,43 +155,136 @@ const std::shared_ptr<const SqlRows::Layout>& SqliteConnection::layoutOf(Prepare
     return p.layout;
 }
 
+void SqliteConnection::beginJobReads() { jobReads_ = true; }
+
+void SqliteConnection::endJobReads() {
+    endReadTransaction();
+    jobReads_ = false;
+}
+
+void SqliteConnection::beforeRun(const Prepared& p) {
+    if (p.plainRead) {
+        if (jobReads_ && !readTransaction_ && sqlite3_get_autocommit(db_)) {
+            runControl(beginRead_, "BEGIN");
+            readTransaction_ = true;
+        }
+    } else {
+        endReadTransaction();
+    }
+}
+
+void SqliteConnection::endReadTransaction() {
+    if (!std::exchange(readTransaction_, false) || sqlite3_get_autocommit(db_)) return;
+    runControl(endRead_, "COMMIT");
+}
+
+void SqliteConnection::runControl(sqlite3_stmt*& stmt, const char* sql) {
+    if (!stmt) {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) fail(QStringLiteral("cannot prepare %1").arg(QLatin1String(sql)), rc);
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) fail(QStringLiteral("the job's read transaction: %1 failed").arg(QLatin1String(sql)), rc);
+}
+
+void SqliteConnection::noteWritten(Prepared& p) {
+    // Each statement's tables are noted once per period, not united per run.
+    if (p.writtenMark == writtenPeriod_ || p.writes.isEmpty()) return;
+    p.writtenMark = writtenPeriod_;
+    written_.push_back(p.writes);
+}
+
+SqliteConnection::Run::Run(SqliteConnection& connection, Prepared& p, const std::vector<SqlValue>& binds,
+                           const std::vector<SqlValue>* more)
+    : c_(connection), p_(p) {
+    c_.beforeRun(p);
+    try {
+        bindAll(p.stmt, binds, more, c_.db_);
+    } catch (...) {
+        sqlite3_clear_bindings(p.stmt);
+        throw;
+    }
+    start();
+}
+
+SqliteConnection::Run::Run(SqliteConnection& connection, Prepared& p,
+                           const std::vector<std::pair<QString, SqlValue>>& columns)
+    : c_(connection), p_(p) {
+    c_.beforeRun(p);
+    try {
+        if (static_cast<int>(columns.size()) > sqlite3_bind_parameter_count(p.stmt))
+            throw DbException(QStringLiteral("%1 values bound to a statement with %2 parameters")
+                                  .arg(columns.size())
+                                  .arg(sqlite3_bind_parameter_count(p.stmt)));
+        int at = 1;
+        for (const auto& [name, value] : columns) bindOne(p.stmt, at++, value, c_.db_);
+        allBound_ = at - 1 == sqlite3_bind_parameter_count(p.stmt);
+    } catch (...) {
+        sqlite3_clear_bindings(p.stmt);
+        throw;
+    }
+    start();
+}
+
+void SqliteConnection::Run::start() {
+    if (!p_.plainRead) before_ = sqlite3_total_changes64(c_.db_);
+}
+
+SqliteConnection::Run::~Run() {
+    sqlite3_reset(p_.stmt);
+    if (!allBound_) sqlite3_clear_bindings(p_.stmt);  // else the next run binds every value anew
+}
+
+bool SqliteConnection::Run::next() {
+    if (done_) return false;
+    const int rc = sqlite3_step(p_.stmt);
+    if (rc == SQLITE_ROW) {
+        if (rows_++ == 0) c_.layoutOf(p_);
+        return true;
+    }
+    done_ = true;
+    if (rows_ == 0) c_.layoutOf(p_);
+    if (rc != SQLITE_DONE)
+        c_.fail(QStringLiteral("statement failed \"%1\"").arg(QString::fromUtf8(sqlite3_sql(p_.stmt))), rc);
+    p_.rowsLastRun = rows_;
+    if (!p_.plainRead) {
+        c_.lastChanges_ = sqlite3_changes64(c_.db_);
+        if (sqlite3_total_changes64(c_.db_) != before_) c_.noteWritten(p_);
+    }
+    return false;
+}
+
+sqlite3_stmt* SqliteConnection::Run::statement() const { return p_.stmt; }
+const SqlRows::Layout& SqliteConnection::Run::layout() const { return *p_.layout; }
+std::size_t SqliteConnection::Run::rowsLastRun() const { return p_.rowsLastRun; }
+
 SqlRows SqliteConnection::step(Prepared& p, const std::vector<SqlValue>& binds, bool wantRows,
                                const std::function<void(const SqlRow&)>* onRow,
                                const std::function<void(std::size_t)>* expect) {
-    sqlite3_stmt* stmt = p.stmt;
-    struct Reset {
-        sqlite3_stmt* s;
-        ~Reset() {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-        }
-    } reset{stmt};
-    bindAll(stmt, binds, db_);
-    const std::int64_t before = sqlite3_total_changes64(db_);
-    int rc = sqlite3_step(stmt);
+    Run run(*this, p, binds);
+    const std::size_t lastRun = p.rowsLastRun;
+    bool more = run.next();
     // The labels are read after the first step: a statement the engine had to
     // prepare again for a changed schema has done so by then.
     SqlRows rows;
-    if (wantRows) rows = SqlRows(layoutOf(p));
+    if (wantRows) rows = SqlRows(p.layout);
     const int columns = rows.columnCount();
+    sqlite3_stmt* stmt = p.stmt;
     if (onRow) {
         // One row at a time, its cells overwritten in place by the next.
-        if (expect && *expect && rc == SQLITE_ROW) (*expect)(p.rowsLastRun);
+        if (expect && *expect && more) (*expect)(lastRun);
         rows.values_.resize(columns);
-        std::size_t n = 0;
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt), ++n) {
+        for (; more; more = run.next()) {
             for (int c = 0; c < columns; ++c) readCell(stmt, c, rows.values_[c]);
             (*onRow)(rows.row(0));
         }
         rows.values_.clear();
-        p.rowsLastRun = n;
     } else {
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
+        for (; more; more = run.next())
             for (int c = 0; c < columns; ++c) readCell(stmt, c, rows.values_.emplace_back());
     }
-    if (rc != SQLITE_DONE) fail(QStringLiteral("statement failed \"%1\"").arg(QString::fromUtf8(sqlite3_sql(stmt))), rc);
-    lastChanges_ = sqlite3_changes64(db_);
-    if (sqlite3_total_changes64(db_) != before) written_.unite(p.writes);
+    if (p.plainRead) lastChanges_ = 0;
     return rows;
 }
 
@@ -175,9 +292,19 @@ SqliteConnection::Prepared& SqliteConnection::cached(const QString& sql) {
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
         if (cache_.size() >= kMaxCachedStatements) dropCachedStatements();
-        it = cache_.insert(sql, prepare(sql));
+        auto p = std::make_unique<Prepared>(prepare(sql));
+        it = cache_.emplace(sql, std::move(p)).first;
     }
-    return *it;
+    return *it->second;
+}
+
+SqliteConnection::Prepared& SqliteConnection::cached(std::uint64_t key, const QString& sql) {
+    const auto it = byKey_.find(key);
+    if (it != byKey_.end()) return *it->second;
+    Prepared& p = cached(sql);
+    if (byKey_.size() >= kMaxStatementKeys) byKey_.clear();
+    byKey_.emplace(key, &p);
+    return p;
 }
 
 SqlRows SqliteConnection::query(const QString& sql, const std::vector<SqlValue>& binds) {
@@ -197,6 +324,7 @@ std::int64_t SqliteConnection::execute(const QString& sql, const std::vector<Sql
 
 SqlRows SqliteConnection::queryUncached(const QString& sql, const std::vector<SqlValue>& binds) {
     Prepared p = prepare(sql);
+    p.plainRead = false;  // not kept: it never joins a job's read transaction
     struct Finalize {
         sqlite3_stmt* s;
         ~Finalize() { sqlite3_finalize(s); }
@@ -213,6 +341,17 @@ std::int64_t SqliteConnection::lastInsertRowid() const { return sqlite3_last_ins
 
 bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-QSet<QString> SqliteConnection::takeWrittenTables() { return std::exchange(written_, {}); }
+QSet<QString> SqliteConnection::takeWrittenTables() {
+    ++writtenPeriod_;
+    QSet<QString> all;
+    for (auto& tables : written_) all.unite(tables);
+    written_.clear();
+    return all;
+}
+
+std::uint64_t newStatementKey() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 }  // namespace dv

@@ -44,10 +44,15 @@ QString TableInfo::createTableSql() const {
 
 ValidationReport TableInfo::validateColumns(const ColumnValues& values, bool isInserting) const {
     ValidationReport report;
+    std::size_t next = 0;  // partial rows list their values in column order: try the next one first
     for (const auto& c : columns()) {
         const SqlValue* found = nullptr;
-        for (const auto& [name, value] : values)
-            if (name == c.name) { found = &value; break; }
+        if (next < values.size() && values[next].first == c.name) {
+            found = &values[next++].second;
+        } else {
+            for (const auto& [name, value] : values)
+                if (name == c.name) { found = &value; break; }
+        }
         if (found) {
             if (isNull(*found) && !c.nullable)
                 report.failures.push_back({c.field, QStringLiteral("%1 is not nullable").arg(c.name)});

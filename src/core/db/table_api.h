@@ -89,7 +89,10 @@ private:
 // `using Row`, `using Companion`, one ColumnInfo accessor per field,
 // `Row map(const SqlRow&, const QString& prefix = {}) const` (throws DbException
 // on NULL in a NOT NULL column) and
-// `ValidationReport validateIntegrity(const Companion&, bool isInserting = false) const`.
+// `ValidationReport validateIntegrity(const Companion&, bool isInserting = false) const`
+// (the check validateColumns makes of the companion's column values: typed
+// writes make that list once and check it straight), and may add
+// `Row read(const StatementRow&) const` to read straight from a statement.
 class TableInfo {
 public:
     explicit TableInfo(const AppDatabase* owner) : owner_(owner) {}

@@ -4,6 +4,7 @@
 // so the engine is tested without the application's schema. Notes reads its
 // rows as generated code does; tags reads them by label.
 
+#include "core/db/statement_row.h"
 #include "core/db/table_api.h"
 #include "core/db/tables/table_support.h"
 
@@ -106,6 +107,7 @@ public:
         const RowReader r(*this, row, prefix);
         return Note{r.text(0), r.text(1), r.optText(2), r.boolean(3), r.integer(4)};
     }
+    Row read(const StatementRow& r) const { return Note{r.text(0), r.text(1), r.optText(2), r.boolean(3), r.integer(4)}; }
     ValidationReport validateIntegrity(const Companion& c, bool isInserting = false) const {
         return validateColumns(c.toColumns(), isInserting);
     }

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/db/table_api.h"
+
+#include <QString>
+#include <QStringDecoder>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace dv {
+
+// Texts of one result decoded into a few shared blocks instead of one block
+// per text: each QString refers to its place in a block and holds the block,
+// so a list of thousands of records is made, handed to another thread and
+// freed with a few allocations. A string changed later copies itself out as
+// any shared QString does.
+class TextArena {
+public:
+    QString text(const char* utf8, qsizetype bytes) {
+        if (bytes <= 0) return QString::fromUtf8(utf8, 0);
+        if (bytes + 1 > left_) grow(bytes + 1);
+        auto* out = reinterpret_cast<QChar*>(next_);
+        const qsizetype n = decode_.appendToBuffer(out, QByteArrayView(utf8, bytes)) - out;
+        next_[n] = u'\0';  // QString's data always ends with a terminator
+        QString::DataPointer view(block_.data_ptr());  // one more holder of the block
+        view.ptr = next_;
+        view.size = n;
+        next_ += n + 1;
+        left_ -= n + 1;
+        return QString(std::move(view));
+    }
+
+private:
+    void grow(qsizetype atLeast);
+
+    QString block_;
+    char16_t* next_ = nullptr;
+    qsizetype left_ = 0;
+    qsizetype blockSize_ = 256;
+    QStringDecoder decode_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
+
+// The current row of a stepping statement, read straight from the engine by
+// the position of each of a table's columns (looked up once per statement).
+// Values convert as the generic reads do: text to text, integer to a 64-bit
+// integer, real to a double, boolean false for 0; NULL stays without a value.
+class StatementRow {
+public:
+    StatementRow(sqlite3_stmt* stmt, const int* positions, TextArena& texts, const TableInfo& table,
+                 const QString& prefix)
+        : stmt_(stmt), at_(positions), texts_(texts), table_(table), prefix_(prefix) {}
+
+    QString text(int column) const {
+        if (auto v = optText(column)) return std::move(*v);
+        nullInNotNull(column);
+    }
+    std::int64_t integer(int column) const { return required(optInteger(column), column); }
+    double real(int column) const { return required(optReal(column), column); }
+    bool boolean(int column) const { return required(optBoolean(column), column); }
+
+    std::optional<QString> optText(int column) const {
+        sqlite3_value* v = value(column);
+        if (!v) return std::nullopt;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_TEXT:
+            return texts_.text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        case SQLITE_NULL:
+            return std::nullopt;
+        default:
+            return otherText(v);
+        }
+    }
+    std::optional<std::int64_t> optInteger(int column) const {
+        sqlite3_value* v = value(column);
+        if (!v) return std::nullopt;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(v);
+        case SQLITE_NULL:
+            return std::nullopt;
+        default:
+            return otherInteger(v);
+        }
+    }
+    std::optional<double> optReal(int column) const;
+    std::optional<bool> optBoolean(int column) const {
+        const auto i = optInteger(column);
+        if (!i) return std::nullopt;
+        return *i != 0;
+    }
+
+private:
+    sqlite3_value* value(int column) const {
+        const int at = at_[column];
+        return at < 0 ? nullptr : sqlite3_column_value(stmt_, at);
+    }
+    static std::optional<QString> otherText(sqlite3_value* v);
+    static std::optional<std::int64_t> otherInteger(sqlite3_value* v);
+    [[noreturn]] void nullInNotNull(int column) const;
+    template <typename T>
+    T required(std::optional<T>&& v, int column) const {
+        if (!v) nullInNotNull(column);
+        return std::move(*v);
+    }
+
+    sqlite3_stmt* stmt_;
+    const int* at_;
+    TextArena& texts_;
+    const TableInfo& table_;
+    const QString& prefix_;
+};
+
+// A descriptor that reads its records straight from a stepping statement.
+template <typename D>
+concept ReadsStatementRows = requires(const D& table, const StatementRow& row) {
+    { table.read(row) } -> std::same_as<typename D::Row>;
+};
+
+}  // namespace dv
