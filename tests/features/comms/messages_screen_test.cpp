@@ -78,7 +78,7 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
     const auto headers = all<QToolButton>(queue, QStringLiteral("queueGroupHeader"));
     ASSERT_EQ(headers.size(), 2);
     EXPECT_TRUE(headers[0]->text().startsWith(QStringLiteral("Lease expiring soon")));
-    EXPECT_TRUE(headers[1]->text().endsWith(QStringLiteral("2 messages")));
+    EXPECT_EQ(all<QLabel>(queue, QStringLiteral("queueGroupCount"))[1]->text(), QStringLiteral("2 messages"));
 
     // Rows: a two-line text reads as one line; sending passes the draft's own references.
     const auto rows = all<QWidget>(queue, QStringLiteral("queueRow"));

@@ -108,17 +108,21 @@ QWidget* ReviewQueueTab::groupCard(const QString& ruleKey, const std::vector<Mes
     header->setAutoRaise(true);
     header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header->setArrowType(Qt::DownArrow);
-    header->setText(ruleLabel(CurrentLanguage::catalogue(), ruleKey) + QStringLiteral("  ·  ") +
-                    CurrentLanguage::catalogue().msgQueueCount(qint64(drafts.size())));
-    QFont f = header->font();
-    f.setWeight(QFont::DemiBold);
-    header->setFont(f);
+    header->setText(ruleLabel(CurrentLanguage::catalogue(), ruleKey));
+    header->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; font-weight: 600; padding: 2px; }"));
+    auto* count = new QLabel(CurrentLanguage::catalogue().msgQueueCount(qint64(drafts.size())));
+    count->setObjectName(QStringLiteral("queueGroupCount"));
+    count->setProperty("dvTone", QStringLiteral("subtle"));
+    auto* headRow = new QHBoxLayout;
+    headRow->addWidget(header);
+    headRow->addWidget(count);
+    headRow->addStretch();
     auto* content = new QWidget;
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (const MessageOutboxData& d : drafts) rows->addWidget(row(d));
-    col->addWidget(header, 0, Qt::AlignLeading);
+    col->addLayout(headRow);
     col->addWidget(content);
     connect(header, &QToolButton::toggled, content, [header, content](bool open) {
         content->setVisible(open);
