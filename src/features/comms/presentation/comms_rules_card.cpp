@@ -53,6 +53,7 @@ CommsRulesCard::CommsRulesCard(CommsRepository& repo, QWidget* parent)
     col->addWidget(error_);
     col->addLayout(rows_);
     connect(rules_.get(), &LiveQueryBase::changed, this, &CommsRulesCard::rebuild);
+    rebuild();  // the first run may have ended before the connection
 }
 
 QLineEdit* CommsRulesCard::leadField(const QString& ruleKey) const {

@@ -44,6 +44,7 @@ MessagesScreen::MessagesScreen(const PageContext& c, QWidget* parent)
 
     connect(tabs_, &DvTabs::tabClicked, this, &MessagesScreen::setTab);
     connect(count_.get(), &LiveQueryBase::changed, this, &MessagesScreen::updateBadge);
+    updateBadge();  // the first run may have ended before the connection
     setTab(tab_);
 }
 

@@ -64,6 +64,7 @@ ReviewQueueTab::ReviewQueueTab(FeatureServices& services, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack_);
     connect(queue_.get(), &LiveQueryBase::changed, this, &ReviewQueueTab::rebuild);
+    rebuild();  // the first run may have ended before the connection
 }
 
 int ReviewQueueTab::groupCount() const { return stack_->currentIndex() == 2 ? groups_->count() - 1 : 0; }

@@ -50,6 +50,7 @@ TemplatesTab::TemplatesTab(FeatureServices& services, QWidget* parent)
     connect(languages_, &QButtonGroup::buttonClicked, this,
             [this](QAbstractButton* b) { setLanguage(b->property("value").toString()); });
     connect(templates_.get(), &LiveQueryBase::changed, this, &TemplatesTab::rebuild);
+    rebuild();  // the first run may have ended before the connection
 }
 
 void TemplatesTab::setLanguage(const QString& locale) {
