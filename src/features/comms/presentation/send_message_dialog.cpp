@@ -274,12 +274,12 @@ void SendMessageDialog::refresh() {
     const QString text = text_->toPlainText();
     // Written in the message's own direction, whatever the interface language.
     const Qt::LayoutDirection dir = locale_ == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight;
-    if (text_->layoutDirection() != dir) {
+    if (textDir_ != dir) {
+        textDir_ = dir;
         text_->setLayoutDirection(dir);
         QTextOption o = text_->document()->defaultTextOption();
         o.setTextDirection(dir);
-        o.setAlignment(Qt::AlignLeading | Qt::AlignAbsolute);
-        o.setAlignment(dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        o.setAlignment((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
         text_->document()->setDefaultTextOption(o);
     }
     long_->setVisible(text.size() > kLongMessage);

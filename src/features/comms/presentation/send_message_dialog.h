@@ -86,6 +86,7 @@ private:
     bool confirming_ = false;
     std::optional<QString> draftId_;
     int renderSeq_ = 0;
+    std::optional<Qt::LayoutDirection> textDir_;
 
     QStackedWidget* pages_;
     QProgressBar* progress_;

@@ -30,7 +30,7 @@ void setDirection(QPlainTextEdit* edit, bool rtl) {
     edit->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     QTextOption o = edit->document()->defaultTextOption();
     o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    o.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
+    o.setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
     edit->document()->setDefaultTextOption(o);
 }
 
