@@ -20,6 +20,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,6 +152,24 @@ TEST_F(MessagesScreenTest, HistoryFiltersByStatusAndKeepsTheNewest500) {
 
 TEST_F(MessagesScreenTest, DatesReadDayMonthYearWithoutZeros) {
     EXPECT_EQ(HistoryTab::dateText(QDateTime(QDate(2026, 3, 5), QTime(12, 0)).toMSecsSinceEpoch()), QStringLiteral("5/3/2026"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessagesScreenTest, AnArabicMessageOpensRightToLeftInTheEnglishInterface) {
+    const QString id = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
+    auto* screen = openScreen(QStringLiteral("/messages?tab=history"));
+    auto* history = dynamic_cast<HistoryTab*>(screen->current());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows; }, 10000));
+    history->table()->selectId(id);
+    QTest::keyClick(history->table()->view(), Qt::Key_Return);
+    auto* detail = history->findChild<QDialog*>(QStringLiteral("historyDetail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->findChild<QTextBrowser*>()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(detail->findChild<QTextBrowser*>()->document()->begin().blockFormat().layoutDirection(), Qt::RightToLeft);
+    detail->close();
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include "features/comms/presentation/send_message_dialog.h"
 
 #include "comms_ui_fixture.h"
+#include "core/os/system_opener.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -151,6 +154,40 @@ TEST_F(SendMessageDialogTest, OnlyTheNewestRenderingSetsTheText) {
     EXPECT_EQ(d->textEdit()->toPlainText(), b);
     EXPECT_EQ(d->textEdit()->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
     d->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendMessageDialogTest, TheAttachmentRowCopiesThePathAndShowsTheFolder) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    SendMessageRequest r = tenantMessage();
+    r.attachmentPath = QStringLiteral("/home/office/Receipts/RCP-1.pdf");
+    auto* d = open(r);
+    d->findChild<QPushButton*>(QStringLiteral("copyPath"))->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), *r.attachmentPath);
+    d->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
+    ASSERT_EQ(f.openerCalls().calls.size(), 1u);
+    EXPECT_EQ(f.openerCalls().calls[0].kind, RecordingSystemOpener::Call::Reveal);
+    EXPECT_EQ(f.openerCalls().calls[0].target, *r.attachmentPath);
+    f.openerCalls().fail = true;  // no file manager: said, not thrown
+    d->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
+    EXPECT_EQ(snackText(), QStringLiteral("Could not open the folder"));
+    d->close();
+}
+
+TEST_F(SendMessageDialogTest, AnUnknownRecipientEndsLoadingWithNothingToSend) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    // A tenant that does not exist: no recipient.
+    auto* d = open({.audience = QStringLiteral("tenant"),
+                    .refs = {.entityTable = QStringLiteral("tenants"), .entityId = QStringLiteral("nobody"), .tenantId = QStringLiteral("nobody")},
+                    .initialTemplateKey = QStringLiteral("tnt.custom")});
+    EXPECT_FALSE(d->openButton()->isEnabled());
+    EXPECT_TRUE(d->cancelButton()->isEnabled());
+    QPointer<SendMessageDialog> alive(d);
+    d->cancelButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/os/system_opener.h"
 #include "l10n/bi_text.h"
+#include "ui/components/snack_bars.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +14,7 @@
 
 namespace dv {
 
-AttachmentRow::AttachmentRow(const QString& path, SystemOpener& opener, QWidget* parent) : QFrame(parent) {
+AttachmentRow::AttachmentRow(const QString& path, SystemOpener& opener, SnackBars& snackBars, QWidget* parent) : QFrame(parent) {
     setProperty("dvCard", true);
     setObjectName(QStringLiteral("attachmentRow"));
     auto* col = new QVBoxLayout(this);
@@ -22,8 +23,10 @@ AttachmentRow::AttachmentRow(const QString& path, SystemOpener& opener, QWidget*
     auto* file = new QLabel(QStringLiteral("PDF  ") + fontMetrics().elidedText(name, Qt::ElideMiddle, 220));
     file->setToolTip(name);
     auto* copy = new QPushButton(bi(QStringLiteral("نسخ مسار الملف"), QStringLiteral("Copy file path")));
+    copy->setObjectName(QStringLiteral("copyPath"));
     copy->setProperty("dvButton", QStringLiteral("text"));
     auto* reveal = new QPushButton(bi(QStringLiteral("فتح المجلد"), QStringLiteral("Open folder")));
+    reveal->setObjectName(QStringLiteral("openFolder"));
     reveal->setProperty("dvButton", QStringLiteral("text"));
     row->addWidget(file, 1);
     row->addWidget(copy);
@@ -35,7 +38,13 @@ AttachmentRow::AttachmentRow(const QString& path, SystemOpener& opener, QWidget*
     note->setProperty("dvTone", QStringLiteral("subtle"));
     col->addWidget(note);
     connect(copy, &QPushButton::clicked, this, [path] { QApplication::clipboard()->setText(path); });
-    connect(reveal, &QPushButton::clicked, this, [path, &opener] { opener.revealInFolder(path); });
+    connect(reveal, &QPushButton::clicked, this, [path, &opener, &snackBars] {
+        try {
+            opener.revealInFolder(path);
+        } catch (const std::exception&) {
+            snackBars.show(bi(QStringLiteral("تعذّر فتح المجلد"), QStringLiteral("Could not open the folder")));
+        }
+    });
 }
 
 }  // namespace dv

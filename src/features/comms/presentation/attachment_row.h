@@ -4,6 +4,7 @@
 
 namespace dv {
 
+class SnackBars;
 class SystemOpener;
 
 // A file the user is to drag into the chat by hand: its name, copy the path,
@@ -11,7 +12,7 @@ class SystemOpener;
 class AttachmentRow final : public QFrame {
     Q_OBJECT
 public:
-    AttachmentRow(const QString& path, SystemOpener& opener, QWidget* parent = nullptr);
+    AttachmentRow(const QString& path, SystemOpener& opener, SnackBars& snackBars, QWidget* parent = nullptr);
 };
 
 }  // namespace dv

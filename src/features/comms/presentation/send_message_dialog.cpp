@@ -121,7 +121,7 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
                          QStringLiteral("Message is very long — the link may not open in WhatsApp")),
                       t.warning);
     col->addWidget(long_);
-    if (request_.attachmentPath) col->addWidget(new AttachmentRow(*request_.attachmentPath, services_.opener()));
+    if (request_.attachmentPath) col->addWidget(new AttachmentRow(*request_.attachmentPath, services_.opener(), services_.snackBars()));
 
     auto* actions = new QHBoxLayout;
     cancel_ = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
@@ -145,7 +145,7 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
                                QStringLiteral("The app records the send based on your confirmation — it cannot see what happens inside WhatsApp.")));
     note->setWordWrap(true);
     q->addWidget(note);
-    if (request_.attachmentPath) q->addWidget(new AttachmentRow(*request_.attachmentPath, services_.opener()));
+    if (request_.attachmentPath) q->addWidget(new AttachmentRow(*request_.attachmentPath, services_.opener(), services_.snackBars()));
     q->addStretch();
     auto* qActions = new QHBoxLayout;
     notSent_ = new QPushButton(bi(QStringLiteral("لم تُرسل"), QStringLiteral("Not sent")));
