@@ -123,8 +123,8 @@ TEST(MessagesFlow, ATemplateIsEditedFromTheTemplatesTab) {
     MessagesFrame m;
     MessagesScreen* screen = m.go(QStringLiteral("/messages?tab=templates"));
     ASSERT_EQ(screen->tab(), 2);
-    QPushButton* row = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = screen->findChild<QPushButton*>(QStringLiteral("templateRow"))) != nullptr; }, 10000));
+    QWidget* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = screen->findChild<QWidget*>(QStringLiteral("templateRow"))) != nullptr; }, 10000));
     QTest::mouseClick(row, Qt::LeftButton);
     TemplateEditorDialog* editor = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = m.topLevel<TemplateEditorDialog>()) != nullptr; }, 5000));

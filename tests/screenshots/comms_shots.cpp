@@ -109,7 +109,7 @@ DV_SCREENSHOT("comms.history", [](ShotContext& c) {
 
 DV_SCREENSHOT("comms.templates", [](ShotContext& c) {
     auto* screen = screenAt(c, QStringLiteral("/messages?tab=templates"));
-    return settled(screen, QSize(1100, 640), [screen] { return screen->findChild<QPushButton*>(QStringLiteral("templateRow")) != nullptr; });
+    return settled(screen, QSize(1100, 640), [screen] { return screen->findChild<QWidget*>(QStringLiteral("templateRow")) != nullptr; });
 }, QSize(1100, 640));
 
 DV_SCREENSHOT("comms.template_editor", [](ShotContext& c) {

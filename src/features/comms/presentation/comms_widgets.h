@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFrame>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -10,6 +11,22 @@ class QLabel;
 class QWidget;
 
 namespace dv {
+
+// A list row that reacts to a click or Enter/Space, hovered like a list item.
+class ClickableRow final : public QFrame {
+    Q_OBJECT
+public:
+    explicit ClickableRow(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+};
 
 // A row of checkable buttons, one per {label, value}; the value is the button's "value" property.
 QWidget* segmentedSwitch(QButtonGroup* group, const QList<QPair<QString, QString>>& segments);

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -61,16 +62,21 @@ HistoryTab::HistoryTab(FeatureServices& services, QWidget* parent) : QWidget(par
     audience_ = choice({{bi(QStringLiteral("مستأجر"), QStringLiteral("Tenant")), QStringLiteral("tenant")},
                         {bi(QStringLiteral("مالك"), QStringLiteral("Owner")), QStringLiteral("owner")},
                         {bi(QStringLiteral("مقاول"), QStringLiteral("Contractor")), QStringLiteral("contractor")}});
-    audience_->setToolTip(bi(QStringLiteral("الجهة"), QStringLiteral("Audience")));
     status_ = choice({{statusLabel(outbox_status::kSentManual), outbox_status::kSentManual},
                       {statusLabel(outbox_status::kDraft), outbox_status::kDraft},
                       {statusLabel(outbox_status::kCancelled), outbox_status::kCancelled}});
-    status_->setToolTip(bi(QStringLiteral("الحالة"), QStringLiteral("Status")));
     search_ = new QLineEdit;
     search_->setPlaceholderText(bi(QStringLiteral("بحث في النص…"), QStringLiteral("Search text…")));
     search_->setClearButtonEnabled(true);
-    filters->addWidget(audience_);
-    filters->addWidget(status_);
+    for (auto [caption, box] : {std::pair{bi(QStringLiteral("الجهة"), QStringLiteral("Audience")), audience_},
+                                std::pair{bi(QStringLiteral("الحالة"), QStringLiteral("Status")), status_}}) {
+        auto* label = new QLabel(caption);
+        label->setProperty("dvTone", QStringLiteral("muted"));
+        label->setBuddy(box);
+        filters->addWidget(label);
+        filters->addWidget(box);
+        filters->addSpacing(8);
+    }
     filters->addWidget(search_, 1);
     col->addLayout(filters);
     col->addSpacing(12);

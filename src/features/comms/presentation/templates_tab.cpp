@@ -101,12 +101,9 @@ void TemplatesTab::rebuild() {
         rows->setContentsMargins(4, 4, 4, 4);
         rows->setSpacing(0);
         for (const MessageTemplate* m : items) {
-            auto* row = new QPushButton;
+            auto* row = new ClickableRow;
             row->setObjectName(QStringLiteral("templateRow"));
             row->setProperty("templateId", m->id);
-            row->setProperty("dvButton", QStringLiteral("text"));
-            row->setFlat(true);
-            row->setMinimumHeight(48);
             auto* l = new QHBoxLayout(row);
             auto* icon = new QLabel;
             icon->setPixmap(dvIconPixmap(m->enabled ? DvIcon::ShortText : DvIcon::Close, m->enabled ? t.textMuted : t.textSubtle, 18,
@@ -116,6 +113,7 @@ void TemplatesTab::rebuild() {
             auto* title = new QLabel(templateLabel(CurrentLanguage::catalogue(), m->templateKey));
             if (!m->enabled) title->setProperty("dvTone", QStringLiteral("subtle"));
             auto* sub = new QLabel(fontMetrics().elidedText(oneLine(m->body, QStringLiteral(" ")), Qt::ElideRight, 560));
+            sub->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
             sub->setProperty("dvTone", QStringLiteral("subtle"));
             texts->addWidget(title);
             texts->addWidget(sub);
@@ -128,7 +126,7 @@ void TemplatesTab::rebuild() {
                             static_cast<QWidget*>(edit)})
                 w->setAttribute(Qt::WA_TransparentForMouseEvents);
             const QString id = m->id;
-            connect(row, &QPushButton::clicked, this, [this, id] { openEditor(id); });
+            connect(row, &ClickableRow::clicked, this, [this, id] { openEditor(id); });
             rows->addWidget(row);
         }
         groups_->addWidget(card);
