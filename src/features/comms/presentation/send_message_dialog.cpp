@@ -72,6 +72,12 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     progress_->setTextVisible(false);
     progress_->setFixedHeight(3);
     col->addWidget(progress_);
+    // While loading only the progress shows; the actions stay, so the dialog can be closed.
+    body_ = new QWidget;
+    auto* outer = col;
+    col = new QVBoxLayout(body_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
 
     choiceRow_ = new QWidget;
     auto* choice = new QHBoxLayout(choiceRow_);
@@ -133,8 +139,9 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     actions->addStretch();
     actions->addWidget(cancel_);
     actions->addWidget(open_);
-    col->addStretch();
-    col->addLayout(actions);
+    outer->addWidget(body_);
+    outer->addStretch();
+    outer->addLayout(actions);
     pages_->addWidget(compose);
 
     // Question page.
@@ -264,6 +271,7 @@ bool SendMessageDialog::usableNumber() const {
 
 void SendMessageDialog::refresh() {
     progress_->setVisible(loading_);
+    body_->setVisible(!loading_);
     choiceRow_->setVisible(!isQueueDraft());
     const bool usable = usableNumber();
     const QString name = recipient_ && !recipient_->name.isEmpty() ? recipient_->name : QStringLiteral("—");

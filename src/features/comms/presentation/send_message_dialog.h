@@ -90,6 +90,7 @@ private:
 
     QStackedWidget* pages_;
     QProgressBar* progress_;
+    QWidget* body_;
     QWidget* choiceRow_;
     QComboBox* templates_;
     QButtonGroup* languages_;
