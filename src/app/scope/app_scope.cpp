@@ -142,7 +142,7 @@ ShellHooks AppScope::shellHooks() {
             std::make_shared<ExpiredDerivation>([this]() -> ContractsRepository& { return contracts(); }));
     // --- end contracts ---
     // --- comms: the message-draft loop ---
-    if (!hooks.draftEvaluation) hooks.draftEvaluation = [this] { return comms().draftLoop.runOnce(); };
+    if (!hooks.draftEvaluation) hooks.draftEvaluation = [this] { return get<CommsServices>().draftLoop.runOnce(); };
     // --- end comms ---
     // --- notifications: the reminder loop and the centre ---
     if (!hooks.notificationEvaluation) hooks.notificationEvaluation = [this] { return notifications().loop.runOnce(); };
@@ -189,12 +189,6 @@ ContractInsightsRepository& AppScope::contractInsights() {
     return *contractInsights_;
 }
 // --- end contracts ---
-// --- comms ---
-CommsServices& AppScope::comms() {
-    if (!comms_) comms_ = std::make_unique<CommsServices>(database(), *o_.clock);
-    return *comms_;
-}
-// --- end comms ---
 // --- notifications ---
 NotificationServices& AppScope::notifications() {
     if (!notifications_)

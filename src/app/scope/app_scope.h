@@ -34,7 +34,6 @@ struct NotificationServices;       // notifications feature
 class AppPrefs;
 class AppRouter;
 struct BackupServices;
-struct CommsServices;
 class InstallerLauncher;
 class DvSnackBarHost;
 class SectionPages;
@@ -104,7 +103,6 @@ public:
     ContractsRepository& contracts();
     ContractInsightsRepository& contractInsights();
     // --- end contracts ---
-    CommsServices& comms();    // comms feature
     // --- payments ---
     PaymentsRepository& payments();
     PaymentInsightsRepository& paymentInsights();
@@ -140,7 +138,6 @@ private:
     std::unique_ptr<BackupServices> backup_;  // backup feature
     std::unique_ptr<ContractsRepository> contracts_;                // contracts feature
     std::unique_ptr<ContractInsightsRepository> contractInsights_;  // contracts feature
-    std::unique_ptr<CommsServices> comms_;    // comms feature
     std::unique_ptr<PaymentsRepository> payments_;                  // payments feature
     std::unique_ptr<PaymentInsightsRepository> paymentInsights_;    // payments feature
     // --- attachments ---

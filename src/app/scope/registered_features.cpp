@@ -1,5 +1,6 @@
 #include "app/scope/registered_features.h"
 
+#include "features/comms/comms_feature.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
@@ -10,6 +11,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerSettingsBrandingFeature(r);
     registerOnboardingFeature(r);
     registerCustomFieldsFeature(r);
+    registerCommsFeature(r);
 }
 
 }  // namespace dv

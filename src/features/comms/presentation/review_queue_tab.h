@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "core/db/tables/message_outbox_table.h"
+#include "features/comms/domain/compose_refs.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QVBoxLayout;
+class QStackedWidget;
+class QLabel;
+
+namespace dv {
+
+class FeatureServices;
+
+// The references a queue draft was composed from, rebuilt from its row.
+ComposeRefs refsForDraft(const MessageOutboxData& draft);
+
+// The drafts of the automatic rules waiting to be sent or skipped, one
+// collapsible card per rule.
+class ReviewQueueTab final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReviewQueueTab(FeatureServices& services, QWidget* parent = nullptr);
+
+    int groupCount() const;
+    QLabel* errorLabel() const { return error_; }
+
+private:
+    void rebuild();
+    QWidget* groupCard(const QString& ruleKey, const std::vector<MessageOutboxData>& drafts);
+    QWidget* row(const MessageOutboxData& draft);
+
+    FeatureServices& services_;
+    std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> queue_;
+    QStackedWidget* stack_;
+    QLabel* error_;
+    QWidget* list_;
+    QVBoxLayout* groups_;
+};
+
+}  // namespace dv

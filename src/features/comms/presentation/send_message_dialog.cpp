@@ -1,0 +1,379 @@
+#include "features/comms/presentation/send_message_dialog.h"
+
+#include "core/os/system_opener.h"
+#include "features/comms/application/comms_services.h"
+#include "features/comms/data/url_launcher.h"
+#include "features/comms/domain/message_labels.h"
+#include "features/comms/domain/template_language.h"
+#include "features/comms/domain/whatsapp_links.h"
+#include "features/comms/presentation/attachment_row.h"
+#include "features/comms/presentation/comms_widgets.h"
+#include "features/seam/feature_services.h"
+#include "features/settings_branding/data/organization_repository.h"
+#include "l10n/bi_text.h"
+#include "ui/components/snack_bars.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/text_styles.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace dv {
+namespace {
+
+constexpr int kLongMessage = 1500;
+
+QString audiencePrefix(const QString& audience) {
+    if (audience == audience::kOwner) return QStringLiteral("own.");
+    if (audience == audience::kContractor) return QStringLiteral("mnt.");
+    return QStringLiteral("tnt.");
+}
+
+QString couldNotResolve() { return bi(QStringLiteral("تعذّر تحديد المستلم"), QStringLiteral("Could not resolve the recipient")); }
+
+}  // namespace
+
+SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageRequest request, QWidget* parent)
+    : QDialog(parent),
+      services_(services),
+      repo_(services.get<CommsServices>().repository),
+      launcher_(services.get<UrlLauncher>()),
+      request_(std::move(request)),
+      templateList_(repo_.watchTemplates()),
+      gate_([](std::function<void()> apply) { apply(); }) {
+    setObjectName(QStringLiteral("sendMessageDialog"));
+    setModal(true);
+    templateKey_ = request_.existingTemplateKey ? request_.existingTemplateKey : request_.initialTemplateKey;
+    draftId_ = request_.existingDraftId;
+    const auto& t = DvTheme::tokens();
+
+    pages_ = new QStackedWidget;
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(pages_);
+
+    // Compose page.
+    auto* compose = new QWidget;
+    auto* col = new QVBoxLayout(compose);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    progress_ = new QProgressBar;
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(3);
+    col->addWidget(progress_);
+    // While loading only the progress shows; the actions stay, so the dialog can be closed.
+    body_ = new QWidget;
+    auto* outer = col;
+    col = new QVBoxLayout(body_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+
+    choiceRow_ = new QWidget;
+    auto* choice = new QHBoxLayout(choiceRow_);
+    choice->setContentsMargins(0, 0, 0, 0);
+    auto* templateLabel_ = new QLabel(bi(QStringLiteral("القالب"), QStringLiteral("Template")));
+    templates_ = new QComboBox;
+    templates_->setObjectName(QStringLiteral("templateChoice"));
+    templates_->setMinimumWidth(240);
+    languages_ = new QButtonGroup(this);
+    languages_->setExclusive(true);
+    auto* segments = segmentedSwitch(languages_, {{QStringLiteral("ع"), QStringLiteral("ar")}, {QStringLiteral("EN"), QStringLiteral("en")}});
+    choice->addWidget(templateLabel_);
+    choice->addWidget(templates_, 1);
+    choice->addSpacing(12);
+    choice->addWidget(segments);
+    col->addWidget(choiceRow_);
+
+    auto* recipientRow = new QHBoxLayout;
+    auto* person = new QLabel;
+    person->setPixmap(dvIconPixmap(DvIcon::Tenants, t.textMuted, 16, devicePixelRatioF()));
+    recipientName_ = new QLabel;
+    recipientName_->setObjectName(QStringLiteral("recipientName"));
+    phone_ = new QLabel;
+    phone_->setObjectName(QStringLiteral("recipientPhone"));
+    phone_->setLayoutDirection(Qt::LeftToRight);
+    phone_->setTextFormat(Qt::PlainText);
+    recipientRow->addWidget(person);
+    recipientRow->addWidget(recipientName_);
+    recipientRow->addSpacing(8);
+    recipientRow->addWidget(phone_);
+    recipientRow->addStretch();
+    col->addLayout(recipientRow);
+
+    noNumber_ = toneLabel(bi(QStringLiteral("لا يوجد رقم واتساب — أضف رقماً لجهة الاتصال أولاً"),
+                             QStringLiteral("No WhatsApp number — add a phone to this contact first")),
+                          t.warning);
+    col->addWidget(noNumber_);
+
+    col->addWidget(new QLabel(bi(QStringLiteral("نص الرسالة"), QStringLiteral("Message text"))));
+    text_ = new QPlainTextEdit;
+    text_->setObjectName(QStringLiteral("messageText"));
+    const int line = text_->fontMetrics().lineSpacing();
+    text_->setMinimumHeight(line * 4 + 16);
+    text_->setMaximumHeight(line * 8 + 16);
+    col->addWidget(text_);
+    long_ = toneLabel(bi(QStringLiteral("الرسالة طويلة جداً — قد لا يفتح الرابط في واتساب"),
+                         QStringLiteral("Message is very long — the link may not open in WhatsApp")),
+                      t.warning);
+    col->addWidget(long_);
+    if (request_.attachmentPath) col->addWidget(new AttachmentRow(*request_.attachmentPath, services_.opener(), services_.snackBars()));
+
+    auto* actions = new QHBoxLayout;
+    cancel_ = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
+    cancel_->setProperty("dvButton", QStringLiteral("text"));
+    open_ = new QPushButton(bi(QStringLiteral("فتح واتساب"), QStringLiteral("Open WhatsApp")));
+    open_->setObjectName(QStringLiteral("openWhatsApp"));
+    open_->setProperty("dvButton", QStringLiteral("filled"));
+    open_->setIcon(dvIcon(DvIcon::Messages, t.onPrimary, 16));
+    actions->addStretch();
+    actions->addWidget(cancel_);
+    actions->addWidget(open_);
+    outer->addWidget(body_);
+    outer->addStretch();
+    outer->addLayout(actions);
+    pages_->addWidget(compose);
+
+    // Question page.
+    auto* question = new QWidget;
+    auto* q = new QVBoxLayout(question);
+    q->setContentsMargins(0, 0, 0, 0);
+    auto* note = new QLabel(bi(QStringLiteral("يسجّل التطبيق الإرسال بناءً على تأكيدك — لا يمكنه رؤية ما يحدث داخل واتساب."),
+                               QStringLiteral("The app records the send based on your confirmation — it cannot see what happens inside WhatsApp.")));
+    note->setWordWrap(true);
+    q->addWidget(note);
+    if (request_.attachmentPath) q->addWidget(new AttachmentRow(*request_.attachmentPath, services_.opener(), services_.snackBars()));
+    q->addStretch();
+    auto* qActions = new QHBoxLayout;
+    notSent_ = new QPushButton(bi(QStringLiteral("لم تُرسل"), QStringLiteral("Not sent")));
+    notSent_->setProperty("dvButton", QStringLiteral("text"));
+    reopen_ = new QPushButton(bi(QStringLiteral("إعادة فتح واتساب"), QStringLiteral("Reopen WhatsApp")));
+    markSent_ = new QPushButton(bi(QStringLiteral("تم الإرسال"), QStringLiteral("Mark as sent")));
+    markSent_->setObjectName(QStringLiteral("markSent"));
+    markSent_->setProperty("dvButton", QStringLiteral("filled"));
+    qActions->addStretch();
+    qActions->addWidget(notSent_);
+    qActions->addWidget(reopen_);
+    qActions->addWidget(markSent_);
+    q->addLayout(qActions);
+    pages_->addWidget(question);
+
+    setMinimumWidth(560);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(notSent_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(reopen_, &QPushButton::clicked, this, [this] { showQuestion(false); });
+    connect(open_, &QPushButton::clicked, this, &SendMessageDialog::openWhatsApp);
+    connect(markSent_, &QPushButton::clicked, this, &SendMessageDialog::markSent);
+    connect(text_, &QPlainTextEdit::textChanged, this, &SendMessageDialog::refresh);
+    connect(templates_, &QComboBox::activated, this, [this](int i) { chooseTemplate(templates_->itemData(i).toString()); });
+    connect(languages_, &QButtonGroup::buttonClicked, this,
+            [this](QAbstractButton* b) { chooseLanguage(b->property("value").toString()); });
+    connect(templateList_.get(), &LiveQueryBase::changed, this, &SendMessageDialog::fillTemplates);
+
+    showQuestion(false);
+    refresh();
+    start();
+}
+
+SendMessageDialog::~SendMessageDialog() = default;
+
+QPushButton* SendMessageDialog::languageButton(const QString& locale) const {
+    for (auto* b : languages_->buttons())
+        if (b->property("value").toString() == locale) return static_cast<QPushButton*>(b);
+    return nullptr;
+}
+
+void SendMessageDialog::start() {
+    // The organisation's message language; "ar" when there is none or it cannot be read.
+    services_.get<OrganizationRepository>().getOrg().then(this, [this](const Result<std::optional<Organization>>& r) {
+        if (r.isOk() && r.value() && !r.value()->defaultLocale.isEmpty()) locale_ = r.value()->defaultLocale;
+        fillTemplates();
+        if (!request_.existingBody) {
+            render();
+            return;
+        }
+        text_->setPlainText(*request_.existingBody);
+        repo_.resolveContext(request_.audience, locale_, request_.refs).then(this, [this](const Result<ResolvedContext>& c) {
+            if (c.isOk()) recipient_ = c.value().recipient;
+            loading_ = false;
+            refresh();
+        });
+    });
+}
+
+void SendMessageDialog::render() {
+    // Renderings are not cancelled; only the newest one may set the text, so
+    // the text always belongs to the current template and language.
+    const int seq = ++renderSeq_;
+    const std::optional<QString> key = templateKey_;
+    const QString locale = locale_;
+    QPointer<SendMessageDialog> self(this);
+    auto finish = [self, seq](QString text, std::optional<RecipientSnapshot> recipient, bool ok) {
+        if (!self) return;
+        self->gate_([self, seq, text, recipient, ok] {
+            if (!self || seq != self->renderSeq_) return;
+            self->recipient_ = recipient;
+            if (ok) self->text_->setPlainText(text);
+            else self->text_->clear();
+            self->loading_ = false;
+            self->refresh();
+        });
+    };
+    repo_.resolveContext(request_.audience, locale, request_.refs)
+        .then(this, [this, key, locale, finish](const Result<ResolvedContext>& c) {
+            if (!c.isOk()) return finish({}, std::nullopt, false);
+            const ResolvedContext ctx = c.value();
+            if (!key) return finish({}, ctx.recipient, true);
+            repo_.getTemplate(*key, locale).then(this, [ctx, finish](const Result<std::optional<MessageTemplate>>& t) {
+                if (!t.isOk()) return finish({}, ctx.recipient, false);
+                finish(t.value() ? renderTemplate(t.value()->body, ctx.vars) : QString(), ctx.recipient, true);
+            });
+        });
+}
+
+void SendMessageDialog::chooseTemplate(const QString& key) {
+    templateKey_ = key;
+    render();
+}
+
+void SendMessageDialog::chooseLanguage(const QString& locale) {
+    locale_ = locale;
+    fillTemplates();
+    render();
+}
+
+void SendMessageDialog::fillTemplates() {
+    const QSignalBlocker block(templates_);
+    templates_->clear();
+    if (templateList_->value()) {
+        const QString prefix = audiencePrefix(request_.audience);
+        for (const MessageTemplate& t : *templateList_->value())
+            if (t.enabled && t.locale == locale_ && t.templateKey.startsWith(prefix))
+                templates_->addItem(templateLabel(CurrentLanguage::catalogue(), t.templateKey), t.templateKey);
+    }
+    templates_->setCurrentIndex(templateKey_ ? templates_->findData(*templateKey_) : -1);
+    if (auto* b = languageButton(locale_)) b->setChecked(true);
+}
+
+bool SendMessageDialog::usableNumber() const {
+    return recipient_ && recipient_->hasPhone() && waDigits(*recipient_->phoneE164).has_value();
+}
+
+void SendMessageDialog::refresh() {
+    progress_->setVisible(loading_);
+    body_->setVisible(!loading_);
+    choiceRow_->setVisible(!isQueueDraft());
+    const bool usable = usableNumber();
+    const QString name = recipient_ && !recipient_->name.isEmpty() ? recipient_->name : QStringLiteral("—");
+    recipientName_->setText(bi(QStringLiteral("المستلم"), QStringLiteral("Recipient")) + QStringLiteral(": ") + name);
+    phone_->setText(usable ? QChar(0x2066) + *recipient_->phoneE164 + QChar(0x2069) : QString());
+    phone_->setVisible(usable);
+    noNumber_->setVisible(!loading_ && !usable);
+    const QString text = text_->toPlainText();
+    // Written in the message's own direction, whatever the interface language.
+    const Qt::LayoutDirection dir = locale_ == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight;
+    if (textDir_ != dir) {
+        textDir_ = dir;
+        text_->setLayoutDirection(dir);
+        QTextOption o = text_->document()->defaultTextOption();
+        o.setTextDirection(dir);
+        o.setAlignment((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+        text_->document()->setDefaultTextOption(o);
+    }
+    long_->setVisible(text.size() > kLongMessage);
+    open_->setEnabled(!loading_ && !opening_ && usable && !text.trimmed().isEmpty() && (templateKey_ || isQueueDraft()));
+}
+
+void SendMessageDialog::showQuestion(bool on) {
+    confirming_ = on;
+    pages_->setCurrentIndex(on ? 1 : 0);
+    setWindowTitle(on ? bi(QStringLiteral("هل أرسلت الرسالة؟"), QStringLiteral("Did you send the message?"))
+                      : bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp")));
+}
+
+void SendMessageDialog::openWhatsApp() {
+    if (!recipient_ || !recipient_->phoneE164) return;
+    const std::optional<QString> digits = waDigits(*recipient_->phoneE164);
+    if (!digits || (!templateKey_ && !isQueueDraft())) return;
+    opening_ = true;
+    refresh();
+    const QString text = text_->toPlainText();
+    if (draftId_) return launch(*digits, text);
+
+    DraftOptions options;
+    options.overrideBody = text;
+    options.attachmentRef = request_.attachmentPath;
+    // A failed compose is reported even when the dialog was closed meanwhile.
+    QPointer<SendMessageDialog> self(this);
+    SnackBars* snacks = &services_.snackBars();
+    repo_.composeDraft(request_.audience, locale_, request_.refs, templateKey_.value_or(QString()), options)
+        .then(QCoreApplication::instance(), [self, snacks, digits, text](const Result<std::optional<MessageOutboxData>>& r) {
+            if (!r.isOk() || !r.value()) {
+                snacks->show(couldNotResolve());
+                if (self) {
+                    self->opening_ = false;
+                    self->refresh();
+                }
+                return;
+            }
+            if (!self) return;
+            self->draftId_ = r.value()->id;
+            self->launch(*digits, text);
+        });
+}
+
+void SendMessageDialog::launch(const QString& digits, const QString& text) {
+    const QString desktop = waDesktopUri(digits, text);
+    const QString web = waMeUri(digits, text);
+    launcher_.canOpen(desktop)
+        .onFailed([] { return false; })
+        .then(this, [this, desktop, web](bool can) {
+            bool opened = false;
+            try {
+                if (can) opened = launcher_.open(desktop);
+                if (!opened) opened = launcher_.open(web);
+            } catch (...) {
+                opened = false;
+            }
+            opening_ = false;
+            if (opened) {
+                showQuestion(true);
+            } else {
+                services_.snackBars().show(couldNotResolve());
+            }
+            refresh();
+        });
+}
+
+void SendMessageDialog::markSent() {
+    if (!draftId_) return;
+    markSent_->setEnabled(false);
+    repo_.markSentManual(*draftId_, text_->toPlainText()).then(this, [this](const VoidResult& r) {
+        markSent_->setEnabled(true);
+        if (!r.isOk()) return;
+        services_.snackBars().show(bi(QStringLiteral("تم تسجيل الرسالة كمُرسلة"), QStringLiteral("Message recorded as sent")));
+        accept();
+    });
+}
+
+QFuture<void> showSendMessageDialog(FeatureServices& services, QWidget* over, const SendMessageRequest& request) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto* dialog = new SendMessageDialog(services, request, over);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [promise] { promise->finish(); });
+    dialog->open();
+    return promise->future();
+}
+
+}  // namespace dv

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "core/db/tables/message_templates_table.h"
+#include "features/comms/application/message_composer.h"
+#include "features/comms/domain/recipient_snapshot.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QWidget;
+
+namespace dv {
+
+class CommsRepository;
+class FeatureServices;
+class UrlLauncher;
+
+// Composes one WhatsApp message from a template, stores it as a draft, opens
+// WhatsApp with it and records it as sent only when the user confirms. Two
+// pages: compose, then the question whether it was sent.
+class SendMessageDialog final : public QDialog {
+    Q_OBJECT
+public:
+    SendMessageDialog(FeatureServices& services, SendMessageRequest request, QWidget* parent = nullptr);
+    ~SendMessageDialog() override;
+
+    // Every finished rendering passes through the gate before it may set the
+    // text (tests hold one back); by default it applies at once.
+    using RenderGate = std::function<void(std::function<void()> apply)>;
+    void setRenderGate(RenderGate gate) { gate_ = std::move(gate); }
+
+    QPlainTextEdit* textEdit() const { return text_; }
+    QComboBox* templateChoice() const { return templates_; }
+    QPushButton* languageButton(const QString& locale) const;
+    QPushButton* openButton() const { return open_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* notSentButton() const { return notSent_; }
+    QPushButton* reopenButton() const { return reopen_; }
+    QPushButton* markSentButton() const { return markSent_; }
+    QLabel* noNumberWarning() const { return noNumber_; }
+    QLabel* longWarning() const { return long_; }
+    QWidget* choiceRow() const { return choiceRow_; }
+    bool isLoading() const { return loading_; }
+    bool isConfirming() const { return confirming_; }
+    const std::optional<QString>& draftId() const { return draftId_; }
+    const QString& locale() const { return locale_; }
+
+    void chooseTemplate(const QString& key);
+    void chooseLanguage(const QString& locale);
+
+private:
+    void start();
+    void render();
+    void openWhatsApp();
+    void launch(const QString& digits, const QString& text);
+    void markSent();
+    void showQuestion(bool on);
+    void fillTemplates();
+    void refresh();
+    bool usableNumber() const;
+    bool isQueueDraft() const { return request_.existingDraftId.has_value(); }
+
+    FeatureServices& services_;
+    CommsRepository& repo_;
+    UrlLauncher& launcher_;
+    SendMessageRequest request_;
+    std::unique_ptr<LiveQuery<std::vector<MessageTemplate>>> templateList_;
+    RenderGate gate_;
+
+    std::optional<QString> templateKey_;
+    QString locale_ = QStringLiteral("ar");
+    std::optional<RecipientSnapshot> recipient_;
+    bool loading_ = true;
+    bool opening_ = false;
+    bool confirming_ = false;
+    std::optional<QString> draftId_;
+    int renderSeq_ = 0;
+    std::optional<Qt::LayoutDirection> textDir_;
+
+    QStackedWidget* pages_;
+    QProgressBar* progress_;
+    QWidget* body_;
+    QWidget* choiceRow_;
+    QComboBox* templates_;
+    QButtonGroup* languages_;
+    QLabel* recipientName_;
+    QLabel* phone_;
+    QLabel* noNumber_;
+    QPlainTextEdit* text_;
+    QLabel* long_;
+    QPushButton* cancel_;
+    QPushButton* open_;
+    QPushButton* notSent_;
+    QPushButton* reopen_;
+    QPushButton* markSent_;
+};
+
+// Opens the dialog modally (without a nested event loop) and completes when it closes.
+QFuture<void> showSendMessageDialog(FeatureServices& services, QWidget* over, const SendMessageRequest& request);
+
+}  // namespace dv

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/db/tables/message_templates_table.h"
+#include "features/comms/domain/template_language.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTextBrowser;
+
+namespace dv {
+
+class CommsRepository;
+class FeatureServices;
+
+// The preview values of every catalogue variable in one language.
+TemplateVars sampleTemplateVars(const QString& locale);
+
+// Rewrites one template's text: variable chips, a live preview, the lint of
+// unknown variables and unbalanced sections, save, and restore of the
+// built-in text of a system template.
+class TemplateEditorDialog final : public QDialog {
+    Q_OBJECT
+public:
+    // `tmpl`: the template as the list holds it now; none shows an empty dialog.
+    TemplateEditorDialog(FeatureServices& services, std::optional<MessageTemplate> tmpl, QWidget* parent = nullptr);
+
+    QPlainTextEdit* textEdit() const { return text_; }
+    QLabel* errorLabel() const { return error_; }
+    QTextBrowser* preview() const { return preview_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* restoreButton() const { return restore_; }
+    QList<QPushButton*> chips() const { return chips_; }
+    void insertVariable(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void save();
+    void restore();
+
+    FeatureServices& services_;
+    CommsRepository& repo_;
+    std::optional<MessageTemplate> template_;
+    bool saving_ = false;
+    bool focusedOnce_ = false;
+    QPlainTextEdit* text_ = nullptr;
+    QLabel* error_ = nullptr;
+    QTextBrowser* preview_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* restore_ = nullptr;
+    QList<QPushButton*> chips_;
+};
+
+}  // namespace dv

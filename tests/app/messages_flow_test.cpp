@@ -1,0 +1,141 @@
+#include "app/root/root_view.h"
+#include "app/router/app_router.h"
+#include "app/router/router_view.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/branch_view.h"
+#include "app_fixture.h"
+#include "support/fixtures/backup_fixtures.h"
+#include "support/test_env.h"
+#include "features/comms/application/comms_services.h"
+#include "features/comms/data/url_launcher.h"
+#include "features/comms/presentation/messages_screen.h"
+#include "features/comms/presentation/review_queue_tab.h"
+#include "features/comms/presentation/send_message_dialog.h"
+#include "features/comms/presentation/template_editor_dialog.h"
+#include "features/comms/presentation/templates_tab.h"
+#include "l10n/bi_text.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/comms_fixtures.h"
+#include "ui/components/dv_snack_bar.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QUuid>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+// The run's frame on the Messages section, with a recording launcher.
+struct MessagesFrame {
+    MessagesFrame() {
+        CurrentLanguage::set(QStringLiteral("en"));
+        f.presentOrganization();
+        f.scope->registry().provide<UrlLauncher>([](FeatureServices&) { return std::make_unique<RecordingUrlLauncher>(); });
+        writeCommsOrg(f.scope->database(), QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"));
+        writeCommsLease(f.scope->database());
+        addCommsTenantPhone(f.scope->database(), "ten-1", "+966501234567", "mobile", true);
+        addCommsInstallment(f.scope->database(), "con-1", "inst-1", "2026-03-05", 150000);
+        f.scope->snackBarHost().attach(&root);
+        root.resize(1280, 800);
+        root.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&root));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, 5000));
+    }
+    ~MessagesFrame() { CurrentLanguage::set(QStringLiteral("ar")); }
+
+    MessagesScreen* go(const QString& location) {
+        f.scope->router().go(location);
+        MessagesScreen* screen = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            auto* branch = root.routerView()->shell()->branch(int(Section::Messages));
+            screen = branch ? qobject_cast<MessagesScreen*>(branch->currentWidget()) : nullptr;
+            return screen != nullptr;
+        }, 5000));
+        return screen;
+    }
+    QString snack() {
+        DvSnackBar* bar = f.scope->snackBarHost().current();
+        return bar ? bar->textLabel()->text() : QString();
+    }
+    template <typename W>
+    W* topLevel() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<W*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
+
+    // Private folders: each frame opens a database of its own.
+    struct Scope {
+        Scope() : prefsStore(tempDir(QStringLiteral("messages-flow/") + QUuid::createUuid().toString(QUuid::WithoutBraces)) +
+                                 QStringLiteral("/prefs.ini"),
+                             QSettings::IniFormat) {
+            AppScope::Overrides o;
+            o.secureStore = std::make_shared<MemorySecureStore>();
+            o.organization = org;
+            o.folders = std::make_shared<FixedFolders>(QFileInfo(prefsStore.fileName()).path());
+            o.trayAvailable = [] { return false; };
+            o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+            scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
+        }
+        void presentOrganization() { org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()}); }
+        QSettings prefsStore;
+        std::shared_ptr<StaticOrganizationSource> org = std::make_shared<StaticOrganizationSource>();
+        std::unique_ptr<AppScope> scope;
+    } f;
+    RootView root{*f.scope};
+};
+
+TEST(MessagesFlow, AQueueDraftIsSentFromTheReviewQueue) {
+    MessagesFrame m;
+    DraftOptions o;
+    o.ruleKey = QStringLiteral("tnt.rent_overdue");
+    auto& repo = m.f.scope->get<CommsServices>().repository;
+    const auto drafted = awaitResult(repo.composeDraft(QStringLiteral("tenant"), QStringLiteral("ar"),
+                                                       {.entityTable = QStringLiteral("installments"), .entityId = QStringLiteral("inst-1"),
+                                                        .installmentId = QStringLiteral("inst-1")},
+                                                       QStringLiteral("tnt.rent_overdue"), o));
+    ASSERT_TRUE(drafted.isOk() && drafted.value());
+
+    MessagesScreen* screen = m.go(QStringLiteral("/messages"));
+    QPushButton* send = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (send = screen->findChild<QPushButton*>(QStringLiteral("send"))) != nullptr; }, 10000));
+    QTest::mouseClick(send, Qt::LeftButton);
+    SendMessageDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, 10000));
+    EXPECT_EQ(dialog->textEdit()->toPlainText(), drafted.value()->renderedBody);
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isConfirming(); }, 10000));
+    QTest::mouseClick(dialog->markSentButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Message recorded as sent"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->findChild<QPushButton*>(QStringLiteral("send")) == nullptr; }, 10000))
+        << "the sent draft leaves the queue";
+}
+
+TEST(MessagesFlow, ATemplateIsEditedFromTheTemplatesTab) {
+    MessagesFrame m;
+    MessagesScreen* screen = m.go(QStringLiteral("/messages?tab=templates"));
+    ASSERT_EQ(screen->tab(), 2);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = screen->findChild<QWidget*>(QStringLiteral("templateRow"))) != nullptr; }, 10000));
+    QTest::mouseClick(row, Qt::LeftButton);
+    TemplateEditorDialog* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = m.topLevel<TemplateEditorDialog>()) != nullptr; }, 5000));
+    const QString id = row->property("templateId").toString();
+    editor->textEdit()->setPlainText(QStringLiteral("نص جديد {{tenantName}}"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Template saved"); }, 10000));
+    auto body = awaitResult(m.f.scope->database().run<QString>([id](DbSession& s) -> Result<QString> {
+        return std::get<QString>(s.select(QStringLiteral("SELECT body FROM message_templates WHERE id = ?1"), {id}).at(0, 0));
+    }));
+    EXPECT_EQ(body.value(), QStringLiteral("نص جديد {{tenantName}}"));
+}
+
+}  // namespace

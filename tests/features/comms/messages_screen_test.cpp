@@ -1,0 +1,175 @@
+// The Messages section on the seam: tabs from the query, the review queue,
+// the history, the template editor and the reminders card.
+#include "features/comms/presentation/comms_rules_card.h"
+#include "features/comms/presentation/history_tab.h"
+#include "features/comms/presentation/messages_screen.h"
+#include "features/comms/presentation/review_queue_tab.h"
+#include "features/comms/presentation/send_message_dialog.h"
+#include "features/comms/presentation/template_editor_dialog.h"
+#include "features/comms/presentation/templates_tab.h"
+#include "features/comms/application/message_composer.h"
+
+#include "comms_ui_fixture.h"
+#include "ui/components/dv_pill.h"
+#include "ui/components/dv_tabs.h"
+#include "ui/components/dv_tab_button.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/live_table_model.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+// Records what the queue asks the composer for.
+struct RecordingComposer final : MessageComposer {
+    QFuture<void> showSendMessageDialog(QWidget*, const SendMessageRequest& r) override {
+        requests.push_back(r);
+        return QtFuture::makeReadyFuture();
+    }
+    std::vector<SendMessageRequest> requests;
+};
+
+class MessagesScreenTest : public CommsUiTest {
+protected:
+    MessagesScreen* openScreen(const QString& location) {
+        auto* s = dynamic_cast<MessagesScreen*>(f.show(f.open(location)));
+        EXPECT_NE(s, nullptr);
+        return s;
+    }
+    template <typename W>
+    QList<W*> all(QWidget* in, const QString& name) {
+        return in->findChildren<W*>(name);
+    }
+};
+
+TEST_F(MessagesScreenTest, TheQueryPicksTheTab) {
+    EXPECT_EQ(openScreen(QStringLiteral("/messages?tab=templates"))->tab(), 2);
+    EXPECT_NE(dynamic_cast<TemplatesTab*>(openScreen(QStringLiteral("/messages?tab=templates"))->current()), nullptr);
+    EXPECT_NE(dynamic_cast<HistoryTab*>(openScreen(QStringLiteral("/messages?tab=history"))->current()), nullptr);
+    EXPECT_NE(dynamic_cast<ReviewQueueTab*>(openScreen(QStringLiteral("/messages?tab=x"))->current()), nullptr);
+}
+
+TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    addCommsInstallment(f.database(), "con-1", "inst-2", "2026-04-05", 150000);
+    auto* composer = new RecordingComposer;
+    f.registry().provide<MessageComposer>([composer](FeatureServices&) { return std::unique_ptr<MessageComposer>(composer); });
+    const QString overdue = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
+    ruleDraft("tnt.rent_overdue", "tnt.rent_overdue",
+              {.entityTable = QStringLiteral("installments"), .entityId = QStringLiteral("inst-2"), .installmentId = QStringLiteral("inst-2")});
+    const QString expiring = ruleDraft("tnt.lease_expiring", "tnt.lease_expiring",
+                                       {.entityTable = QStringLiteral("contracts"), .entityId = QStringLiteral("con-1"),
+                                        .contractId = QStringLiteral("con-1")});
+
+    auto* screen = openScreen(QStringLiteral("/messages"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("3"); }, 10000));
+    auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, 10000));
+    const auto headers = all<QToolButton>(queue, QStringLiteral("queueGroupHeader"));
+    ASSERT_EQ(headers.size(), 2);
+    EXPECT_TRUE(headers[0]->text().startsWith(QStringLiteral("Lease expiring soon")));
+    EXPECT_EQ(all<QLabel>(queue, QStringLiteral("queueGroupCount"))[1]->text(), QStringLiteral("2 messages"));
+
+    // Rows: a two-line text reads as one line; sending passes the draft's own references.
+    const auto rows = all<QWidget>(queue, QStringLiteral("queueRow"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0]->findChild<QLabel*>(QStringLiteral("queueBody"))->property("fullText").toString().contains(QStringLiteral(" · ")));
+    QTest::mouseClick(rows[0]->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
+    QTest::mouseClick(rows[1]->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
+    ASSERT_EQ(composer->requests.size(), 2u);
+    EXPECT_EQ(composer->requests[0].existingDraftId, expiring);
+    EXPECT_EQ(composer->requests[0].refs.contractId, QStringLiteral("con-1"));
+    EXPECT_FALSE(composer->requests[0].refs.installmentId);
+    EXPECT_EQ(composer->requests[1].existingDraftId, overdue);
+    EXPECT_EQ(composer->requests[1].refs.installmentId, QStringLiteral("inst-1"));
+    EXPECT_FALSE(composer->requests[1].refs.contractId);
+
+    // Collapsing hides the rows; "Skip" cancels the draft and the queue follows.
+    headers[1]->click();
+    EXPECT_FALSE(rows[1]->isVisibleTo(queue));
+    QTest::mouseClick(rows[0]->findChild<QPushButton*>(QStringLiteral("skip")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {expiring}) == "cancelled"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("2"); }, 10000));
+}
+
+TEST_F(MessagesScreenTest, ADraftWithoutPhoneCannotBeSent) {
+    ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
+    auto* screen = openScreen(QStringLiteral("/messages"));
+    auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, 10000));
+    auto* row = queue->findChild<QWidget*>(QStringLiteral("queueRow"));
+    auto* pill = row->findChild<DvPill*>(QStringLiteral("noNumberPill"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->label(), QStringLiteral("No number"));
+    EXPECT_FALSE(row->findChild<QPushButton*>(QStringLiteral("send"))->isEnabled());
+    EXPECT_TRUE(row->findChild<QPushButton*>(QStringLiteral("skip"))->isEnabled());
+}
+
+TEST_F(MessagesScreenTest, HistoryFiltersByStatusAndKeepsTheNewest500) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    const QString sent = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
+    awaitResult(repo().markSentManual(sent, std::nullopt));
+    auto* screen = openScreen(QStringLiteral("/messages?tab=history"));
+    auto* history = dynamic_cast<HistoryTab*>(screen->current());
+    // 501 more drafts, the oldest first.
+    ASSERT_TRUE(awaitResult(f.database().run<Unit>([](DbSession& s) -> Result<Unit> {
+        for (int i = 0; i < 501; ++i)
+            s.execute(QStringLiteral("INSERT INTO message_outbox (id, created_at, updated_at, template_key, locale, audience, "
+                                     "entity_table, entity_id, channel, rendered_body, recipient_snapshot, status) VALUES "
+                                     "(?1, ?2, ?2, 'tnt.custom', 'ar', 'tenant', 'tenants', 'ten-1', 'wa_manual', 'x', '{}', 'draft')"),
+                      {QStringLiteral("h-%1").arg(i, 3, 10, QLatin1Char('0')), std::int64_t(1000 + i)});
+        return Unit{};
+    })).isOk());
+    auto rows = [&] { return history->model()->rowCount(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 500; }, 10000));
+    EXPECT_LT(history->model()->rowOfId(QStringLiteral("h-001")), 0) << "the 501st newest is not listed";
+    EXPECT_GE(history->model()->rowOfId(QStringLiteral("h-002")), 0);
+    history->statusChoice()->setCurrentIndex(1);
+    emit history->statusChoice()->activated(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows && rows() == 1; }, 10000));
+    EXPECT_EQ(history->model()->row(0).id, sent);
+    EXPECT_EQ(history->model()->data(history->model()->index(0, 3), Qt::DisplayRole).toString(), HistoryTab::dateText(f.clock().nowMs()));
+    history->setStatus(std::nullopt);
+    history->setText(QStringLiteral("   "));
+    EXPECT_FALSE(history->filter().text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 500; }, 10000));
+}
+
+TEST_F(MessagesScreenTest, DatesReadDayMonthYearWithoutZeros) {
+    EXPECT_EQ(HistoryTab::dateText(QDateTime(QDate(2026, 3, 5), QTime(12, 0)).toMSecsSinceEpoch()), QStringLiteral("5/3/2026"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessagesScreenTest, AnArabicMessageOpensRightToLeftInTheEnglishInterface) {
+    const QString id = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
+    auto* screen = openScreen(QStringLiteral("/messages?tab=history"));
+    auto* history = dynamic_cast<HistoryTab*>(screen->current());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows; }, 10000));
+    history->table()->selectId(id);
+    QTest::keyClick(history->table()->view(), Qt::Key_Return);
+    auto* detail = history->findChild<QDialog*>(QStringLiteral("historyDetail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->findChild<QTextBrowser*>()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(detail->findChild<QTextBrowser*>()->document()->begin().blockFormat().layoutDirection(), Qt::RightToLeft);
+    detail->close();
+}
+
+}  // namespace

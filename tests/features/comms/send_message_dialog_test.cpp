@@ -1,0 +1,193 @@
+// The send dialog over the real store with a recording launcher: a message is
+// recorded as sent only when the user confirms, and the text always belongs to
+// the current template and language.
+#include "features/comms/presentation/send_message_dialog.h"
+
+#include "comms_ui_fixture.h"
+#include "core/os/system_opener.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+class SendMessageDialogTest : public CommsUiTest {
+protected:
+    SendMessageDialog* open(SendMessageRequest r) {
+        auto* d = new SendMessageDialog(f, std::move(r), &f.window);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->show();
+        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isLoading(); }, 10000));
+        return d;
+    }
+    SendMessageRequest tenantMessage() {
+        return {.audience = QStringLiteral("tenant"), .refs = tenantRefs(), .initialTemplateKey = QStringLiteral("tnt.custom")};
+    }
+    std::int64_t outboxRows() { return scalar(QStringLiteral("SELECT count(*) FROM message_outbox")); }
+    void openWhatsApp(SendMessageDialog* d) {
+        ASSERT_TRUE(d->openButton()->isEnabled());
+        QTest::mouseClick(d->openButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([d] { return d->isConfirming(); }, 10000));
+    }
+};
+
+TEST_F(SendMessageDialogTest, OpenStoresOneDraftAndMarkAsSentRecordsTheFinalText) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    for (const bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop WhatsApp" : "web link");
+        launcher().opened.clear();
+        if (desktop) launcher().handled.insert(QStringLiteral("whatsapp"));
+        const std::int64_t before = outboxRows();
+        auto* d = open(tenantMessage());
+        EXPECT_TRUE(d->textEdit()->toPlainText().contains(QStringLiteral("أحمد")));
+        EXPECT_EQ(d->textEdit()->document()->defaultTextOption().textDirection(), Qt::RightToLeft)
+            << "an Arabic message runs right to left in the English interface";
+
+        openWhatsApp(d);
+        ASSERT_EQ(launcher().opened.size(), 1u);
+        EXPECT_TRUE(launcher().opened[0].startsWith(desktop ? QStringLiteral("whatsapp://send?phone=966501234567")
+                                                            : QStringLiteral("https://wa.me/966501234567?text=")));
+        const QString id = *d->draftId();
+        EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {id}), QStringLiteral("draft"));
+        EXPECT_EQ(text("SELECT rule_key FROM message_outbox WHERE id = ?1", {id}), QStringLiteral("<null>"));
+
+        // Back to the text, an edit, WhatsApp again: still the one draft.
+        QTest::mouseClick(d->reopenButton(), Qt::LeftButton);
+        d->textEdit()->setPlainText(QStringLiteral("نص نهائي"));
+        openWhatsApp(d);
+        EXPECT_EQ(outboxRows(), before + 1);
+
+        QTest::mouseClick(d->markSentButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}) == "sent_manual"; }, 10000));
+        EXPECT_EQ(text("SELECT rendered_body FROM message_outbox WHERE id = ?1", {id}), QStringLiteral("نص نهائي"));
+        EXPECT_EQ(scalar("SELECT sent_at FROM message_outbox WHERE id = ?1", {id}), f.clock().nowMs());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Message recorded as sent"); }, 5000));
+    }
+}
+
+TEST_F(SendMessageDialogTest, NotSentLeavesTheDraft) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    QPointer<SendMessageDialog> d = open(tenantMessage());
+    openWhatsApp(d);
+    const QString id = *d->draftId();
+    QTest::mouseClick(d->notSentButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {id}), QStringLiteral("draft"));
+}
+
+TEST_F(SendMessageDialogTest, TheSendButtonFollowsTextLengthAndNumber) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    auto* d = open(tenantMessage());
+    struct Case {
+        QString text;
+        bool longWarning;
+        bool enabled;
+    } cases[] = {{QString(1500, QLatin1Char('a')), false, true},
+                 {QString(1501, QLatin1Char('a')), true, true},
+                 {QStringLiteral("  \n \n "), false, false}};
+    for (const Case& c : cases) {
+        d->textEdit()->setPlainText(c.text);
+        EXPECT_EQ(d->longWarning()->isVisibleTo(d), c.longWarning) << c.text.size();
+        EXPECT_EQ(d->openButton()->isEnabled(), c.enabled) << c.text.size();
+    }
+    EXPECT_FALSE(d->noNumberWarning()->isVisibleTo(d));
+    d->close();
+}
+
+TEST_F(SendMessageDialogTest, ARejectedPhoneDisablesSending) {
+    addCommsTenantPhone(f.database(), "ten-1", "12", "mobile", true);
+    auto* d = open(tenantMessage());
+    EXPECT_FALSE(d->textEdit()->toPlainText().isEmpty());
+    EXPECT_TRUE(d->noNumberWarning()->isVisibleTo(d));
+    EXPECT_FALSE(d->openButton()->isEnabled());
+    d->close();
+}
+
+TEST_F(SendMessageDialogTest, AnOwnerMessageWaitsForATemplate) {
+    auto* d = open({.audience = QStringLiteral("owner"),
+                    .refs = {.entityTable = QStringLiteral("owners"), .entityId = QStringLiteral("own-1"), .ownerId = QStringLiteral("own-1")}});
+    EXPECT_TRUE(d->textEdit()->toPlainText().isEmpty());
+    d->textEdit()->setPlainText(QStringLiteral("مرحباً"));
+    EXPECT_FALSE(d->openButton()->isEnabled()) << "typed text alone does not send";
+    // Only owner templates of the message language are offered.
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->templateChoice()->count() > 0; }, 10000));
+    EXPECT_EQ(d->templateChoice()->currentIndex(), -1);
+    for (int i = 0; i < d->templateChoice()->count(); ++i)
+        EXPECT_TRUE(d->templateChoice()->itemData(i).toString().startsWith(QStringLiteral("own.")));
+    d->close();
+}
+
+TEST_F(SendMessageDialogTest, AQueueDraftIsSentAsItIs) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    const QString id = ruleDraft(QStringLiteral("tnt.rent_upcoming"), QStringLiteral("tnt.rent_upcoming"), installmentRefs());
+    const std::int64_t before = outboxRows();
+    auto* d = open({.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
+                    .existingBody = QStringLiteral("نص المسودة"), .existingTemplateKey = QStringLiteral("tnt.rent_upcoming")});
+    EXPECT_FALSE(d->choiceRow()->isVisibleTo(d));
+    EXPECT_EQ(d->textEdit()->toPlainText(), QStringLiteral("نص المسودة"));
+    openWhatsApp(d);
+    EXPECT_EQ(*d->draftId(), id);
+    EXPECT_EQ(outboxRows(), before) << "a queue draft composes nothing";
+    d->close();
+}
+
+TEST_F(SendMessageDialogTest, OnlyTheNewestRenderingSetsTheText) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    auto* d = open(tenantMessage());
+    std::vector<std::function<void()>> held;
+    d->setRenderGate([&](std::function<void()> apply) { held.push_back(std::move(apply)); });
+    d->chooseTemplate(QStringLiteral("tnt.rent_upcoming"));  // A, held back
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, 10000));
+    d->chooseLanguage(QStringLiteral("en"));  // B
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2; }, 10000));
+    held[1]();
+    const QString b = d->textEdit()->toPlainText();
+    EXPECT_TRUE(b.startsWith(QStringLiteral("Dear"))) << b.toStdString();
+    held[0]();  // A's result arrives late
+    EXPECT_EQ(d->textEdit()->toPlainText(), b);
+    EXPECT_EQ(d->textEdit()->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+    d->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendMessageDialogTest, TheAttachmentRowCopiesThePathAndShowsTheFolder) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    SendMessageRequest r = tenantMessage();
+    r.attachmentPath = QStringLiteral("/home/office/Receipts/RCP-1.pdf");
+    auto* d = open(r);
+    d->findChild<QPushButton*>(QStringLiteral("copyPath"))->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), *r.attachmentPath);
+    d->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
+    ASSERT_EQ(f.openerCalls().calls.size(), 1u);
+    EXPECT_EQ(f.openerCalls().calls[0].kind, RecordingSystemOpener::Call::Reveal);
+    EXPECT_EQ(f.openerCalls().calls[0].target, *r.attachmentPath);
+    f.openerCalls().fail = true;  // no file manager: said, not thrown
+    d->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
+    EXPECT_EQ(snackText(), QStringLiteral("Could not open the folder"));
+    d->close();
+}
+
+TEST_F(SendMessageDialogTest, AnUnknownRecipientEndsLoadingWithNothingToSend) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    // A tenant that does not exist: no recipient.
+    auto* d = open({.audience = QStringLiteral("tenant"),
+                    .refs = {.entityTable = QStringLiteral("tenants"), .entityId = QStringLiteral("nobody"), .tenantId = QStringLiteral("nobody")},
+                    .initialTemplateKey = QStringLiteral("tnt.custom")});
+    EXPECT_FALSE(d->openButton()->isEnabled());
+    EXPECT_TRUE(d->cancelButton()->isEnabled());
+    QPointer<SendMessageDialog> alive(d);
+    d->cancelButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
+}
+
+}  // namespace

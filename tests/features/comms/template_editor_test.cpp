@@ -1,0 +1,137 @@
+// The template editor and the reminders card over the real store.
+#include "features/comms/presentation/comms_rules_card.h"
+#include "features/comms/presentation/template_editor_dialog.h"
+
+#include "comms_ui_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+class TemplateEditorTest : public CommsUiTest {
+protected:
+    MessageTemplate stored(const QString& key, const QString& locale = QStringLiteral("ar")) {
+        auto r = awaitResult(repo().getTemplate(key, locale));
+        EXPECT_TRUE(r.isOk() && r.value());
+        return *r.value();
+    }
+    TemplateEditorDialog* open(const QString& key, const QString& locale = QStringLiteral("ar")) {
+        auto* d = new TemplateEditorDialog(f, stored(key, locale), &f.window);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->show();
+        return d;
+    }
+};
+
+TEST_F(TemplateEditorTest, TheLintNamesUnknownVariablesAndBlocksSave) {
+    auto* d = open(QStringLiteral("tnt.custom"), QStringLiteral("en"));
+    const QString error = QStringLiteral("Unknown variables or unbalanced sections in the text");
+    d->textEdit()->setPlainText(QStringLiteral("Dear {{tenantNam}}"));
+    EXPECT_EQ(d->errorLabel()->text(), error + QStringLiteral(" — tenantNam"));
+    EXPECT_FALSE(d->saveButton()->isEnabled());
+    d->textEdit()->setPlainText(QStringLiteral("Hi{{#if unitName}} in {{unitName}}"));
+    EXPECT_EQ(d->errorLabel()->text(), error);
+    EXPECT_FALSE(d->saveButton()->isEnabled());
+    d->textEdit()->setPlainText(QStringLiteral("Dear {{tenantName}} {{cf_color}}"));
+    EXPECT_TRUE(d->saveButton()->isEnabled());
+    EXPECT_EQ(d->preview()->toPlainText().trimmed(), QStringLiteral("Dear Mohammed Alotaibi"));
+    d->close();
+}
+
+TEST_F(TemplateEditorTest, ChipsFollowTheAudience) {
+    struct Case {
+        const char* key;
+        int chips;
+    } cases[] = {{"own.rent_collected", 17}, {"mnt.contractor_scheduled", 7}, {"tnt.custom", 23}};
+    for (const Case& c : cases) {
+        auto* d = open(QString::fromLatin1(c.key));
+        EXPECT_EQ(d->chips().size(), c.chips) << c.key;
+        d->close();
+    }
+}
+
+TEST_F(TemplateEditorTest, AChipAppendsBeforeFocusAndReplacesASelection) {
+    auto* d = open(QStringLiteral("tnt.custom"), QStringLiteral("en"));
+    d->textEdit()->setPlainText(QStringLiteral("Hello name"));
+    d->chips()[0]->click();
+    EXPECT_EQ(d->textEdit()->toPlainText(), QStringLiteral("Hello name{{tenantName}}"));
+    d->textEdit()->setPlainText(QStringLiteral("Hello name"));
+    d->activateWindow();
+    d->textEdit()->setFocus();
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(d->textEdit(), &focusIn);
+    QTextCursor c = d->textEdit()->textCursor();
+    c.setPosition(6);
+    c.setPosition(10, QTextCursor::KeepAnchor);
+    d->textEdit()->setTextCursor(c);
+    d->chips()[0]->click();
+    EXPECT_EQ(d->textEdit()->toPlainText(), QStringLiteral("Hello {{tenantName}}"));
+    EXPECT_EQ(d->textEdit()->textCursor().position(), 20);
+    d->close();
+}
+
+TEST_F(TemplateEditorTest, RestoreBringsBackTheShippedTextAndAnEmptySaveKeepsTheDialog) {
+    const MessageTemplate t = stored(QStringLiteral("tnt.custom"));
+    ASSERT_TRUE(awaitResult(repo().saveTemplate(QStringLiteral("نص معدل {{tenantName}}"), t.id)).isOk());
+    QPointer<TemplateEditorDialog> d = open(QStringLiteral("tnt.custom"));
+    ASSERT_NE(d->restoreButton(), nullptr);
+    d->restoreButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->textEdit()->toPlainText() == t.body; }, 10000));
+    EXPECT_EQ(stored(QStringLiteral("tnt.custom")).body, t.body) << "restored without saving";
+
+    d->textEdit()->clear();
+    EXPECT_TRUE(d->saveButton()->isEnabled());
+    d->saveButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Unknown variables or unbalanced sections in the text"); }, 10000));
+    EXPECT_FALSE(d.isNull());
+    EXPECT_TRUE(d->isVisible());
+    d->close();
+}
+
+class CommsRulesCardTest : public CommsUiTest {
+protected:
+    QString leads(const QString& key) {
+        return text(QStringLiteral("SELECT lead_days FROM automation_rules WHERE rule_key = ?1"), {key});
+    }
+};
+
+TEST_F(CommsRulesCardTest, LeadDaysAreCleanedAndStoredOnEnter) {
+    ASSERT_TRUE(awaitResult(repo().setRule(QStringLiteral("tnt.rent_upcoming"), true, std::nullopt)).isOk());
+    CommsRulesCard card(repo());
+    card.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.rent_upcoming")) != nullptr; }, 10000));
+    EXPECT_EQ(card.leadField(QStringLiteral("tnt.rent_due_today")), nullptr);
+    EXPECT_NE(card.ruleSwitch(QStringLiteral("tnt.rent_due_today")), nullptr);
+    EXPECT_FALSE(card.leadField(QStringLiteral("tnt.lease_expiring"))->isEnabled()) << "an off rule's field is disabled";
+
+    QLineEdit* field = card.leadField(QStringLiteral("tnt.rent_upcoming"));
+    EXPECT_EQ(field->text(), QStringLiteral("3"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("400"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(200);
+    EXPECT_EQ(leads(QStringLiteral("tnt.rent_upcoming")), QStringLiteral("[3]"));
+    EXPECT_EQ(field->text(), QStringLiteral("400"));
+
+    field->clear();
+    field->insert(QStringLiteral("7a-3"));  // as a paste
+    EXPECT_EQ(field->text(), QStringLiteral("73"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("7, 3,,400"));
+    EXPECT_EQ(field->text(), QStringLiteral("7,3,,400"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leads(QStringLiteral("tnt.rent_upcoming")) == QStringLiteral("[7,3]"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.rent_upcoming"))->text() == QStringLiteral("7,3"); }, 10000));
+
+    card.ruleSwitch(QStringLiteral("tnt.lease_expiring"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.lease_expiring"))->isEnabled(); }, 10000));
+}
+
+}  // namespace

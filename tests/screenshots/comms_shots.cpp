@@ -1,0 +1,133 @@
+#include "screenshot_registry.h"
+#include "shot_context.h"
+#include "shot_settle.h"
+
+#include "core/db/app_database.h"
+#include "features/comms/application/comms_services.h"
+#include "features/comms/data/url_launcher.h"
+#include "features/comms/presentation/comms_rules_card.h"
+#include "features/comms/presentation/messages_screen.h"
+#include "features/comms/presentation/review_queue_tab.h"
+#include "features/comms/presentation/send_message_dialog.h"
+#include "features/comms/presentation/template_editor_dialog.h"
+#include "features/seam/route_match.h"
+#include "l10n/bi_text.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/comms_fixtures.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace dv;
+using namespace dv::shots;
+
+namespace {
+
+constexpr QSize kDialogShot{620, 520};
+
+// A tenant with a phone on a contract with two installments, and drafts of two rules.
+void office(ShotContext& c, bool drafts) {
+    AppDatabase& db = c.app().database();
+    test::writeCommsOrg(db, QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan Office"));
+    test::writeCommsTenant(db, QStringLiteral("ten-2"), QStringLiteral("سارة القحطاني"), QStringLiteral("Sara Alqahtani"));
+    test::writeCommsLease(db);
+    test::addCommsTenantPhone(db, QStringLiteral("ten-1"), QStringLiteral("+966501234567"), QStringLiteral("mobile"), true);
+    test::addCommsInstallment(db, QStringLiteral("con-1"), QStringLiteral("inst-1"), QStringLiteral("2026-03-05"), 150000);
+    test::addCommsInstallment(db, QStringLiteral("con-1"), QStringLiteral("inst-2"), QStringLiteral("2026-04-05"), 150000);
+    c.app().registry().provide<UrlLauncher>([](FeatureServices&) { return std::make_unique<RecordingUrlLauncher>(); });
+    if (!drafts) return;
+    auto& repo = c.app().get<CommsServices>().repository;
+    auto draft = [&](const char* rule, const QString& table, const QString& id) {
+        DraftOptions o;
+        o.ruleKey = QString::fromLatin1(rule);
+        ComposeRefs r{.entityTable = table, .entityId = id};
+        if (table == QLatin1String("installments")) r.installmentId = id;
+        else r.contractId = id;
+        test::awaitResult(repo.composeDraft(QStringLiteral("tenant"), QStringLiteral("ar"), r, QString::fromLatin1(rule), o));
+    };
+    draft("tnt.rent_overdue", QStringLiteral("installments"), QStringLiteral("inst-1"));
+    draft("tnt.rent_upcoming", QStringLiteral("installments"), QStringLiteral("inst-2"));
+    draft("tnt.lease_expiring", QStringLiteral("contracts"), QStringLiteral("con-1"));
+    // One sent, one cancelled, for the history.
+    DraftOptions o;
+    auto sent = test::awaitResult(repo.composeDraft(QStringLiteral("tenant"), QStringLiteral("en"),
+                                                    {.entityTable = QStringLiteral("tenants"), .entityId = QStringLiteral("ten-1"),
+                                                     .tenantId = QStringLiteral("ten-1")},
+                                                    QStringLiteral("tnt.custom"), o));
+    if (sent.isOk() && sent.value()) test::awaitResult(repo.markSentManual(sent.value()->id, std::nullopt));
+}
+
+QWidget* screenAt(ShotContext& c, const QString& location) {
+    const RouteMatch match = matchLocation(location);
+    auto* screen = new MessagesScreen(PageContext{match, c.app()});
+    screen->setProperty("dvSurface", QStringLiteral("background"));
+    return screen;
+}
+
+QWidget* sendDialog(ShotContext& c, const QString& locale, bool question) {
+    office(c, false);
+    if (locale == QLatin1String("en"))
+        test::awaitResult(c.app().database().run<Unit>([](DbSession& s) -> Result<Unit> {
+            s.execute(QStringLiteral("UPDATE organizations SET default_locale = 'en'"));
+            return Unit{};
+        }));
+    auto* d = new SendMessageDialog(c.app(), {.audience = QStringLiteral("tenant"),
+                                               .refs = {.entityTable = QStringLiteral("contracts"), .entityId = QStringLiteral("con-1"),
+                                                        .contractId = QStringLiteral("con-1"), .installmentId = QStringLiteral("inst-1")},
+                                               .initialTemplateKey = QStringLiteral("tnt.rent_upcoming"),
+                                               .attachmentPath = QStringLiteral("/home/office/Receipts/RCP-2026-000123.pdf")});
+    settled(d, kDialogShot, [d] { return !d->isLoading(); });
+    if (question) {
+        d->openButton()->click();
+        waitUntil([d] { return d->isConfirming(); }, "question page");
+    }
+    return d;
+}
+
+}  // namespace
+
+DV_SCREENSHOT("comms.send_dialog_ar", [](ShotContext& c) { return sendDialog(c, QStringLiteral("ar"), false); }, kDialogShot);
+DV_SCREENSHOT("comms.send_dialog_en", [](ShotContext& c) { return sendDialog(c, QStringLiteral("en"), false); }, kDialogShot);
+DV_SCREENSHOT("comms.send_dialog_question", [](ShotContext& c) { return sendDialog(c, QStringLiteral("ar"), true); }, kDialogShot);
+
+DV_SCREENSHOT("comms.queue", [](ShotContext& c) {
+    office(c, true);
+    auto* screen = screenAt(c, QStringLiteral("/messages"));
+    return settled(screen, QSize(1100, 640), [screen] {
+        auto* q = screen->findChild<ReviewQueueTab*>();
+        return q && q->groupCount() == 3;
+    });
+}, QSize(1100, 640));
+
+DV_SCREENSHOT("comms.history", [](ShotContext& c) {
+    office(c, true);
+    auto* screen = screenAt(c, QStringLiteral("/messages?tab=history"));
+    return settled(screen, QSize(1100, 640), [] { QTest::qWait(300); return true; });
+}, QSize(1100, 640));
+
+DV_SCREENSHOT("comms.templates", [](ShotContext& c) {
+    auto* screen = screenAt(c, QStringLiteral("/messages?tab=templates"));
+    return settled(screen, QSize(1100, 640), [screen] { return screen->findChild<QWidget*>(QStringLiteral("templateRow")) != nullptr; });
+}, QSize(1100, 640));
+
+DV_SCREENSHOT("comms.template_editor", [](ShotContext& c) {
+    auto r = test::awaitResult(c.app().get<CommsServices>().repository.getTemplate(QStringLiteral("tnt.rent_upcoming"),
+                                                                                 CurrentLanguage::localeName()));
+    auto* d = new TemplateEditorDialog(c.app(), r.isOk() ? r.value() : std::nullopt);
+    return settled(d, QSize(780, 560), [] { return true; });
+}, QSize(780, 560));
+
+// The settings screen will hold the card in its Communication tab; until then it stands alone.
+DV_SCREENSHOT("comms.rules_card", [](ShotContext& c) {
+    test::awaitResult(c.app().get<CommsServices>().repository.setRule(QStringLiteral("tnt.rent_upcoming"), true, QStringLiteral("[7,3]")));
+    auto* page = new QWidget;
+    page->setProperty("dvSurface", QStringLiteral("background"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto* card = new CommsRulesCard(c.app().get<CommsServices>().repository);
+    layout->addWidget(card);
+    layout->addStretch();
+    return settled(page, QSize(720, 420), [card] { return card->ruleSwitch(QStringLiteral("tnt.rent_upcoming")) != nullptr; });
+}, QSize(720, 420));
