@@ -5,15 +5,15 @@
 #include <QDialog>
 
 class QAbstractButton;
-class QButtonGroup;
-class QLabel;
 class QPushButton;
 class QToolButton;
 
 namespace dv {
 
+class BrandImageRow;
 class DocBrandState;
 class FilePicker;
+class HeaderStyleChoice;
 
 // "Document template designer": places the logo, name, signature and stamp on
 // a mock receipt. The header style and the images are written at once; the
@@ -25,8 +25,8 @@ public:
 
     DocTemplateCanvas* canvas() const { return canvas_; }
     QAbstractButton* styleButton(const QString& style) const;
-    QToolButton* uploadButton(DesignerItem item) const { return upload_[size_t(item)]; }
-    QToolButton* deleteButton(DesignerItem item) const { return delete_[size_t(item)]; }
+    QToolButton* uploadButton(DesignerItem item) const;
+    QToolButton* deleteButton(DesignerItem item) const;
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
     QToolButton* closeButton() const { return close_; }
@@ -41,9 +41,8 @@ private:
     FilePicker& picker_;
     QWidget* content_ = nullptr;
     DocTemplateCanvas* canvas_ = nullptr;
-    QButtonGroup* styles_ = nullptr;
-    std::array<QToolButton*, 4> upload_{};
-    std::array<QToolButton*, 4> delete_{};
+    HeaderStyleChoice* styles_ = nullptr;
+    std::array<BrandImageRow*, 4> images_{};  // by DesignerItem; none for the name
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QToolButton* close_ = nullptr;
