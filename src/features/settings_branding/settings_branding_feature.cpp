@@ -3,6 +3,8 @@
 #include "features/seam/feature_services.h"
 #include "features/settings_branding/application/doc_brand_state.h"
 #include "features/settings_branding/data/organization_repository.h"
+#include "features/settings_branding/presentation/branding_card.h"
+#include "features/settings_branding/presentation/doc_brand_card.h"
 
 namespace dv {
 namespace {
@@ -31,6 +33,11 @@ void provideDocBranding(ServiceRegistry& services, std::function<AttachmentsRepo
     });
     services.provide<DocumentBranding>(
         [](FeatureServices& s) { return std::make_unique<StateDocumentBranding>(s.get<DocBrandState>()); });
+}
+
+std::vector<QWidget*> makeOrganizationBrandCards(FeatureServices& s, FilePicker& picker) {
+    return {new BrandingCard(s.get<OrganizationRepository>()),
+            new DocBrandCard(s.get<DocBrandState>(), picker, s.folders(), s.clock(), s.opener())};
 }
 
 }  // namespace dv
