@@ -7,6 +7,7 @@
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/data/settings_keys.h"
 
+#include <QImage>
 #include <QList>
 #include <QFuture>
 
@@ -184,13 +185,16 @@ QFuture<Result<DocBrand>> DocBrandRepository::loadBrand() const {
                     for (qsizetype i = 0; i < done.size(); ++i) {
                         const Result<QByteArray> bytes = done[i].result();
                         const Wanted& w = (*wanted)[size_t(i)];
-                        if (bytes.isOk()) {
-                            brand.*(w.slot) = bytes.value();
-                        } else {
-                            // A damaged image must not stop the office from printing.
+                        // A damaged image must not stop the office from printing: it is left out.
+                        if (bytes.isErr()) {
                             log.warn(QStringLiteral("image %1 (attachment %2) unreadable; left out of the brand")
-                                          .arg(w.category, w.attachmentId),
-                                      bytes.failure().code());
+                                         .arg(w.category, w.attachmentId),
+                                     bytes.failure().code());
+                        } else if (QImage::fromData(bytes.value()).isNull()) {
+                            log.warn(QStringLiteral("image %1 (attachment %2) is no image; left out of the brand")
+                                         .arg(w.category, w.attachmentId));
+                        } else {
+                            brand.*(w.slot) = bytes.value();
                         }
                     }
                     return Result<DocBrand>(brand);

@@ -43,8 +43,9 @@ public:
     // Soft-deletes the category's live images (logo: clears logo_attachment_id); nothing without an organisation.
     QFuture<VoidResult> removeImage(const QString& category) const;
 
-    // The brand as stored now. An image whose content cannot be read is left
-    // out (a warning names its category and attachment); the brand is still built.
+    // The brand as stored now. An image whose content cannot be read, or that
+    // does not decode as an image, is left out (a warning names its category and
+    // attachment); the brand is still built. Runs the decoding off the UI thread.
     QFuture<Result<DocBrand>> loadBrand() const;
     // Each switch is on unless its value is exactly "0".
     QFuture<Result<DocExportOptions>> loadExportDefaults() const;

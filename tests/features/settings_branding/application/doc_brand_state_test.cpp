@@ -1,6 +1,6 @@
 #include "features/settings_branding/application/doc_brand_state.h"
 
-#include "../../attachments/attachment_test_support.h"
+#include "../branding_test_support.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/settings_branding_feature.h"
 #include "support/fixtures/feature_fixture.h"
@@ -39,12 +39,13 @@ TEST(DocBrandStateTest, DocumentBrandingFollowsTheStoreOrganisationAndImages) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().nameAr == QStringLiteral("مكتب جديد"); }, 10000));
 
     // An image added beside the store (the attachments gallery) reaches the brand too.
+    const QByteArray sig = test::pngBytes();
     const QString orgId = awaitResult(orgs.getOrg()).value()->id;
-    const QString path = test::writeSourceFile(test::freshDir(QStringLiteral("src")), QStringLiteral("s.png"), "sig");
+    const QString path = test::writeSourceFile(test::freshDir(QStringLiteral("src")), QStringLiteral("s.png"), sig);
     ASSERT_TRUE(awaitResult(attachments.addFromPath(orgId, QStringLiteral("organizations"), path,
                                                     DocBrandRepository::kSignature))
                     .isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().signature == QByteArray("sig"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().signature == sig; }, 10000));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "features/settings_branding/data/doc_brand_repository.h"
 
-#include "../../attachments/attachment_test_support.h"
+#include "../branding_test_support.h"
+#include "core/export/tabular_pdf.h"
 #include "core/logging/log_sinks.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/data/settings_keys.h"
@@ -110,10 +111,12 @@ TEST_F(DocBrandRepositoryTest, WritesStoreTheTextsAndRunTheChangedAction) {
 
 TEST_F(DocBrandRepositoryTest, NewImageReplacesTheOldOnlyOnceStored) {
     createOrg();
-    const Result<QString> first = upload(DocBrandRepository::kLogo, "logo-1");
+    const QByteArray logo1 = test::pngBytes(40, 20, Qt::red), logo2 = test::pngBytes(40, 20, Qt::blue),
+                     stamp = test::pngBytes(30, 30);
+    const Result<QString> first = upload(DocBrandRepository::kLogo, logo1);
     ASSERT_TRUE(first.isOk());
     EXPECT_EQ(logoId(), first.value());
-    EXPECT_EQ(brand().logo, QByteArray("logo-1"));
+    EXPECT_EQ(brand().logo, logo1);
 
     // An empty file is refused and the old logo stays, reference included.
     const Result<QString> empty = upload(DocBrandRepository::kLogo, QByteArray());
@@ -121,18 +124,18 @@ TEST_F(DocBrandRepositoryTest, NewImageReplacesTheOldOnlyOnceStored) {
     EXPECT_TRUE(empty.failure().is<ValidationFailure>());
     EXPECT_EQ(liveCount(DocBrandRepository::kLogo), 1);
     EXPECT_EQ(logoId(), first.value());
-    EXPECT_EQ(brand().logo, QByteArray("logo-1"));
+    EXPECT_EQ(brand().logo, logo1);
 
-    const Result<QString> second = upload(DocBrandRepository::kLogo, "logo-2");
+    const Result<QString> second = upload(DocBrandRepository::kLogo, logo2);
     ASSERT_TRUE(second.isOk());
     EXPECT_EQ(liveCount(DocBrandRepository::kLogo), 1);
     EXPECT_EQ(logoId(), second.value());
-    EXPECT_EQ(brand().logo, QByteArray("logo-2"));
+    EXPECT_EQ(brand().logo, logo2);
 
     // A stamp leaves the logo alone and does not touch the reference.
-    ASSERT_TRUE(upload(DocBrandRepository::kStamp, "stamp").isOk());
+    ASSERT_TRUE(upload(DocBrandRepository::kStamp, stamp).isOk());
     EXPECT_EQ(logoId(), second.value());
-    EXPECT_EQ(brand().stamp, QByteArray("stamp"));
+    EXPECT_EQ(brand().stamp, stamp);
 
     ASSERT_TRUE(awaitResult(repo.removeImage(DocBrandRepository::kLogo)).isOk());
     EXPECT_EQ(liveCount(DocBrandRepository::kLogo), 0);
@@ -155,11 +158,13 @@ TEST_F(DocBrandRepositoryTest, NameBesideLogoRuleKeepsAStoredName) {
 
 TEST_F(DocBrandRepositoryTest, DamagedImageIsLeftOutWithAWarning) {
     createOrg();
-    const Result<QString> logo = upload(DocBrandRepository::kLogo, "logo-bytes");
+    const QByteArray logoBytes = test::pngBytes(40, 20, Qt::red), signature = test::pngBytes(60, 20);
+    const Result<QString> logo = upload(DocBrandRepository::kLogo, logoBytes);
     ASSERT_TRUE(logo.isOk());
-    ASSERT_TRUE(upload(DocBrandRepository::kSignature, "signature-bytes").isOk());
+    ASSERT_TRUE(upload(DocBrandRepository::kSignature, signature).isOk());
+    ASSERT_TRUE(upload(DocBrandRepository::kStamp, "no image at all").isOk());
     // Damage the logo's stored content only.
-    const QString logoSha = AttachmentStore::sha256Hex("logo-bytes");
+    const QString logoSha = AttachmentStore::sha256Hex(logoBytes);
     int damaged = 0;
     for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = it.next();
@@ -172,13 +177,21 @@ TEST_F(DocBrandRepositoryTest, DamagedImageIsLeftOutWithAWarning) {
     ASSERT_EQ(damaged, 1);
     const DocBrand b = brand();
     EXPECT_FALSE(b.logo);
-    EXPECT_EQ(b.signature, QByteArray("signature-bytes"));
+    EXPECT_EQ(b.signature, signature);
+    EXPECT_FALSE(b.stamp);  // stored fine, but no image
     EXPECT_EQ(b.nameAr, QStringLiteral("مكتب"));
     const bool warned = std::any_of(sink->records.begin(), sink->records.end(), [&](const LogRecord& r) {
         return r.level == LogLevel::Warning && r.message.contains(QStringLiteral("org_logo")) &&
                r.message.contains(logo.value());
     });
     EXPECT_TRUE(warned);
+    EXPECT_TRUE(std::any_of(sink->records.begin(), sink->records.end(),
+                            [](const LogRecord& r) { return r.message.contains(QStringLiteral("pdf_stamp")); }));
+    // Documents are still drawn with that brand.
+    const RenderedPdf pdf = renderTabularPdf({b, {QStringLiteral("A")}, {{QStringLiteral("1")}}, std::nullopt,
+                                              QStringLiteral("T"), QStringLiteral("S"), {}},
+                                             QStringLiteral("ar"));
+    EXPECT_TRUE(pdf.bytes.startsWith("%PDF"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "features/settings_branding/presentation/branding_card.h"
 #include "features/settings_branding/presentation/doc_brand_card.h"
 
-#include "../../attachments/attachment_test_support.h"
+#include "../branding_test_support.h"
 #include "core/os/system_opener.h"
 #include "features/attachments/presentation/file_picker.h"
 #include "features/settings_branding/application/doc_brand_state.h"
@@ -108,9 +108,9 @@ TEST_F(BrandCardsTest, SwatchesSegmentsAndThePreviewFollowTheBrand) {
     ASSERT_TRUE(awaitResult(state().repository().setHeaderStyle(QStringLiteral("logo"))).isOk());
     EXPECT_TRUE(doc->styles()->button(QStringLiteral("name"))->isChecked());
     const QString dir = test::freshDir(QStringLiteral("src"));
-    picker.answer = {test::writeSourceFile(dir, QStringLiteral("logo.png"), "not really a png")};
+    picker.answer = {test::writeSourceFile(dir, QStringLiteral("logo.png"), test::pngBytes())};
     doc->imageRow(0)->uploadButton()->click();
-    picker.answer = {test::writeSourceFile(dir, QStringLiteral("sig.png"), "sig")};
+    picker.answer = {test::writeSourceFile(dir, QStringLiteral("sig.png"), test::pngBytes(60, 20))};
     doc->imageRow(1)->uploadButton()->click();
     ASSERT_TRUE(waitBrand([](const DocBrand& b) { return b.logo && b.signature; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->styles()->button(QStringLiteral("logo"))->isChecked(); }, 10000));

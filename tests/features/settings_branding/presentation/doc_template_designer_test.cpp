@@ -6,7 +6,6 @@
 #include "features/settings_branding/domain/doc_layout.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -18,22 +17,12 @@ namespace {
 
 using test::awaitResult;
 
-QByteArray png(int w, int h, QColor color) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 class DocTemplateDesignerTest : public testing::Test, protected test::BrandingFixture {
 protected:
     DocTemplateDesignerTest() { createOrg(); }
 
     void withLogo(const QString& style, const QString& layout = {}) {
-        ASSERT_TRUE(upload(DocBrandRepository::kLogo, png(200, 100, Qt::darkGreen)).isOk());
+        ASSERT_TRUE(upload(DocBrandRepository::kLogo, test::pngBytes(200, 100)).isOk());
         ASSERT_TRUE(awaitResult(state.repository().setHeaderStyle(style)).isOk());
         if (!layout.isEmpty()) ASSERT_TRUE(awaitResult(orgs.setSetting(settings_keys::kPdfLayout, layout)).isOk());
         state.markStale();
@@ -117,7 +106,7 @@ TEST_F(DocTemplateDesignerTest, ClosingAfterAnUploadKeepsTheImageNotTheMoves) {
 
     drag(d.canvas()->box(DesignerItem::Name).center(), {60, 5});
     EXPECT_GT(d.canvas()->effective(DesignerItem::Name).x, 0);
-    picker.answer = {test::writeSourceFile(src, QStringLiteral("stamp.png"), png(100, 100, Qt::red))};
+    picker.answer = {test::writeSourceFile(src, QStringLiteral("stamp.png"), test::pngBytes(100, 100, Qt::red))};
     d.uploadButton(DesignerItem::Stamp)->click();
     EXPECT_EQ(picker.offered, (QStringList{"png", "jpg", "jpeg", "webp"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.canvas()->shown(DesignerItem::Stamp); }, 10000));
