@@ -59,6 +59,10 @@ void BrandingCard::showOrg() {
     if (!value || !*value) return hide();
     const Organization& org = **value;
     nameAr_->setText(org.nameAr);
+    // A name aligns by its own script otherwise; both keep to the start edge.
+    const Qt::Alignment start = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+    nameAr_->setAlignment(start);
+    nameEn_->setAlignment(start);
     const QString en = org.nameEn.value_or(QString());
     nameEn_->setText(en);
     nameEn_->setVisible(!en.isEmpty());

@@ -52,6 +52,11 @@ HeaderStyleChoice::HeaderStyleChoice(QWidget* parent) : QWidget(parent), group_(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     group_->setExclusive(true);
+    const AppColorTokens& t = DvTheme::tokens();
+    setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; padding: 4px 12px; }"
+                                 "QPushButton:checked { background: %2; color: %3; font-weight: 600; }"
+                                 "QPushButton:disabled { color: %4; }")
+                      .arg(t.border.name(), t.primarySoft.name(), t.primary.name(), t.textSubtle.name()));
     const std::array<std::array<QString, 3>, 3> texts{{
         {QStringLiteral("name"), QStringLiteral("الاسم"), QStringLiteral("Name")},
         {QStringLiteral("logo"), QStringLiteral("الشعار"), QStringLiteral("Logo")},

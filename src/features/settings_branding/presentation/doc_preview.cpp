@@ -103,13 +103,13 @@ void DocPreview::paintEvent(QPaintEvent*) {
         const QRectF box = take(free, headTop, headHeight);
         p.setFont(font);
         p.setPen(QColor(0x1F, 0x24, 0x30));
-        p.drawText(box, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetricsF(font).elidedText(displayName(), Qt::ElideRight, box.width()));
     }
     p.setFont(receiptFont);
     p.setPen(accent);
     p.drawText(QRectF(inner.left(), headTop, inner.width(), headHeight),
-               Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), receipt);
+               Qt::AlignVCenter | Qt::AlignRight, receipt);
 
     double y = headTop + headHeight + 7;
     p.setPen(Qt::NoPen);
@@ -135,7 +135,7 @@ void DocPreview::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0x5B, 0x64, 0x72));
     const QRectF recipient(inner.left(), bottom - lineHeight, inner.width() / 2, lineHeight);
     p.drawText(rtl ? recipient.translated(inner.width() / 2, 0) : recipient,
-               Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), recipientText());
+               Qt::AlignVCenter | Qt::AlignLeft, recipientText());
     const auto drawImage = [&](const QImage& image, double height, bool atStart, double above, double opacity) {
         if (image.isNull() || image.height() == 0) return;
         const double width = std::min(inner.width() / 3, height * image.width() / image.height());

@@ -55,6 +55,7 @@ void DocTemplateCanvas::setBrand(const DocBrand& brand) {
         if (!bytes || *bytes != m.bytes) m = {};
     }
     if (selected_ && !shown(*selected_)) selected_.reset();
+    measureImages();
     update();
 }
 
@@ -183,14 +184,14 @@ void DocTemplateCanvas::paintEvent(QPaintEvent*) {
         c.setAlphaF(0.55f);
         p.setPen(c);
         p.setFont(DvTheme::font(7.5));
-        p.drawText(frame.adjusted(2, 2, -2, -2), Qt::AlignBottom | (rtl ? Qt::AlignLeft : Qt::AlignRight), label);
+        p.drawText(frame.adjusted(2, 2, -2, -2), Qt::AlignBottom | Qt::AlignRight, label);
     };
     guide(kLetterhead, bi(QStringLiteral("الترويسة"), QStringLiteral("Letterhead")));
     guide(kSignatureZone, bi(QStringLiteral("قسم التوقيع"), QStringLiteral("Signature section")));
 
     p.setPen(palette.accent);
     p.setFont(DvTheme::font(11, 700));
-    p.drawText(line(18, 18, 348, 52), Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight),
+    p.drawText(line(18, 18, 348, 52), Qt::AlignVCenter | Qt::AlignRight,
                bi(QStringLiteral("سند قبض"), QStringLiteral("Payment Receipt")));
     p.setPen(Qt::NoPen);
     p.setBrush(palette.accent);
@@ -203,7 +204,7 @@ void DocTemplateCanvas::paintEvent(QPaintEvent*) {
     }
     p.setPen(QColor(0x5B, 0x64, 0x72));
     p.setFont(DvTheme::font(9));
-    p.drawText(line(20, kPageHeight - 20 - 12, 344, 12), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    p.drawText(line(20, kPageHeight - 20 - 12, 344, 12), Qt::AlignVCenter | Qt::AlignLeft,
                bi(QStringLiteral("المستلم"), QStringLiteral("Recipient")) + QStringLiteral(": ــــــــــــ"));
 
     for (DesignerItem item : kItems)
