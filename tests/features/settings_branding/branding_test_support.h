@@ -4,21 +4,7 @@
 #include "features/settings_branding/application/doc_brand_state.h"
 #include "features/settings_branding/data/organization_repository.h"
 
-#include <QBuffer>
-#include <QImage>
-
 namespace dv::test {
-
-// A PNG of one colour.
-inline QByteArray pngBytes(int w = 40, int h = 20, QColor color = Qt::darkGreen) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // An organisation's database with attachments and the run's brand state over them.
 struct BrandingFixture {

@@ -39,7 +39,7 @@ TEST(DocBrandStateTest, DocumentBrandingFollowsTheStoreOrganisationAndImages) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().nameAr == QStringLiteral("مكتب جديد"); }, 10000));
 
     // An image added beside the store (the attachments gallery) reaches the brand too.
-    const QByteArray sig = test::pngBytes();
+    const QByteArray sig = test::pngBytes({40, 20});
     const QString orgId = awaitResult(orgs.getOrg()).value()->id;
     const QString path = test::writeSourceFile(test::freshDir(QStringLiteral("src")), QStringLiteral("s.png"), sig);
     ASSERT_TRUE(awaitResult(attachments.addFromPath(orgId, QStringLiteral("organizations"), path,

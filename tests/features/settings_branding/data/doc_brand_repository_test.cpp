@@ -111,8 +111,8 @@ TEST_F(DocBrandRepositoryTest, WritesStoreTheTextsAndRunTheChangedAction) {
 
 TEST_F(DocBrandRepositoryTest, NewImageReplacesTheOldOnlyOnceStored) {
     createOrg();
-    const QByteArray logo1 = test::pngBytes(40, 20, Qt::red), logo2 = test::pngBytes(40, 20, Qt::blue),
-                     stamp = test::pngBytes(30, 30);
+    const QByteArray logo1 = test::pngBytes({40, 20}, Qt::red), logo2 = test::pngBytes({40, 20}, Qt::blue),
+                     stamp = test::pngBytes({30, 30});
     const Result<QString> first = upload(DocBrandRepository::kLogo, logo1);
     ASSERT_TRUE(first.isOk());
     EXPECT_EQ(logoId(), first.value());
@@ -158,7 +158,7 @@ TEST_F(DocBrandRepositoryTest, NameBesideLogoRuleKeepsAStoredName) {
 
 TEST_F(DocBrandRepositoryTest, DamagedImageIsLeftOutWithAWarning) {
     createOrg();
-    const QByteArray logoBytes = test::pngBytes(40, 20, Qt::red), signature = test::pngBytes(60, 20);
+    const QByteArray logoBytes = test::pngBytes({40, 20}, Qt::red), signature = test::pngBytes({60, 20});
     const Result<QString> logo = upload(DocBrandRepository::kLogo, logoBytes);
     ASSERT_TRUE(logo.isOk());
     ASSERT_TRUE(upload(DocBrandRepository::kSignature, signature).isOk());

@@ -108,9 +108,9 @@ TEST_F(BrandCardsTest, SwatchesSegmentsAndThePreviewFollowTheBrand) {
     ASSERT_TRUE(awaitResult(state().repository().setHeaderStyle(QStringLiteral("logo"))).isOk());
     EXPECT_TRUE(doc->styles()->button(QStringLiteral("name"))->isChecked());
     const QString dir = test::freshDir(QStringLiteral("src"));
-    picker.answer = {test::writeSourceFile(dir, QStringLiteral("logo.png"), test::pngBytes())};
+    picker.answer = {test::writeSourceFile(dir, QStringLiteral("logo.png"), test::pngBytes({40, 20}))};
     doc->imageRow(0)->uploadButton()->click();
-    picker.answer = {test::writeSourceFile(dir, QStringLiteral("sig.png"), test::pngBytes(60, 20))};
+    picker.answer = {test::writeSourceFile(dir, QStringLiteral("sig.png"), test::pngBytes({60, 20}))};
     doc->imageRow(1)->uploadButton()->click();
     ASSERT_TRUE(waitBrand([](const DocBrand& b) { return b.logo && b.signature; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->styles()->button(QStringLiteral("logo"))->isChecked(); }, 10000));

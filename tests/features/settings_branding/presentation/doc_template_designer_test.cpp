@@ -22,7 +22,7 @@ protected:
     DocTemplateDesignerTest() { createOrg(); }
 
     void withLogo(const QString& style, const QString& layout = {}) {
-        ASSERT_TRUE(upload(DocBrandRepository::kLogo, test::pngBytes(200, 100)).isOk());
+        ASSERT_TRUE(upload(DocBrandRepository::kLogo, test::pngBytes({200, 100})).isOk());
         ASSERT_TRUE(awaitResult(state.repository().setHeaderStyle(style)).isOk());
         if (!layout.isEmpty()) ASSERT_TRUE(awaitResult(orgs.setSetting(settings_keys::kPdfLayout, layout)).isOk());
         state.markStale();
@@ -106,7 +106,7 @@ TEST_F(DocTemplateDesignerTest, ClosingAfterAnUploadKeepsTheImageNotTheMoves) {
 
     drag(d.canvas()->box(DesignerItem::Name).center(), {60, 5});
     EXPECT_GT(d.canvas()->effective(DesignerItem::Name).x, 0);
-    picker.answer = {test::writeSourceFile(src, QStringLiteral("stamp.png"), test::pngBytes(100, 100, Qt::red))};
+    picker.answer = {test::writeSourceFile(src, QStringLiteral("stamp.png"), test::pngBytes({100, 100}, Qt::red))};
     d.uploadButton(DesignerItem::Stamp)->click();
     EXPECT_EQ(picker.offered, (QStringList{"png", "jpg", "jpeg", "webp"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.canvas()->shown(DesignerItem::Stamp); }, 10000));

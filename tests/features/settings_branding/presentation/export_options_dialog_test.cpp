@@ -52,7 +52,7 @@ TEST_F(ExportOptionsDialogTest, WithoutImagesTheStoredDefaultsComeBackAtOnce) {
 
 TEST_F(ExportOptionsDialogTest, StampOnlyOffersTheStampAndOpenWritesBoth) {
     ASSERT_TRUE(awaitResult(orgs.setSetting(settings_keys::kPdfShowSignature, QStringLiteral("0"))).isOk());
-    ASSERT_TRUE(upload(DocBrandRepository::kStamp, test::pngBytes()).isOk());
+    ASSERT_TRUE(upload(DocBrandRepository::kStamp, test::pngBytes({40, 20})).isOk());
     ExportOptionsDialog* dialog = ask();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->signatureSwitch(), nullptr);
@@ -76,8 +76,8 @@ TEST_F(ExportOptionsDialogTest, StampOnlyOffersTheStampAndOpenWritesBoth) {
 }
 
 TEST_F(ExportOptionsDialogTest, CancelAndEscapeWriteNothing) {
-    ASSERT_TRUE(upload(DocBrandRepository::kSignature, test::pngBytes()).isOk());
-    ASSERT_TRUE(upload(DocBrandRepository::kStamp, test::pngBytes(30, 30)).isOk());
+    ASSERT_TRUE(upload(DocBrandRepository::kSignature, test::pngBytes({40, 20})).isOk());
+    ASSERT_TRUE(upload(DocBrandRepository::kStamp, test::pngBytes({30, 30})).isOk());
     for (bool escape : {false, true}) {
         ExportOptionsDialog* dialog = ask();
         ASSERT_NE(dialog, nullptr);
