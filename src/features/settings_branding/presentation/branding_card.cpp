@@ -2,6 +2,7 @@
 
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/presentation/branding_widgets.h"
+#include "features/settings_branding/presentation/branding_texts.h"
 #include "l10n/bi_text.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/theme/dv_theme.h"
@@ -29,7 +30,7 @@ BrandingCard::BrandingCard(const OrganizationRepository& organizations, QWidget*
     column->setSpacing(4);
     auto* head = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
-    auto* title = new QLabel(bi(QStringLiteral("الهوية التجارية"), QStringLiteral("Branding")));
+    auto* title = new QLabel(branding_texts::brandingTitle());
     setTextStyle(title, DvTextStyle::TitleMedium);
     texts->addWidget(title);
     texts->addWidget(brandingLabel(bi(QStringLiteral("اسم منشأتك يظهر في الشريط الجانبي وعلى المستندات المطبوعة."),
@@ -73,7 +74,7 @@ DvFormDialog* BrandingCard::openEditor() {
     const auto& value = org_->value();
     if (!value || !*value) return nullptr;
     const Organization org = **value;
-    auto* dialog = new DvFormDialog(bi(QStringLiteral("الهوية التجارية"), QStringLiteral("Branding")), this);
+    auto* dialog = new DvFormDialog(branding_texts::brandingTitle(), this);
     dialog->setObjectName(QStringLiteral("brandingDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFixedWidth(360);

@@ -9,6 +9,7 @@
 #include "features/settings_branding/presentation/branding_widgets.h"
 #include "features/settings_branding/presentation/doc_preview.h"
 #include "features/settings_branding/presentation/doc_template_designer.h"
+#include "features/settings_branding/presentation/branding_texts.h"
 #include "l10n/bi_text.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
@@ -58,7 +59,7 @@ DocBrandCard::DocBrandCard(DocBrandState& state, FilePicker& picker, const AppFo
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
     left->setAlignment(Qt::AlignTop);
-    left->addWidget(brandingLabel(bi(QStringLiteral("الترويسة"), QStringLiteral("Letterhead")), 12, "muted"));
+    left->addWidget(brandingLabel(branding_texts::letterhead(), 12, "muted"));
     left->addSpacing(6);
     connect(styles_, &HeaderStyleChoice::chosen, this, [this](const QString& s) { state_.repository().setHeaderStyle(s); });
     left->addWidget(styles_);
@@ -92,15 +93,14 @@ DocBrandCard::DocBrandCard(DocBrandState& state, FilePicker& picker, const AppFo
         left->addWidget(row);
     }
     left->addSpacing(4);
-    left->addWidget(brandingLabel(bi(QStringLiteral("صور PNG بخلفية شفافة تعطي أفضل نتيجة في المستندات"),
-                                     QStringLiteral("Transparent-background PNG images look best on documents")),
+    left->addWidget(brandingLabel(branding_texts::pngHint(),
                                   10.5, "subtle"));
     columns->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
     right->setAlignment(Qt::AlignTop);
-    right->addWidget(brandingLabel(bi(QStringLiteral("معاينة"), QStringLiteral("Preview")), 12, "muted"));
+    right->addWidget(brandingLabel(branding_texts::preview(), 12, "muted"));
     right->addSpacing(6);
     right->addWidget(preview_);
     right->addSpacing(8);
@@ -159,7 +159,7 @@ void DocBrandCard::openSample() {
                 {{QStringLiteral("2026/01/01"), QStringLiteral("···"), amount("1,000.00")},
                  {QStringLiteral("2026/02/01"), QStringLiteral("···"), amount("2,500.00")}},
                 bi(QStringLiteral("مستند تجريبي"), QStringLiteral("Sample document")),
-                bi(QStringLiteral("معاينة"), QStringLiteral("Preview")), QStringList{QString(), QString(), amount("3,500.00")},
+                branding_texts::preview(), QStringList{QString(), QString(), amount("3,500.00")},
                 DocExportOptions{true, true});
             emit self->sampleWritten(path);
             self->opener_.openWithSystemApp(path);

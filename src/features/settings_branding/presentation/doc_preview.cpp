@@ -1,6 +1,7 @@
 #include "features/settings_branding/presentation/doc_preview.h"
 
 #include "features/settings_branding/presentation/branding_widgets.h"
+#include "features/settings_branding/presentation/branding_texts.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
 
@@ -61,7 +62,7 @@ QString DocPreview::displayName() const {
 }
 
 QString DocPreview::recipientText() const {
-    return bi(QStringLiteral("المستلم"), QStringLiteral("Recipient")) +
+    return branding_texts::recipient() +
            (brand_.signature ? QStringLiteral(":") : QStringLiteral(": ______"));
 }
 
@@ -82,7 +83,7 @@ void DocPreview::paintEvent(QPaintEvent*) {
         cursor += width;
         return QRectF(left, top, width, height);
     };
-    const QString receipt = bi(QStringLiteral("سند قبض"), QStringLiteral("Payment Receipt"));
+    const QString receipt = branding_texts::paymentReceipt();
     const QFont receiptFont = DvTheme::font(12, 700);
     const double receiptWidth = QFontMetricsF(receiptFont).horizontalAdvance(receipt);
     const double headTop = inner.top();

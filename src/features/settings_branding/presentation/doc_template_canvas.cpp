@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/doc_template_canvas.h"
 
+#include "features/settings_branding/presentation/branding_texts.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
 
@@ -186,13 +187,13 @@ void DocTemplateCanvas::paintEvent(QPaintEvent*) {
         p.setFont(DvTheme::font(7.5));
         p.drawText(frame.adjusted(2, 2, -2, -2), Qt::AlignBottom | Qt::AlignRight, label);
     };
-    guide(kLetterhead, bi(QStringLiteral("الترويسة"), QStringLiteral("Letterhead")));
+    guide(kLetterhead, branding_texts::letterhead());
     guide(kSignatureZone, bi(QStringLiteral("قسم التوقيع"), QStringLiteral("Signature section")));
 
     p.setPen(palette.accent);
     p.setFont(DvTheme::font(11, 700));
     p.drawText(line(18, 18, 348, 52), Qt::AlignVCenter | Qt::AlignRight,
-               bi(QStringLiteral("سند قبض"), QStringLiteral("Payment Receipt")));
+               branding_texts::paymentReceipt());
     p.setPen(Qt::NoPen);
     p.setBrush(palette.accent);
     p.drawRect(line(18, 74, 348, 2.2));
@@ -205,7 +206,7 @@ void DocTemplateCanvas::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0x5B, 0x64, 0x72));
     p.setFont(DvTheme::font(9));
     p.drawText(line(20, kPageHeight - 20 - 12, 344, 12), Qt::AlignVCenter | Qt::AlignLeft,
-               bi(QStringLiteral("المستلم"), QStringLiteral("Recipient")) + QStringLiteral(": ــــــــــــ"));
+               branding_texts::recipient() + QStringLiteral(": ــــــــــــ"));
 
     for (DesignerItem item : kItems)
         if (shown(item)) paintItem(p, item);

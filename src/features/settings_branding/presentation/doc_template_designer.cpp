@@ -3,6 +3,7 @@
 #include "features/attachments/presentation/file_picker.h"
 #include "features/settings_branding/presentation/branding_widgets.h"
 #include "features/settings_branding/application/doc_brand_state.h"
+#include "features/settings_branding/presentation/branding_texts.h"
 #include "l10n/bi_text.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
@@ -58,7 +59,7 @@ DocTemplateDesigner::DocTemplateDesigner(DocBrandState& state, FilePicker& picke
     auto* panel = new QVBoxLayout;
     panel->setSpacing(0);
     panel->setAlignment(Qt::AlignTop);
-    panel->addWidget(brandingLabel(bi(QStringLiteral("الترويسة"), QStringLiteral("Letterhead")), 12, "muted"));
+    panel->addWidget(brandingLabel(branding_texts::letterhead(), 12, "muted"));
     panel->addSpacing(6);
     styles_ = new HeaderStyleChoice;
     connect(styles_, &HeaderStyleChoice::chosen, this, [this](const QString& style) { state_.repository().setHeaderStyle(style); });
@@ -77,8 +78,7 @@ DocTemplateDesigner::DocTemplateDesigner(DocBrandState& state, FilePicker& picke
         panel->addWidget(row);
     }
     panel->addSpacing(4);
-    panel->addWidget(brandingLabel(bi(QStringLiteral("صور PNG بخلفية شفافة تعطي أفضل نتيجة في المستندات"),
-                                   QStringLiteral("Transparent-background PNG images look best on documents")),
+    panel->addWidget(brandingLabel(branding_texts::pngHint(),
                                 10.5, "subtle"));
     panel->addSpacing(16);
     auto* actions = new QHBoxLayout;
