@@ -57,6 +57,8 @@ DvFormDialog::DvFormDialog(const QString& title, QWidget* parent)
     connect(confirm_, &QPushButton::clicked, this, &DvFormDialog::confirm);
 }
 
+void DvFormDialog::addRow(QWidget* row) { fields_->addWidget(row); }
+
 void DvFormDialog::addField(const QString& key, const QString& label, QWidget* editor) {
     auto* box = new QVBoxLayout;
     box->setSpacing(4);

@@ -30,6 +30,8 @@ public:
 
     // A field under its label; `key` is the field's name in a ValidationFailure.
     void addField(const QString& key, const QString& label, QWidget* editor);
+    // A row without a caption or error line (a switch that carries its own label).
+    void addRow(QWidget* row);
     // Checks before any call: the field's error key ("requiredField"), or none.
     void setCheck(const QString& key, std::function<std::optional<QString>()> check);
     // A screen's own text for an error key ("mustBePositive") or a conflict's

@@ -35,16 +35,7 @@ namespace dv {
 namespace {
 
 using test::awaitResult;
-
-QByteArray pngBytes(QSize size, QColor color = Qt::darkCyan) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using test::pngBytes;
 
 struct Language {
     explicit Language(const char* name) { CurrentLanguage::set(QString::fromLatin1(name)); }

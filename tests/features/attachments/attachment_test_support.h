@@ -9,7 +9,9 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/test_env.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QUuid>
 
@@ -33,6 +35,17 @@ inline QString writeSourceFile(const QString& folder, const QString& name, const
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
     return path;
+}
+
+// A PNG of one colour.
+inline QByteArray pngBytes(QSize size, QColor color = Qt::darkCyan) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline QByteArray readAll(const QString& path) {

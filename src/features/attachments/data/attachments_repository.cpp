@@ -110,16 +110,18 @@ QFuture<VoidResult> AttachmentsRepository::updateMeta(const QString& id, const Q
 }
 
 QFuture<VoidResult> AttachmentsRepository::softDelete(const QString& id) const {
-    const AttachmentsTable* t = &db_.tables().attachments();
-    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
-        const std::int64_t now = s.clock().nowMs();
-        s.update(*t,
-                 AttachmentsCompanion{.updatedAt = Slot<std::int64_t>::of(now),
-                                      .deletedAt = Slot<std::int64_t>::of(now)},
-                 QStringLiteral("id = ?1"), {id});
-        s.journal(id, kTable, QStringLiteral("D"));
+    return db_.transaction<Unit>([this, id](DbSession& s) -> VoidResult {
+        softDeleteInTransaction(s, id);
         return Unit{};
     });
+}
+
+void AttachmentsRepository::softDeleteInTransaction(DbSession& s, const QString& id) const {
+    const std::int64_t now = s.clock().nowMs();
+    s.update(db_.tables().attachments(),
+             AttachmentsCompanion{.updatedAt = Slot<std::int64_t>::of(now), .deletedAt = Slot<std::int64_t>::of(now)},
+             QStringLiteral("id = ?1"), {id});
+    s.journal(id, kTable, QStringLiteral("D"));
 }
 
 QFuture<Result<std::optional<Attachment>>> AttachmentsRepository::byId(const QString& id) const {

@@ -37,6 +37,8 @@ public:
                                    const QString& category, const std::optional<QString>& expiryDate) const;
     // Marks the row deleted; its content stays stored for any twin.
     QFuture<VoidResult> softDelete(const QString& id) const;
+    // The same as a step of another repository's transaction (it opens none).
+    void softDeleteInTransaction(DbSession& s, const QString& id) const;
     QFuture<Result<std::optional<Attachment>>> byId(const QString& id) const;
     // The decrypted content, in memory (previews and the viewer decode from here).
     QFuture<Result<QByteArray>> bytesOf(const QString& fileSha256) const;

@@ -85,35 +85,46 @@ QFuture<VoidResult> OrganizationRepository::updateBranding(const QString& colorP
 }
 
 QFuture<VoidResult> OrganizationRepository::setLogo(const std::optional<QString>& attachmentId) const {
-    const OrganizationsTable* t = &db_.tables().organizations();
-    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
-        const auto org = readOrg(s, *t);
-        if (!org) return Unit{};
-        s.update(*t,
-                 OrganizationsCompanion{.updatedAt = Slot<std::int64_t>::of(s.clock().nowMs()),
-                                        .logoAttachmentId = attachmentId ? Slot<QString>::of(*attachmentId)
-                                                                         : Slot<QString>::null()},
-                 QStringLiteral("id = ?1"), {org->id});
-        s.journal(org->id, kTable, QStringLiteral("U"), std::nullopt, QStringLiteral("logo_updated"));
+    return db_.transaction<Unit>([this, attachmentId](DbSession& s) -> VoidResult {
+        if (const auto org = orgInTransaction(s)) setLogoInTransaction(s, *org, attachmentId);
         return Unit{};
     });
 }
 
 QFuture<Result<std::optional<QString>>> OrganizationRepository::getSetting(const QString& key) const {
-    const AppSettingsTable* t = &db_.tables().appSettings();
-    return db_.run<std::optional<QString>>([t, key](DbSession& s) -> Result<std::optional<QString>> {
-        const auto row = s.getSingleOrNull(select(*t).where(QStringLiteral("key = ?1"), {key}));
-        if (!row) return std::optional<QString>();
-        return std::optional<QString>(row->value);
-    });
+    return db_.run<std::optional<QString>>(
+        [this, key](DbSession& s) -> Result<std::optional<QString>> { return settingInTransaction(s, key); });
+}
+
+std::optional<Organization> OrganizationRepository::orgInTransaction(DbSession& s) const {
+    return readOrg(s, db_.tables().organizations());
+}
+
+std::optional<QString> OrganizationRepository::settingInTransaction(DbSession& s, const QString& key) const {
+    const auto row = s.getSingleOrNull(select(db_.tables().appSettings()).where(QStringLiteral("key = ?1"), {key}));
+    if (!row) return std::nullopt;
+    return row->value;
+}
+
+void OrganizationRepository::setLogoInTransaction(DbSession& s, const Organization& org,
+                                                  const std::optional<QString>& attachmentId) const {
+    s.update(db_.tables().organizations(),
+             OrganizationsCompanion{.updatedAt = Slot<std::int64_t>::of(s.clock().nowMs()),
+                                    .logoAttachmentId =
+                                        attachmentId ? Slot<QString>::of(*attachmentId) : Slot<QString>::null()},
+             QStringLiteral("id = ?1"), {org.id});
+    s.journal(org.id, kTable, QStringLiteral("U"), std::nullopt, QStringLiteral("logo_updated"));
 }
 
 QFuture<VoidResult> OrganizationRepository::setSetting(const QString& key, const QString& value) const {
-    const AppSettingsTable* t = &db_.tables().appSettings();
-    return db_.run<Unit>([t, key, value](DbSession& s) -> VoidResult {
-        s.insert(*t, AppSettingsCompanion::insert(key, value), InsertMode::Replace);
+    return db_.run<Unit>([this, key, value](DbSession& s) -> VoidResult {
+        setSettingInTransaction(s, key, value);
         return Unit{};
     });
+}
+
+void OrganizationRepository::setSettingInTransaction(DbSession& s, const QString& key, const QString& value) const {
+    s.insert(db_.tables().appSettings(), AppSettingsCompanion::insert(key, value), InsertMode::Replace);
 }
 
 }  // namespace dv

@@ -14,6 +14,7 @@
 namespace dv {
 
 class AppDatabase;
+class DbSession;
 
 // The only access to the organisation row and to app_settings. Keeps no
 // cache: every call is one job on the database worker. The organisation is
@@ -44,6 +45,12 @@ public:
     // Settings of the installation (keys in settings_keys.h). Not journaled.
     QFuture<Result<std::optional<QString>>> getSetting(const QString& key) const;
     QFuture<VoidResult> setSetting(const QString& key, const QString& value) const;
+
+    // Steps of another repository's transaction (they open none).
+    std::optional<Organization> orgInTransaction(DbSession& s) const;
+    std::optional<QString> settingInTransaction(DbSession& s, const QString& key) const;
+    void setSettingInTransaction(DbSession& s, const QString& key, const QString& value) const;
+    void setLogoInTransaction(DbSession& s, const Organization& org, const std::optional<QString>& attachmentId) const;
 
 private:
     AppDatabase& db_;
