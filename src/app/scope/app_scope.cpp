@@ -62,7 +62,7 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
             prefs(), lock(), backup().backups, backup().integrity,
             std::make_shared<AutoStartLauncher>(QCoreApplication::applicationFilePath()),
             [this] { return tray().closeToTray(); }, [this](bool on) { tray().setCloseToTray(on); },
-            [this] { return (updates(), updateService_->checkForUpdate()); }, [this] { return &updates(); }});
+            [this] { return (updates(), updateService_->checkForUpdate()); }, [this] { return updates_.get(); }});
     });
 }
 

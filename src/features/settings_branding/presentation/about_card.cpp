@@ -57,8 +57,10 @@ AboutCard::AboutCard(SettingsHost& host, QWidget* parent)
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("about-status"));
     status_->setProperty("dvTone", QStringLiteral("muted"));
-    status_->setStyleSheet(px(12) + QStringLiteral(" margin-inline-start: 4px;"));
+    status_->setStyleSheet(px(12));
     status_->setWordWrap(true);
+    check_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    update_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(check_);
     row->addWidget(update_);
     row->addWidget(status_, 1);

@@ -21,7 +21,7 @@ AppLockCard::AppLockCard(SecureStore& store, AppLockState& lock, QWidget* parent
       store_(store), lock_(lock) {
     status_ = new CardStatusLine;
     setBody(status_);
-    body()->hide();
+    setBodyVisible(false);
     refresh();
 }
 
@@ -63,7 +63,7 @@ void AppLockCard::present(std::optional<bool> set) {
             connect(action_, &QPushButton::clicked, this, [this] { openSetPassword(); });
     }
     setTrailing(trailing);
-    body()->setVisible(status_->isVisible());
+    setBodyVisible(!status_->text().isEmpty());
 }
 
 SecretTextDialog* AppLockCard::openSetPassword() {

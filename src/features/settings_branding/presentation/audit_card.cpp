@@ -51,7 +51,7 @@ QColor auditDotColor(const QString& op) {
 
 AuditCard::AuditCard(AppDatabase& db, QWidget* parent)
     : SettingsCard(bi(QStringLiteral("سجل العمليات"), QStringLiteral("Audit log")),
-                   bi(QStringLiteral("آخر ٣٠ تغييرًا مسجلًا في النظام"), QStringLiteral("The last 30 recorded changes")),
+                   bi(QStringLiteral("آخر 30 تغييرًا مسجلًا في النظام"), QStringLiteral("The last 30 recorded changes")),
                    nullptr, nullptr, parent) {
     auto* body = new QWidget;
     list_ = new QVBoxLayout(body);

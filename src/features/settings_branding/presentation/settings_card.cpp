@@ -53,13 +53,21 @@ void SettingsCard::setBody(QWidget* body) {
         body_->hide();
         body_->setParent(nullptr);
         body_->deleteLater();
-        column_->takeAt(1);  // the 12 px before it
     }
     body_ = body;
-    if (body_) {
-        column_->addSpacing(12);
-        column_->addWidget(body_);
+    if (!gap_) {
+        gap_ = new QWidget;
+        gap_->setFixedHeight(12);
+        column_->addWidget(gap_);
     }
+    gap_->setVisible(body_ != nullptr);
+    if (body_) column_->addWidget(body_);
+}
+
+void SettingsCard::setBodyVisible(bool visible) {
+    if (!body_) return;
+    body_->setVisible(visible);
+    gap_->setVisible(visible);
 }
 
 SettingRow::SettingRow(const QString& label, QWidget* control, QWidget* parent)

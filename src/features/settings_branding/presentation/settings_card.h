@@ -17,6 +17,8 @@ public:
 
     void setTrailing(QWidget* trailing);  // replaces (and deletes) the earlier one
     void setBody(QWidget* body);
+    // Hides or shows the body with the space above it.
+    void setBodyVisible(bool visible);
     QWidget* trailing() const { return trailing_; }
     QWidget* body() const { return body_; }
     QLabel* titleLabel() const { return title_; }
@@ -27,6 +29,7 @@ private:
     QBoxLayout* column_;
     QWidget* trailing_ = nullptr;
     QWidget* body_ = nullptr;
+    QWidget* gap_ = nullptr;
 };
 
 // A labelled control in a card body. Above a text scale of 1.05 the label

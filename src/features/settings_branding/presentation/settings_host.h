@@ -30,7 +30,7 @@ struct SettingsHost {
     std::function<void(bool)> setCloseToTray;
     // A newer version, or none (also when the check could not finish).
     std::function<QFuture<std::optional<UpdateInfo>>()> checkForUpdate;
-    // The run's update controller, made when first asked for; none: "Update now" does nothing.
+    // The run's update controller when the run has made one; none: "Update now" does nothing.
     std::function<UpdateController*()> updates;
 };
 
