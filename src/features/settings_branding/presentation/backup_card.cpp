@@ -8,6 +8,7 @@
 #include "features/backup/application/backup_service.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/data/settings_keys.h"
+#include "features/settings_branding/presentation/card_status.h"
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
 #include "l10n/bi_text.h"
@@ -39,11 +40,6 @@ void askPassphrase(QWidget* context, std::function<void(const QString&)> use) {
                           [use = std::move(use)](std::optional<QString> p) {
                               if (p) use(*p);
                           });
-}
-
-QString errorText(const std::exception& e) {
-    const QString what = QString::fromUtf8(e.what());
-    return what.isEmpty() ? AppFailure(UnexpectedFailure{}).code() : what;
 }
 
 }  // namespace
@@ -167,7 +163,7 @@ void BackupCard::backUpNow() {
     try {
         stored = backups_.storedPassphrase();
     } catch (const std::exception& e) {
-        return setStatus(errorText(e));
+        return setStatus(exceptionText(e));
     }
     if (stored) return runBackup(*stored);
     askPassphrase(this, [this](const QString& p) { runBackup(p); });
@@ -184,7 +180,7 @@ void BackupCard::runBackup(const QString& passphrase) {
               })
         .onFailed(this, [this](const std::exception& e) {
             setBusy(false);
-            setStatus(errorText(e));
+            setStatus(exceptionText(e));
         });
 }
 
@@ -194,7 +190,7 @@ void BackupCard::restoreBackup() {
     try {
         archives = backups_.listBackups();
     } catch (const std::exception& e) {
-        return setStatus(errorText(e));
+        return setStatus(exceptionText(e));
     }
     if (archives.empty())
         return setStatus(bi(QStringLiteral("لا توجد نسخ احتياطية بعد"), QStringLiteral("No backups yet")));
@@ -218,7 +214,7 @@ void BackupCard::runRestore(const QString& passphrase, const QString& path) {
               })
         .onFailed(this, [this](const std::exception& e) {
             setBusy(false);
-            setStatus(errorText(e));
+            setStatus(exceptionText(e));
         });
 }
 
@@ -228,7 +224,7 @@ void BackupCard::openFolder() {
         QDir().mkpath(dir);
         opener_.openWithSystemApp(dir);
     } catch (const std::exception& e) {
-        setStatus(errorText(e));
+        setStatus(exceptionText(e));
     }
 }
 

@@ -8,6 +8,12 @@
 
 namespace dv {
 
+// What a card shows for an exception a service threw: its text, else the unexpected code.
+inline QString exceptionText(const std::exception& e) {
+    const QString what = QString::fromUtf8(e.what());
+    return what.isEmpty() ? AppFailure(UnexpectedFailure{}).code() : what;
+}
+
 // The one line a card shows its last failure on (danger tone); hidden while empty.
 class CardStatusLine final : public QLabel {
     Q_OBJECT
@@ -24,10 +30,7 @@ public:
     }
     void setFailure(const AppFailure& f) { set(f.code()); }
     // An exception thrown by a service: its text when it has one.
-    void setException(const std::exception& e) {
-        const QString what = QString::fromUtf8(e.what());
-        set(what.isEmpty() ? AppFailure(UnexpectedFailure{}).code() : what);
-    }
+    void setException(const std::exception& e) { set(exceptionText(e)); }
 };
 
 }  // namespace dv

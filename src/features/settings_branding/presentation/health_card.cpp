@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/health_card.h"
 
+#include "features/settings_branding/presentation/card_status.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
@@ -126,7 +127,7 @@ void HealthCard::checkNow() {
     try {
         run(integrity_.check());
     } catch (const std::exception& e) {
-        finish(std::nullopt, QString::fromUtf8(e.what()));
+        finish(std::nullopt, exceptionText(e));
     }
 }
 
@@ -135,7 +136,7 @@ void HealthCard::repair() {
     try {
         run(integrity_.repair(rebuild_));
     } catch (const std::exception& e) {
-        finish(std::nullopt, QString::fromUtf8(e.what()));
+        finish(std::nullopt, exceptionText(e));
     }
 }
 
@@ -146,7 +147,7 @@ void HealthCard::run(QFuture<Result<IntegrityReport>> work) {
                   if (r.isErr()) return finish(std::nullopt, r.failure().code());
                   finish(r.value(), {});
               })
-        .onFailed(this, [this](const std::exception& e) { finish(std::nullopt, QString::fromUtf8(e.what())); });
+        .onFailed(this, [this](const std::exception& e) { finish(std::nullopt, exceptionText(e)); });
 }
 
 void HealthCard::finish(const std::optional<IntegrityReport>& report, const QString& error) {
