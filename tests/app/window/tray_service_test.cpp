@@ -43,7 +43,6 @@ TEST(TrayServiceTest, CloseHidesLeftClickShowsAndQuitRemovesTheIcon) {
 
     emit host->leftClicked();
     EXPECT_TRUE(f.window.isVisible());
-    QApplication::setActiveWindow(&f.window);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f.window));
 
     f.window.hide();

@@ -113,6 +113,12 @@ TEST_F(BackupCardTest, AnUnlistableFolderClearsBusyWithAMessage) {
     EXPECT_TRUE(card->restoreButton()->isEnabled());
     card->folderButton()->click();
     EXPECT_FALSE(card->busy());
+    // A backup that cannot write its archive: the failure's code alone.
+    f.storePassphrase(kPass);
+    card->backUpButton()->click();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(card->statusText(), QStringLiteral("DVR-2002"));
+    EXPECT_TRUE(card->backUpButton()->isEnabled());
 }
 
 TEST_F(BackupCardTest, AStoreThatCannotAnswerLeavesTheCardIdle) {
