@@ -116,10 +116,12 @@ BackupCard::BackupCard(BackupService& backups, OrganizationRepository& settings,
     showLastBackup();
 
     settings.getSetting(settings_keys::kAutoBackupEnabled).then(this, [this](const Result<std::optional<QString>>& r) {
+        if (autoTouched_) return;  // the user's choice stands over a late read
         const QSignalBlocker block(auto_);
         auto_->setChecked(r.isOk() && r.value() == QStringLiteral("1"));
     });
     connect(auto_, &QCheckBox::toggled, this, [this](bool on) {
+        autoTouched_ = true;
         settings_.setSetting(settings_keys::kAutoBackupEnabled, on ? QStringLiteral("1") : QStringLiteral("0"))
             .then(this, [this](const VoidResult& r) {
                 if (r.isErr()) setStatus(r.failure().code());

@@ -63,6 +63,7 @@ private:
     SystemOpener& opener_;
     std::unique_ptr<LiveQuery<std::optional<QDateTime>>> lastBackup_;
     bool busy_ = false;
+    bool autoTouched_ = false;
     DvPill* pill_;
     QLabel* last_;
     QCheckBox* auto_;

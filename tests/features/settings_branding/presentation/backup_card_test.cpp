@@ -1,3 +1,4 @@
+#include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/presentation/backup_card.h"
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -128,6 +130,18 @@ TEST_F(BackupCardTest, AStoreThatCannotAnswerLeavesTheCardIdle) {
     EXPECT_TRUE(card->backUpButton()->isEnabled());
     EXPECT_FALSE(card->statusText().isEmpty());
     static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(std::nullopt);
+}
+
+TEST_F(BackupCardTest, TogglingTheWeeklySwitchTwiceKeepsTheLastValue) {
+    card->autoSwitch()->click();  // maybe before the first read arrives
+    card->autoSwitch()->click();
+    card->autoSwitch()->click();
+    auto& settings = f.app.get<OrganizationRepository>();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto r = settings.getSetting(QStringLiteral("auto_backup_enabled")).result();
+        return r.isOk() && r.value() == QStringLiteral("1");
+    }, 5000));
+    EXPECT_TRUE(card->autoSwitch()->isChecked());
 }
 
 TEST(BackupFreshnessTest, PillByWholeDays) {
