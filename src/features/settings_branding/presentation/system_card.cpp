@@ -48,6 +48,7 @@ SystemCard::SystemCard(SettingsHost& host, OrganizationRepository& settings, QWi
 
     settings.getSetting(settings_keys::kCloseToTray).then(this, [this](const Result<std::optional<QString>>& r) {
         if (r.isErr()) return status_->setFailure(r.failure());
+        if (trayTouched_) return;  // the user's choice stands over a late read
         const QSignalBlocker block(tray_);
         tray_->setChecked(r.value() == QStringLiteral("1"));
     });
@@ -60,6 +61,7 @@ SystemCard::SystemCard(SettingsHost& host, OrganizationRepository& settings, QWi
 }
 
 void SystemCard::setCloseToTray(bool on) {
+    trayTouched_ = true;
     if (host_.setCloseToTray) host_.setCloseToTray(on);  // the next close follows at once
     settings_.setSetting(settings_keys::kCloseToTray, on ? QStringLiteral("1") : QStringLiteral("0"))
         .then(this, [this](const VoidResult& r) {

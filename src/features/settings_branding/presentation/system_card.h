@@ -29,6 +29,7 @@ private:
     QCheckBox* tray_;
     QCheckBox* autoStart_;
     CardStatusLine* status_;
+    bool trayTouched_ = false;
 };
 
 }  // namespace dv
