@@ -26,6 +26,7 @@ SecretTextDialog::SecretTextDialog(const QString& title, const QString& label, c
     field_ = new QLineEdit;
     field_->setObjectName(QStringLiteral("secret-field"));
     field_->setEchoMode(QLineEdit::Password);
+    field_->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));  // "•"
     field_->setFixedWidth(320);
     col->addWidget(field_);
     auto* row = new QHBoxLayout;
