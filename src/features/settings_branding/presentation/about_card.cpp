@@ -5,6 +5,7 @@
 #include "features/updates/domain/release_version.h"
 #include "l10n/bi_text.h"
 #include "ui/brand/dalvor_logo.h"
+#include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QHBoxLayout>
@@ -51,6 +52,8 @@ AboutCard::AboutCard(SettingsHost& host, QWidget* parent)
     row->setSpacing(8);
     check_ = new QPushButton(bi(QStringLiteral("التحقق من التحديثات"), QStringLiteral("Check for updates")));
     check_->setObjectName(QStringLiteral("about-check"));
+    check_->setIcon(dvIcon(DvIcon::SystemUpdate, DvTheme::tokens().textPrimary, 16));
+    check_->setIconSize({16, 16});
     update_ = new QPushButton;
     update_->setObjectName(QStringLiteral("about-update"));
     update_->setProperty("dvButton", QStringLiteral("filled"));

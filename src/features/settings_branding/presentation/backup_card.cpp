@@ -14,6 +14,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
+#include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QCheckBox>
@@ -88,6 +89,11 @@ BackupCard::BackupCard(BackupService& backups, OrganizationRepository& settings,
     folder_ = new QPushButton(bi(QStringLiteral("فتح المجلد"), QStringLiteral("Open folder")));
     folder_->setObjectName(QStringLiteral("backup-folder"));
     folder_->setProperty("dvButton", QStringLiteral("text"));
+    const auto& t = DvTheme::tokens();
+    backUp_->setIcon(dvIcon(DvIcon::Backup, t.onPrimary, 16));
+    restore_->setIcon(dvIcon(DvIcon::Restore, t.textPrimary, 16));
+    folder_->setIcon(dvIcon(DvIcon::Folder, t.textMuted, 16));
+    for (auto* b : {backUp_, restore_, folder_}) b->setIconSize({16, 16});
     ring_ = new ProgressRing(16, &AppColorTokens::primary);
     ring_->hide();
     buttons->addWidget(backUp_);

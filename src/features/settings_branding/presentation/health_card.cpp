@@ -4,6 +4,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
+#include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QHBoxLayout>
@@ -39,12 +40,11 @@ QString px(qreal size) {
     return QStringLiteral("font-size: %1px;").arg(size * DvTheme::textScale(), 0, 'f', 1);
 }
 
-// A small painted mark: a check in a circle or a warning triangle.
+// A check in a circle or a warning triangle, 16 px.
 QLabel* mark(bool clean, const QColor& color) {
-    auto* l = new QLabel(clean ? QStringLiteral("✓") : QStringLiteral("⚠"));
-    l->setFixedWidth(16);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(px(14) + QStringLiteral(" color: %1;").arg(color.name()));
+    auto* l = new QLabel;
+    l->setFixedSize(16, 16);
+    l->setPixmap(dvIconPixmap(clean ? DvIcon::CheckCircle : DvIcon::Warning, color, 16, l->devicePixelRatioF()));
     return l;
 }
 
@@ -73,13 +73,15 @@ HealthCard::HealthCard(const IntegrityService& integrity, IntegrityService::Rebu
     repair_ = new QPushButton(bi(QStringLiteral("إصلاح"), QStringLiteral("Repair")));
     repair_->setObjectName(QStringLiteral("health-repair"));
     repair_->setProperty("dvButton", QStringLiteral("filled"));
+    repair_->setIcon(dvIcon(DvIcon::Maintenance, DvTheme::tokens().onPrimary, 16));
+    repair_->setIconSize({16, 16});
     repair_->hide();
     check_ = new QToolButton;
     check_->setObjectName(QStringLiteral("health-check"));
     check_->setToolTip(bi(QStringLiteral("فحص الآن"), QStringLiteral("Check now")));
-    check_->setText(QStringLiteral("⟳"));
+    check_->setIcon(dvIcon(DvIcon::Refresh, DvTheme::tokens().textMuted, 18));
+    check_->setIconSize({18, 18});
     check_->setAutoRaise(true);
-    check_->setStyleSheet(px(18) + QStringLiteral(" color: %1;").arg(DvTheme::tokens().textMuted.name()));
     ring_ = new ProgressRing(16, &AppColorTokens::primary);
     ring_->hide();
     head->addWidget(title);
@@ -175,7 +177,9 @@ void HealthCard::render() {
     progress_->setVisible(!report_ && busy_);
     if (!report_) {
         pill_->hide();
-        repair_->hide();
+        repair_->setIcon(dvIcon(DvIcon::Maintenance, DvTheme::tokens().onPrimary, 16));
+    repair_->setIconSize({16, 16});
+    repair_->hide();
         checkedAt_->hide();
         return;
     }
