@@ -6,7 +6,10 @@
 #include "app/shell/org_brand_header.h"
 #include "app/window/tray_service.h"
 #include "app_fixture.h"
+#include "features/onboarding/application/onboarding_flow.h"
+#include "features/settings_branding/application/app_lock_state.h"
 #include "features/settings_branding/presentation/app_lock_card.h"
+#include "features/settings_branding/presentation/secret_text_dialog.h"
 #include "features/settings_branding/presentation/backup_card.h"
 #include "features/settings_branding/presentation/health_card.h"
 #include "features/settings_branding/presentation/personalization_card.h"
@@ -15,6 +18,8 @@
 #include "l10n/bi_text.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,6 +73,21 @@ TEST(SettingsFrame, TheSettingsSectionShowsItsTabsOverTheRunsServices) {
     HealthCard* health = cardOf<HealthCard>(screen);
     ASSERT_NE(health, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return health->report().has_value(); }, 20000));
+
+    // A backup with the stored passphrase, into the run's backups folder.
+    (void)f.secure->write(OnboardingFlow::kPassphraseKey, QByteArray("frame pass phrase"));
+    BackupCard* backup = cardOf<BackupCard>(screen);
+    backup->backUpButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !backup->busy(); }, 20000));
+    EXPECT_TRUE(backup->statusText().startsWith(QStringLiteral("أُنشئت النسخة: "))) << backup->statusText().toStdString();
+
+    // A lock password: stored, the run stays unlocked.
+    AppLockCard* lock = cardOf<AppLockCard>(screen);
+    SecretTextDialog* d = lock->openSetPassword();
+    d->field()->setText(QStringLiteral("1234"));
+    d->actionButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lock->isSet() == std::optional<bool>(true); }, 20000));
+    EXPECT_EQ(f.scope->lock().status(), AppLockState::Status::Unlocked);
 }
 
 TEST(OrgBrandHeaderTest, NameFollowsTheLanguageWithTheArabicNameAsFallback) {
