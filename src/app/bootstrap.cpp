@@ -8,10 +8,12 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/startup_sequence.h"
 #include "app/window/main_window.h"
+#include "app/window/system_tray_host.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/log_sinks.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
+#include "features/notifications/data/desktop_notifier.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
 
@@ -38,6 +40,10 @@ int runWithServices(StartupServices& services, SingleInstance* instance) {
     scope.snackBarHost().attach(&window);
     window.setCentralWidget(new RootView(scope));
     window.showCentred();
+    // The tray after the window joins its close button; notices fall back to its balloon.
+    const std::shared_ptr<TrayHost> trayHost = SystemTrayHost::forDesktop();
+    scope.tray().init(trayHost, &window);
+    if (auto* desktop = dynamic_cast<DesktopNotifier*>(services.notifier().get())) desktop->setTray(trayHost);
     if (instance) QObject::connect(instance, &SingleInstance::activated, &window, [&window] { bringToFront(&window); });
     return QApplication::exec();
 }

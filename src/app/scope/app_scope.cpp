@@ -1,5 +1,11 @@
 #include "app/scope/app_scope.h"
 
+#include "features/seam/settings_cards.h"
+#include "features/settings_branding/application/doc_brand_state.h"
+#include "features/settings_branding/presentation/branding_card.h"
+#include "features/settings_branding/presentation/doc_brand_card.h"
+#include "features/settings_branding/settings_branding_feature.h"
+
 #include "app/router/app_router.h"
 #include "features/seam/section_pages.h"
 #include "app/scope/database_organization_source.h"
@@ -27,10 +33,12 @@
 #include "l10n/bi_text.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
+#include "core/os/auto_start_launcher.h"
 #include "core/os/system_opener.h"
 #include "features/settings_branding/application/app_lock_state.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "features/settings_branding/data/organization_repository.h"
+#include "features/settings_branding/presentation/settings_host.h"
 #include "features/updates/application/update_controller.h"
 #include "features/updates/data/installer_launcher.h"
 #include "features/updates/data/update_service.h"
@@ -38,6 +46,8 @@
 #include "features/seam/section_pages.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
+
+#include <QCoreApplication>
 
 namespace dv {
 
@@ -53,6 +63,21 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
     // Services of the frame that features may ask for, then each feature's own.
     registry_.provide<AppPrefs>([this](FeatureServices&) { return std::make_unique<AppPrefs>(prefsStore_); });
     registerFeatures(FeatureRegistration{pages(), registry_});
+    // Document branding reads the run's attachments, which the scope still owns.
+    provideDocBranding(registry_, [this](FeatureServices&) -> AttachmentsRepository& { return attachments().repository(); });
+    pages().settingsCards().add(SettingsTab::Organization, 10, [](FeatureServices& s) -> QWidget* {
+        return new BrandingCard(s.get<OrganizationRepository>());
+    });
+    pages().settingsCards().add(SettingsTab::Organization, 20, [this](FeatureServices& s) -> QWidget* {
+        return new DocBrandCard(s.get<DocBrandState>(), attachments().picker(), s.folders(), s.clock(), s.opener());
+    });
+    registry_.provide<SettingsHost>([this](FeatureServices&) {
+        return std::make_unique<SettingsHost>(SettingsHost{
+            prefs(), lock(), backup().backups, backup().integrity,
+            std::make_shared<AutoStartLauncher>(QCoreApplication::applicationFilePath()),
+            [this] { return tray().closeToTray(); }, [this](bool on) { tray().setCloseToTray(on); },
+            [this] { return (updates(), updateService_->checkForUpdate()); }, [this] { return updates_.get(); }});
+    });
 }
 
 AppScope::~AppScope() = default;

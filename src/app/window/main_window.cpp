@@ -9,7 +9,7 @@
 
 namespace dv {
 
-MainWindow::MainWindow(TrayService& tray, QWidget* parent) : QMainWindow(parent), tray_(tray) {
+MainWindow::MainWindow(TrayService& tray, QWidget* parent) : QMainWindow(parent), closeListener_(tray) {
     setWindowTitle(QStringLiteral("Dalvor"));
     setMinimumSize(1100, 700);
     resize(1280, 800);
@@ -30,8 +30,7 @@ void MainWindow::showCentred() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    if (tray_.hidesOnClose()) {
-        hide();
+    if (closeListener_.onWindowClose(*this)) {
         e->ignore();
         return;
     }

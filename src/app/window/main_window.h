@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/window/tray_service.h"
+
 #include <QMainWindow>
 
 namespace dv {
-
-class TrayService;
 
 // The one window: 1280 x 800 centred on the screen under the pointer, never
 // smaller than 1100 x 700. Closing hides it to the tray when the close-to-tray
@@ -21,7 +21,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    TrayService& tray_;
+    TrayWindowListener closeListener_;
 };
 
 }  // namespace dv

@@ -1,5 +1,7 @@
 #include "features/comms/comms_feature.h"
 
+#include "features/seam/settings_cards.h"
+
 #include "features/comms/application/comms_services.h"
 #include "features/comms/data/url_launcher.h"
 #include "features/comms/presentation/comms_rules_card.h"
@@ -29,6 +31,7 @@ void registerCommsFeature(const FeatureRegistration& r) {
     r.services.provide<UrlLauncher>([](FeatureServices&) { return std::make_unique<DesktopUrlLauncher>(); });
     r.services.provide<MessageComposer>([](FeatureServices& s) { return std::make_unique<DialogMessageComposer>(s); });
     r.pages.setSectionPage(Section::Messages, [](const PageContext& c) { return new MessagesScreen(c); });
+    r.pages.settingsCards().add(SettingsTab::Communication, 10, makeCommsRulesCard);
 }
 
 QWidget* makeCommsRulesCard(FeatureServices& services) {

@@ -3,6 +3,7 @@
 #include "features/seam/feature_services.h"
 #include "features/seam/route_match.h"
 #include "features/seam/sections.h"
+#include "features/seam/settings_cards.h"
 
 #include <QHash>
 #include <QWidget>
@@ -30,7 +31,11 @@ public:
 
     QWidget* build(const RouteMatch& match, FeatureServices& services) const;
 
+    // The cards each settings tab shows; features add theirs when they register.
+    SettingsCards& settingsCards() { return settingsCards_; }
+
 private:
+    SettingsCards settingsCards_;
     QHash<int, PageFactory> section_;
     QHash<int, PageFactory> detail_;
     PageFactory onboarding_;

@@ -29,6 +29,9 @@ public:
                                     },
                                     nullptr};
     }
+    // Whether a feature provides T: for an optional service.
+    template <typename T>
+    bool has() const { return entries_.count(typeid(T)) > 0; }
     // Throws std::logic_error when no feature provides T: a wiring fault, found by the first test that opens the screen.
     template <typename T>
     T& get() {

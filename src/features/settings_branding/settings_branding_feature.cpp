@@ -5,6 +5,19 @@
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/presentation/branding_card.h"
 #include "features/settings_branding/presentation/doc_brand_card.h"
+#include "features/backup/application/backup_service.h"
+#include "features/backup/application/integrity_service.h"
+#include "features/seam/search_index_rebuilder.h"
+#include "features/settings_branding/data/organization_repository.h"
+#include "features/settings_branding/presentation/about_card.h"
+#include "features/settings_branding/presentation/app_lock_card.h"
+#include "features/settings_branding/presentation/audit_card.h"
+#include "features/settings_branding/presentation/backup_card.h"
+#include "features/settings_branding/presentation/health_card.h"
+#include "features/settings_branding/presentation/personalization_card.h"
+#include "features/settings_branding/presentation/settings_host.h"
+#include "features/settings_branding/presentation/settings_screen.h"
+#include "features/settings_branding/presentation/system_card.h"
 
 namespace dv {
 namespace {
@@ -25,6 +38,31 @@ private:
 void registerSettingsBrandingFeature(const FeatureRegistration& r) {
     r.services.provide<OrganizationRepository>(
         [](FeatureServices& s) { return std::make_unique<OrganizationRepository>(s.database()); });
+
+    SettingsCards* cards = &r.pages.settingsCards();
+    r.pages.setSectionPage(Section::Settings,
+                           [cards](const PageContext& c) { return new SettingsScreen(*cards, c.services); });
+
+    cards->add(SettingsTab::General, 10,
+               [](FeatureServices& s) { return new PersonalizationCard(s.get<SettingsHost>().prefs); });
+    cards->add(SettingsTab::General, 20, [](FeatureServices& s) {
+        return new SystemCard(s.get<SettingsHost>(), s.get<OrganizationRepository>());
+    });
+    cards->add(SettingsTab::DataSecurity, 10, [](FeatureServices& s) {
+        return new BackupCard(s.get<SettingsHost>().backups, s.get<OrganizationRepository>(), s.clock(), s.opener());
+    });
+    cards->add(SettingsTab::DataSecurity, 20, [](FeatureServices& s) {
+        IntegrityService::Rebuild rebuild;
+        if (s.registry().has<SearchIndexRebuilder>()) {
+            auto* search = &s.get<SearchIndexRebuilder>();
+            rebuild = [search] { return search->rebuildAll(); };
+        }
+        return new HealthCard(s.get<SettingsHost>().integrity, std::move(rebuild));
+    });
+    cards->add(SettingsTab::DataSecurity, 30,
+               [](FeatureServices& s) { return new AppLockCard(s.secureStore(), s.get<SettingsHost>().lock); });
+    cards->add(SettingsTab::DataSecurity, 40, [](FeatureServices& s) { return new AuditCard(s.database()); });
+    cards->add(SettingsTab::About, 10, [](FeatureServices& s) { return new AboutCard(s.get<SettingsHost>()); });
 }
 
 void provideDocBranding(ServiceRegistry& services, std::function<AttachmentsRepository&(FeatureServices&)> attachments) {

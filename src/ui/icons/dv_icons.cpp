@@ -74,6 +74,20 @@ const char* pathsOf(DvIcon icon) {
         return "<circle cx='12' cy='13' r='7.5'/><path d='M12 9v4l2.5 2.5M4 4.5 6.5 2.5M20 4.5l-2.5-2'/>";
     case DvIcon::Close:
         return "<path d='M6 6l12 12M18 6 6 18'/>";
+    case DvIcon::Backup:
+        return "<path d='M7 18.5a4.5 4.5 0 0 1-.6-9A6 6 0 0 1 18 9a4 4 0 0 1-.5 9.5'/><path d='M12 20.5v-8M9 15l3-3 3 3'/>";
+    case DvIcon::Restore:
+        return "<path d='M4.5 12a7.5 7.5 0 1 0 2.2-5.3L4.5 9'/><path d='M4.5 4.5V9H9M12 8v4.5l3 2'/>";
+    case DvIcon::Folder:
+        return "<path d='M3 6.5A1.5 1.5 0 0 1 4.5 5h4.5l2 2.5h8.5A1.5 1.5 0 0 1 21 9v9.5a1.5 1.5 0 0 1-1.5 1.5h-15A1.5 1.5 0 0 1 3 18.5z'/>";
+    case DvIcon::Refresh:
+        return "<path d='M19.5 12a7.5 7.5 0 1 1-2.2-5.3L19.5 9'/><path d='M19.5 4.5V9H15'/>";
+    case DvIcon::CheckCircle:
+        return "<circle cx='12' cy='12' r='8.5'/><path d='M8 12.2l2.7 2.7L16 9.6'/>";
+    case DvIcon::Warning:
+        return "<path d='M12 3.5 21.5 20h-19z'/><path d='M12 10v4.5M12 17.2v.3'/>";
+    case DvIcon::SystemUpdate:
+        return "<rect x='6' y='2.5' width='12' height='19' rx='2'/><path d='M12 7.5v7M9 11.5l3 3 3-3M10.5 18.5h3'/>";
     }
     return "";
 }

@@ -109,19 +109,28 @@ QFuture<VoidResult> AttachmentsRepository::updateMeta(const QString& id, const Q
     });
 }
 
+namespace {
+
+void softDeleteRow(DbSession& s, const AttachmentsTable& t, const QString& id) {
+    const std::int64_t now = s.clock().nowMs();
+    s.update(t, AttachmentsCompanion{.updatedAt = Slot<std::int64_t>::of(now), .deletedAt = Slot<std::int64_t>::of(now)},
+             QStringLiteral("id = ?1"), {id});
+    s.journal(id, kTable, QStringLiteral("D"));
+}
+
+}  // namespace
+
 QFuture<VoidResult> AttachmentsRepository::softDelete(const QString& id) const {
-    return db_.transaction<Unit>([this, id](DbSession& s) -> VoidResult {
-        softDeleteInTransaction(s, id);
+    // The job holds the table, not this object: a queued job may outlive it.
+    const AttachmentsTable* t = &db_.tables().attachments();
+    return db_.transaction<Unit>([t, id](DbSession& s) -> VoidResult {
+        softDeleteRow(s, *t, id);
         return Unit{};
     });
 }
 
 void AttachmentsRepository::softDeleteInTransaction(DbSession& s, const QString& id) const {
-    const std::int64_t now = s.clock().nowMs();
-    s.update(db_.tables().attachments(),
-             AttachmentsCompanion{.updatedAt = Slot<std::int64_t>::of(now), .deletedAt = Slot<std::int64_t>::of(now)},
-             QStringLiteral("id = ?1"), {id});
-    s.journal(id, kTable, QStringLiteral("D"));
+    softDeleteRow(s, db_.tables().attachments(), id);
 }
 
 QFuture<Result<std::optional<Attachment>>> AttachmentsRepository::byId(const QString& id) const {

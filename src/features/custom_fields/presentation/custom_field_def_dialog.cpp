@@ -3,7 +3,7 @@
 #include "features/custom_fields/data/custom_fields_repository.h"
 #include "features/custom_fields/domain/custom_field_rules.h"
 #include "features/custom_fields/presentation/custom_field_labels.h"
-#include "features/custom_fields/presentation/progress_ring.h"
+#include "ui/components/progress_ring.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/text_styles.h"
 

@@ -85,15 +85,16 @@ QFuture<VoidResult> OrganizationRepository::updateBranding(const QString& colorP
 }
 
 QFuture<VoidResult> OrganizationRepository::setLogo(const std::optional<QString>& attachmentId) const {
-    return db_.transaction<Unit>([this, attachmentId](DbSession& s) -> VoidResult {
-        if (const auto org = orgInTransaction(s)) setLogoInTransaction(s, *org, attachmentId);
+    // Jobs hold a copy of the repository: a queued job may outlive this object.
+    return db_.transaction<Unit>([repo = *this, attachmentId](DbSession& s) -> VoidResult {
+        if (const auto org = repo.orgInTransaction(s)) repo.setLogoInTransaction(s, *org, attachmentId);
         return Unit{};
     });
 }
 
 QFuture<Result<std::optional<QString>>> OrganizationRepository::getSetting(const QString& key) const {
     return db_.run<std::optional<QString>>(
-        [this, key](DbSession& s) -> Result<std::optional<QString>> { return settingInTransaction(s, key); });
+        [repo = *this, key](DbSession& s) -> Result<std::optional<QString>> { return repo.settingInTransaction(s, key); });
 }
 
 std::optional<Organization> OrganizationRepository::orgInTransaction(DbSession& s) const {
@@ -117,8 +118,8 @@ void OrganizationRepository::setLogoInTransaction(DbSession& s, const Organizati
 }
 
 QFuture<VoidResult> OrganizationRepository::setSetting(const QString& key, const QString& value) const {
-    return db_.run<Unit>([this, key, value](DbSession& s) -> VoidResult {
-        setSettingInTransaction(s, key, value);
+    return db_.run<Unit>([repo = *this, key, value](DbSession& s) -> VoidResult {
+        repo.setSettingInTransaction(s, key, value);
         return Unit{};
     });
 }

@@ -1,4 +1,4 @@
-#include "features/custom_fields/presentation/progress_ring.h"
+#include "ui/components/progress_ring.h"
 
 #include "ui/theme/dv_theme.h"
 

@@ -1,0 +1,239 @@
+#include "features/settings_branding/presentation/backup_card.h"
+
+#include "core/db/live_query.h"
+#include "core/formatting/calendar_date.h"
+#include "core/formatting/dual_date.h"
+#include "core/os/system_opener.h"
+#include "core/time/clock.h"
+#include "features/backup/application/backup_service.h"
+#include "features/settings_branding/data/organization_repository.h"
+#include "features/settings_branding/data/settings_keys.h"
+#include "features/settings_branding/presentation/card_status.h"
+#include "features/settings_branding/presentation/restore_dialog.h"
+#include "features/settings_branding/presentation/secret_text_dialog.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_pill.h"
+#include "ui/components/progress_ring.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace dv {
+
+namespace {
+
+QString backupPassphraseTitle() {
+    return bi(QStringLiteral("عبارة مرور النسخة"), QStringLiteral("Backup passphrase"));
+}
+
+// Asks for a passphrase: "Open" takes a text that is not blank, unchanged.
+void askPassphrase(QWidget* context, std::function<void(const QString&)> use) {
+    SecretTextDialog::ask(context, backupPassphraseTitle(), backupPassphraseTitle(),
+                          bi(QStringLiteral("فتح"), QStringLiteral("Open")),
+                          [](const QString& text) { return !text.trimmed().isEmpty(); },
+                          [use = std::move(use)](std::optional<QString> p) {
+                              if (p) use(*p);
+                          });
+}
+
+}  // namespace
+
+std::pair<QString, DvPillTone> backupFreshness(const std::optional<QDateTime>& last, const QDateTime& now) {
+    if (!last) return {bi(QStringLiteral("لا نسخ بعد"), QStringLiteral("No backups yet")), DvPillTone::bad};
+    const qint64 days = last->msecsTo(now) / 86'400'000;  // whole days, toward zero
+    if (days > 7) return {bi(QStringLiteral("قديمة"), QStringLiteral("Stale")), DvPillTone::warn};
+    return {bi(QStringLiteral("حديثة"), QStringLiteral("Fresh")), DvPillTone::ok};
+}
+
+BackupCard::BackupCard(BackupService& backups, OrganizationRepository& settings, const Clock& clock,
+                       SystemOpener& opener, QWidget* parent)
+    : SettingsCard(bi(QStringLiteral("النسخ الاحتياطي"), QStringLiteral("Backup")),
+                   bi(QStringLiteral("نسخة مشفّرة من بياناتك تستعيدها عند الحاجة"),
+                      QStringLiteral("An encrypted copy of your data to restore when needed")),
+                   nullptr, nullptr, parent),
+      backups_(backups), settings_(settings), clock_(clock), opener_(opener) {
+    const auto fresh = backupFreshness(std::nullopt, clock.now());
+    pill_ = new DvPill(fresh.first, fresh.second);
+    pill_->setObjectName(QStringLiteral("backup-pill"));
+    setTrailing(pill_);
+
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    last_ = new QLabel;
+    last_->setObjectName(QStringLiteral("backup-last"));
+    last_->setProperty("dvTone", QStringLiteral("muted"));
+    last_->setStyleSheet(QStringLiteral("font-size: %1px; margin-bottom: 8px;").arg(12 * DvTheme::textScale(), 0, 'f', 1));
+    last_->hide();
+    col->addWidget(last_);
+    auto_ = new QCheckBox(bi(QStringLiteral("نسخ احتياطي تلقائي (أسبوعي)"), QStringLiteral("Automatic backup (weekly)")));
+    auto_->setObjectName(QStringLiteral("backup-auto"));
+    col->addWidget(auto_);
+    col->addSpacing(8);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    backUp_ = new QPushButton(bi(QStringLiteral("إنشاء نسخة الآن"), QStringLiteral("Back up now")));
+    backUp_->setObjectName(QStringLiteral("backup-now"));
+    backUp_->setProperty("dvButton", QStringLiteral("filled"));
+    restore_ = new QPushButton(bi(QStringLiteral("استعادة نسخة"), QStringLiteral("Restore backup")));
+    restore_->setObjectName(QStringLiteral("backup-restore"));
+    folder_ = new QPushButton(bi(QStringLiteral("فتح المجلد"), QStringLiteral("Open folder")));
+    folder_->setObjectName(QStringLiteral("backup-folder"));
+    folder_->setProperty("dvButton", QStringLiteral("text"));
+    const auto& t = DvTheme::tokens();
+    backUp_->setIcon(dvIcon(DvIcon::Backup, t.onPrimary, 16));
+    restore_->setIcon(dvIcon(DvIcon::Restore, t.textPrimary, 16));
+    folder_->setIcon(dvIcon(DvIcon::Folder, t.textMuted, 16));
+    for (auto* b : {backUp_, restore_, folder_}) b->setIconSize({16, 16});
+    ring_ = new ProgressRing(16, &AppColorTokens::primary);
+    ring_->hide();
+    buttons->addWidget(backUp_);
+    buttons->addWidget(restore_);
+    buttons->addWidget(folder_);
+    buttons->addSpacing(4);
+    buttons->addWidget(ring_);
+    buttons->addStretch(1);
+    col->addLayout(buttons);
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("backup-status"));
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_->setProperty("dvTone", QStringLiteral("muted"));
+    status_->setStyleSheet(QStringLiteral("font-size: %1px; margin-top: 12px;").arg(12 * DvTheme::textScale(), 0, 'f', 1));
+    status_->hide();
+    col->addWidget(status_);
+    setBody(body);
+
+    connect(backUp_, &QPushButton::clicked, this, &BackupCard::backUpNow);
+    connect(restore_, &QPushButton::clicked, this, &BackupCard::restoreBackup);
+    connect(folder_, &QPushButton::clicked, this, &BackupCard::openFolder);
+
+    lastBackup_ = backups.watchLastBackupAt();
+    connect(lastBackup_.get(), &LiveQueryBase::changed, this, &BackupCard::showLastBackup);
+    showLastBackup();
+
+    settings.getSetting(settings_keys::kAutoBackupEnabled).then(this, [this](const Result<std::optional<QString>>& r) {
+        if (autoTouched_) return;  // the user's choice stands over a late read
+        const QSignalBlocker block(auto_);
+        auto_->setChecked(r.isOk() && r.value() == QStringLiteral("1"));
+    });
+    connect(auto_, &QCheckBox::toggled, this, [this](bool on) {
+        autoTouched_ = true;
+        settings_.setSetting(settings_keys::kAutoBackupEnabled, on ? QStringLiteral("1") : QStringLiteral("0"))
+            .then(this, [this](const VoidResult& r) {
+                if (r.isErr()) setStatus(r.failure().code());
+            });
+    });
+}
+
+BackupCard::~BackupCard() = default;
+
+QString BackupCard::statusText() const {
+    return status_->isVisibleTo(this) ? status_->text() : QString();
+}
+
+void BackupCard::showLastBackup() {
+    const auto& v = lastBackup_->value();
+    const std::optional<QDateTime> last = v ? *v : std::nullopt;
+    const auto fresh = backupFreshness(last, clock_.now());
+    pill_->setLabel(fresh.first);
+    pill_->setTone(fresh.second);
+    last_->setVisible(last.has_value());
+    if (last)
+        last_->setText(bi(QStringLiteral("آخر نسخة"), QStringLiteral("Last backup")) + QStringLiteral(": ") +
+                       formatShortDate(formatIsoDate(*last)));
+}
+
+void BackupCard::setBusy(bool busy) {
+    busy_ = busy;
+    backUp_->setEnabled(!busy);
+    restore_->setEnabled(!busy);
+    ring_->setVisible(busy);
+}
+
+void BackupCard::setStatus(const QString& text) {
+    status_->setText(text);
+    status_->setVisible(!text.isEmpty());
+}
+
+void BackupCard::backUpNow() {
+    if (busy_) return;
+    std::optional<QString> stored;
+    try {
+        stored = backups_.storedPassphrase();
+    } catch (const std::exception& e) {
+        return setStatus(exceptionText(e));
+    }
+    if (stored) return runBackup(*stored);
+    askPassphrase(this, [this](const QString& p) { runBackup(p); });
+}
+
+void BackupCard::runBackup(const QString& passphrase) {
+    setBusy(true);
+    setStatus({});
+    backups_.createBackup(passphrase)
+        .then(this,
+              [this](const Result<QString>& r) {
+                  setBusy(false);
+                  setStatus(r.isOk() ? CurrentLanguage::catalogue().backupCreated(r.value()) : r.failure().code());
+              })
+        .onFailed(this, [this](const std::exception& e) {
+            setBusy(false);
+            setStatus(exceptionText(e));
+        });
+}
+
+void BackupCard::restoreBackup() {
+    if (busy_) return;
+    std::vector<BackupInfo> archives;
+    try {
+        archives = backups_.listBackups();
+    } catch (const std::exception& e) {
+        return setStatus(exceptionText(e));
+    }
+    if (archives.empty())
+        return setStatus(bi(QStringLiteral("لا توجد نسخ احتياطية بعد"), QStringLiteral("No backups yet")));
+    RestoreDialog::ask(this, std::move(archives), [this](const BackupInfo& chosen) {
+        const QString path = chosen.path;
+        askPassphrase(this, [this, path](const QString& p) { runRestore(p, path); });
+    });
+}
+
+void BackupCard::runRestore(const QString& passphrase, const QString& path) {
+    setBusy(true);
+    setStatus({});
+    backups_.restoreBackup(passphrase, path)
+        .then(this,
+              [this](const Result<QString>& r) {
+                  setBusy(false);
+                  setStatus(r.isOk() ? bi(QStringLiteral("تمت الاستعادة — أعد تشغيل التطبيق لإتمامها"),
+                                          QStringLiteral("Restored — restart the app to apply"))
+                                     : bi(QStringLiteral("فشلت الاستعادة: "), QStringLiteral("Restore failed: ")) +
+                                           r.failure().code());
+              })
+        .onFailed(this, [this](const std::exception& e) {
+            setBusy(false);
+            setStatus(exceptionText(e));
+        });
+}
+
+void BackupCard::openFolder() {
+    try {
+        const QString dir = backups_.defaultBackupDir();
+        QDir().mkpath(dir);
+        opener_.openWithSystemApp(dir);
+    } catch (const std::exception& e) {
+        setStatus(exceptionText(e));
+    }
+}
+
+}  // namespace dv

@@ -1,0 +1,162 @@
+#include "features/settings_branding/data/organization_repository.h"
+#include "features/settings_branding/presentation/backup_card.h"
+#include "features/settings_branding/presentation/restore_dialog.h"
+#include "features/settings_branding/presentation/secret_text_dialog.h"
+#include "features/settings_branding/presentation/settings_fixture.h"
+#include "support/live_query_waits.h"
+#include "ui/components/dv_pill.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace dv {
+namespace {
+
+const QString kPass = QStringLiteral("Pass-phrase 7731 سر");
+
+struct BackupCardTest : ::testing::Test {
+    test::SettingsFixture f;
+    BackupCard* card = nullptr;
+
+    void SetUp() override {
+        SettingsScreen* screen = f.open(int(SettingsTab::DataSecurity));
+        card = f.card<BackupCard>(screen);
+        ASSERT_NE(card, nullptr);
+    }
+    QString backupsDir() { return f.backup.backups.defaultBackupDir(); }
+    SecretTextDialog* openDialog() { return f.app.window.findChild<SecretTextDialog*>(); }
+    bool waitIdle() { return QTest::qWaitFor([this] { return !card->busy(); }, 20000); }
+};
+
+TEST_F(BackupCardTest, AStoredPassphraseBacksUpAtOnce) {
+    f.storePassphrase(kPass);
+    card->backUpButton()->click();
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_TRUE(card->busy());
+    EXPECT_FALSE(card->restoreButton()->isEnabled());
+    EXPECT_TRUE(card->folderButton()->isEnabled());
+    ASSERT_TRUE(waitIdle());
+    const QStringList files = QDir(backupsDir()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(card->statusText(), QStringLiteral("Backup created: ") + backupsDir() + QLatin1Char('/') + files[0]);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return card->pill()->label() == QStringLiteral("Fresh"); }, 5000));
+    EXPECT_TRUE(card->lastLine()->isVisibleTo(card));
+}
+
+TEST_F(BackupCardTest, ATypedPassphraseServesOneBackupAndIsKeptNowhere) {
+    card->backUpButton()->click();
+    SecretTextDialog* d = openDialog();
+    ASSERT_NE(d, nullptr);
+    d->field()->setText(QStringLiteral("   "));
+    d->actionButton()->click();  // blank: nothing happens
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(card->busy());
+    d->field()->setText(kPass);
+    d->actionButton()->click();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(card->statusText().startsWith(QStringLiteral("Backup created: ")));
+    EXPECT_FALSE(f.app.secureStore().read(OnboardingFlow::kPassphraseKey).status == SecureStore::Status::Ok);
+    for (auto* edit : f.app.window.findChildren<QLineEdit*>()) EXPECT_NE(edit->text(), kPass);
+    EXPECT_FALSE(card->statusText().contains(kPass));
+    // The next backup asks again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    card->backUpButton()->click();
+    ASSERT_NE(openDialog(), nullptr);
+    openDialog()->reject();
+    EXPECT_FALSE(card->busy());
+}
+
+TEST_F(BackupCardTest, RestoreListsTheNewest12AndAWrongPassphraseFails) {
+    card->restoreButton()->click();
+    EXPECT_EQ(card->statusText(), QStringLiteral("No backups yet"));
+    EXPECT_EQ(f.app.window.findChild<RestoreDialog*>(), nullptr);
+
+    f.storePassphrase(kPass);
+    ASSERT_TRUE(f.backup.backups.createBackup(kPass).result().isOk());
+    const QString real = QDir(backupsDir()).entryInfoList(QDir::Files)[0].absoluteFilePath();
+    QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner);
+    QFile(real).setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    for (int i = 0; i < 14; ++i) {
+        const QString copy = backupsDir() + QStringLiteral("/dalvor-backup-2025-01-%1.dvbk").arg(i + 1, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::copy(real, copy));
+        QFile c(copy);
+        c.open(QIODevice::ReadWrite);
+        c.setFileTime(QDateTime::currentDateTime().addDays(-1 - i), QFileDevice::FileModificationTime);
+    }
+    card->restoreButton()->click();
+    auto* dialog = f.app.window.findChild<RestoreDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->list()->count(), 12);
+    dialog->choose(0);
+    SecretTextDialog* pass = openDialog();
+    ASSERT_NE(pass, nullptr);
+    pass->field()->setText(QStringLiteral("wrong passphrase"));
+    pass->actionButton()->click();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(card->statusText(), QStringLiteral("Restore failed: DVR-2002"));
+}
+
+TEST_F(BackupCardTest, AnUnlistableFolderClearsBusyWithAMessage) {
+    const QString dir = backupsDir();
+    QDir(dir).removeRecursively();
+    QFile file(dir);  // a file where the folder should be
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    card->restoreButton()->click();
+    EXPECT_FALSE(card->busy());
+    EXPECT_FALSE(card->statusText().isEmpty());
+    EXPECT_TRUE(card->restoreButton()->isEnabled());
+    card->folderButton()->click();
+    EXPECT_FALSE(card->busy());
+    // A backup that cannot write its archive: the failure's code alone.
+    f.storePassphrase(kPass);
+    card->backUpButton()->click();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(card->statusText(), QStringLiteral("DVR-2002"));
+    EXPECT_TRUE(card->backUpButton()->isEnabled());
+}
+
+TEST_F(BackupCardTest, AStoreThatCannotAnswerLeavesTheCardIdle) {
+    static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(SecureStore::Status::Unavailable);
+    card->backUpButton()->click();
+    EXPECT_FALSE(card->busy());
+    EXPECT_TRUE(card->backUpButton()->isEnabled());
+    EXPECT_FALSE(card->statusText().isEmpty());
+    static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(std::nullopt);
+}
+
+TEST_F(BackupCardTest, TogglingTheWeeklySwitchTwiceKeepsTheLastValue) {
+    card->autoSwitch()->click();  // maybe before the first read arrives
+    card->autoSwitch()->click();
+    card->autoSwitch()->click();
+    auto& settings = f.app.get<OrganizationRepository>();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto r = settings.getSetting(QStringLiteral("auto_backup_enabled")).result();
+        return r.isOk() && r.value() == QStringLiteral("1");
+    }, 5000));
+    EXPECT_TRUE(card->autoSwitch()->isChecked());
+}
+
+TEST(BackupFreshnessTest, PillByWholeDays) {
+    const QDateTime now(QDate(2026, 3, 9), QTime(12, 0));
+    CurrentLanguage::set(QStringLiteral("en"));
+    EXPECT_EQ(backupFreshness(std::nullopt, now).first, QStringLiteral("No backups yet"));
+    EXPECT_EQ(backupFreshness(std::nullopt, now).second, DvPillTone::bad);
+    const auto seven = backupFreshness(now.addDays(-7).addSecs(-23 * 3600), now);
+    EXPECT_EQ(seven.first, QStringLiteral("Fresh"));
+    EXPECT_EQ(seven.second, DvPillTone::ok);
+    const auto eight = backupFreshness(now.addDays(-8), now);
+    EXPECT_EQ(eight.first, QStringLiteral("Stale"));
+    EXPECT_EQ(eight.second, DvPillTone::warn);
+    CurrentLanguage::set(QStringLiteral("ar"));
+}
+
+}  // namespace
+}  // namespace dv
