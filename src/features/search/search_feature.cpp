@@ -1,0 +1,21 @@
+#include "features/search/search_feature.h"
+
+#include "features/search/application/search_recents.h"
+#include "features/search/data/search_service.h"
+#include "features/seam/feature_services.h"
+#include "features/settings_branding/application/app_prefs.h"
+
+namespace dv {
+
+void registerSearchFeature(const FeatureRegistration& r) {
+    // Made at its first use (a search, a unit opened, a rebuild); it then follows the journal for the run.
+    r.services.provide<SearchService>([](FeatureServices& s) {
+        auto service = std::make_unique<SearchService>(s.database());
+        service->start();
+        return service;
+    });
+    r.services.provide<SearchRecents>(
+        [](FeatureServices& s) { return std::make_unique<SearchRecents>(s.get<AppPrefs>().store()); });
+}
+
+}  // namespace dv
