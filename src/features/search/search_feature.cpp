@@ -1,5 +1,6 @@
 #include "features/search/search_feature.h"
 
+#include "features/search/application/search_index_rebuild.h"
 #include "features/search/application/search_recents.h"
 #include "features/search/data/search_service.h"
 #include "features/seam/feature_services.h"
@@ -14,6 +15,7 @@ void registerSearchFeature(const FeatureRegistration& r) {
         service->start();
         return service;
     });
+    r.services.provide<SearchIndexRebuild>([](FeatureServices& s) { return std::make_unique<SearchIndexRebuild>(s); });
     r.services.provide<SearchRecents>(
         [](FeatureServices& s) { return std::make_unique<SearchRecents>(s.get<AppPrefs>().store()); });
 }
