@@ -74,6 +74,10 @@ const char* pathsOf(DvIcon icon) {
         return "<circle cx='12' cy='13' r='7.5'/><path d='M12 9v4l2.5 2.5M4 4.5 6.5 2.5M20 4.5l-2.5-2'/>";
     case DvIcon::Close:
         return "<path d='M6 6l12 12M18 6 6 18'/>";
+    case DvIcon::Door:
+        return "<path d='M6 20.5V3.5h12v17M3.5 20.5h17'/><path d='M14.5 12v.5'/>";
+    case DvIcon::SearchOff:
+        return "<circle cx='10.5' cy='10.5' r='6'/><path d='M15 15l5.5 5.5M3.5 3.5l17 17'/>";
     }
     return "";
 }

@@ -12,6 +12,8 @@ enum class DvIcon {
     Messages, Reports, Settings, Bell, Translate, Lock, Inbox, Search, Error, Add, Snooze, Close,
     // Field types and row actions.
     NumberSign, CalendarEvent, ToggleSwitch, BulletList, ShortText, Edit, Archive, Delete,
+    // The search palette: a unit's door, and no results.
+    Door, SearchOff,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -198,3 +198,18 @@ TEST_F(SearchServiceTest, NodePropertyIdIgnoresDeletion) {
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(SearchServiceTest, ASearchAskedDuringTheFirstFillWaitsForIt) {
+    const QString t = tenant(QStringLiteral("early bird"));
+    SearchService service(db());
+    auto started = service.start();
+    auto hits = find(service, QStringLiteral("early"));  // asked at once, as the palette's first search is
+    EXPECT_EQ(ids(hits), QStringList{t});
+    EXPECT_TRUE(awaitResult(started).isOk());
+}
+
+}  // namespace
+}  // namespace dv

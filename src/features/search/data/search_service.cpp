@@ -83,6 +83,7 @@ QFuture<VoidResult> SearchService::serialized(std::function<QFuture<VoidResult>(
 
 QFuture<VoidResult> SearchService::start() {
     auto shared = shared_;
+    preparing_ = true;
     return db_.run<bool>([shared](DbSession& s) -> Result<bool> {
                   s.executeOnce(QString::fromLatin1(kSearchIndexDefinition));
                   const std::int64_t count = intAt(s.select(QStringLiteral("SELECT count(*) c FROM search_index")), 0, 0);
@@ -97,6 +98,8 @@ QFuture<VoidResult> SearchService::start() {
               })
         .unwrap()
         .then(this, [this](const VoidResult& r) {
+            preparing_ = false;
+            for (auto& search : std::exchange(waiting_, {})) search();
             if (r.isOk()) follow();
             else shared_->log.warn(QStringLiteral("search start failed"), r.failure().code());
             return r;
@@ -166,10 +169,25 @@ QFuture<Result<std::vector<SearchHit>>> SearchService::search(const QString& que
     using Hits = std::vector<SearchHit>;
     const std::optional<QString> match = searchMatchText(query);
     if (!match) return QtFuture::makeReadyFuture(Result<Hits>(Hits{}));
+    if (!preparing_) return runSearch(*match, table);
+    // The first search of a run would otherwise see the index before its first fill.
+    auto promise = std::make_shared<QPromise<Result<Hits>>>();
+    promise->start();
+    waiting_.push_back([this, promise, m = *match, table] {
+        runSearch(m, table).then([promise](const Result<Hits>& r) {
+            promise->addResult(r);
+            promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+QFuture<Result<std::vector<SearchHit>>> SearchService::runSearch(const QString& match, const std::optional<QString>& table) {
+    using Hits = std::vector<SearchHit>;
     const SqlValue tableValue = table ? SqlValue(*table) : SqlValue(std::monostate{});
     const std::int64_t cut = table ? 30 : 8;
-    return db_.run<Hits>([m = *match, tableValue, cut](DbSession& s) -> Result<Hits> {
-        const SqlRows rows = s.select(kSearchSql, {m, tableValue, cut});
+    return db_.run<Hits>([match, tableValue, cut](DbSession& s) -> Result<Hits> {
+        const SqlRows rows = s.select(kSearchSql, {match, tableValue, cut});
         Hits hits;
         hits.reserve(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r)

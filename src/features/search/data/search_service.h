@@ -38,6 +38,7 @@ public:
     QFuture<VoidResult> rebuildAll();
     // Up to 8 hits per table (30 of `table` when given), grouped by table name
     // and ranked within a group. Fewer than 2 characters: empty, no statement.
+    // A search asked while start() still fills an empty index waits for it.
     QFuture<Result<std::vector<SearchHit>>> search(const QString& query, const std::optional<QString>& table);
     // The property of a unit row (deleted or not); none when there is no such row.
     QFuture<Result<std::optional<QString>>> nodePropertyId(const QString& nodeId);
@@ -49,6 +50,7 @@ public:
     std::int64_t lastHandledSeq() const;
 
 private:
+    QFuture<Result<std::vector<SearchHit>>> runSearch(const QString& match, const std::optional<QString>& table);
     QFuture<VoidResult> catchUp();
     void follow();
 
@@ -56,6 +58,8 @@ private:
     AppDatabase& db_;
     std::shared_ptr<Shared> shared_;  // what the jobs use, outliving this object
     std::unique_ptr<LiveQueryBase> journal_;
+    bool preparing_ = false;
+    std::vector<std::function<void()>> waiting_;  // searches asked while preparing
 };
 
 }  // namespace dv
