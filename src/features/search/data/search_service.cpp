@@ -115,6 +115,7 @@ void SearchService::follow() {
         if (q->state() == LiveQueryBase::State::Data) catchUp();
     });
     journal_ = std::move(query);
+    if (q->state() == LiveQueryBase::State::Data) catchUp();  // a first result that came before the connect
 }
 
 void SearchService::stop() { journal_.reset(); }

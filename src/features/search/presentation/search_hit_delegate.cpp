@@ -16,13 +16,14 @@ constexpr int kSide = 8;      // the row's inset in the list
 constexpr int kPad = 12;      // inside the row
 constexpr int kIcon = 20;
 
-// One line of text at `rect`, aligned to the reading start, with `bold` as a format range.
+// One line of text at `rect` with `bold` as a format range.
 void drawLine(QPainter* p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
               Qt::LayoutDirection dir, std::optional<std::pair<int, int>> bold = std::nullopt) {
     const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
     QTextLayout layout(elided, font);
     QTextOption option(dir == Qt::RightToLeft ? (Qt::AlignRight | Qt::AlignAbsolute) : (Qt::AlignLeft | Qt::AlignAbsolute));
-    option.setTextDirection(dir);
+    // Aligned to the reading start; ordered by the text's own first strong letter.
+    option.setTextDirection(elided.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     if (bold && bold->first < elided.size()) {
