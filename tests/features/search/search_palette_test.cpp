@@ -120,6 +120,9 @@ TEST_F(SearchPaletteTest, OpensOnTheShortcutsHintOrTheRecentsAndClosesOnEscape) 
     EXPECT_EQ(model->header(1), QString());
     EXPECT_EQ(p->selectedIndex(), 0);
     EXPECT_FALSE(p->countLabel()->isVisible());
+
+    QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(5, p->height() - 5));  // the barrier closes it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.window.findChild<SearchPalette*>(); }, 3000));
 }
 
 TEST_F(SearchPaletteTest, APrefixPicksItsChipAndSearchesTheRest) {

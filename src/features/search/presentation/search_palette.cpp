@@ -13,6 +13,7 @@
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/components/dv_divider.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
@@ -37,14 +38,6 @@ namespace dv {
 namespace {
 
 enum Page { ListPage, HintPage, NoResultsPage, EmptyPage };
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setProperty("dvDivider", true);
-    return line;
-}
 
 QString shortcutsHint() {
     if (!CurrentLanguage::isArabic())
@@ -186,9 +179,9 @@ SearchPalette::SearchPalette(QWidget* window, FeatureServices& services)
     column->setSpacing(0);
     column->addLayout(fieldRow);
     column->addLayout(chipRow);
-    column->addWidget(divider(panel_));
+    column->addWidget(dvDivider(panel_));
     column->addWidget(body_);
-    column->addWidget(divider(panel_));
+    column->addWidget(dvDivider(panel_));
     column->addLayout(footer);
 
     debounce_->setSingleShot(true);
