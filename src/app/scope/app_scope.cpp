@@ -44,6 +44,7 @@
 #include "features/updates/data/update_service.h"
 #include "features/updates/presentation/update_banner.h"
 #include "features/seam/section_pages.h"
+#include "features/search/presentation/search_palette.h"  // search
 #include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
 
@@ -176,6 +177,9 @@ ShellHooks AppScope::shellHooks() {
             NotificationCenter::open(over, notifications().repository, [this](const QString& to) { router().go(to); });
         };
     // --- end notifications ---
+    // --- search: the palette of Ctrl+K ---
+    if (!hooks.showSearchPalette) hooks.showSearchPalette = [this](QWidget* over) { SearchPalette::open(over, *this); };
+    // --- end search ---
     if (!hooks.makeUpdateBanner)
         hooks.makeUpdateBanner = [this]() -> QWidget* {
             auto colors = [] { return DvTheme::isDark() ? UpdateBannerColors::dark() : UpdateBannerColors::light(); };

@@ -3,6 +3,7 @@
 #include "features/comms/comms_feature.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/onboarding/onboarding_feature.h"
+#include "features/search/search_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
 
 namespace dv {
@@ -12,6 +13,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerOnboardingFeature(r);
     registerCustomFieldsFeature(r);
     registerCommsFeature(r);
+    registerSearchFeature(r);
 }
 
 }  // namespace dv

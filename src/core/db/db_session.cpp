@@ -8,6 +8,7 @@ DbSession::DbSession(SqliteConnection& connection, const Clock& clock, CommitLis
     : conn_(connection), clock_(clock), onCommit_(std::move(onCommit)) {}
 
 void DbSession::afterStatement() {
+    if (statementObserver_) statementObserver_();
     // Outside a transaction every statement commits by itself.
     if (depth_ == 0 && !conn_.inTransaction()) {
         QSet<QString> written = conn_.takeWrittenTables();

@@ -127,6 +127,9 @@ public:
     // After a failed job: ends any transaction a raw statement left open.
     void recoverAfterFailure();
 
+    // Hears every statement this session runs (tests count statements with it).
+    void setStatementObserver(std::function<void()> observer) { statementObserver_ = std::move(observer); }
+
 private:
     template <typename D>
     static QString insertSql(const D& table, const ColumnValues& values, InsertMode mode, bool returning);
@@ -188,6 +191,7 @@ private:
     SqliteConnection& conn_;
     const Clock& clock_;
     CommitListener onCommit_;
+    std::function<void()> statementObserver_;
     int depth_ = 0;
 };
 

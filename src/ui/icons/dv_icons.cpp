@@ -88,6 +88,10 @@ const char* pathsOf(DvIcon icon) {
         return "<path d='M12 3.5 21.5 20h-19z'/><path d='M12 10v4.5M12 17.2v.3'/>";
     case DvIcon::SystemUpdate:
         return "<rect x='6' y='2.5' width='12' height='19' rx='2'/><path d='M12 7.5v7M9 11.5l3 3 3-3M10.5 18.5h3'/>";
+    case DvIcon::Door:
+        return "<path d='M6 20.5V3.5h12v17M3.5 20.5h17'/><path d='M14.5 12v.5'/>";
+    case DvIcon::SearchOff:
+        return "<circle cx='10.5' cy='10.5' r='6'/><path d='M15 15l5.5 5.5M3.5 3.5l17 17'/>";
     }
     return "";
 }

@@ -14,6 +14,8 @@ enum class DvIcon {
     NumberSign, CalendarEvent, ToggleSwitch, BulletList, ShortText, Edit, Archive, Delete,
     // Settings: backup, restore, folder, refresh, check, warning, system update.
     Backup, Restore, Folder, Refresh, CheckCircle, Warning, SystemUpdate,
+    // The search palette: a unit's door, and no results.
+    Door, SearchOff,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

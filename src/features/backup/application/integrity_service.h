@@ -33,7 +33,8 @@ public:
     // the repair, all in one transaction; then the optional index rebuild, then
     // check(). A failure inside the transaction changes nothing. The steps wait
     // for each other on the service's own thread, so the rebuild's future must
-    // finish without the UI thread's help.
+    // finish without the UI thread's help. The health card passes the search
+    // index's rebuild: SearchIndexRebuild::bound() (features/search).
     QFuture<Result<IntegrityReport>> repair(Rebuild rebuildSearchIndex = {}) const;
 
 private:

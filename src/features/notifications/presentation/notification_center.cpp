@@ -4,6 +4,7 @@
 #include "features/notifications/domain/notification_target.h"
 #include "features/notifications/presentation/notification_tile.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_divider.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
@@ -26,14 +27,6 @@ namespace {
 
 constexpr int kEdge = 12;  // from the window's top and end edges
 constexpr int kHeaderHeight = 52;
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setProperty("dvDivider", true);
-    return line;
-}
 
 QLabel* centred(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -123,7 +116,7 @@ NotificationCenter::NotificationCenter(QWidget* window, const NotificationsRepos
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(headerBox);
-    column->addWidget(divider(panel_));
+    column->addWidget(dvDivider(panel_));
     column->addLayout(states_);
 
     connect(markAll_, &QPushButton::clicked, this, [this] { repository_.markAllRead(); });
@@ -154,7 +147,7 @@ void NotificationCenter::render() {
     } else {
         bool first = true;
         for (const Notification& row : *active_->value()) {
-            if (!first) list_->addWidget(divider(scroll_->widget()));
+            if (!first) list_->addWidget(dvDivider(scroll_->widget()));
             first = false;
             auto* tile = new NotificationTile(row, scroll_->widget());
             const QString id = row.id;

@@ -17,6 +17,8 @@ public:
     explicit AppPrefs(QSettings& store, QObject* parent = nullptr);
 
     const AppPrefsState& state() const { return state_; }
+    // The store behind the preferences, for the few keys other features keep there.
+    QSettings& store() const { return store_; }
 
     void setThemeMode(ThemeMode mode);
     void setLocale(const QString& locale);  // "ar", "en", "en_US" ... keeps the language code

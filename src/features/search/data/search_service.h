@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/domain/result.h"
+#include "features/search/domain/search_hit.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace dv {
+
+class AppDatabase;
+class LiveQueryBase;
+
+// The full-text index over the seven kinds of record. It is prepared at its
+// first use in a run and from then on re-indexes the records named by new
+// journal entries; index writes run one job at a time on its work chain.
+// Lives on the UI thread; rebuildAll() may be asked from any thread, and its
+// future finishes on the database worker.
+class SearchService final : public QObject {
+    Q_OBJECT
+public:
+    explicit SearchService(AppDatabase& db, QObject* parent = nullptr);
+    ~SearchService() override;
+
+    // Makes the table when missing, rebuilds an empty index, then follows the journal.
+    QFuture<VoidResult> start();
+    // Stops following the journal; a job already on the chain still runs.
+    void stop();
+    bool following() const { return journal_ != nullptr; }
+
+    // Empties the index and indexes every live record, on the work chain.
+    QFuture<VoidResult> rebuildAll();
+    // Up to 8 hits per table (30 of `table` when given), grouped by table name
+    // and ranked within a group. Fewer than 2 characters: empty, no statement.
+    // A search asked while start() still fills an empty index waits for it.
+    QFuture<Result<std::vector<SearchHit>>> search(const QString& query, const std::optional<QString>& table);
+    // The property of a unit row (deleted or not); none when there is no such row.
+    QFuture<Result<std::optional<QString>>> nodePropertyId(const QString& nodeId);
+
+    // The work chain: `job` starts once the job before it has ended, whatever
+    // its outcome; the caller gets the job's own result.
+    QFuture<VoidResult> serialized(std::function<QFuture<VoidResult>()> job);
+
+    std::int64_t lastHandledSeq() const;
+
+private:
+    QFuture<Result<std::vector<SearchHit>>> runSearch(const QString& match, const std::optional<QString>& table);
+    QFuture<VoidResult> catchUp();
+    void follow();
+
+    struct Shared;
+    AppDatabase& db_;
+    std::shared_ptr<Shared> shared_;  // what the jobs use, outliving this object
+    std::unique_ptr<LiveQueryBase> journal_;
+    bool preparing_ = false;
+    std::vector<std::function<void()>> waiting_;  // searches asked while preparing
+};
+
+}  // namespace dv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace dv {
+
+// One search result or recent search: the table, the record id, and the
+// stored (normalised) title and body.
+struct SearchHit {
+    QString t;
+    QString i;
+    QString n;
+    QString s;
+    bool operator==(const SearchHit&) const = default;
+};
+
+}  // namespace dv
