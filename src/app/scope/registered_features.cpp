@@ -3,6 +3,7 @@
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
+#include "features/tenants/tenants_feature.h"
 
 namespace dv {
 
@@ -10,6 +11,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerSettingsBrandingFeature(r);
     registerOnboardingFeature(r);
     registerCustomFieldsFeature(r);
+    registerTenantsFeature(r);
 }
 
 }  // namespace dv

@@ -30,6 +30,11 @@ public:
 
     // A field under its label; `key` is the field's name in a ValidationFailure.
     void addField(const QString& key, const QString& label, QWidget* editor);
+    // A widget between the fields that is no field (a switch, a hint).
+    void addRow(QWidget* widget);
+    // Shows or hides a field with its label and error line (a form that changes with a kind).
+    void setFieldVisible(const QString& key, bool visible);
+    void setFieldLabel(const QString& key, const QString& label);
     // Checks before any call: the field's error key ("requiredField"), or none.
     void setCheck(const QString& key, std::function<std::optional<QString>()> check);
     // A screen's own text for an error key ("mustBePositive") or a conflict's
@@ -71,6 +76,7 @@ private:
     QPushButton* cancel_;
     QHash<QString, QLabel*> fieldErrors_;
     QHash<QString, QWidget*> editors_;
+    QHash<QString, QLabel*> captions_;
     QList<QPair<QString, std::function<std::optional<QString>()>>> checks_;
     QHash<QString, QPair<QString, QString>> texts_;
     std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;
