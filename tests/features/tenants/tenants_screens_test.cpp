@@ -306,8 +306,8 @@ TEST_F(TenantsScreensTest, AVoidedPaymentStaysListedStruckAndDoesNotCount) {
     TenantDetailScreen* p = page(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->paymentsTab()->titles().size() == 2; }, 5000));
     QLabel* voided = p->paymentsTab()->titles().at(0);
-    EXPECT_EQ(voided->text(), QStringLiteral("RCP-2"));
-    EXPECT_TRUE(voided->font().strikeOut());
+    EXPECT_EQ(voided->text(), QStringLiteral("<s>RCP-2</s>"));
+    EXPECT_EQ(p->paymentsTab()->titles().at(1)->text(), QStringLiteral("RCP-1"));
     EXPECT_EQ(p->paymentsTab()->findChildren<DvPill*>().size(), 1);
     EXPECT_EQ(p->paymentsTab()->findChildren<DvPill*>().at(0)->label(), QStringLiteral("VOID"));
     const QString collected = formatMoney(Money(100000));

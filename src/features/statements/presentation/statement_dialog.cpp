@@ -62,8 +62,8 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     names->addWidget(subject);
     auto* head = new QHBoxLayout;
     head->addLayout(names, 1);
-    fromField_->setFixedWidth(185);
-    toField_->setFixedWidth(185);
+    fromField_->setMinimumWidth(185);
+    toField_->setMinimumWidth(185);
     head->addWidget(fromField_);
     head->addSpacing(8);
     head->addWidget(toField_);
@@ -72,9 +72,9 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
-    const int weights[5] = {2, 4, 2, 2, 2};
-    for (int c = 0; c < 5; ++c) table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
-    Q_UNUSED(weights);
+    // Dates and amounts keep their whole text; the item takes the rest.
+    for (int c = 0; c < 5; ++c)
+        table_->horizontalHeader()->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
 

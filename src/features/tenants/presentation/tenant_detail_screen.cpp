@@ -31,19 +31,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 
 namespace dv {
 
 namespace {
-
-QLabel* styled(const QString& text, DvTextStyle style, const QString& tone = {}) {
-    auto* l = new QLabel(text);
-    setTextStyle(l, style);
-    if (!tone.isEmpty()) l->setProperty("dvTone", tone);
-    return l;
-}
 
 // A card with a title, an action at the end of the title row and a body.
 QFrame* titledCard(const QString& title, QWidget* action, QWidget* body) {
@@ -52,7 +44,7 @@ QFrame* titledCard(const QString& title, QWidget* action, QWidget* body) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     auto* head = new QHBoxLayout;
-    head->addWidget(styled(title, DvTextStyle::TitleMedium));
+    head->addWidget(startLabel(title, DvTextStyle::TitleMedium));
     head->addStretch();
     if (action) head->addWidget(action);
     column->addLayout(head);
@@ -81,9 +73,9 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     auto* back = new QToolButton;
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     back->setAutoRaise(true);
-    title_ = styled({}, DvTextStyle::TitleLarge);
+    title_ = startLabel({}, DvTextStyle::TitleLarge);
     pill_ = new DvPill({}, DvPillTone::muted);
-    subtitle_ = styled({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
+    subtitle_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
     send_ = new QPushButton(bi(QStringLiteral("إرسال رسالة"), QStringLiteral("Send message")));
     auto* edit = new QPushButton(bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
     menu_ = new QToolButton;
@@ -111,7 +103,7 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     banner_ = new QFrame;
     banner_->setProperty("dvCard", true);
     auto* bannerRow = new QHBoxLayout(banner_);
-    bannerRow->addWidget(styled(bi(QStringLiteral("هذا المستأجر غير نشط — لا يظهر في القائمة الافتراضية."),
+    bannerRow->addWidget(startLabel(bi(QStringLiteral("هذا المستأجر غير نشط — لا يظهر في القائمة الافتراضية."),
                                    QStringLiteral("This tenant is inactive — they do not appear in the default list.")),
                                 DvTextStyle::BodyMedium, QStringLiteral("warning")),
                          1);
@@ -157,20 +149,26 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     overview_->addWidget(titledCard(bi(QStringLiteral("أرقام الجوال"), QStringLiteral("Phone numbers")), addPhone, phones_));
     overview_->addWidget(titledCard(bi(QStringLiteral("جهات اتصال الطوارئ"), QStringLiteral("Emergency contacts")), addContact, contacts));
     overview_->addWidget(new ExtraFieldsCard(services_.get<CustomFieldsProviders>(), services_.clock(), QStringLiteral("tenants"), id_));
-    overview_->addStretch();
 
     payments_ = tenantPaymentsTab(*paymentsQuery_);
-    auto* documents = styled(bi(QStringLiteral("المستندات"), QStringLiteral("Documents")), DvTextStyle::BodyMedium, QStringLiteral("subtle"));
-    bodies_ = new QStackedWidget;
+    auto* documents = startLabel(bi(QStringLiteral("المستندات"), QStringLiteral("Documents")), DvTextStyle::BodyMedium, QStringLiteral("subtle"));
+    // One body shown at a time; hidden ones take no height, so a short tab
+    // scrolls no further than its own rows.
+    auto* bodies = new QWidget;
+    auto* bodiesColumn = new QVBoxLayout(bodies);
+    bodiesColumn->setContentsMargins(0, 0, 0, 0);
     for (QWidget* body : {overview, static_cast<QWidget*>(tenantContractsTab(*contracts_, services_.navigator())),
                           static_cast<QWidget*>(payments_), static_cast<QWidget*>(documents),
-                          static_cast<QWidget*>(tenantHistoryTab(*history_))})
-        bodies_->addWidget(body);
-    bodies_->setCurrentIndex(tabs_->selected());
+                          static_cast<QWidget*>(tenantHistoryTab(*history_))}) {
+        bodies_ << body;
+        bodiesColumn->addWidget(body);
+    }
+    bodiesColumn->addStretch();
+    selectTab(tabs_->selected());
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(bodies_);
+    scroll->setWidget(bodies);
 
     page_ = new QWidget;
     auto* column = new QVBoxLayout(page_);
@@ -206,7 +204,7 @@ int TenantDetailScreen::currentTab() const { return tabs_->selected(); }
 
 void TenantDetailScreen::selectTab(int index) {
     tabs_->setSelected(index);
-    bodies_->setCurrentIndex(index);
+    for (int i = 0; i < bodies_.size(); ++i) bodies_[i]->setVisible(i == index);
 }
 
 void TenantDetailScreen::showTenant() {

@@ -17,7 +17,6 @@ class QFrame;
 class QLabel;
 class QMessageBox;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -88,7 +87,7 @@ private:
     QPushButton* send_;
     QToolButton* menu_;
     DvTabs* tabs_;
-    QStackedWidget* bodies_;
+    QList<QWidget*> bodies_;
     QFrame* identity_ = nullptr;
     QVBoxLayout* overview_;
     FigureCard* tiles_[3];

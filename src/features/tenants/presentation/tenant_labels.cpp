@@ -4,6 +4,10 @@
 #include "core/domain/money.h"
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
+#include "ui/theme/text_styles.h"
+
+#include <QApplication>
+#include <QLabel>
 
 namespace dv {
 
@@ -27,6 +31,15 @@ const QHash<QString, Pair>& salutationLabels() {
 }
 
 }  // namespace
+
+QLabel* startLabel(const QString& text, DvTextStyle style, const QString& tone) {
+    auto* l = new QLabel(text);
+    setTextStyle(l, style);
+    if (!tone.isEmpty()) l->setProperty("dvTone", tone);
+    l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                    (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    return l;
+}
 
 const QStringList& salutationCodes() {
     static const QStringList codes{QStringLiteral("mr"),   QStringLiteral("mrs"), QStringLiteral("ust"),

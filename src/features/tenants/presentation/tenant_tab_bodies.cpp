@@ -21,17 +21,10 @@ namespace dv {
 
 namespace {
 
-QLabel* label(const QString& text, DvTextStyle style, const QString& tone = {}) {
-    auto* l = new QLabel(text);
-    setTextStyle(l, style);
-    if (!tone.isEmpty()) l->setProperty("dvTone", tone);
-    return l;
-}
-
+// Struck through in the text itself: the style sheet sets the labels' fonts.
 void strike(QLabel* l) {
-    QFont f = l->font();
-    f.setStrikeOut(true);
-    l->setFont(f);
+    l->setTextFormat(Qt::RichText);
+    l->setText(QStringLiteral("<s>") + l->text().toHtmlEscaped() + QStringLiteral("</s>"));
     l->setProperty("dvTone", QStringLiteral("subtle"));
 }
 
@@ -51,16 +44,16 @@ QWidget* lineWidget(const TabLine& line) {
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* top = new QHBoxLayout;
-    QLabel* title = label(line.title, DvTextStyle::BodyMedium);
+    QLabel* title = startLabel(line.title, DvTextStyle::BodyMedium);
     title->setObjectName(QStringLiteral("lineTitle"));
     if (line.struck) strike(title);
     top->addWidget(title);
     if (line.pill) top->addWidget(new DvPill(*line.pill, line.struck ? DvPillTone::bad : DvPillTone::muted));
     top->addStretch();
     text->addLayout(top);
-    if (!line.subtitle.isEmpty()) text->addWidget(label(line.subtitle, DvTextStyle::BodySmall, QStringLiteral("subtle")));
+    if (!line.subtitle.isEmpty()) text->addWidget(startLabel(line.subtitle, DvTextStyle::BodySmall, QStringLiteral("subtle")));
     row->addLayout(text, 1);
-    QLabel* trailing = label(line.trailing, DvTextStyle::LabelLarge, line.trailingTone);
+    QLabel* trailing = startLabel(line.trailing, DvTextStyle::LabelLarge, line.trailingTone);
     trailing->setObjectName(QStringLiteral("lineTrailing"));
     if (line.struck) strike(trailing);
     row->addWidget(trailing);
@@ -101,7 +94,7 @@ void LinesCard::rebuild() {
         delete item;
     }
     auto centred = [this](const QString& text) {
-        QLabel* l = label(text, DvTextStyle::BodyMedium, QStringLiteral("subtle"));
+        QLabel* l = startLabel(text, DvTextStyle::BodyMedium, QStringLiteral("subtle"));
         l->setAlignment(Qt::AlignCenter);
         l->setContentsMargins(16, 32, 16, 32);
         column_->addWidget(l);
@@ -167,7 +160,7 @@ QFrame* tenantIdentityCard(const Tenant& t) {
     card->setProperty("dvCard", true);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(label(bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), DvTextStyle::TitleMedium));
+    column->addWidget(startLabel(bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), DvTextStyle::TitleMedium));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(16);
@@ -183,9 +176,9 @@ QFrame* tenantIdentityCard(const Tenant& t) {
     items.push_back({bi(QStringLiteral("ملاحظات"), QStringLiteral("Notes")), t.notes});
     for (int i = 0; i < items.size(); ++i) {
         auto* item = new QVBoxLayout;
-        item->addWidget(label(items[i].first, DvTextStyle::BodySmall, QStringLiteral("muted")));
+        item->addWidget(startLabel(items[i].first, DvTextStyle::BodySmall, QStringLiteral("muted")));
         const bool blank = !items[i].second || items[i].second->isEmpty();
-        item->addWidget(label(blank ? QStringLiteral("—") : *items[i].second, DvTextStyle::BodyMedium, blank ? QStringLiteral("subtle") : QString()));
+        item->addWidget(startLabel(blank ? QStringLiteral("—") : *items[i].second, DvTextStyle::BodyMedium, blank ? QStringLiteral("subtle") : QString()));
         grid->addLayout(item, i / 3, i % 3);
     }
     column->addLayout(grid);
