@@ -11,6 +11,7 @@
 #include "core/db/app_database.h"
 #include "core/db/db_session.h"
 #include "features/comms/application/send_message_launcher.h"
+#include "support/fixtures/recording_send_message.h"
 #include "features/statements/presentation/statement_dialog.h"
 #include "features/tenants/application/tenants_list_controller.h"
 #include "features/tenants/presentation/new_tenant_dialog.h"
@@ -41,16 +42,12 @@ using namespace dv;
 
 namespace {
 
-struct RecordingSendMessage final : SendMessageLauncher {
-    void open(QWidget*, const SendMessageRequest& request) override { requests.push_back(request); }
-    std::vector<SendMessageRequest> requests;
-};
 
 class TenantsFlow : public ::testing::Test {
 protected:
     TenantsFlow() {
         f.presentOrganization();
-        f.scope->registry().provide<SendMessageLauncher>([](FeatureServices&) { return std::make_unique<RecordingSendMessage>(); });
+        f.scope->registry().provide<SendMessageLauncher>([](FeatureServices&) { return std::make_unique<test::RecordingSendMessage>(); });
         root = std::make_unique<RootView>(*f.scope);
         f.scope->snackBarHost().attach(root.get());
         root->resize(1280, 800);
@@ -138,7 +135,7 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
 
     // Send a message and open the statement.
     page->sendMessageButton()->click();
-    EXPECT_EQ(static_cast<RecordingSendMessage&>(f.scope->get<SendMessageLauncher>()).requests.size(), 1u);
+    EXPECT_EQ(static_cast<test::RecordingSendMessage&>(f.scope->get<SendMessageLauncher>()).requests.size(), 1u);
     page->openStatement();
     auto* statement = page->findChild<StatementDialog*>();
     ASSERT_NE(statement, nullptr);

@@ -6,6 +6,7 @@
 #include "core/formatting/money_text.h"
 #include "core/os/app_folders.h"
 #include "features/comms/application/send_message_launcher.h"
+#include "support/fixtures/recording_send_message.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/statements/presentation/statement_dialog.h"
 #include "features/tenants/application/tenants_list_controller.h"
@@ -51,11 +52,6 @@ using namespace dv::test;
 
 namespace {
 
-// Stands in for the messages feature's send-message dialog.
-struct RecordingSendMessage final : SendMessageLauncher {
-    void open(QWidget*, const SendMessageRequest& request) override { requests.push_back(request); }
-    std::vector<SendMessageRequest> requests;
-};
 
 class TenantsScreensTest : public ::testing::Test {
 protected:

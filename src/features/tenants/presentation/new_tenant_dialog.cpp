@@ -36,10 +36,7 @@ NewTenantDialog::NewTenantDialog(TenantsRepository& tenants, QWidget* parent)
     phone_->setLayoutDirection(Qt::LeftToRight);
     name_->setFocus();
 
-    setCheck(QStringLiteral("fullNameAr"), [this]() -> std::optional<QString> {
-        if (name_->text().trimmed().isEmpty()) return QStringLiteral("requiredField");
-        return std::nullopt;
-    });
+    setCheck(QStringLiteral("fullNameAr"), requiredText(name_));
     onSubmit<QString>([this, &tenants] {
         const bool person = !kind_->isCompany();
         NewTenant t;
@@ -59,13 +56,7 @@ NewTenantDialog::NewTenantDialog(TenantsRepository& tenants, QWidget* parent)
 }
 
 void NewTenantDialog::showKind() {
-    const bool person = !kind_->isCompany();
-    setFieldVisible(QStringLiteral("salutation"), person);
-    setFieldVisible(QStringLiteral("idKind"), person);
-    warning_->setActive(person && idKind_->value() == QStringLiteral("national_id"));
-    // The number's label follows the kind; the field keeps its text.
-    setFieldLabel(QStringLiteral("nationalId"), person ? bi(QStringLiteral("رقم الهوية / الإقامة"), QStringLiteral("National ID / Iqama"))
-                         : bi(QStringLiteral("السجل التجاري"), QStringLiteral("CR number")));
+    showTenantKind(*this, *kind_, *idKind_, *warning_, {QStringLiteral("salutation"), QStringLiteral("idKind")});
 }
 
 }  // namespace dv

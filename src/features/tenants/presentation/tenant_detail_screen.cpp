@@ -52,7 +52,27 @@ QFrame* titledCard(const QString& title, QWidget* action, QWidget* body) {
     return card;
 }
 
-QString quoted(const QString& name, bool arabic) { return arabic ? QStringLiteral("«") + name + QStringLiteral("»") : QLatin1Char('"') + name + QLatin1Char('"'); }
+// A question with Cancel and a filled yes; only yes runs `onYes`. Window-modal,
+// no nested event loop: the router may delete the page while it is open.
+QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
+                          std::function<void()> onYes) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
+    yes->setProperty("dvButton", QStringLiteral("filled"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(yes, &QPushButton::clicked, parent, std::move(onYes));
+    box->open();
+    return box;
+}
+
+// Opens a dialog over the page; it deletes itself when closed.
+template <typename D>
+D* opened(D* dialog) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
 
 }  // namespace
 
@@ -260,58 +280,34 @@ void TenantDetailScreen::showFigures() {
 
 TenantEditDialog* TenantDetailScreen::openEdit() {
     if (!tenant_) return nullptr;
-    auto* dialog = new TenantEditDialog(services_.get<TenantsRepository>(), *tenant_, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
+    return opened(new TenantEditDialog(services_.get<TenantsRepository>(), *tenant_, this));
 }
 
 AddPhoneDialog* TenantDetailScreen::openAddPhone() {
-    auto* dialog = new AddPhoneDialog(services_.get<TenantsRepository>(), id_, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
+    return opened(new AddPhoneDialog(services_.get<TenantsRepository>(), id_, this));
 }
 
 AddContactDialog* TenantDetailScreen::openAddContact() {
-    auto* dialog = new AddContactDialog(services_.get<TenantsRepository>(), id_, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
+    return opened(new AddContactDialog(services_.get<TenantsRepository>(), id_, this));
 }
 
 QMessageBox* TenantDetailScreen::confirmArchive() {
     if (!tenant_) return nullptr;
-    const bool ar = CurrentLanguage::isArabic();
     const QString name = tenant_->fullNameAr;
-    auto* box = new QMessageBox(QMessageBox::NoIcon, bi(QStringLiteral("أرشفة المستأجر؟"), QStringLiteral("Archive this tenant?")),
-                                ar ? QStringLiteral("سيُخفى ") + quoted(name, true) + QStringLiteral(" من القوائم مع بقاء سجلّه في التقارير والعقود السابقة.")
-                                   : quoted(name, false) + QStringLiteral(" will be hidden from lists; their history stays in reports and past contracts."),
-                                QMessageBox::NoButton, this);
-    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    QPushButton* yes = box->addButton(bi(QStringLiteral("أرشفة المستأجر"), QStringLiteral("Archive tenant")), QMessageBox::AcceptRole);
-    yes->setProperty("dvButton", QStringLiteral("filled"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(yes, &QPushButton::clicked, this, &TenantDetailScreen::archive);
-    box->open();
-    return box;
+    return askToConfirm(this, bi(QStringLiteral("أرشفة المستأجر؟"), QStringLiteral("Archive this tenant?")),
+                        bi(QStringLiteral("سيُخفى «") + name + QStringLiteral("» من القوائم مع بقاء سجلّه في التقارير والعقود السابقة."),
+                           QLatin1Char('"') + name + QStringLiteral("\" will be hidden from lists; their history stays in reports and past contracts.")),
+                        bi(QStringLiteral("أرشفة المستأجر"), QStringLiteral("Archive tenant")), [this] { archive(); });
 }
 
 QMessageBox* TenantDetailScreen::confirmDelete() {
     if (!tenant_) return nullptr;
-    const bool ar = CurrentLanguage::isArabic();
     const QString name = tenant_->fullNameAr;
-    auto* box = new QMessageBox(QMessageBox::NoIcon, bi(QStringLiteral("حذف المستأجر؟"), QStringLiteral("Delete tenant?")),
-                                ar ? QStringLiteral("سيُحذف ") + quoted(name, true) + QStringLiteral(" نهائيًا. هذا الإجراء مخصص للمُدخلات الخاطئة ولا يمكن التراجع عنه.")
-                                   : quoted(name, false) + QStringLiteral(" will be permanently deleted. This is for erroneous entries only and cannot be undone."),
-                                QMessageBox::NoButton, this);
-    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    QPushButton* yes = box->addButton(bi(QStringLiteral("حذف"), QStringLiteral("Delete")), QMessageBox::DestructiveRole);
-    yes->setProperty("dvButton", QStringLiteral("filled"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(yes, &QPushButton::clicked, this, &TenantDetailScreen::remove);
-    box->open();
-    return box;
+    return askToConfirm(this, bi(QStringLiteral("حذف المستأجر؟"), QStringLiteral("Delete tenant?")),
+                        bi(QStringLiteral("سيُحذف «") + name + QStringLiteral("» نهائيًا. هذا الإجراء مخصص للمُدخلات الخاطئة ولا يمكن التراجع عنه."),
+                           QLatin1Char('"') + name +
+                               QStringLiteral("\" will be permanently deleted. This is for erroneous entries only and cannot be undone.")),
+                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [this] { remove(); });
 }
 
 void TenantDetailScreen::archive() {

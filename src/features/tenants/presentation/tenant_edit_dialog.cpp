@@ -36,10 +36,7 @@ TenantEditDialog::TenantEditDialog(TenantsRepository& tenants, const Tenant& ten
     addField(QStringLiteral("notes"), bi(QStringLiteral("ملاحظات"), QStringLiteral("Notes")), notes_);
     nameAr_->setFocus();
 
-    setCheck(QStringLiteral("fullNameAr"), [this]() -> std::optional<QString> {
-        if (nameAr_->text().trimmed().isEmpty()) return QStringLiteral("requiredField");
-        return std::nullopt;
-    });
+    setCheck(QStringLiteral("fullNameAr"), requiredText(nameAr_));
     const QString id = tenant.id;
     onSubmit<Unit>([this, &tenants, id] {
         const bool person = !kind_->isCompany();
@@ -64,11 +61,8 @@ TenantEditDialog::TenantEditDialog(TenantsRepository& tenants, const Tenant& ten
 }
 
 void TenantEditDialog::showKind() {
-    const bool person = !kind_->isCompany();
-    for (const char* key : {"salutation", "idKind", "nationality"}) setFieldVisible(QString::fromLatin1(key), person);
-    warning_->setActive(person && idKind_->value() == QStringLiteral("national_id"));
-    setFieldLabel(QStringLiteral("nationalId"), person ? bi(QStringLiteral("رقم الهوية / الإقامة"), QStringLiteral("National ID / Iqama"))
-                                                       : bi(QStringLiteral("السجل التجاري"), QStringLiteral("CR number")));
+    showTenantKind(*this, *kind_, *idKind_, *warning_,
+                   {QStringLiteral("salutation"), QStringLiteral("idKind"), QStringLiteral("nationality")});
 }
 
 }  // namespace dv

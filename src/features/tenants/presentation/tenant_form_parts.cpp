@@ -91,3 +91,25 @@ void TenantKindSwitch::setKind(const QString& kind) {
 }
 
 }  // namespace dv
+
+#include "ui/form/dv_form_dialog.h"
+
+namespace dv {
+
+std::function<std::optional<QString>()> requiredText(const QLineEdit* field) {
+    return [field]() -> std::optional<QString> {
+        if (field->text().trimmed().isEmpty()) return QStringLiteral("requiredField");
+        return std::nullopt;
+    };
+}
+
+void showTenantKind(DvFormDialog& dialog, const TenantKindSwitch& kind, const IdKindDropdown& idKind, KsaIdWarning& warning,
+                    const QStringList& personKeys) {
+    const bool person = !kind.isCompany();
+    for (const QString& key : personKeys) dialog.setFieldVisible(key, person);
+    warning.setActive(person && idKind.value() == QStringLiteral("national_id"));
+    dialog.setFieldLabel(QStringLiteral("nationalId"), person ? bi(QStringLiteral("رقم الهوية / الإقامة"), QStringLiteral("National ID / Iqama"))
+                                                              : bi(QStringLiteral("السجل التجاري"), QStringLiteral("CR number")));
+}
+
+}  // namespace dv

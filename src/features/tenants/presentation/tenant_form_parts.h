@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -67,5 +68,20 @@ private:
     QPushButton* person_;
     QPushButton* company_;
 };
+
+}  // namespace dv
+
+namespace dv {
+
+class DvFormDialog;
+
+// The form's check of a text that must not be blank.
+std::function<std::optional<QString>()> requiredText(const QLineEdit* field);
+
+// The tenant dialogs' fields by kind: `personKeys` and the identity hint only
+// for a person (the hint only for a national id), the number labelled as an
+// identity or a CR number. Typed texts stay.
+void showTenantKind(DvFormDialog& dialog, const TenantKindSwitch& kind, const IdKindDropdown& idKind, KsaIdWarning& warning,
+                    const QStringList& personKeys);
 
 }  // namespace dv

@@ -1,6 +1,7 @@
 #include "features/tenants/presentation/tenant_phone_dialogs.h"
 
 #include "features/tenants/data/tenants_repository.h"
+#include "features/tenants/presentation/tenant_form_parts.h"
 #include "l10n/bi_text.h"
 
 #include <QCheckBox>
@@ -8,17 +9,6 @@
 #include <QLineEdit>
 
 namespace dv {
-
-namespace {
-
-std::function<std::optional<QString>()> required(QLineEdit* field) {
-    return [field]() -> std::optional<QString> {
-        if (field->text().trimmed().isEmpty()) return QStringLiteral("requiredField");
-        return std::nullopt;
-    };
-}
-
-}  // namespace
 
 AddPhoneDialog::AddPhoneDialog(TenantsRepository& tenants, const QString& tenantId, QWidget* parent)
     : DvFormDialog(bi(QStringLiteral("إضافة رقم"), QStringLiteral("Add number")), parent),
@@ -35,7 +25,7 @@ AddPhoneDialog::AddPhoneDialog(TenantsRepository& tenants, const QString& tenant
     addField(QStringLiteral("label"), bi(QStringLiteral("النوع"), QStringLiteral("Label")), label_);
     addRow(primary_);
     number_->setFocus();
-    setCheck(QStringLiteral("number"), required(number_));
+    setCheck(QStringLiteral("number"), requiredText(number_));
     onSubmit<QString>([this, &tenants, tenantId] {
         return tenants.addPhone(tenantId, number_->text(), primary_->isChecked(), label_->currentData().toString());
     });
@@ -52,8 +42,8 @@ AddContactDialog::AddContactDialog(TenantsRepository& tenants, const QString& te
     addField(QStringLiteral("relation"), bi(QStringLiteral("صلة القرابة"), QStringLiteral("Relation")), relation_);
     addField(QStringLiteral("phone"), bi(QStringLiteral("رقم الجوال"), QStringLiteral("Mobile number")), phone_);
     name_->setFocus();
-    setCheck(QStringLiteral("name"), required(name_));
-    setCheck(QStringLiteral("phone"), required(phone_));
+    setCheck(QStringLiteral("name"), requiredText(name_));
+    setCheck(QStringLiteral("phone"), requiredText(phone_));
     onSubmit<QString>([this, &tenants, tenantId] {
         const QString relation = relation_->text();
         return tenants.addEmergencyContact(tenantId, name_->text(), phone_->text(),
