@@ -33,6 +33,7 @@
 #include "ui/tokens/app_tokens.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
@@ -362,6 +363,19 @@ TEST_F(StatementTest, ExportsAreNamedByTheIdAndTitledWithTheArabicAddress) {
     EXPECT_EQ(tenantStatementConfig(f.get<TenantInsightsRepository>(), *tenantRow(nullptr)).exportTitle,
               QStringLiteral("كشف حساب المستأجر — الدكتور سالم"));
     EXPECT_TRUE(d->exportAs(QStringLiteral("xlsx")).has_value());
+    EXPECT_TRUE(d->exportAs(QStringLiteral("pdf")).has_value());
+}
+
+TEST_F(StatementTest, AFailedWriteIsShownInTheDialog) {
+    StatementDialog* d = open();
+    // A file where the reports folder's parent should be: the folder cannot be made.
+    QDir().mkpath(f.folders().documents());
+    QFile blocker(f.folders().documents() + QStringLiteral("/Dalvor"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(d->exportAs(QStringLiteral("csv")).has_value());
+    EXPECT_TRUE(d->statusLabel()->isVisibleTo(d));
+    EXPECT_TRUE(d->statusLabel()->text().startsWith(QStringLiteral("Export failed: "))) << d->statusLabel()->text().toStdString();
 }
 
 TEST(StatementDialogTest, ShowsLoadFailuresAndDropsStaleLoads) {
