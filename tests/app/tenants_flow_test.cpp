@@ -112,6 +112,11 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasTenant(); }, 5000));
     EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("سالم"));
 
+    // The documents tab holds the run's attachment gallery.
+    page->selectTab(TenantDetailScreen::Documents);
+    EXPECT_NE(page->gallery(), nullptr);
+    page->selectTab(TenantDetailScreen::Overview);
+
     // Edit.
     QPointer<TenantEditDialog> edit = page->openEdit();
     edit->salutationField()->setEditText(QStringLiteral("الدكتور"));

@@ -5,6 +5,9 @@
 #include "core/domain/money.h"
 #include "core/formatting/money_text.h"
 #include "core/os/app_folders.h"
+#include "features/attachments/application/attachment_services.h"
+#include "features/attachments/data/attachment_store.h"
+#include "features/attachments/presentation/file_picker.h"
 #include "features/comms/application/send_message_launcher.h"
 #include "support/fixtures/recording_send_message.h"
 #include "features/custom_fields/custom_fields_feature.h"
@@ -60,6 +63,11 @@ protected:
         CurrentLanguage::set(QStringLiteral("en"));
         f.add(registerCustomFieldsFeature);
         f.add(registerTenantsFeature);
+        f.registry().provide<AttachmentsAccess>([this](FeatureServices&) {
+            attachments = std::make_unique<AttachmentServices>(db(), *attachmentMasterKey(QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=")),
+                                                               f.folders(), f.clock(), f.opener(), picker);
+            return std::make_unique<AttachmentsAccess>(AttachmentsAccess{*attachments});
+        });
         f.registry().provide<SendMessageLauncher>([](FeatureServices&) { return std::make_unique<RecordingSendMessage>(); });
     }
     ~TenantsScreensTest() override { CurrentLanguage::set(QStringLiteral("ar")); }
@@ -111,6 +119,9 @@ protected:
     RecordingSendMessage& messages() { return static_cast<RecordingSendMessage&>(f.get<SendMessageLauncher>()); }
 
     FeatureFixture f;
+    FakeFilePicker picker;
+    // Made when a page first shows its documents; such a page is closed before it goes.
+    std::unique_ptr<AttachmentServices> attachments;
 };
 
 TEST_F(TenantsScreensTest, InactiveTenantsHideUnderAllAndCountUnderInactive) {
@@ -261,6 +272,7 @@ TEST_F(TenantsScreensTest, ThePageRefusesArchiveAndDeleteWithTheirTextsAndMovesT
     seedContract(db(), {.contractNo = QStringLiteral("C-2026-0007"), .tenantIds = {id}});
     TenantDetailScreen* p = page(id, QStringLiteral("?tab=documents"));
     EXPECT_EQ(p->currentTab(), TenantDetailScreen::Documents);
+    EXPECT_NE(p->gallery(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->statusPill()->label() == QStringLiteral("Active"); }, 5000));
 
     QMessageBox* box = p->confirmArchive();
@@ -292,6 +304,7 @@ TEST_F(TenantsScreensTest, ThePageRefusesArchiveAndDeleteWithTheirTextsAndMovesT
     EXPECT_EQ(messages().requests[0].refs.entityTable, QStringLiteral("tenants"));
     EXPECT_EQ(messages().requests[0].refs.tenantId, id);
     EXPECT_EQ(messages().requests[0].templateKey, QStringLiteral("tnt.custom"));
+    delete p;  // its gallery goes before the attachment services
 }
 
 TEST_F(TenantsScreensTest, AVoidedPaymentStaysListedStruckAndDoesNotCount) {

@@ -5,6 +5,8 @@
 #include "features/custom_fields/presentation/custom_field_editor.h"
 #include "core/domain/money.h"
 #include "core/formatting/money_text.h"
+#include "features/attachments/application/attachment_services.h"
+#include "features/attachments/presentation/attachment_gallery.h"
 #include "features/comms/application/send_message_launcher.h"
 #include "features/custom_fields/application/custom_fields_providers.h"
 #include "features/custom_fields/presentation/extra_fields_card.h"
@@ -171,14 +173,17 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     overview_->addWidget(new ExtraFieldsCard(services_.get<CustomFieldsProviders>(), services_.clock(), QStringLiteral("tenants"), id_));
 
     payments_ = tenantPaymentsTab(*paymentsQuery_);
-    auto* documents = startLabel(bi(QStringLiteral("المستندات"), QStringLiteral("Documents")), DvTextStyle::BodyMedium, QStringLiteral("subtle"));
+    // The gallery is made when its tab is first shown.
+    documents_ = new QWidget;
+    new QVBoxLayout(documents_);
+    documents_->layout()->setContentsMargins(0, 0, 0, 0);
     // One body shown at a time; hidden ones take no height, so a short tab
     // scrolls no further than its own rows.
     auto* bodies = new QWidget;
     auto* bodiesColumn = new QVBoxLayout(bodies);
     bodiesColumn->setContentsMargins(0, 0, 0, 0);
     for (QWidget* body : {overview, static_cast<QWidget*>(tenantContractsTab(*contracts_, services_.navigator())),
-                          static_cast<QWidget*>(payments_), static_cast<QWidget*>(documents),
+                          static_cast<QWidget*>(payments_), static_cast<QWidget*>(documents_),
                           static_cast<QWidget*>(tenantHistoryTab(*history_))}) {
         bodies_ << body;
         bodiesColumn->addWidget(body);
@@ -224,6 +229,10 @@ int TenantDetailScreen::currentTab() const { return tabs_->selected(); }
 
 void TenantDetailScreen::selectTab(int index) {
     tabs_->setSelected(index);
+    if (index == Documents && !gallery_) {
+        gallery_ = new AttachmentGallery(services_.get<AttachmentsAccess>().services, QStringLiteral("tenants"), id_);
+        documents_->layout()->addWidget(gallery_);
+    }
     for (int i = 0; i < bodies_.size(); ++i) bodies_[i]->setVisible(i == index);
 }
 

@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace dv {
 
+class AttachmentGallery;
 class DvPill;
 class DvTabs;
 class FeatureServices;
@@ -50,6 +51,7 @@ public:
     QPushButton* sendMessageButton() const { return send_; }
     LinesCard* phonesCard() const { return phones_; }
     LinesCard* paymentsTab() const { return payments_; }
+    AttachmentGallery* gallery() const { return gallery_; }
     FigureCard* financialTile(int index) const { return tiles_[index]; }
     bool hasTenant() const { return tenant_.has_value(); }
 
@@ -88,6 +90,8 @@ private:
     QToolButton* menu_;
     DvTabs* tabs_;
     QList<QWidget*> bodies_;
+    QWidget* documents_;
+    AttachmentGallery* gallery_ = nullptr;
     QFrame* identity_ = nullptr;
     QVBoxLayout* overview_;
     FigureCard* tiles_[3];
