@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 
 namespace dv {
 
@@ -28,17 +27,22 @@ void strike(QLabel* l) {
     l->setProperty("dvTone", QStringLiteral("subtle"));
 }
 
-QWidget* lineWidget(const TabLine& line) {
-    QWidget* w;
-    if (line.open) {
-        auto* button = new QPushButton;  // the whole row opens its record
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
-        QObject::connect(button, &QPushButton::clicked, button, line.open);
-        w = button;
-    } else {
-        w = new QWidget;
+// A line that opens its record when clicked anywhere.
+class OpeningRow final : public QWidget {
+public:
+    explicit OpeningRow(std::function<void()> open) : open_(std::move(open)) { setCursor(Qt::PointingHandCursor); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open_();
     }
+
+private:
+    std::function<void()> open_;
+};
+
+QWidget* lineWidget(const TabLine& line) {
+    QWidget* w = line.open ? new OpeningRow(line.open) : new QWidget;
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(16, 8, 16, 8);
     auto* text = new QVBoxLayout;
@@ -48,7 +52,7 @@ QWidget* lineWidget(const TabLine& line) {
     title->setObjectName(QStringLiteral("lineTitle"));
     if (line.struck) strike(title);
     top->addWidget(title);
-    if (line.pill) top->addWidget(new DvPill(*line.pill, line.struck ? DvPillTone::bad : DvPillTone::muted));
+    if (line.pill) top->addWidget(new DvPill(*line.pill, line.pillTone));
     top->addStretch();
     text->addLayout(top);
     if (!line.subtitle.isEmpty()) text->addWidget(startLabel(line.subtitle, DvTextStyle::BodySmall, QStringLiteral("subtle")));
@@ -123,6 +127,7 @@ LinesCard* tenantContractsTab(LiveQuery<std::vector<TenantContractRow>>& q, Navi
             const QString id = c.id;
             lines.push_back({.title = c.contractNo, .subtitle = sub, .trailing = formatMoney(Money(c.rentAmountMinor)),
                              .pill = contractStatusLabel(c.status),
+                             .pillTone = contractTone(c.status),
                              .open = [&navigator, id] { navigator.push(QStringLiteral("/contracts/") + id); }});
         }
         return lines;
@@ -137,6 +142,7 @@ LinesCard* tenantPaymentsTab(LiveQuery<std::vector<TenantPaymentRow>>& q) {
                              .subtitle = p.contractNo + QStringLiteral(" · ") + formatShortDate(p.paidOn),
                              .trailing = formatMoney(Money(p.amountMinor)),
                              .pill = p.voided ? std::optional<QString>(bi(QStringLiteral("ملغي"), QStringLiteral("VOID"))) : std::nullopt,
+                             .pillTone = DvPillTone::bad,
                              .struck = p.voided,
                              .trailingTone = p.voided ? QString() : QStringLiteral("success")});
         return lines;

@@ -3,6 +3,7 @@
 #include "core/db/live_query.h"
 #include "core/db/tables/tenants_table.h"
 #include "features/tenants/data/tenant_insight_rows.h"
+#include "ui/components/dv_pill.h"
 
 #include <QFrame>
 
@@ -23,6 +24,7 @@ struct TabLine {
     QString subtitle;
     QString trailing;
     std::optional<QString> pill{};
+    DvPillTone pillTone = DvPillTone::muted;
     bool struck = false;
     QString trailingTone{};
     std::function<void()> open{};
