@@ -35,11 +35,12 @@ QString seedOffice(AppDatabase& db) {
     const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("برج الريان"), .units = 3});
     const SeededBuilding villas = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("فلل النخيل"), .units = 1});
     const QString salem = seedTenant(db, {.fullNameAr = QStringLiteral("سالم بن عبدالله القحطاني"), .fullNameEn = QStringLiteral("Salem Al Qahtani"),
-                                          .nationalId = QStringLiteral("1044712300"), .phones = {QStringLiteral("0551234567"), QStringLiteral("0509876543")}});
+                                          .nationalId = QStringLiteral("1044712300"), .phones = {QStringLiteral("0551234567"), QStringLiteral("0509876543")},
+                                          .salutation = QStringLiteral("eng")});
     const QString noura = seedTenant(db, {.fullNameAr = QStringLiteral("نورة الحربي"), .nationalId = QStringLiteral("2098811200"),
                                           .phones = {QStringLiteral("0533300111")}});
     const QString company = seedTenant(db, {.fullNameAr = QStringLiteral("شركة الأفق للتجارة"), .nationalId = QStringLiteral("4030123456"),
-                                            .phones = {QStringLiteral("0112345678")}});
+                                            .phones = {QStringLiteral("0112345678")}, .kind = QStringLiteral("company")});
     seedTenant(db, {.fullNameAr = QStringLiteral("فهد العتيبي"), .phones = {QStringLiteral("0545550000")}});
     seedTenant(db, {.fullNameAr = QStringLiteral("ريم الشهري"), .archived = true});
     const QString c1 = seedContract(db, {.contractNo = QStringLiteral("C-2026-0001"), .rentMinor = 4500000, .tenantIds = {salem}, .unitIds = {tower.unitIds[0]}});

@@ -328,11 +328,7 @@ TEST_F(TenantsScreensTest, AVoidedPaymentStaysListedStruckAndDoesNotCount) {
 class StatementTest : public TenantsScreensTest {
 protected:
     StatementTest() {
-        tenant = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم")});
-        awaitResult(db().run<Unit>([this](DbSession& s) -> VoidResult {
-            s.executeOnce(QStringLiteral("UPDATE tenants SET salutation = 'dr' WHERE id = ?1"), {tenant});
-            return Unit{};
-        }));
+        tenant = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم"), .salutation = QStringLiteral("dr")});
         const QString contract = seedContract(db(), {.contractNo = QStringLiteral("C-9"), .tenantIds = {tenant}});
         seedInstallment(db(), {.contractId = contract, .seqNo = 1, .dueDate = QStringLiteral("2026-02-01"), .baseMinor = 500000});
         seedPayment(db(), {.contractId = contract, .tenantId = tenant, .receiptNo = QStringLiteral("RCP-7"), .paidOn = QStringLiteral("2026-02-01"),
