@@ -10,8 +10,8 @@
 #include "app_fixture.h"
 #include "core/db/app_database.h"
 #include "core/db/db_session.h"
-#include "features/comms/application/send_message_launcher.h"
-#include "support/fixtures/recording_send_message.h"
+#include "features/comms/application/message_composer.h"
+#include "support/fixtures/recording_message_composer.h"
 #include "features/statements/presentation/statement_dialog.h"
 #include "features/tenants/application/tenants_list_controller.h"
 #include "features/tenants/presentation/new_tenant_dialog.h"
@@ -47,7 +47,7 @@ class TenantsFlow : public ::testing::Test {
 protected:
     TenantsFlow() {
         f.presentOrganization();
-        f.scope->registry().provide<SendMessageLauncher>([](FeatureServices&) { return std::make_unique<test::RecordingSendMessage>(); });
+        f.scope->registry().provide<MessageComposer>([](FeatureServices&) { return std::make_unique<test::RecordingMessageComposer>(); });
         root = std::make_unique<RootView>(*f.scope);
         f.scope->snackBarHost().attach(root.get());
         root->resize(1280, 800);
@@ -140,7 +140,7 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
 
     // Send a message and open the statement.
     page->sendMessageButton()->click();
-    EXPECT_EQ(static_cast<test::RecordingSendMessage&>(f.scope->get<SendMessageLauncher>()).requests.size(), 1u);
+    EXPECT_EQ(static_cast<test::RecordingMessageComposer&>(f.scope->get<MessageComposer>()).requests.size(), 1u);
     page->openStatement();
     auto* statement = page->findChild<StatementDialog*>();
     ASSERT_NE(statement, nullptr);

@@ -6,7 +6,7 @@ namespace dv {
 
 // Provides TenantsRepository and TenantInsightsRepository; TenantsScreen is
 // the Tenants section's page and TenantDetailScreen its detail page. The page's
-// "Send message" asks the registry for a SendMessageLauncher.
+// "Send message" asks the registry for the MessageComposer.
 void registerTenantsFeature(const FeatureRegistration& r);
 
 }  // namespace dv

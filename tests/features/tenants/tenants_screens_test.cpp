@@ -8,8 +8,8 @@
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/data/attachment_store.h"
 #include "features/attachments/presentation/file_picker.h"
-#include "features/comms/application/send_message_launcher.h"
-#include "support/fixtures/recording_send_message.h"
+#include "features/comms/application/message_composer.h"
+#include "support/fixtures/recording_message_composer.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/statements/presentation/statement_dialog.h"
 #include "features/tenants/application/tenants_list_controller.h"
@@ -68,7 +68,7 @@ protected:
                                                                f.folders(), f.clock(), f.opener(), picker);
             return std::make_unique<AttachmentsAccess>(AttachmentsAccess{*attachments});
         });
-        f.registry().provide<SendMessageLauncher>([](FeatureServices&) { return std::make_unique<RecordingSendMessage>(); });
+        f.registry().provide<MessageComposer>([](FeatureServices&) { return std::make_unique<RecordingMessageComposer>(); });
     }
     ~TenantsScreensTest() override { CurrentLanguage::set(QStringLiteral("ar")); }
 
@@ -116,7 +116,7 @@ protected:
             if (b->text() == text) return b;
         return nullptr;
     }
-    RecordingSendMessage& messages() { return static_cast<RecordingSendMessage&>(f.get<SendMessageLauncher>()); }
+    RecordingMessageComposer& messages() { return static_cast<RecordingMessageComposer&>(f.get<MessageComposer>()); }
 
     FeatureFixture f;
     FakeFilePicker picker;
@@ -303,7 +303,7 @@ TEST_F(TenantsScreensTest, ThePageRefusesArchiveAndDeleteWithTheirTextsAndMovesT
     EXPECT_EQ(messages().requests[0].audience, QStringLiteral("tenant"));
     EXPECT_EQ(messages().requests[0].refs.entityTable, QStringLiteral("tenants"));
     EXPECT_EQ(messages().requests[0].refs.tenantId, id);
-    EXPECT_EQ(messages().requests[0].templateKey, QStringLiteral("tnt.custom"));
+    EXPECT_EQ(messages().requests[0].initialTemplateKey, QStringLiteral("tnt.custom"));
     delete p;  // its gallery goes before the attachment services
 }
 

@@ -7,7 +7,7 @@
 #include "core/formatting/money_text.h"
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/presentation/attachment_gallery.h"
-#include "features/comms/application/send_message_launcher.h"
+#include "features/comms/application/message_composer.h"
 #include "features/custom_fields/application/custom_fields_providers.h"
 #include "features/custom_fields/presentation/extra_fields_card.h"
 #include "features/seam/feature_services.h"
@@ -360,9 +360,9 @@ void TenantDetailScreen::openStatement() {
 void TenantDetailScreen::sendMessage() {
     SendMessageRequest request{.audience = audience::kTenant,
                                .refs = {.entityTable = QStringLiteral("tenants"), .entityId = id_, .tenantId = id_},
-                               .templateKey = QStringLiteral("tnt.custom")};
+                               .initialTemplateKey = QStringLiteral("tnt.custom")};
     try {
-        services_.get<SendMessageLauncher>().open(this, request);
+        services_.get<MessageComposer>().showSendMessageDialog(this, request);
     } catch (const std::logic_error&) {
         // No messages feature joined this run: say so rather than fail.
         services_.snackBars().show(QStringLiteral("messagesUnavailable"));
