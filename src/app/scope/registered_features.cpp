@@ -8,10 +8,10 @@
 namespace dv {
 
 void registerFeatures(const FeatureRegistration& r) {
+    registerTenantsFeature(r);
     registerSettingsBrandingFeature(r);
     registerOnboardingFeature(r);
     registerCustomFieldsFeature(r);
-    registerTenantsFeature(r);
 }
 
 }  // namespace dv

@@ -57,6 +57,8 @@ DvFormDialog::DvFormDialog(const QString& title, QWidget* parent)
     connect(confirm_, &QPushButton::clicked, this, &DvFormDialog::confirm);
 }
 
+void DvFormDialog::addRow(QWidget* row) { fields_->addWidget(row); }
+
 void DvFormDialog::addField(const QString& key, const QString& label, QWidget* editor) {
     auto* box = new QVBoxLayout;
     box->setSpacing(4);
@@ -77,8 +79,6 @@ void DvFormDialog::addField(const QString& key, const QString& label, QWidget* e
 void DvFormDialog::setFieldLabel(const QString& key, const QString& label) {
     if (QLabel* caption = captions_.value(key)) caption->setText(label);
 }
-
-void DvFormDialog::addRow(QWidget* widget) { fields_->addWidget(widget); }
 
 void DvFormDialog::setFieldVisible(const QString& key, bool visible) {
     for (QWidget* w : {static_cast<QWidget*>(captions_.value(key)), editors_.value(key)})

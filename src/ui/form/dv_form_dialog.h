@@ -30,16 +30,16 @@ public:
 
     // A field under its label; `key` is the field's name in a ValidationFailure.
     void addField(const QString& key, const QString& label, QWidget* editor);
-    // A widget between the fields that is no field (a switch, a hint).
-    void addRow(QWidget* widget);
-    // Shows or hides a field with its label and error line (a form that changes with a kind).
-    void setFieldVisible(const QString& key, bool visible);
-    void setFieldLabel(const QString& key, const QString& label);
+    // A row without a caption or error line (a switch that carries its own label).
+    void addRow(QWidget* row);
     // Checks before any call: the field's error key ("requiredField"), or none.
     void setCheck(const QString& key, std::function<std::optional<QString>()> check);
     // A screen's own text for an error key ("mustBePositive") or a conflict's
     // message key ("tenantHasHistory"); without one the failure's code shows.
     void setErrorText(const QString& key, const QString& ar, const QString& en);
+    // Shows or hides a field with its label and error line (a form that changes with a kind).
+    void setFieldVisible(const QString& key, bool visible);
+    void setFieldLabel(const QString& key, const QString& label);
 
     template <typename T>
     void onSubmit(std::function<QFuture<Result<T>>()> call, std::function<void(const T&)> onOk = {}) {
