@@ -366,6 +366,12 @@ TEST_F(StatementTest, ExportsAreNamedByTheIdAndTitledWithTheArabicAddress) {
     const QString name = QFileInfo(*csv).fileName();
     EXPECT_TRUE(name.startsWith(QStringLiteral("tenant-statement-") + tenant.left(8) + QLatin1Char('-'))) << name.toStdString();
     EXPECT_TRUE(name.endsWith(QStringLiteral(".csv")));
+    QTest::qWait(20);
+    ASSERT_NE(f.snackBarHost().current(), nullptr);
+    EXPECT_EQ(snackText(), QStringLiteral("Exported to: ") + *csv);
+    f.snackBarHost().current()->actionButton()->click();
+    ASSERT_EQ(f.openerCalls().calls.size(), 1u);
+    EXPECT_EQ(f.openerCalls().calls[0].target, *csv);
     EXPECT_EQ(tenantStatementConfig(f.get<TenantInsightsRepository>(), *tenantRow(nullptr)).exportTitle,
               QStringLiteral("Tenant statement — الدكتور سالم"));
     CurrentLanguage::set(QStringLiteral("ar"));

@@ -29,6 +29,9 @@ namespace dv {
 
 namespace {
 
+// The export's notice waits for the user: a day is as good as forever here.
+constexpr int kStaysUntilDismissed = 24 * 60 * 60 * 1000;
+
 QString plain(std::int64_t minor) { return formatMoneyPlain(Money(minor)); }
 QString blankIfZero(std::int64_t minor) { return minor == 0 ? QString() : plain(minor); }
 
@@ -221,7 +224,7 @@ std::optional<QString> StatementDialog::exportAs(const QString& format) {
     SystemOpener& opener = services_.opener;
     services_.snackBars.show(SnackMessage{bi(QStringLiteral("تم التصدير إلى: "), QStringLiteral("Exported to: ")) + path,
                                           bi(QStringLiteral("فتح"), QStringLiteral("Open")),
-                                          [&opener, path] { opener.openWithSystemApp(path); }, 0});
+                                          [&opener, path] { opener.openWithSystemApp(path); }, kStaysUntilDismissed});
     return path;
 }
 
