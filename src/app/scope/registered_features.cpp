@@ -5,10 +5,12 @@
 #include "features/onboarding/onboarding_feature.h"
 #include "features/search/search_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
+#include "features/tenants/tenants_feature.h"
 
 namespace dv {
 
 void registerFeatures(const FeatureRegistration& r) {
+    registerTenantsFeature(r);
     registerSettingsBrandingFeature(r);
     registerOnboardingFeature(r);
     registerCustomFieldsFeature(r);

@@ -73,6 +73,17 @@ void DvFormDialog::addField(const QString& key, const QString& label, QWidget* e
     fields_->addLayout(box);
     fieldErrors_.insert(key, error);
     editors_.insert(key, editor);
+    captions_.insert(key, caption);
+}
+
+void DvFormDialog::setFieldLabel(const QString& key, const QString& label) {
+    if (QLabel* caption = captions_.value(key)) caption->setText(label);
+}
+
+void DvFormDialog::setFieldVisible(const QString& key, bool visible) {
+    for (QWidget* w : {static_cast<QWidget*>(captions_.value(key)), editors_.value(key)})
+        if (w) w->setVisible(visible);
+    if (!visible) showFieldError(key, {});
 }
 
 void DvFormDialog::showFieldError(const QString& key, const QString& text) {

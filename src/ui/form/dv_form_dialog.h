@@ -37,6 +37,9 @@ public:
     // A screen's own text for an error key ("mustBePositive") or a conflict's
     // message key ("tenantHasHistory"); without one the failure's code shows.
     void setErrorText(const QString& key, const QString& ar, const QString& en);
+    // Shows or hides a field with its label and error line (a form that changes with a kind).
+    void setFieldVisible(const QString& key, bool visible);
+    void setFieldLabel(const QString& key, const QString& label);
 
     template <typename T>
     void onSubmit(std::function<QFuture<Result<T>>()> call, std::function<void(const T&)> onOk = {}) {
@@ -73,6 +76,7 @@ private:
     QPushButton* cancel_;
     QHash<QString, QLabel*> fieldErrors_;
     QHash<QString, QWidget*> editors_;
+    QHash<QString, QLabel*> captions_;
     QList<QPair<QString, std::function<std::optional<QString>()>>> checks_;
     QHash<QString, QPair<QString, QString>> texts_;
     std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;

@@ -31,7 +31,8 @@ public:
     LiveTableModel(LiveQuery<Rows>& query, std::vector<TableColumn<Row>> columns, IdOf idOf = {},
                    QObject* parent = nullptr)
         : LiveTableModelBase(query, parent), query_(&query), columns_(std::move(columns)), idOf_(std::move(idOf)) {
-        if (!idOf_) idOf_ = [](const Row& r) { return QString(r.id); };
+        if constexpr (requires(const Row& r) { r.id; })
+            if (!idOf_) idOf_ = [](const Row& r) { return QString(r.id); };
         if (hasData()) rebuild();
     }
 

@@ -64,8 +64,9 @@ QString AppTheme::styleSheet(qreal s) const {
                         c(sp.tone == TextStyleSpec::Muted ? t.textMuted : sp.tone == TextStyleSpec::Subtle ? t.textSubtle : t.textPrimary));
     }
     css += QStringLiteral("*[dvTone=\"muted\"] { color: %1; }\n*[dvTone=\"subtle\"] { color: %2; }\n"
-                          "*[dvTone=\"danger\"] { color: %3; }\n*[dvTone=\"primary\"] { color: %4; }\n")
-               .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary));
+                          "*[dvTone=\"danger\"] { color: %3; }\n*[dvTone=\"primary\"] { color: %4; }\n"
+                          "*[dvTone=\"success\"] { color: %5; }\n*[dvTone=\"warning\"] { color: %6; }\n")
+               .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary), c(t.success), c(t.warning));
     // Snack bars are drawn in the inverse of the page: their texts take the surface colour.
     css += QStringLiteral("QFrame[dvSnackBar=\"true\"] QLabel { color: %1; }\n"
                           "QFrame[dvSnackBar=\"true\"] QPushButton { color: %1; border: none; font-weight: 700; }\n")

@@ -54,4 +54,11 @@ private:
     QHash<QPair<QString, QString>, std::shared_ptr<AttachmentList>> lists_;
 };
 
+// How a feature's page reaches the run's attachment services through the
+// registry (get<AttachmentsAccess>()): the scope owns the services, the
+// registry holds this handle.
+struct AttachmentsAccess {
+    AttachmentServices& services;
+};
+
 }  // namespace dv

@@ -47,19 +47,23 @@ int compareBy(TenantSortColumn column, const TenantRowData& a, const TenantRowDa
 
 }  // namespace
 
+bool tenantPassesFilters(const TenantRowData& row, const TenantsListState& state) {
+    if (!passesStatus(row, state.status)) return false;
+    if (state.property && !(row.unitNames && row.unitNames->contains(*state.property))) return false;
+    return matchesQuery(row, foldDigits(state.query.trimmed().toLower()));
+}
+
+bool tenantSortsBefore(const TenantRowData& a, const TenantRowData& b, const TenantsListState& state) {
+    const int c = compareBy(state.sortColumn, a, b);
+    return state.ascending ? c < 0 : c > 0;
+}
+
 std::vector<TenantRowData> applyFilterSort(const std::vector<TenantRowData>& rows, const TenantsListState& state) {
-    const QString key = foldDigits(state.query.trimmed().toLower());
     std::vector<TenantRowData> kept;
-    for (const TenantRowData& row : rows) {
-        if (!passesStatus(row, state.status)) continue;
-        if (state.property && !(row.unitNames && row.unitNames->contains(*state.property))) continue;
-        if (!matchesQuery(row, key)) continue;
-        kept.push_back(row);
-    }
-    std::stable_sort(kept.begin(), kept.end(), [&state](const TenantRowData& a, const TenantRowData& b) {
-        const int c = compareBy(state.sortColumn, a, b);
-        return state.ascending ? c < 0 : c > 0;
-    });
+    for (const TenantRowData& row : rows)
+        if (tenantPassesFilters(row, state)) kept.push_back(row);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&state](const TenantRowData& a, const TenantRowData& b) { return tenantSortsBefore(a, b, state); });
     return kept;
 }
 

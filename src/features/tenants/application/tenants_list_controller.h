@@ -12,6 +12,9 @@ namespace dv {
 // The visible tenants: the rows kept by the state's filters, sorted by its
 // column. Pure; the input is not changed.
 std::vector<TenantRowData> applyFilterSort(const std::vector<TenantRowData>& rows, const TenantsListState& state);
+// The same per row, for a table model's filter and order.
+bool tenantPassesFilters(const TenantRowData& row, const TenantsListState& state);
+bool tenantSortsBefore(const TenantRowData& a, const TenantRowData& b, const TenantsListState& state);
 
 // Holds the tenants list's filters and sort while the tenants screen lives;
 // each operation replaces the state, announces it and returns it.

@@ -1,0 +1,45 @@
+#include "features/tenants/presentation/tenant_columns.h"
+
+#include "core/formatting/dual_date.h"
+#include "features/tenants/presentation/tenant_labels.h"
+
+namespace dv {
+
+namespace {
+
+QString orDash(const std::optional<QString>& text) {
+    return text && !text->isEmpty() ? *text : QStringLiteral("—");
+}
+
+StatusPill pillOf(const TenantRowData& r) { return tenantStatusPill(r.isArchived(), r.activeCount, r.hadContracts); }
+
+}  // namespace
+
+std::vector<TableColumn<TenantRowData>> tenantColumns() {
+    using Row = TenantRowData;
+    return {
+        {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
+         .text = [](const Row& r) { return r.tenant.fullNameAr; }, .width = 220},
+        {.headerAr = QStringLiteral("رقم الجوال"), .headerEn = QStringLiteral("Mobile number"),
+         .text = [](const Row& r) { return orDash(r.phoneDisplay); }, .width = 140},
+        {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
+         .text = [](const Row& r) { return orDash(r.unitNames); }},
+        {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
+         .text = [](const Row& r) { return pillOf(r).label; },
+         .sortKey = [](const Row& r) { return r.isArchived() ? 3 : int(r.leaseStatus()); },
+         .pill = [](const Row& r) -> std::optional<DvPillTone> { return pillOf(r).tone; }, .width = 110},
+        {.headerAr = QStringLiteral("الإيجار"), .headerEn = QStringLiteral("Rent"),
+         .text = [](const Row& r) { return moneyOrDash(r.rentSumMinor); },
+         .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.rentSumMinor); },
+         .align = Qt::AlignTrailing, .width = 110},
+        {.headerAr = QStringLiteral("متأخرات"), .headerEn = QStringLiteral("Overdue"),
+         .text = [](const Row& r) { return moneyOrDash(r.overdueMinor); },
+         .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.overdueMinor); },
+         .align = Qt::AlignTrailing, .width = 110},
+        {.headerAr = QStringLiteral("نهاية العقد"), .headerEn = QStringLiteral("Lease end"),
+         .text = [](const Row& r) { return r.leaseEnd ? formatShortDate(*r.leaseEnd) : QStringLiteral("—"); },
+         .sortKey = [](const Row& r) { return r.leaseEnd.value_or(QString()); }, .width = 110},
+    };
+}
+
+}  // namespace dv

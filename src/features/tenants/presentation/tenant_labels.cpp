@@ -1,0 +1,102 @@
+#include "features/tenants/presentation/tenant_labels.h"
+
+#include "core/db/tables/tenants_table.h"
+#include "core/domain/money.h"
+#include "core/formatting/money_text.h"
+#include "l10n/bi_text.h"
+#include "ui/theme/text_styles.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace dv {
+
+namespace {
+
+struct Pair {
+    const char16_t* ar;
+    const char16_t* en;
+};
+
+QString pick(const Pair& p) { return bi(QString::fromUtf16(p.ar), QString::fromUtf16(p.en)); }
+
+const QHash<QString, Pair>& salutationLabels() {
+    static const QHash<QString, Pair> labels{
+        {QStringLiteral("mr"), {u"السيد", u"Mr."}},          {QStringLiteral("mrs"), {u"السيدة", u"Mrs."}},
+        {QStringLiteral("ust"), {u"الأستاذ", u"Ustadh"}},     {QStringLiteral("usta"), {u"الأستاذة", u"Ustadha"}},
+        {QStringLiteral("dr"), {u"الدكتور", u"Dr."}},         {QStringLiteral("dra"), {u"الدكتورة", u"Doctora"}},
+        {QStringLiteral("eng"), {u"المهندس", u"Eng."}},       {QStringLiteral("sheikh"), {u"الشيخ", u"Sheikh"}},
+    };
+    return labels;
+}
+
+}  // namespace
+
+QLabel* startLabel(const QString& text, DvTextStyle style, const QString& tone) {
+    auto* l = new QLabel(text);
+    setTextStyle(l, style);
+    if (!tone.isEmpty()) l->setProperty("dvTone", tone);
+    l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                    (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    return l;
+}
+
+const QStringList& salutationCodes() {
+    static const QStringList codes{QStringLiteral("mr"),   QStringLiteral("mrs"), QStringLiteral("ust"),
+                                   QStringLiteral("usta"), QStringLiteral("dr"),  QStringLiteral("dra"),
+                                   QStringLiteral("eng"),  QStringLiteral("sheikh")};
+    return codes;
+}
+
+std::optional<QString> salutationLabelOf(const std::optional<QString>& salutation) {
+    if (!salutation || salutation->isEmpty()) return std::nullopt;
+    const auto it = salutationLabels().constFind(*salutation);
+    return it == salutationLabels().constEnd() ? *salutation : pick(*it);
+}
+
+std::optional<QString> salutationValueOf(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    for (const QString& code : salutationCodes())
+        if (pick(salutationLabels().value(code)) == text) return code;
+    return text;
+}
+
+const QStringList& idKindCodes() {
+    static const QStringList codes{QStringLiteral("national_id"), QStringLiteral("iqama"), QStringLiteral("gcc_id"),
+                                   QStringLiteral("passport")};
+    return codes;
+}
+
+QString idKindLabel(const QString& code) {
+    if (code == QStringLiteral("iqama")) return bi(QStringLiteral("إقامة"), QStringLiteral("Iqama"));
+    if (code == QStringLiteral("gcc_id")) return bi(QStringLiteral("هوية خليجية"), QStringLiteral("GCC ID"));
+    if (code == QStringLiteral("passport")) return bi(QStringLiteral("جواز سفر"), QStringLiteral("Passport"));
+    return bi(QStringLiteral("هوية وطنية"), QStringLiteral("National ID"));
+}
+
+QString identityLabel(const Tenant& tenant) {
+    if (tenant.kind == QStringLiteral("company")) return bi(QStringLiteral("السجل التجاري"), QStringLiteral("CR number"));
+    return idKindLabel(tenant.idKind.value_or(QString()));
+}
+
+QString tenantTitle(const Tenant& tenant) {
+    if (tenant.kind != QStringLiteral("company"))
+        if (auto label = salutationLabelOf(tenant.salutation)) return *label + QLatin1Char(' ') + tenant.fullNameAr;
+    return tenant.fullNameAr;
+}
+
+StatusPill tenantStatusPill(bool archived, qint64 activeCount, bool hadContracts) {
+    if (archived) return {bi(QStringLiteral("غير نشط"), QStringLiteral("Inactive")), DvPillTone::muted};
+    if (activeCount > 0) {
+        QString label = bi(QStringLiteral("ساري"), QStringLiteral("Active"));
+        if (activeCount >= 2) label += QStringLiteral(" ×") + QString::number(activeCount);
+        return {label, DvPillTone::ok};
+    }
+    if (hadContracts) return {bi(QStringLiteral("منتهية"), QStringLiteral("Ended")), DvPillTone::muted};
+    return {bi(QStringLiteral("بدون عقد"), QStringLiteral("No lease")), DvPillTone::muted};
+}
+
+QString moneyOrDash(qint64 minor) { return minor == 0 ? QStringLiteral("—") : formatMoneyPlain(Money(minor)); }
+
+}  // namespace dv

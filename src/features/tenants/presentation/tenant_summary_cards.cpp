@@ -1,0 +1,65 @@
+#include "features/tenants/presentation/tenant_summary_cards.h"
+
+#include "core/domain/money.h"
+#include "core/formatting/money_text.h"
+#include "l10n/bi_text.h"
+#include "ui/theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+
+namespace dv {
+
+FigureCard::FigureCard(const QString& label, QWidget* parent) : QFrame(parent), figure_(new QLabel) {
+    setProperty("dvCard", true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(4);
+    auto* caption = new QLabel(label);
+    setTextStyle(caption, DvTextStyle::BodySmall);
+    caption->setProperty("dvTone", QStringLiteral("muted"));
+    setTextStyle(figure_, DvTextStyle::TitleLarge);
+    column->addWidget(caption);
+    column->addWidget(figure_);
+}
+
+void FigureCard::setFigure(const QString& text, const QString& tone) {
+    figure_->setText(text);
+    figure_->setProperty("dvTone", tone);
+    figure_->style()->unpolish(figure_);
+    figure_->style()->polish(figure_);
+}
+
+TenantSummaryCards::TenantSummaryCards(std::unique_ptr<LiveQuery<TenantsSummary>> summary, QWidget* parent)
+    : QWidget(parent), summary_(std::move(summary)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const QString labels[4][2] = {
+        {QStringLiteral("إجمالي المستأجرين"), QStringLiteral("Total tenants")},
+        {QStringLiteral("بعقود سارية"), QStringLiteral("With active lease")},
+        {QStringLiteral("مستأجرون متأخرون"), QStringLiteral("Overdue tenants")},
+        {QStringLiteral("مستحقات متأخرة"), QStringLiteral("Overdue dues")},
+    };
+    for (int i = 0; i < 4; ++i) {
+        cards_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
+        row->addWidget(cards_[i], 1);
+    }
+    setMinimumHeight(64);
+    connect(summary_.get(), &LiveQueryBase::changed, this, &TenantSummaryCards::refresh);
+    refresh();
+}
+
+void TenantSummaryCards::refresh() {
+    const auto& value = summary_->value();
+    for (FigureCard* c : cards_) c->setVisible(value.has_value());
+    if (!value) return;
+    const QString danger = QStringLiteral("danger");
+    cards_[0]->setFigure(QString::number(value->total));
+    cards_[1]->setFigure(QString::number(value->withActive), QStringLiteral("success"));
+    cards_[2]->setFigure(QString::number(value->overdueTenants), value->overdueTenants > 0 ? danger : QString());
+    cards_[3]->setFigure(formatMoney(Money(value->overdueMinor)), value->overdueMinor > 0 ? danger : QString());
+}
+
+}  // namespace dv

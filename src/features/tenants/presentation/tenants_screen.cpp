@@ -1,0 +1,219 @@
+#include "features/tenants/presentation/tenants_screen.h"
+
+#include "features/seam/feature_services.h"
+#include "features/seam/navigator.h"
+#include "features/tenants/application/tenants_list_controller.h"
+#include "features/tenants/data/tenant_insights_repository.h"
+#include "features/tenants/data/tenants_repository.h"
+#include "features/tenants/presentation/new_tenant_dialog.h"
+#include "features/tenants/presentation/tenant_columns.h"
+#include "features/tenants/presentation/tenant_summary_cards.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_page.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/live_table_model.h"
+#include "ui/theme/text_styles.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTableView>
+
+#include <set>
+
+namespace dv {
+
+namespace {
+
+// The table's columns by index, as the list controller sorts them; the
+// mobile number does not sort.
+std::optional<TenantSortColumn> sortColumnOf(int column) {
+    switch (column) {
+    case 0: return TenantSortColumn::Name;
+    case 2: return TenantSortColumn::Property;
+    case 3: return TenantSortColumn::Status;
+    case 4: return TenantSortColumn::Rent;
+    case 5: return TenantSortColumn::Outstanding;
+    case 6: return TenantSortColumn::LeaseEnd;
+    default: return std::nullopt;
+    }
+}
+
+int columnOf(TenantSortColumn sort) {
+    for (int c = 0; c < 7; ++c)
+        if (sortColumnOf(c) == sort) return c;
+    return 0;
+}
+
+// The property names in the rows' unit names ("property — unit" joined by " + "), each once, sorted.
+QStringList propertyNames(const std::vector<TenantRowData>& rows) {
+    std::set<QString> names;
+    for (const TenantRowData& r : rows)
+        for (const QString& piece : r.unitNames.value_or(QString()).split(QStringLiteral(" + ")))
+            if (const QString name = piece.split(QStringLiteral(" — ")).first().trimmed(); !name.isEmpty())
+                names.insert(name);
+    return {names.begin(), names.end()};
+}
+
+QPushButton* filledButton(const QString& text) {
+    auto* b = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), text);
+    b->setProperty("dvButton", QStringLiteral("filled"));
+    return b;
+}
+
+}  // namespace
+
+TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      services_(context.services),
+      rows_(services_.get<TenantInsightsRepository>().watchListRows()),
+      controller_(new TenantsListController(this)) {
+    model_ = new LiveTableModel<TenantRowData>(*rows_, tenantColumns(), [](const TenantRowData& r) { return r.tenant.id; }, this);
+    auto* clearInNoMatch = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Tenants, bi(QStringLiteral("لا يوجد مستأجرون بعد"), QStringLiteral("No tenants yet")), {}),
+                             new DvEmptyState(DvIcon::Search, bi(QStringLiteral("لا توجد نتائج مطابقة"), QStringLiteral("No matching results")),
+                                              bi(QStringLiteral("جرّب تعديل البحث أو عوامل التصفية."), QStringLiteral("Try adjusting your search or filters.")),
+                                              clearInNoMatch));
+    QTableView* view = table_->view();
+    view->setSortingEnabled(false);  // the list controller holds the order
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    view->horizontalHeader()->setSectionsClickable(true);
+    cards_ = new TenantSummaryCards(services_.get<TenantInsightsRepository>().watchSummary());
+
+    // The toolbar.
+    search_ = new QLineEdit;
+    search_->setFixedWidth(280);
+    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")));
+    search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    status_ = new QButtonGroup(this);
+    auto* segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    const QString statusTexts[5][2] = {{QStringLiteral("الكل"), QStringLiteral("All")},
+                                       {QStringLiteral("ساري"), QStringLiteral("Active")},
+                                       {QStringLiteral("بدون عقد"), QStringLiteral("No lease")},
+                                       {QStringLiteral("منتهية"), QStringLiteral("Ended")},
+                                       {QStringLiteral("غير نشط"), QStringLiteral("Inactive")}};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QPushButton(bi(statusTexts[i][0], statusTexts[i][1]));
+        b->setCheckable(true);
+        status_->addButton(b, i);
+        segments->addWidget(b);
+    }
+    property_ = new QComboBox;
+    property_->setFixedWidth(190);
+    property_->setToolTip(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")));
+    clear_ = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    clear_->setProperty("dvButton", QStringLiteral("text"));
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setSpacing(12);
+    toolbar->addWidget(search_);
+    toolbar->addLayout(segments);
+    toolbar->addWidget(property_);
+    toolbar->addWidget(clear_);
+    toolbar->addStretch();
+
+    count_ = new QLabel;
+    setTextStyle(count_, DvTextStyle::BodySmall);
+    count_->setProperty("dvTone", QStringLiteral("subtle"));
+
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(cards_);
+    column->addSpacing(12);
+    column->addLayout(toolbar);
+    column->addSpacing(12);
+    column->addWidget(table_, 1);
+    column->addSpacing(8);
+    column->addWidget(count_);
+
+    new_ = filledButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
+    auto* emptyNew = filledButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
+    auto* noTenants = new DvEmptyState(DvIcon::Tenants, bi(QStringLiteral("لا يوجد مستأجرون بعد"), QStringLiteral("No tenants yet")), {}, emptyNew);
+    auto* body = new QWidget;
+    stack_ = new QStackedLayout(body);
+    stack_->addWidget(list);
+    stack_->addWidget(noTenants);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DvPage(bi(QStringLiteral("المستأجرون"), QStringLiteral("Tenants")), body, {new_}));
+
+    connect(new_, &QPushButton::clicked, this, &TenantsScreen::openNewTenant);
+    connect(emptyNew, &QPushButton::clicked, this, &TenantsScreen::openNewTenant);
+    connect(search_, &QLineEdit::textEdited, controller_, &TenantsListController::setQuery);
+    connect(status_, &QButtonGroup::idClicked, controller_, [this](int id) { controller_->setStatus(TenantStatusFilter(id)); });
+    connect(property_, &QComboBox::activated, controller_, [this](int index) {
+        const QVariant v = property_->itemData(index);
+        controller_->setProperty(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+    });
+    connect(clear_, &QPushButton::clicked, controller_, &TenantsListController::clearFilters);
+    connect(clearInNoMatch, &QPushButton::clicked, controller_, &TenantsListController::clearFilters);
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, controller_, [this](int column) {
+        if (auto sort = sortColumnOf(column)) controller_->toggleSort(*sort);
+    });
+    connect(table_, &DvLiveTable::activated, this,
+            [this](const QString& id) { services_.navigator().push(QStringLiteral("/tenants/") + id); });
+    connect(controller_, &TenantsListController::stateChanged, this, &TenantsScreen::showState);
+    connect(model_, &LiveTableModelBase::refreshed, this, &TenantsScreen::showCounts);
+    connect(model_, &LiveTableModelBase::stateChanged, this, &TenantsScreen::showCounts);
+    showState();
+}
+
+TenantsScreen::~TenantsScreen() = default;
+
+QPushButton* TenantsScreen::statusButton(int status) const { return qobject_cast<QPushButton*>(status_->button(status)); }
+
+bool TenantsScreen::showsNoTenantsYet() const { return stack_->currentIndex() == 1; }
+
+NewTenantDialog* TenantsScreen::openNewTenant() {
+    auto* dialog = new NewTenantDialog(services_.get<TenantsRepository>(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void TenantsScreen::showState() {
+    const TenantsListState& state = controller_->state();
+    model_->setFilter([state](const TenantRowData& r) { return tenantPassesFilters(r, state); });
+    model_->setOrder([state](const TenantRowData& a, const TenantRowData& b) { return tenantSortsBefore(a, b, state); });
+    table_->view()->horizontalHeader()->setSortIndicator(columnOf(state.sortColumn),
+                                                          state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (search_->text() != state.query) search_->setText(state.query);
+    status_->button(int(state.status))->setChecked(true);
+    clear_->setVisible(state.isFiltered());
+    showCounts();
+}
+
+// After every refresh of the rows: the page or its empty state, the property
+// names and the count line.
+void TenantsScreen::showCounts() {
+    const TenantsListState& state = controller_->state();
+    rebuildPropertyOptions();
+    const auto& all = rows_->value();
+    const qint64 total = all ? qint64(all->size()) : 0;
+    stack_->setCurrentIndex(all && all->empty() ? 1 : 0);
+    const qint64 shown = model_->rowCount();
+    count_->setText(state.isFiltered() ? QString::number(shown) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(total)
+                                       : CurrentLanguage::catalogue().tenantsCount(shown));
+}
+
+void TenantsScreen::rebuildPropertyOptions() {
+    const QStringList names = rows_->value() ? propertyNames(*rows_->value()) : QStringList();
+    const std::optional<QString> chosen = controller_->state().property;
+    QSignalBlocker block(property_);
+    property_->clear();
+    property_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
+    for (const QString& name : names) property_->addItem(name, name);
+    property_->setCurrentIndex(chosen ? std::max(0, property_->findData(*chosen)) : 0);
+}
+
+}  // namespace dv

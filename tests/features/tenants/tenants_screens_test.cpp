@@ -1,0 +1,425 @@
+// The tenants section on the feature seam: the list, the new-tenant and edit
+// dialogs, the tenant page and its statement.
+#include "core/db/app_database.h"
+#include "core/db/db_session.h"
+#include "core/domain/money.h"
+#include "core/formatting/money_text.h"
+#include "core/os/app_folders.h"
+#include "features/attachments/application/attachment_services.h"
+#include "features/attachments/data/attachment_store.h"
+#include "features/attachments/presentation/file_picker.h"
+#include "features/comms/application/message_composer.h"
+#include "support/fixtures/recording_message_composer.h"
+#include "features/custom_fields/custom_fields_feature.h"
+#include "features/statements/presentation/statement_dialog.h"
+#include "features/tenants/application/tenants_list_controller.h"
+#include "features/tenants/data/tenant_insights_repository.h"
+#include "features/tenants/presentation/new_tenant_dialog.h"
+#include "features/tenants/presentation/tenant_detail_screen.h"
+#include "features/tenants/presentation/tenant_edit_dialog.h"
+#include "features/tenants/presentation/tenant_form_parts.h"
+#include "features/tenants/presentation/tenant_phone_dialogs.h"
+#include "features/tenants/presentation/tenant_statement.h"
+#include "features/tenants/presentation/tenant_summary_cards.h"
+#include "features/tenants/presentation/tenant_tab_bodies.h"
+#include "features/tenants/presentation/tenants_screen.h"
+#include "features/tenants/tenants_feature.h"
+#include "l10n/bi_text.h"
+#include "support/fixtures/feature_fixture.h"
+#include "support/fixtures/people_fixtures.h"
+#include "ui/components/dv_pill.h"
+#include "ui/components/dv_snack_bar.h"
+#include "ui/components/dv_tabs.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/table_column.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/tokens/app_tokens.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+
+class TenantsScreensTest : public ::testing::Test {
+protected:
+    TenantsScreensTest() {
+        CurrentLanguage::set(QStringLiteral("en"));
+        f.add(registerCustomFieldsFeature);
+        f.add(registerTenantsFeature);
+        f.registry().provide<AttachmentsAccess>([this](FeatureServices&) {
+            attachments = std::make_unique<AttachmentServices>(db(), *attachmentMasterKey(QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=")),
+                                                               f.folders(), f.clock(), f.opener(), picker);
+            return std::make_unique<AttachmentsAccess>(AttachmentsAccess{*attachments});
+        });
+        f.registry().provide<MessageComposer>([](FeatureServices&) { return std::make_unique<RecordingMessageComposer>(); });
+    }
+    ~TenantsScreensTest() override { CurrentLanguage::set(QStringLiteral("ar")); }
+
+    AppDatabase& db() { return f.database(); }
+    std::int64_t scalar(const QString& sql, std::vector<SqlValue> binds = {}) { return f.data.owned()->scalar(sql, std::move(binds)); }
+    QString text(const QString& sql, std::vector<SqlValue> binds = {}) {
+        auto r = awaitResult(db().run<QString>([sql, binds](DbSession& s) -> Result<QString> {
+            const SqlValue v = s.select(sql, binds).at(0, 0);
+            if (std::holds_alternative<std::monostate>(v)) return QStringLiteral("<null>");
+            return std::get<QString>(v);
+        }));
+        return r.value();
+    }
+    void closeJournal() {
+        ASSERT_TRUE(awaitResult(db().run<Unit>([](DbSession& s) -> VoidResult {
+                        s.executeOnce(QStringLiteral("CREATE TEMP TRIGGER no_journal BEFORE INSERT ON change_log "
+                                                     "BEGIN SELECT RAISE(ABORT, 'journal closed'); END"));
+                        return Unit{};
+                    })).isOk());
+    }
+
+    TenantsScreen* list() {
+        auto* screen = dynamic_cast<TenantsScreen*>(f.show(f.open(QStringLiteral("/tenants"))));
+        EXPECT_NE(screen, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() != DvLiveTable::Showing::Loading; }, 5000));
+        return screen;
+    }
+    TenantDetailScreen* page(const QString& id, const QString& query = {}) {
+        auto* screen = dynamic_cast<TenantDetailScreen*>(f.show(f.open(QStringLiteral("/tenants/") + id + query)));
+        EXPECT_NE(screen, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasTenant(); }, 5000));
+        return screen;
+    }
+    QString cell(TenantsScreen* s, int row, int column) {
+        return s->table()->view()->model()->index(row, column).data().toString();
+    }
+    QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
+    // Waits for the snack bar to read `expected`; gives what it reads.
+    QString snack(const QString& expected) {
+        QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
+        return snackText();
+    }
+    static QAbstractButton* buttonOf(QMessageBox* box, const QString& text) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == text) return b;
+        return nullptr;
+    }
+    RecordingMessageComposer& messages() { return static_cast<RecordingMessageComposer&>(f.get<MessageComposer>()); }
+
+    FeatureFixture f;
+    FakeFilePicker picker;
+    // Made when a page first shows its documents; such a page is closed before it goes.
+    std::unique_ptr<AttachmentServices> attachments;
+};
+
+TEST_F(TenantsScreensTest, InactiveTenantsHideUnderAllAndCountUnderInactive) {
+    for (int i = 0; i < 3; ++i) seedTenant(db(), {.fullNameAr = QStringLiteral("مؤرشف %1").arg(i), .archived = true});
+    TenantsScreen* s = list();
+    EXPECT_FALSE(s->showsNoTenantsYet());
+    EXPECT_EQ(s->table()->showing(), DvLiveTable::Showing::NoMatches);
+    EXPECT_EQ(s->countLine()->text(), QStringLiteral("No tenants"));
+    EXPECT_FALSE(s->clearButton()->isVisibleTo(s));
+
+    s->statusButton(int(TenantStatusFilter::Archived))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 3000));
+    EXPECT_EQ(s->countLine()->text(), QStringLiteral("3 of 3"));
+    EXPECT_EQ(cell(s, 0, 3), QStringLiteral("Inactive"));
+
+    CurrentLanguage::set(QStringLiteral("ar"));
+    auto* arabic = list();
+    EXPECT_EQ(arabic->countLine()->text(), QStringLiteral("لا مستأجرين"));
+}
+
+TEST_F(TenantsScreensTest, RowsShowTheRunningContractsAndClearingFiltersKeepsTheSort) {
+    const QString busy = seedTenant(db(), {.fullNameAr = QStringLiteral("باسم"), .phones = {QStringLiteral("0551234567")}});
+    seedTenant(db(), {.fullNameAr = QStringLiteral("أمل")});
+    const SeededBuilding b = seedBuilding(db(), {.ownerId = defaultOwnerId(db()), .name = QStringLiteral("برج"), .units = 2});
+    seedContract(db(), {.contractNo = QStringLiteral("C-1"), .rentMinor = 1000000, .tenantIds = {busy}, .unitIds = {b.unitIds[0]}});
+    seedContract(db(), {.contractNo = QStringLiteral("C-2"), .rentMinor = 250000, .tenantIds = {busy}, .unitIds = {b.unitIds[1]}});
+
+    TenantsScreen* s = list();
+    ASSERT_EQ(s->table()->view()->model()->rowCount(), 2);
+    // Sorted by name: أمل before باسم.
+    EXPECT_EQ(cell(s, 0, 0), QStringLiteral("أمل"));
+    EXPECT_EQ(cell(s, 0, 4), QStringLiteral("—"));
+    EXPECT_EQ(cell(s, 0, 5), QStringLiteral("—"));
+    EXPECT_EQ(cell(s, 1, 3), QStringLiteral("Active ×2"));
+    EXPECT_EQ(cell(s, 1, 4), formatMoneyPlain(Money(1250000)));
+    EXPECT_EQ(s->propertyFilter()->count(), 2) << "All and the one building";
+    EXPECT_EQ(s->propertyFilter()->itemText(1), QStringLiteral("برج"));
+
+    s->controller()->toggleSort(TenantSortColumn::Rent);
+    s->controller()->toggleSort(TenantSortColumn::Rent);  // descending
+    QTest::keyClicks(s->searchField(), QStringLiteral("0555"));
+    EXPECT_TRUE(s->clearButton()->isVisibleTo(s));
+    EXPECT_EQ(s->table()->showing(), DvLiveTable::Showing::NoMatches);
+    s->clearButton()->click();
+    EXPECT_EQ(s->searchField()->text(), QString());
+    EXPECT_EQ(s->controller()->state().sortColumn, TenantSortColumn::Rent);
+    EXPECT_FALSE(s->controller()->state().ascending);
+    EXPECT_EQ(cell(s, 0, 0), QStringLiteral("باسم"));
+}
+
+TEST_F(TenantsScreensTest, NewTenantChecksTheNameNormalisesThePhoneAndStoresACompanysNumber) {
+    TenantsScreen* s = list();
+    EXPECT_TRUE(s->showsNoTenantsYet());
+
+    NewTenantDialog* d = s->openNewTenant();
+    QPointer<NewTenantDialog> open = d;
+    d->nameField()->setText(QStringLiteral("   "));
+    d->confirmButton()->click();
+    EXPECT_EQ(d->fieldError(QStringLiteral("fullNameAr"))->text(), QStringLiteral("This field is required"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tenants")), 0);
+
+    d->nameField()->setText(QStringLiteral("سالم"));
+    d->phoneField()->setText(QStringLiteral("0551234567"));
+    d->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_EQ(text(QStringLiteral("SELECT number_e164 FROM tenant_phones")), QStringLiteral("+966551234567"));
+
+    d = s->openNewTenant();
+    open = d;
+    d->salutationField()->setEditText(QStringLiteral("Dr."));
+    d->idNumberField()->setText(QStringLiteral("4030"));
+    EXPECT_TRUE(d->idWarning()->isVisibleTo(d));
+    d->kindSwitch()->setKind(QStringLiteral("company"));
+    EXPECT_FALSE(d->salutationField()->isVisibleTo(d));
+    EXPECT_FALSE(d->idWarning()->isVisibleTo(d));
+    d->nameField()->setText(QStringLiteral("شركة النور"));
+    d->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_EQ(text(QStringLiteral("SELECT national_id || '|' || coalesce(id_kind, '-') || '|' || coalesce(salutation, '-') "
+                                  "FROM tenants WHERE kind = 'company'")),
+              QStringLiteral("4030|-|-"));
+}
+
+TEST_F(TenantsScreensTest, AFailedSaveKeepsEachDialogOpenWithTheCode) {
+    const QString id = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم")});
+    TenantsScreen* s = list();
+    closeJournal();
+    NewTenantDialog* d = s->openNewTenant();
+    d->nameField()->setText(QStringLiteral("ريم"));
+    d->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isRunning(); }, 5000));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(d->formError()->text().isEmpty());
+    EXPECT_EQ(d->nameField()->text(), QStringLiteral("ريم"));
+    d->cancelButton()->click();
+
+    TenantDetailScreen* p = page(id);
+    AddPhoneDialog* phone = p->openAddPhone();
+    phone->confirmButton()->click();  // empty
+    EXPECT_EQ(phone->fieldError(QStringLiteral("number"))->text(), QStringLiteral("This field is required"));
+    EXPECT_TRUE(phone->isVisible());
+    phone->numberField()->setText(QStringLiteral("0551234567"));
+    phone->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !phone->isRunning(); }, 5000));
+    EXPECT_TRUE(phone->isVisible());
+    EXPECT_FALSE(phone->formError()->text().isEmpty());
+    phone->cancelButton()->click();
+
+    AddContactDialog* contact = p->openAddContact();
+    contact->nameField()->setText(QStringLiteral("خالد"));
+    contact->confirmButton()->click();
+    EXPECT_EQ(contact->fieldError(QStringLiteral("phone"))->text(), QStringLiteral("This field is required"));
+    contact->cancelButton()->click();
+
+    TenantEditDialog* edit = p->openEdit();
+    edit->nameField()->setText(QStringLiteral("سالم الجديد"));
+    edit->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->isRunning(); }, 5000));
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(edit->formError()->text().isEmpty());
+}
+
+TEST_F(TenantsScreensTest, TheEditDialogStoresSalutationCodesAndHintsAtOddIds) {
+    const QString id = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم")});
+    TenantDetailScreen* p = page(id);
+    struct Case {
+        QString typed;
+        QString stored;
+    };
+    for (const Case& c : {Case{QStringLiteral("Dr."), QStringLiteral("dr")}, Case{QStringLiteral("Dr"), QStringLiteral("Dr")}}) {
+        TenantEditDialog* d = p->openEdit();
+        QPointer<TenantEditDialog> open = d;
+        d->salutationField()->setEditText(c.typed);
+        d->confirmButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+        EXPECT_EQ(text(QStringLiteral("SELECT salutation FROM tenants WHERE id = ?1"), {id}), c.stored) << c.typed.toStdString();
+    }
+    TenantEditDialog* d = p->openEdit();
+    d->idNumberField()->setText(QStringLiteral("3012345678"));
+    EXPECT_TRUE(d->idWarning()->isVisibleTo(d));
+    d->idNumberField()->setText(QStringLiteral("١٠١٢٣٤٥٦٧٨"));
+    EXPECT_FALSE(d->idWarning()->isVisibleTo(d));
+    d->cancelButton()->click();
+}
+
+TEST_F(TenantsScreensTest, ThePageRefusesArchiveAndDeleteWithTheirTextsAndMovesThePrimaryMark) {
+    const QString id = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم"), .phones = {QStringLiteral("0551234567")}});
+    seedContract(db(), {.contractNo = QStringLiteral("C-2026-0007"), .tenantIds = {id}});
+    TenantDetailScreen* p = page(id, QStringLiteral("?tab=documents"));
+    EXPECT_EQ(p->currentTab(), TenantDetailScreen::Documents);
+    EXPECT_NE(p->gallery(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->statusPill()->label() == QStringLiteral("Active"); }, 5000));
+
+    QMessageBox* box = p->confirmArchive();
+    buttonOf(box, QStringLiteral("Archive tenant"))->click();
+    const QString refused = QStringLiteral("Can't archive a tenant with an active contract: C-2026-0007");
+    EXPECT_EQ(snack(refused), refused);
+    box = p->confirmDelete();
+    buttonOf(box, QStringLiteral("Delete"))->click();
+    const QString kept = QStringLiteral("A tenant with contract or payment history cannot be deleted — archive them instead.");
+    EXPECT_EQ(snack(kept), kept);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tenants WHERE archived_at IS NULL AND deleted_at IS NULL")), 1);
+
+    p->selectTab(TenantDetailScreen::Overview);
+    AddPhoneDialog* phone = p->openAddPhone();
+    QPointer<AddPhoneDialog> open = phone;
+    phone->numberField()->setText(QStringLiteral("0509876543"));
+    phone->primaryBox()->setChecked(true);
+    phone->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_EQ(text(QStringLiteral("SELECT number_e164 FROM tenant_phones WHERE is_primary = 1")), QStringLiteral("+966509876543"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tenant_phones WHERE is_primary = 1")), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->phonesCard()->titles().size() == 2; }, 5000));
+    EXPECT_EQ(p->phonesCard()->trailings().at(0)->text(), QStringLiteral("Primary"));
+    EXPECT_EQ(p->phonesCard()->titles().at(0)->text(), QStringLiteral("0509876543"));
+
+    p->sendMessageButton()->click();
+    ASSERT_EQ(messages().requests.size(), 1u);
+    EXPECT_EQ(messages().requests[0].audience, QStringLiteral("tenant"));
+    EXPECT_EQ(messages().requests[0].refs.entityTable, QStringLiteral("tenants"));
+    EXPECT_EQ(messages().requests[0].refs.tenantId, id);
+    EXPECT_EQ(messages().requests[0].initialTemplateKey, QStringLiteral("tnt.custom"));
+    delete p;  // its gallery goes before the attachment services
+}
+
+TEST_F(TenantsScreensTest, AVoidedPaymentStaysListedStruckAndDoesNotCount) {
+    const QString id = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم")});
+    const QString contract = seedContract(db(), {.tenantIds = {id}});
+    seedPayment(db(), {.contractId = contract, .tenantId = id, .receiptNo = QStringLiteral("RCP-1"), .paidOn = QStringLiteral("2026-01-05"), .amountMinor = 100000});
+    seedPayment(db(), {.contractId = contract, .tenantId = id, .receiptNo = QStringLiteral("RCP-2"), .paidOn = QStringLiteral("2026-02-05"),
+                       .amountMinor = 70000, .voided = true});
+    TenantDetailScreen* p = page(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->paymentsTab()->titles().size() == 2; }, 5000));
+    QLabel* voided = p->paymentsTab()->titles().at(0);
+    EXPECT_EQ(voided->text(), QStringLiteral("<s>RCP-2</s>"));
+    EXPECT_EQ(p->paymentsTab()->titles().at(1)->text(), QStringLiteral("RCP-1"));
+    EXPECT_EQ(p->paymentsTab()->findChildren<DvPill*>().size(), 1);
+    EXPECT_EQ(p->paymentsTab()->findChildren<DvPill*>().at(0)->label(), QStringLiteral("VOID"));
+    const QString collected = formatMoney(Money(100000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->financialTile(0)->figure()->text() == collected; }, 5000))
+        << p->financialTile(0)->figure()->text().toStdString();
+}
+
+class StatementTest : public TenantsScreensTest {
+protected:
+    StatementTest() {
+        tenant = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم"), .salutation = QStringLiteral("dr")});
+        const QString contract = seedContract(db(), {.contractNo = QStringLiteral("C-9"), .tenantIds = {tenant}});
+        seedInstallment(db(), {.contractId = contract, .seqNo = 1, .dueDate = QStringLiteral("2026-02-01"), .baseMinor = 500000});
+        seedPayment(db(), {.contractId = contract, .tenantId = tenant, .receiptNo = QStringLiteral("RCP-7"), .paidOn = QStringLiteral("2026-02-01"),
+                           .amountMinor = 200000});
+    }
+    StatementDialog* open() {
+        TenantDetailScreen* p = page(tenant);
+        auto* d = openTenantStatement(f, *tenantRow(p), p);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d->isLoading(); }, 5000));
+        return d;
+    }
+    std::optional<Tenant> tenantRow(TenantDetailScreen*) {
+        auto q = db().watchSingleOrNull(select(db().tables().tenants()).where(QStringLiteral("id = ?1"), {tenant}));
+        return firstValue(std::move(q));
+    }
+    QString tenant;
+};
+
+TEST_F(StatementTest, AChargeComesBeforeAPaymentAndAnOwedBalanceIsDanger) {
+    StatementDialog* d = open();
+    QTableWidget* t = d->table();
+    ASSERT_EQ(t->rowCount(), 4);  // opening, charge, payment, totals
+    EXPECT_EQ(t->item(1, 1)->text(), QStringLiteral("Installment 1 · C-9"));
+    EXPECT_EQ(t->item(2, 1)->text(), QStringLiteral("Receipt RCP-7 · C-9"));
+    EXPECT_EQ(t->item(1, 3)->text(), QStringLiteral("—"));
+    EXPECT_EQ(t->item(1, 4)->foreground().color(), DvTheme::tokens().danger);
+    EXPECT_EQ(t->item(3, 4)->foreground().color(), DvTheme::tokens().danger);
+    EXPECT_EQ(d->exportRows().at(1).at(3), QString()) << "a zero credit is an empty cell";
+}
+
+TEST_F(StatementTest, ExportsAreNamedByTheIdAndTitledWithTheArabicAddress) {
+    StatementDialog* d = open();
+    const std::optional<QString> csv = d->exportAs(QStringLiteral("csv"));
+    ASSERT_TRUE(csv.has_value());
+    const QString name = QFileInfo(*csv).fileName();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("tenant-statement-") + tenant.left(8) + QLatin1Char('-'))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".csv")));
+    QTest::qWait(20);
+    ASSERT_NE(f.snackBarHost().current(), nullptr);
+    EXPECT_EQ(snackText(), QStringLiteral("Exported to: ") + *csv);
+    f.snackBarHost().current()->actionButton()->click();
+    ASSERT_EQ(f.openerCalls().calls.size(), 1u);
+    EXPECT_EQ(f.openerCalls().calls[0].target, *csv);
+    EXPECT_EQ(tenantStatementConfig(f.get<TenantInsightsRepository>(), *tenantRow(nullptr)).exportTitle,
+              QStringLiteral("Tenant statement — الدكتور سالم"));
+    CurrentLanguage::set(QStringLiteral("ar"));
+    EXPECT_EQ(tenantStatementConfig(f.get<TenantInsightsRepository>(), *tenantRow(nullptr)).exportTitle,
+              QStringLiteral("كشف حساب المستأجر — الدكتور سالم"));
+    EXPECT_TRUE(d->exportAs(QStringLiteral("xlsx")).has_value());
+    EXPECT_TRUE(d->exportAs(QStringLiteral("pdf")).has_value());
+}
+
+TEST_F(StatementTest, AFailedWriteIsShownInTheDialog) {
+    StatementDialog* d = open();
+    // A file where the reports folder's parent should be: the folder cannot be made.
+    QDir().mkpath(f.folders().documents());
+    QFile blocker(f.folders().documents() + QStringLiteral("/Dalvor"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(d->exportAs(QStringLiteral("csv")).has_value());
+    EXPECT_TRUE(d->statusLabel()->isVisibleTo(d));
+    EXPECT_TRUE(d->statusLabel()->text().startsWith(QStringLiteral("Export failed: "))) << d->statusLabel()->text().toStdString();
+}
+
+TEST(StatementDialogTest, ShowsLoadFailuresAndDropsStaleLoads) {
+    FeatureFixture f;
+    QPromise<Result<StatementData>> slow;
+    QPromise<Result<StatementData>> fast;
+    int calls = 0;
+    StatementConfig config{.title = QStringLiteral("Statement"), .fileStem = QStringLiteral("x"),
+                           .load = [&](const QString&, const QString&) {
+                               ++calls;
+                               if (calls == 1) return QFuture<Result<StatementData>>(QtFuture::makeReadyFuture(Result<StatementData>(AppFailure(NotFoundFailure{QStringLiteral("tenants"), QStringLiteral("x")}))));
+                               return (calls == 2 ? slow : fast).future();
+                           }};
+    StatementDialog d(config, {f.folders(), f.clock(), f.snackBars(), f.opener()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
+    EXPECT_FALSE(d.statusLabel()->text().isEmpty());
+    EXPECT_FALSE(d.exportButton(QStringLiteral("csv"))->isEnabled());
+
+    d.setPeriod(QDate(2026, 1, 1), QDate(2026, 2, 1));  // slow
+    d.setPeriod(QDate(2026, 1, 1), QDate(2026, 3, 1));  // fast
+    fast.start();
+    fast.addResult(Result<StatementData>(StatementData{.openingMinor = 0, .lines = {{QStringLiteral("2026-02-01"), QStringLiteral("new"), 100, 0, 100}}}));
+    fast.finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
+    slow.start();
+    slow.addResult(Result<StatementData>(StatementData{.openingMinor = 0, .lines = {{QStringLiteral("2026-01-05"), QStringLiteral("old"), 5, 0, 5}}}));
+    slow.finish();
+    QTest::qWait(50);
+    EXPECT_EQ(d.data()->lines.at(0).item, QStringLiteral("new"));
+}
+
+}  // namespace
