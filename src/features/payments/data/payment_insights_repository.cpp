@@ -30,20 +30,27 @@ const QString kReceiptsSql = QStringLiteral(
     "FROM payments p JOIN contracts c ON c.id = p.contract_id LEFT JOIN tenants t ON t.id = p.tenant_id "
     "WHERE p.deleted_at IS NULL ORDER BY p.paid_on DESC, p.created_at DESC");
 
-// ?1 the month's first day, ?2 today, ?3 thirty days on.
+// ?1 the month's first day, ?2 today, ?3 thirty days on. The installment
+// figures come from one pass over the live installments due by ?3, read by due
+// date ("+" keeps the engine from walking the contracts' installments instead).
 const QString kSummarySql = QStringLiteral(
     "WITH live AS (SELECT i.due_date, i.base_amount_minor + i.vat_amount_minor AS total, i.paid_amount_minor AS paid "
-    " FROM installments i JOIN contracts c ON c.id = i.contract_id "
-    " WHERE c.deleted_at IS NULL AND i.deleted_at IS NULL AND i.cancelled_at IS NULL) "
+    " FROM installments i WHERE +i.contract_id IN (SELECT id FROM contracts WHERE deleted_at IS NULL) "
+    " AND i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date <= ?3) "
     "SELECT (SELECT COALESCE(SUM(amount_minor), 0) FROM payments WHERE deleted_at IS NULL AND voided_at IS NULL "
     "  AND paid_on >= ?1 AND paid_on <= ?2), "
-    " (SELECT COALESCE(SUM(total - paid), 0) FROM live WHERE due_date < ?2 AND paid < total), "
-    " (SELECT COUNT(*) FROM live WHERE due_date < ?2 AND paid < total), "
-    " (SELECT COALESCE(SUM(total - paid), 0) FROM live WHERE due_date >= ?2 AND due_date <= ?3 AND paid < total), "
-    " (SELECT COALESCE(SUM(total), 0) FROM live WHERE due_date <= ?2), "
-    " (SELECT COALESCE(SUM(MIN(paid, total)), 0) FROM live WHERE due_date <= ?2)");
+    " COALESCE(SUM(CASE WHEN due_date < ?2 AND paid < total THEN total - paid END), 0), "
+    " COUNT(CASE WHEN due_date < ?2 AND paid < total THEN 1 END), "
+    " COALESCE(SUM(CASE WHEN due_date >= ?2 AND paid < total THEN total - paid END), 0), "
+    " COALESCE(SUM(CASE WHEN due_date <= ?2 THEN total END), 0), "
+    " COALESCE(SUM(CASE WHEN due_date <= ?2 THEN MIN(paid, total) END), 0) "
+    "FROM live");
 
 }  // namespace
+
+QString PaymentInsightsRepository::worklistSql() { return kWorklistSql; }
+QString PaymentInsightsRepository::receiptsSql() { return kReceiptsSql; }
+QString PaymentInsightsRepository::summarySql() { return kSummarySql; }
 
 std::unique_ptr<LiveQuery<std::vector<InstallmentRowData>>> PaymentInsightsRepository::watchWorklist() const {
     const QString today = formatIsoDate(clock_.today());
