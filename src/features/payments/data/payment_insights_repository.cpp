@@ -9,19 +9,21 @@ namespace {
 
 QString textOf(const SqlValue& v) { return textOrNone(v).value_or(QString()); }
 
-// The names and units of each live contract are worked out once, not once per installment.
+// The tenant, names and units of each live contract are worked out once, not
+// once per installment.
 const QString kWorklistSql = QStringLiteral(
-    "WITH ctx AS MATERIALIZED (SELECT c.id, c.contract_no, "
-    " (SELECT ct.tenant_id FROM contract_tenants ct WHERE ct.contract_id = c.id AND ct.role = 'primary' "
-    "  AND ct.deleted_at IS NULL LIMIT 1) AS tenant_id, "
-    " (SELECT group_concat(p.name || ' — ' || n.name, ' + ') FROM contract_units cu "
-    "  JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
-    "  WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_names "
-    " FROM contracts c WHERE c.deleted_at IS NULL) "
+    "WITH ctx AS MATERIALIZED (SELECT b.id, b.contract_no, b.tenant_id, t.full_name_ar AS tenant_name, b.unit_names "
+    " FROM (SELECT c.id, c.contract_no, "
+    "  (SELECT ct.tenant_id FROM contract_tenants ct WHERE ct.contract_id = c.id AND ct.role = 'primary' "
+    "   AND ct.deleted_at IS NULL LIMIT 1) AS tenant_id, "
+    "  (SELECT group_concat(p.name || ' — ' || n.name, ' + ') FROM contract_units cu "
+    "   JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
+    "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_names "
+    "  FROM contracts c WHERE c.deleted_at IS NULL) b LEFT JOIN tenants t ON t.id = b.tenant_id) "
     "SELECT i.id, i.seq_no, i.due_date, i.base_amount_minor + i.vat_amount_minor, i.paid_amount_minor, "
     " CAST(julianday(?1) - julianday(i.due_date) AS INTEGER), ctx.id, ctx.contract_no, ctx.tenant_id, "
-    " t.full_name_ar, ctx.unit_names "
-    "FROM installments i JOIN ctx ON ctx.id = i.contract_id LEFT JOIN tenants t ON t.id = ctx.tenant_id "
+    " ctx.tenant_name, ctx.unit_names "
+    "FROM installments i JOIN ctx ON ctx.id = i.contract_id "
     "WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL ORDER BY i.due_date ASC");
 
 const QString kReceiptsSql = QStringLiteral(
