@@ -26,10 +26,14 @@ const QString kWorklistSql = QStringLiteral(
     "FROM installments i JOIN ctx ON ctx.id = i.contract_id "
     "WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL ORDER BY i.due_date ASC");
 
+// Contract numbers and tenant names are looked up in small copies of the two
+// tables, not in the tables themselves, once per payment.
 const QString kReceiptsSql = QStringLiteral(
+    "WITH cs AS MATERIALIZED (SELECT id, contract_no FROM contracts), "
+    " ts AS MATERIALIZED (SELECT id, full_name_ar FROM tenants) "
     "SELECT p.id, p.receipt_no, p.paid_on, p.amount_minor, p.method, p.reference, p.voided_at, p.tenant_id, "
     " t.full_name_ar, c.id, c.contract_no "
-    "FROM payments p JOIN contracts c ON c.id = p.contract_id LEFT JOIN tenants t ON t.id = p.tenant_id "
+    "FROM payments p JOIN cs c ON c.id = p.contract_id LEFT JOIN ts t ON t.id = p.tenant_id "
     "WHERE p.deleted_at IS NULL ORDER BY p.paid_on DESC, p.created_at DESC");
 
 // ?1 the month's first day, ?2 today, ?3 thirty days on. The installment
