@@ -39,6 +39,18 @@ const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_counted ON payments (contract_id, amount_minor) "
     "WHERE deleted_at IS NULL AND voided_at IS NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_expenses_date ON expenses (expense_date)",
+    // A contract's installments and a payment's allocations: recording, voiding
+    // and the statement read a handful of rows instead of the whole table.
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_contract ON installments (contract_id)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_payment_allocations_payment ON payment_allocations (payment_id)",
+    // Live installments by due date, with what the payments worklist and
+    // summary read: the worklist comes in order, the summary from the index alone.
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_live ON installments "
+    "(due_date, contract_id, base_amount_minor, vat_amount_minor, paid_amount_minor, seq_no, id) "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL",
+    // The receipts list in its order, and the month's collected amount from the index alone.
+    "CREATE INDEX IF NOT EXISTS idx_perf_payments_listed ON payments (paid_on, created_at, voided_at, amount_minor) "
+    "WHERE deleted_at IS NULL",
 };
 
 }  // namespace

@@ -9,41 +9,54 @@ namespace {
 
 QString textOf(const SqlValue& v) { return textOrNone(v).value_or(QString()); }
 
-// The names and units of each live contract are worked out once, not once per installment.
+// The tenant, names and units of each live contract are worked out once, not
+// once per installment.
 const QString kWorklistSql = QStringLiteral(
-    "WITH ctx AS MATERIALIZED (SELECT c.id, c.contract_no, "
-    " (SELECT ct.tenant_id FROM contract_tenants ct WHERE ct.contract_id = c.id AND ct.role = 'primary' "
-    "  AND ct.deleted_at IS NULL LIMIT 1) AS tenant_id, "
-    " (SELECT group_concat(p.name || ' — ' || n.name, ' + ') FROM contract_units cu "
-    "  JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
-    "  WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_names "
-    " FROM contracts c WHERE c.deleted_at IS NULL) "
+    "WITH ctx AS MATERIALIZED (SELECT b.id, b.contract_no, b.tenant_id, t.full_name_ar AS tenant_name, b.unit_names "
+    " FROM (SELECT c.id, c.contract_no, "
+    "  (SELECT ct.tenant_id FROM contract_tenants ct WHERE ct.contract_id = c.id AND ct.role = 'primary' "
+    "   AND ct.deleted_at IS NULL LIMIT 1) AS tenant_id, "
+    "  (SELECT group_concat(p.name || ' — ' || n.name, ' + ') FROM contract_units cu "
+    "   JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
+    "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_names "
+    "  FROM contracts c WHERE c.deleted_at IS NULL) b LEFT JOIN tenants t ON t.id = b.tenant_id) "
     "SELECT i.id, i.seq_no, i.due_date, i.base_amount_minor + i.vat_amount_minor, i.paid_amount_minor, "
     " CAST(julianday(?1) - julianday(i.due_date) AS INTEGER), ctx.id, ctx.contract_no, ctx.tenant_id, "
-    " t.full_name_ar, ctx.unit_names "
-    "FROM installments i JOIN ctx ON ctx.id = i.contract_id LEFT JOIN tenants t ON t.id = ctx.tenant_id "
+    " ctx.tenant_name, ctx.unit_names "
+    "FROM installments i JOIN ctx ON ctx.id = i.contract_id "
     "WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL ORDER BY i.due_date ASC");
 
+// Contract numbers and tenant names are looked up in small copies of the two
+// tables, not in the tables themselves, once per payment.
 const QString kReceiptsSql = QStringLiteral(
+    "WITH cs AS MATERIALIZED (SELECT id, contract_no FROM contracts), "
+    " ts AS MATERIALIZED (SELECT id, full_name_ar FROM tenants) "
     "SELECT p.id, p.receipt_no, p.paid_on, p.amount_minor, p.method, p.reference, p.voided_at, p.tenant_id, "
     " t.full_name_ar, c.id, c.contract_no "
-    "FROM payments p JOIN contracts c ON c.id = p.contract_id LEFT JOIN tenants t ON t.id = p.tenant_id "
+    "FROM payments p JOIN cs c ON c.id = p.contract_id LEFT JOIN ts t ON t.id = p.tenant_id "
     "WHERE p.deleted_at IS NULL ORDER BY p.paid_on DESC, p.created_at DESC");
 
-// ?1 the month's first day, ?2 today, ?3 thirty days on.
+// ?1 the month's first day, ?2 today, ?3 thirty days on. The installment
+// figures come from one pass over the live installments due by ?3, read by due
+// date ("+" keeps the engine from walking the contracts' installments instead).
 const QString kSummarySql = QStringLiteral(
     "WITH live AS (SELECT i.due_date, i.base_amount_minor + i.vat_amount_minor AS total, i.paid_amount_minor AS paid "
-    " FROM installments i JOIN contracts c ON c.id = i.contract_id "
-    " WHERE c.deleted_at IS NULL AND i.deleted_at IS NULL AND i.cancelled_at IS NULL) "
+    " FROM installments i WHERE +i.contract_id IN (SELECT id FROM contracts WHERE deleted_at IS NULL) "
+    " AND i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date <= ?3) "
     "SELECT (SELECT COALESCE(SUM(amount_minor), 0) FROM payments WHERE deleted_at IS NULL AND voided_at IS NULL "
     "  AND paid_on >= ?1 AND paid_on <= ?2), "
-    " (SELECT COALESCE(SUM(total - paid), 0) FROM live WHERE due_date < ?2 AND paid < total), "
-    " (SELECT COUNT(*) FROM live WHERE due_date < ?2 AND paid < total), "
-    " (SELECT COALESCE(SUM(total - paid), 0) FROM live WHERE due_date >= ?2 AND due_date <= ?3 AND paid < total), "
-    " (SELECT COALESCE(SUM(total), 0) FROM live WHERE due_date <= ?2), "
-    " (SELECT COALESCE(SUM(MIN(paid, total)), 0) FROM live WHERE due_date <= ?2)");
+    " COALESCE(SUM(CASE WHEN due_date < ?2 AND paid < total THEN total - paid END), 0), "
+    " COUNT(CASE WHEN due_date < ?2 AND paid < total THEN 1 END), "
+    " COALESCE(SUM(CASE WHEN due_date >= ?2 AND paid < total THEN total - paid END), 0), "
+    " COALESCE(SUM(CASE WHEN due_date <= ?2 THEN total END), 0), "
+    " COALESCE(SUM(CASE WHEN due_date <= ?2 THEN MIN(paid, total) END), 0) "
+    "FROM live");
 
 }  // namespace
+
+QString PaymentInsightsRepository::worklistSql() { return kWorklistSql; }
+QString PaymentInsightsRepository::receiptsSql() { return kReceiptsSql; }
+QString PaymentInsightsRepository::summarySql() { return kSummarySql; }
 
 std::unique_ptr<LiveQuery<std::vector<InstallmentRowData>>> PaymentInsightsRepository::watchWorklist() const {
     const QString today = formatIsoDate(clock_.today());

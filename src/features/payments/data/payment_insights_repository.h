@@ -3,6 +3,8 @@
 #include "core/db/live_query.h"
 #include "features/payments/data/payment_read_models.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,12 @@ public:
     // Every payment that is not deleted, voided ones flagged, newest date first.
     std::unique_ptr<LiveQuery<std::vector<ReceiptRowData>>> watchReceipts() const;
     std::unique_ptr<LiveQuery<PaymentsSummary>> watchSummary() const;
+
+    // The statements behind them, for the benchmark: the worklist binds today as
+    // ?1; the summary the month's first day, today and thirty days on.
+    static QString worklistSql();
+    static QString receiptsSql();
+    static QString summarySql();
 
 private:
     AppDatabase& db_;
