@@ -4,6 +4,7 @@
 #include "app/scope/app_scope.h"
 #include "app/startup/error_handlers.h"
 #include "app/startup/pending_startup_services.h"
+#include "app/startup/startup_failure_report.h"
 #include "app/startup/startup_sequence.h"
 #include "app/window/main_window.h"
 #include "core/logging/app_logger.h"
@@ -11,14 +12,14 @@
 #include "core/os/app_folders.h"
 #include "ui/theme/dv_theme.h"
 
-#include <QMessageBox>
+#include <QApplication>
 
 namespace dv {
 
 int runWithServices(StartupServices& services) {
     auto outcome = runStartupSteps(services);
     if (auto* error = std::get_if<StartupError>(&outcome)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Dalvor"), startupFailureMessage(*error));
+        StartupFailureReport::show(*error);
         return 1;
     }
     auto& ready = std::get<StartupReady>(outcome);

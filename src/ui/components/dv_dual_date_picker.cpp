@@ -3,6 +3,7 @@
 #include "core/formatting/dual_date.h"
 #include "l10n/bi_text.h"
 #include "ui/components/hijri_entry.h"
+#include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QCalendarWidget>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -71,6 +73,14 @@ public:
                                                      : QLocale(QLocale::English, QLocale::UnitedStates);
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         setLocale(locale);
+        // The year in the month header is a number: ASCII digits in both
+        // languages. The header's button copies the year field's text.
+        if (auto* year = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) {
+            QLocale digits(QLocale::English, QLocale::UnitedStates);
+            digits.setNumberOptions(QLocale::OmitGroupSeparator);
+            year->setLocale(digits);
+            if (auto* shown = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"))) shown->setText(year->text());
+        }
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
         if (auto* view = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
@@ -302,7 +312,7 @@ void DvDualDateField::paintEvent(QPaintEvent*) {
 
     p.setFont(DvTheme::font(kDateTextSize, 400));
     p.setPen(t.textPrimary);
-    p.drawText(box.adjusted(10, 0, -10, 0), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+    drawLeadingText(p, box.toRect().adjusted(10, 0, -10, 0), text(), layoutDirection());
 }
 
 void DvDualDateField::mouseReleaseEvent(QMouseEvent* e) {

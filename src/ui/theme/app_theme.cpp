@@ -84,6 +84,13 @@ QString AppTheme::styleSheet(qreal s) const {
                "QPushButton[dvButton=\"text\"]:hover { background: %4; }\n")
                .arg(c(t.border), c(t.textPrimary), px(13, s), c(t.primarySoft), c(t.textSubtle), c(t.primary),
                     c(t.onPrimary), c(t.textMuted));
+    // Keyboard focus: a 2-wide outline in `primary` (inside a filled button, whose
+    // fill is already `primary`, a ring in `onPrimary`); padding gives back the width.
+    css += QStringLiteral(
+               "QPushButton:focus { border: 2px solid %1; padding: 0 13px; }\n"
+               "QPushButton[dvButton=\"filled\"]:focus { border: 2px solid %2; padding: 0 12px; }\n"
+               "QPushButton[dvButton=\"text\"]:focus { border: 2px solid %1; padding: 0 10px; }\n")
+               .arg(c(t.primary), c(t.onPrimary));
     // Inputs: 1-wide border, 2-wide primary when focused, danger on error.
     css += QStringLiteral(
                "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox {"
@@ -93,6 +100,18 @@ QString AppTheme::styleSheet(qreal s) const {
                " QDoubleSpinBox:focus { border: 2px solid %3; padding: 6px 9px; }\n"
                "*[dvError=\"true\"] { border: 1px solid %5; }\n")
                .arg(c(t.surface), c(t.border), c(t.primary), c(t.onPrimary), c(t.danger));
+    // Drop-downs: the chevron inside the field at its end side (DvStyle draws it),
+    // the list under the field on a raised, rounded panel.
+    css += QStringLiteral(
+               "QComboBox { padding-right: 30px; padding-left: 10px; }\n"
+               "QComboBox:focus { padding-right: 29px; padding-left: 9px; }\n"
+               "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 30px;"
+               " border: none; background: transparent; }\n"
+               "QComboBox QAbstractItemView { background: %1; border: 1px solid %2; border-radius: 12px; padding: 4px;"
+               " outline: 0; }\n"
+               "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 10px; border-radius: 6px; color: %3; }\n"
+               "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; }\n")
+               .arg(c(t.surfaceRaised), c(t.border), c(t.textPrimary), c(t.primarySoft), c(t.primary));
     css += QStringLiteral(
                "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 8px; }\n"
                "QMenu { background: %1; border: 1px solid %3; }\n"

@@ -2,6 +2,7 @@
 
 #include "ui/components/dv_bar_chart.h"
 #include "ui/components/dv_line_chart.h"
+#include "l10n/bi_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,8 +16,10 @@ QList<LinePoint> netMonths(bool arabic, bool cumulative);
 
 inline QString formatPlain(double v) { return QString::number(v, 'f', 0); }
 
+// Thousands with the suffix of the interface language ("60k" / "60 ألف").
 inline QString formatCompact(double v) {
-    if (std::abs(v) >= 1000) return QString::number(v / 1000, 'g', 3) + QStringLiteral("k");
+    if (std::abs(v) >= 1000)
+        return QString::number(v / 1000, 'g', 3) + bi(QStringLiteral(" ألف"), QStringLiteral("k"));
     return QString::number(v, 'g', 4);
 }
 

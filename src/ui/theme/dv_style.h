@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace dv {
+
+// Fusion with the few controls it draws from the palette alone redrawn from
+// the design tokens: the check box (its unchecked box visible on dark
+// surfaces), the focus outline (2 wide in `primary`) and the drop-down's
+// chevron; drop-downs open as a list under the field with up to 12 rows.
+class DvStyle final : public QProxyStyle {
+public:
+    DvStyle();
+
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override;
+
+    static constexpr int kComboRows = 12;
+};
+
+}  // namespace dv
