@@ -64,7 +64,7 @@ DV_SCREENSHOT("onboarding.3_financial_calendar_open", [](ShotContext& c) {
     // Opened once the window shows: the list is a pop-up window of its own.
     QTimer::singleShot(0, shot, [shot] { shot->findChild<QComboBox*>(QStringLiteral("calendar"))->showPopup(); });
     return shot;
-});
+}, QSize(800, 600));  // within the offscreen screen, which would push the list aside
 DV_SCREENSHOT("onboarding.4_protection", [](ShotContext& c) { return new OnboardingShot(c, OnboardingFlow::Protection); });
 
 }  // namespace dv::shots

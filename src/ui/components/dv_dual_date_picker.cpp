@@ -181,6 +181,8 @@ DualDateDialog::DualDateDialog(QDate initial, QWidget* parent) : QDialog(parent)
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setProperty("dvTone", "primary");
     preview_->setStyleSheet(fontRule(kDateTextSize, 600));
+    // The preview is the Arabic dual date in both languages: it reads right to left.
+    preview_->setLayoutDirection(Qt::RightToLeft);
     column->addWidget(preview_);
     column->addSpacing(16);
 

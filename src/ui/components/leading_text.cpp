@@ -16,7 +16,9 @@ LeadingText leadingText(const QFont& font, const QRect& box, const QString& text
 QRect drawLeadingText(QPainter& p, const QRect& box, const QString& text, Qt::LayoutDirection direction) {
     const LeadingText placed = leadingText(p.font(), box, text, direction);
     p.save();
-    p.setLayoutDirection(direction);
+    // The place follows the layout; the reading order follows the text itself,
+    // so an Arabic date in an English form still reads right to left.
+    p.setLayoutDirection(placed.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     p.drawText(placed.rect, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, placed.text);
     p.restore();
     return placed.rect;

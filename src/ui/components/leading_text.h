@@ -20,8 +20,9 @@ struct LeadingText {
 };
 LeadingText leadingText(const QFont& font, const QRect& box, const QString& text, Qt::LayoutDirection direction);
 
-// Paints `text` at the start edge of `box`, vertically centred, reading in
-// `direction`; returns the rectangle the text took.
+// Paints `text` at the start edge of `box` for the layout `direction`,
+// vertically centred, in the reading order of its own first strong letter;
+// returns the rectangle the text took.
 QRect drawLeadingText(QPainter& p, const QRect& box, const QString& text, Qt::LayoutDirection direction);
 
 }  // namespace dv

@@ -1,5 +1,6 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/theme/dv_style.h"
 #include "ui/theme/text_styles.h"
 
 #include <cmath>
@@ -100,18 +101,19 @@ QString AppTheme::styleSheet(qreal s) const {
                " QDoubleSpinBox:focus { border: 2px solid %3; padding: 6px 9px; }\n"
                "*[dvError=\"true\"] { border: 1px solid %5; }\n")
                .arg(c(t.surface), c(t.border), c(t.primary), c(t.onPrimary), c(t.danger));
-    // Drop-downs: the chevron inside the field at its end side (DvStyle draws it),
-    // the list under the field on a raised, rounded panel.
+    // Drop-downs: the chevron inside the field at its end side, the list under
+    // the field on a raised, rounded panel.
     css += QStringLiteral(
-               "QComboBox { padding-right: 30px; padding-left: 10px; }\n"
-               "QComboBox:focus { padding-right: 29px; padding-left: 9px; }\n"
-               "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 30px;"
+               "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px;"
                " border: none; background: transparent; }\n"
+               "QComboBox::down-arrow { image: url(%6); width: 12px; height: 12px; }\n"
+               "QComboBox::down-arrow:disabled { image: url(%7); }\n"
                "QComboBox QAbstractItemView { background: %1; border: 1px solid %2; border-radius: 12px; padding: 4px;"
                " outline: 0; }\n"
                "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 10px; border-radius: 6px; color: %3; }\n"
                "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; }\n")
-               .arg(c(t.surfaceRaised), c(t.border), c(t.textPrimary), c(t.primarySoft), c(t.primary));
+               .arg(c(t.surfaceRaised), c(t.border), c(t.textPrimary), c(t.primarySoft), c(t.primary),
+                    DvStyle::chevronImage(t.textMuted), DvStyle::chevronImage(t.textSubtle));
     css += QStringLiteral(
                "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 8px; }\n"
                "QMenu { background: %1; border: 1px solid %3; }\n"

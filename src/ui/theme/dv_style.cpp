@@ -3,15 +3,35 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 
 namespace dv {
 
 DvStyle::DvStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+QString DvStyle::chevronImage(const QColor& color) {
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chevron-%1.png").arg(color.name().mid(1)));
+    if (QFileInfo::exists(path)) return path;
+    constexpr int kSize = 12, kScale = 2;
+    QImage image(kSize * kScale, kSize * kScale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(kScale, kScale);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(2, 4.5), QPointF(6, 8.5), QPointF(10, 4.5)}));
+    p.end();
+    image.save(path);
+    return path;
+}
 
 void DvStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
@@ -71,17 +91,6 @@ void DvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
         p->restore();
         return;
     }
-    case PE_IndicatorArrowDown:
-        if (qobject_cast<const QComboBox*>(widget)) {
-            p->save();
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(QPen(enabled ? t.textMuted : t.textSubtle, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            const QPointF c = QRectF(option->rect).center();
-            p->drawPolyline(QPolygonF({c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)}));
-            p->restore();
-            return;
-        }
-        break;
     default:
         break;
     }

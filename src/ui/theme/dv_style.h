@@ -6,8 +6,8 @@ namespace dv {
 
 // Fusion with the few controls it draws from the palette alone redrawn from
 // the design tokens: the check box (its unchecked box visible on dark
-// surfaces), the focus outline (2 wide in `primary`) and the drop-down's
-// chevron; drop-downs open as a list under the field with up to 12 rows.
+// surfaces) and the focus outline (2 wide in `primary`); drop-downs open as a
+// list under the field with up to 12 rows.
 class DvStyle final : public QProxyStyle {
 public:
     DvStyle();
@@ -20,6 +20,9 @@ public:
                   QStyleHintReturn* returnData) const override;
 
     static constexpr int kComboRows = 12;
+    // A drop-down chevron in `color` as an image file for the style sheet,
+    // which takes images by path only; made once per colour, kept for the run.
+    static QString chevronImage(const QColor& color);
 };
 
 }  // namespace dv

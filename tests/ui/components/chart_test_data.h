@@ -2,10 +2,10 @@
 
 #include "ui/components/dv_bar_chart.h"
 #include "ui/components/dv_line_chart.h"
-#include "l10n/bi_text.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTest>
 
 namespace dv::test {
@@ -16,11 +16,11 @@ QList<LinePoint> netMonths(bool arabic, bool cumulative);
 
 inline QString formatPlain(double v) { return QString::number(v, 'f', 0); }
 
-// Thousands with the suffix of the interface language ("60k" / "60 ألف").
-inline QString formatCompact(double v) {
-    if (std::abs(v) >= 1000)
-        return QString::number(v / 1000, 'g', 3) + bi(QStringLiteral(" ألف"), QStringLiteral("k"));
-    return QString::number(v, 'g', 4);
+// Full numbers with thousands separators ("60,000"): no suffix that would
+// need a word in each language.
+inline QString formatGrouped(double v) {
+    QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(static_cast<qlonglong>(std::llround(v)));
 }
 
 // Shows a chart 600 wide in the given direction.
