@@ -14,8 +14,13 @@ endif()
 # error, leak suppressions for system libraries) into the program, so ctest,
 # the screenshot target and a direct start behave alike without environment
 # variables. ASAN_OPTIONS / UBSAN_OPTIONS / LSAN_OPTIONS still override them.
+# With NO_LEAK_CHECK (the application) leaks are not checked at exit.
 function(dv_sanitizer_defaults target)
+  cmake_parse_arguments(S "NO_LEAK_CHECK" "" "" ${ARGN})
   if(DALVOR_SANITIZE)
     target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/sanitizers/sanitizer_defaults.c")
+    if(S_NO_LEAK_CHECK)
+      target_compile_definitions(${target} PRIVATE DALVOR_NO_LEAK_CHECK)
+    endif()
   endif()
 endfunction()
