@@ -107,6 +107,19 @@ TEST_F(ThemeTest, UncheckedBoxesAndFocusOutlinesAreVisibleInBothThemes) {
             EXPECT_EQ(shot.pixelColor(edge), t.primary) << shot.pixelColor(edge).name().toStdString();
             EXPECT_NE(before.pixelColor(edge), t.primary);
         }
+        {
+            QWidget panel;
+            auto* box = new QCheckBox(QStringLiteral("I wrote the passphrase down"));
+            paintedOnSurface(box, panel);
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+            const QImage shot = panel.grab().toImage();
+            bool outlined = false;
+            for (int y = box->y(); y < box->y() + box->height() && !outlined; ++y)
+                for (int x = box->x(); x < box->x() + box->width() && !outlined; ++x)
+                    outlined = shot.pixelColor(x, y) == t.primary;
+            EXPECT_TRUE(outlined) << "focused check box";
+        }
     }
 }
 
