@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,4 +130,26 @@ TEST_F(ThemeTest, ContrastRatioFollowsTheWcagFormula) {
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
     EXPECT_NEAR(contrastRatio(Qt::red, Qt::red), 1.0, 1e-9);
+}
+
+// A drop-down opens its list under the field, at least as wide as the field,
+// with up to twelve items in view at once.
+TEST_F(ThemeTest, DropDownListsOpenUnderTheFieldShowingTwelveItems) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    QWidget panel;
+    auto* combo = new QComboBox;
+    for (int i = 1; i <= 12; ++i) combo->addItem(QStringLiteral("هجري (أم القرى) %1").arg(i));
+    auto* column = new QVBoxLayout(&panel);
+    column->addWidget(combo);
+    column->addStretch(1);
+    panel.resize(260, 120);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    EXPECT_GE(popup->width(), combo->width());
+    EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(), combo->mapToGlobal(QPoint(0, combo->height())).y() - 1);
+    EXPECT_EQ(combo->view()->verticalScrollBar()->maximum(), 0);  // all twelve in view
+    combo->hidePopup();
 }
