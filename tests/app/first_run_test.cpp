@@ -1,29 +1,31 @@
 #include "app/root/root_view.h"
 #include "app/router/app_router.h"
 #include "app/scope/app_scope.h"
-#include "app/shell/app_shell.h"
-#include "app/shell/nav_rail.h"
-#include "app/shell/org_brand_header.h"
 #include "core/db/app_database.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/onboarding/presentation/onboarding_screen.h"
 #include "features/onboarding/type_text.h"
-#include "features/settings_branding/data/organization_repository.h"
-#include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
-#include "support/nested_loop_secure_store.h"
+#include "features/settings_branding/data/organization_repository.h"
 #include "support/test_env.h"
 
-#include <QApplication>
+#include "app/shell/app_shell.h"
+#include "app/shell/nav_rail.h"
+#include "app/shell/org_brand_header.h"
+#include "l10n/bi_text.h"
+#include "support/nested_loop_secure_store.h"
+
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QUuid>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -78,13 +80,13 @@ struct FirstRunCase {
     friend void PrintTo(const FirstRunCase& c, std::ostream* os) { *os << c.language; }
 };
 
-class FirstRunTest : public ::testing::TestWithParam<FirstRunCase> {};
+class FirstRunFlow : public ::testing::TestWithParam<FirstRunCase> {};
 
 }  // namespace
 
 // From an empty database through the four steps to the shell, typed and
 // clicked as a person would, then a second start on the same file.
-TEST_P(FirstRunTest, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
+TEST_P(FirstRunFlow, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
     const FirstRunCase& c = GetParam();
     const bool english = QLatin1String(c.language) == QLatin1String("en");
     const QString root = newRoot();
@@ -188,11 +190,11 @@ TEST_P(FirstRunTest, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
     EXPECT_EQ(view.layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, FirstRunTest,
+INSTANTIATE_TEST_SUITE_P(Languages, FirstRunFlow,
                          ::testing::Values(FirstRunCase{"ar", "مكتب الريان"}, FirstRunCase{"en", "Al Rayyan"}),
                          [](const auto& info) { return std::string(info.param.language); });
 
-TEST(FirstRunServicesTest, TheShellReadsItsSettingsFromTheDatabase) {
+TEST(FirstRunTest, TheShellReadsItsSettingsFromTheDatabase) {
     RunFixture run;
     ASSERT_TRUE(awaitResult(run.scope->organizations().setSetting(QStringLiteral("close_to_tray"), QStringLiteral("1"))).isOk());
     auto value = awaitResult(run.scope->shell().hooks().getSetting(QStringLiteral("close_to_tray")));
@@ -200,8 +202,8 @@ TEST(FirstRunServicesTest, TheShellReadsItsSettingsFromTheDatabase) {
     EXPECT_EQ(awaitResult(run.scope->shell().hooks().getSetting(QStringLiteral("last_backup_at"))), std::nullopt);
 }
 
-TEST(FirstRunServicesTest, ADatabaseThatCannotBeOpenedShowsItsFailureCode) {
-    const QString root = newRoot();
+TEST(FirstRunTest, ADatabaseThatCannotBeOpenedShowsItsFailureCode) {
+    const QString root = test::tempDir(QStringLiteral("first-run/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     {
         RunFixture first(root);
         ASSERT_TRUE(awaitResult(first.scope->organizations().getOrg()).isOk());  // made with the right key

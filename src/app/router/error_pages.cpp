@@ -7,19 +7,15 @@
 #include <QLabel>
 
 namespace dv {
-namespace {
-// A path or code inside Arabic text reads left to right as one piece. An
-// embedding (LRE ... PDF): the labels' text layout in Qt 6.4 drops the
-// isolate marks and lets "/nowhere" come out as "nowhere/".
-QString leftToRightPiece(const QString& text) { return QChar(0x202A) + text + QChar(0x202C); }
-}  // namespace
 
 QWidget* makeNotFoundPage(const QString& location) {
     auto* page = new DvPage(bi(QStringLiteral("الصفحة غير موجودة"), QStringLiteral("Page not found")),
                             new DvEmptyState(DvIcon::Search,
                                              bi(QStringLiteral("لا توجد صفحة بهذا العنوان"),
                                                 QStringLiteral("There is no page at this address")),
-                                             leftToRightPiece(location)));
+                                             // An embedding, not an isolate: Qt 6.4's label layout
+                                             // drops isolates and shows "/nowhere" as "nowhere/".
+                                             QChar(0x202A) + location + QChar(0x202C)));
     page->setObjectName(QStringLiteral("notFoundPage"));
     return page;
 }
@@ -29,7 +25,7 @@ QWidget* makeOrganizationFailurePage(const QString& failureCode) {
         DvIcon::Error, bi(QStringLiteral("تعذّرت قراءة بيانات المنشأة"), QStringLiteral("The office's data could not be read")),
         bi(QStringLiteral("قد يكون مفتاح قاعدة البيانات غير صحيح أو الملف تالفًا. الرمز: "),
            QStringLiteral("The database key may be wrong or the file damaged. Code: ")) +
-            leftToRightPiece(failureCode));
+            QChar(0x2066) + failureCode + QChar(0x2069));
     empty->messageLabel()->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* page = new DvPage(bi(QStringLiteral("خطأ"), QStringLiteral("Error")), empty);
     page->setObjectName(QStringLiteral("organizationFailurePage"));
