@@ -6,6 +6,12 @@ option(DALVOR_SANITIZE "Build with -fsanitize=address,undefined (halt on error)"
 
 if(DALVOR_SANITIZE)
   set(DALVOR_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # g++ warns "may be used uninitialized" about values the sanitizers'
+  # instrumentation hides from its flow analysis (std::variant members); the
+  # plain build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND DALVOR_SANITIZE_FLAGS -Wno-maybe-uninitialized)
+  endif()
   add_compile_options(${DALVOR_SANITIZE_FLAGS})
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -31,5 +31,8 @@ const char *__lsan_default_options(void) {
 const char *__lsan_default_suppressions(void) {
   return
       /* GLib's per-thread and type-system allocations (Qt's event dispatcher, D-Bus). */
-      "leak:libglib-2.0.so\n";
+      "leak:libglib-2.0.so\n"
+      /* The dynamic loader's thread-local blocks of libraries loaded at run
+       * time, which only thread-local storage points to (use_tls=0 above). */
+      "leak:ld-linux-x86-64.so\n";
 }

@@ -4,15 +4,15 @@
 #include "app/scope/app_scope.h"
 #include "app/startup/error_handlers.h"
 #include "app/startup/pending_startup_services.h"
-#include "app/startup/startup_failure_report.h"
 #include "app/startup/startup_sequence.h"
+#include "app/startup/startup_failure_report.h"
 #include "app/window/main_window.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/log_sinks.h"
 #include "core/os/app_folders.h"
 #include "ui/theme/dv_theme.h"
 
-#include <QApplication>
+#include <QMessageBox>
 
 namespace dv {
 
