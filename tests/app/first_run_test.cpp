@@ -160,7 +160,8 @@ TEST_P(FirstRunFlow, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
         EXPECT_EQ(view.windowTitle(), QStringLiteral("مكتب الريان — Dalvor"));
         EXPECT_EQ(values->read(OnboardingFlow::kPassphraseKey).value, QByteArray("correct horse"));
 
-        const auto org = awaitResult(run.scope->organizations().getOrg()).value();
+        OrganizationRepository organizations(run.scope->database());
+        const auto org = awaitResult(organizations.getOrg()).value();
         ASSERT_TRUE(org.has_value());
         EXPECT_EQ(org->defaultLocale, QString::fromLatin1(c.language));
         EXPECT_EQ(org->vatRateBp, 1250);
