@@ -48,6 +48,9 @@ function(dv_test target)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${DALVOR_WARNINGS})
   target_link_libraries(${target} PRIVATE dv_test_support ${T_DEPS})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+  dv_sanitizer_defaults(${target})
+  # NO_PRETTY_VALUES: a test's name never carries its parameter's value (a
+  # random key would make the name differ from build to build).
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

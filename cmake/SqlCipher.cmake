@@ -21,3 +21,9 @@ target_compile_definitions(sqlcipher
 set_source_files_properties(${SQLCIPHER_PKG}/src/sqlite3.c PROPERTIES COMPILE_OPTIONS "-w")
 target_link_libraries(sqlcipher PUBLIC OpenSSL::Crypto Threads::Threads m)
 set_target_properties(sqlcipher PROPERTIES AUTOMOC OFF AUTORCC OFF)
+if(DALVOR_SANITIZE)
+  # SQLCipher is third-party code we never patch: AddressSanitizer still checks
+  # it, UndefinedBehaviorSanitizer does not (its 3.39 amalgamation reads a
+  # page pointer through a typed load in balance_nonroot that UBSan flags).
+  target_compile_options(sqlcipher PRIVATE -fno-sanitize=undefined)
+endif()

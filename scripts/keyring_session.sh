@@ -32,11 +32,17 @@ else
   if [ -n "${DALVOR_KEYRING_PASSPHRASE+x}" ]; then
     passphrase="$DALVOR_KEYRING_PASSPHRASE"
   else
-    [ -r /dev/tty ] || { echo "keyring_session: no terminal to ask for the keyring passphrase; set DALVOR_KEYRING_PASSPHRASE" >&2; exit 1; }
+    # /dev/tty exists even without a terminal; only opening it tells.
+    if ! { : </dev/tty; } 2>/dev/null; then
+      echo "keyring_session: no terminal to ask for the keyring passphrase: set DALVOR_KEYRING_PASSPHRASE and start again" >&2
+      exit 1
+    fi
     read -r -s -p "Keyring passphrase (a new one creates the keyring): " passphrase </dev/tty
     echo >/dev/tty
   fi
   [ -n "$passphrase" ] || { echo "keyring_session: the passphrase is empty" >&2; exit 1; }
+  # Lets Dalvor say that a key it cannot find most likely means a wrong passphrase.
+  export DALVOR_KEYRING_SESSION=1
   if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -w "${XDG_RUNTIME_DIR}" ]; then
     XDG_RUNTIME_DIR="$(mktemp -d)"
     export XDG_RUNTIME_DIR

@@ -12,6 +12,11 @@ cmake --build "$BUILD" --target dalvor
 APP=("$BUILD/src/dalvor" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   APP=(xvfb-run -a -s "-screen 0 1440x900x24" "${APP[@]}")
+  # Nobody sees this display: Dalvor then reports a failed start on standard
+  # error and exits instead of waiting on a dialog.
+  export DALVOR_VIRTUAL_DISPLAY=1
+  echo "run: no display found; Dalvor runs on an invisible virtual display (Xvfb)." >&2
+  echo "run: it has no window you can close; stop it with Ctrl+C in this terminal." >&2
 fi
 has_session_bus() {
   [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && return 0

@@ -29,8 +29,15 @@ if ((${#missing[@]})); then
     fi
   fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq || echo "setup: apt-get update failed; trying the cached package lists" >&2
-  if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+  # An earlier install stopped half-way (Ctrl-C, a time-out) leaves dpkg
+  # half-configured, and apt then refuses everything until it is finished.
+  if [ -n "$(ls -A /var/lib/dpkg/updates 2>/dev/null)" ] || [ -n "$(dpkg --audit 2>/dev/null)" ]; then
+    echo "setup: finishing an interrupted package installation (dpkg --configure -a)"
+    $SUDO dpkg --configure -a
+  fi
+  # apt's own progress lines show while it works (this can take minutes).
+  $SUDO apt-get update || echo "setup: apt-get update failed; trying the cached package lists" >&2
+  if ! $SUDO apt-get install -y --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}"; then
     still=()
     for p in "${missing[@]}"; do
       [ "$p" = npm ] && { command -v npm >/dev/null 2>&1 || still+=(npm); continue; }
@@ -43,6 +50,11 @@ fi
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${DALVOR_BUILD_DIR:-$ROOT/build}"
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# One build folder serves the application, the tests and the screenshots. It is
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (halt on error) so
+# that every test run is also a memory check; DALVOR_SANITIZE=OFF builds
+# without them (e.g. for timing the application).
+SANITIZE="${DALVOR_SANITIZE:-ON}"
+if [ ! -f "$BUILD/build.ninja" ] || ! grep -qx "DALVOR_SANITIZE:BOOL=$SANITIZE" "$BUILD/CMakeCache.txt" 2>/dev/null; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDALVOR_SANITIZE="$SANITIZE"
 fi

@@ -7,6 +7,7 @@
 #include "app/startup/pending_startup_services.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/startup_sequence.h"
+#include "app/startup/startup_failure_report.h"
 #include "app/window/main_window.h"
 #include "app/window/system_tray_host.h"
 #include "core/logging/app_logger.h"
@@ -24,7 +25,7 @@ namespace dv {
 int runWithServices(StartupServices& services, SingleInstance* instance) {
     auto outcome = runStartupSteps(services);
     if (auto* error = std::get_if<StartupError>(&outcome)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Dalvor"), startupFailureMessage(*error));
+        StartupFailureReport::show(*error);
         return 1;
     }
     auto& ready = std::get<StartupReady>(outcome);

@@ -10,12 +10,23 @@
 #include "features/settings_branding/data/organization_repository.h"
 #include "support/test_env.h"
 
+#include "app/shell/app_shell.h"
+#include "app/shell/nav_rail.h"
+#include "app/shell/org_brand_header.h"
+#include "l10n/bi_text.h"
+#include "support/nested_loop_secure_store.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QUuid>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -26,15 +37,21 @@ namespace {
 
 const QString kKey = QStringLiteral("first-run-key-0123456789abcdefghijklmnopq=");
 
-// The application's own wiring over a fresh folder tree: the real database,
-// the organisation it holds, the settings hook; no network, tray or keyring.
+QString newRoot() {
+    return test::tempDir(QStringLiteral("first-run/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+// The application's own wiring over a folder tree: the real database, the
+// organisation it holds, the settings hook; no network, tray or keyring. The
+// secure store answers after a nested event loop, as the keyring does.
 struct RunFixture {
-    explicit RunFixture(QString rootFolder = test::tempDir(QStringLiteral("first-run/") +
-                                                           QUuid::createUuid().toString(QUuid::WithoutBraces)),
-                        const QString& key = kKey)
-        : root(std::move(rootFolder)), prefsStore(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat) {
+    explicit RunFixture(QString rootFolder = newRoot(), const QString& key = kKey,
+                        std::shared_ptr<MemorySecureStore> values = std::make_shared<MemorySecureStore>())
+        : root(std::move(rootFolder)),
+          prefsStore(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat),
+          values(std::move(values)) {
         AppScope::Overrides o;
-        o.secureStore = secure;
+        o.secureStore = std::make_shared<test::NestedLoopSecureStore>(this->values);
         o.folders = std::make_shared<FixedFolders>(root);
         o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 2, 1), QTime(8, 0)));
         o.trayAvailable = [] { return false; };
@@ -42,58 +59,142 @@ struct RunFixture {
         o.shellHooks.makeUpdateBanner = [] { return nullptr; };  // no release feed in tests
         scope = std::make_unique<AppScope>(SecretBytes::fromText(key), prefsStore, std::move(o));
     }
+    ~RunFixture() { CurrentLanguage::set(QStringLiteral("ar")); }
 
     QString root;
     QSettings prefsStore;
-    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<MemorySecureStore> values;
     std::unique_ptr<AppScope> scope;
 };
 
-}  // namespace
-
-TEST(FirstRunTest, AnEmptyDatabaseOpensOnboardingWhichEndsAtTheDashboard) {
-    RunFixture run;
-    RootView view(*run.scope);
+// The window as the application shows it: active, so keyboard focus is real.
+void showActive(RootView& view) {
     view.resize(1280, 800);
     view.show();
-    AppRouter& router = run.scope->router();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router.top() == AppRouter::Top::Onboarding; }, 10000));
-    OnboardingScreen* screen = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (screen = view.findChild<OnboardingScreen*>()) != nullptr; }, 10000));
-
-    auto next = [&] { QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("next")), Qt::LeftButton); };
-    auto type = [&](const char* field, const QString& text) {
-        test::typeText(screen->findChild<QLineEdit*>(QString::fromLatin1(field)), text);
-    };
-    next();
-    type("nameAr", QStringLiteral("مكتب الريان"));
-    type("nameEn", QStringLiteral("Al Rayyan"));
-    next();
-    next();
-    type("passphrase", QStringLiteral("correct horse"));
-    type("confirmation", QStringLiteral("correct horse"));
-    screen->findChild<QCheckBox*>(QStringLiteral("acknowledged"))->setChecked(true);
-    next();
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router.top() == AppRouter::Top::Shell; }, 10000));
-    EXPECT_EQ(router.location(), QStringLiteral("/dashboard"));
-    EXPECT_EQ(run.scope->organization().summary().nameEn, QStringLiteral("Al Rayyan"));
-    EXPECT_EQ(view.windowTitle(), QStringLiteral("مكتب الريان — Dalvor"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.findChild<OnboardingScreen*>() == nullptr; }, 10000));
-    EXPECT_EQ(run.secure->read(OnboardingFlow::kPassphraseKey).value, QByteArray("correct horse"));
-
-    const auto org = awaitResult(run.scope->get<OrganizationRepository>().getOrg()).value();
-    ASSERT_TRUE(org.has_value());
-    EXPECT_EQ(org->defaultLocale, QStringLiteral("ar"));
-    EXPECT_EQ(org->vatRateBp, 1500);
-    auto journal = awaitResult(run.scope->database().run<QString>([](DbSession& s) -> Result<QString> {
-        const SqlRows rows = s.select(QStringLiteral("SELECT entity_id, summary_key FROM change_log"));
-        if (rows.size() != 1) return UnexpectedFailure{};
-        return std::get<QString>(rows.at(0, 0)) + QLatin1Char('|') + std::get<QString>(rows.at(0, 1));
-    }));
-    ASSERT_TRUE(journal.isOk());
-    EXPECT_EQ(journal.value(), org->id + QStringLiteral("|onboarding_completed"));
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
 }
+
+struct FirstRunCase {
+    const char* language;
+    const char* railName;  // the name the rail shows in that language
+    friend void PrintTo(const FirstRunCase& c, std::ostream* os) { *os << c.language; }
+};
+
+class FirstRunFlow : public ::testing::TestWithParam<FirstRunCase> {};
+
+}  // namespace
+
+// From an empty database through the four steps to the shell, typed and
+// clicked as a person would, then a second start on the same file.
+TEST_P(FirstRunFlow, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
+    const FirstRunCase& c = GetParam();
+    const bool english = QLatin1String(c.language) == QLatin1String("en");
+    const QString root = newRoot();
+    auto values = std::make_shared<MemorySecureStore>();
+    {
+        RunFixture run(root, kKey, values);
+        RootView view(*run.scope);
+        showActive(view);
+        AppRouter& router = run.scope->router();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router.top() == AppRouter::Top::Onboarding; }, 10000));
+        OnboardingScreen* screen = nullptr;
+        auto findScreen = [&] {
+            return QTest::qWaitFor([&] { return (screen = view.findChild<OnboardingScreen*>()) != nullptr; }, 10000);
+        };
+        ASSERT_TRUE(findScreen());
+        auto button = [&](const char* name) { return screen->findChild<QPushButton*>(QString::fromLatin1(name)); };
+        auto focused = [&](const char* name) {
+            return QTest::qWaitFor([&] { return QApplication::focusWidget() &&
+                                                QApplication::focusWidget()->objectName() == QLatin1String(name); },
+                                   5000);
+        };
+        // Step 1: the language, which builds the whole interface again.
+        if (english) {
+            QTest::mouseClick(button("lang-en"), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view.layoutDirection() == Qt::LeftToRight; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                screen = view.findChild<OnboardingScreen*>();
+                return screen && button("next")->text() == QLatin1String("Next");
+            }, 10000));
+        }
+        QTest::mouseClick(button("next"), Qt::LeftButton);
+        // Step 2: each step's first field takes the keyboard.
+        ASSERT_TRUE(focused("nameAr"));
+        test::typeText(QApplication::focusWidget(), QStringLiteral("مكتب الريان"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(focused("nameEn"));
+        test::typeText(QApplication::focusWidget(), QStringLiteral("Al Rayyan"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Step 3: the VAT rate, then the calendar chosen with the arrow key.
+        ASSERT_TRUE(focused("vat"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        test::typeText(QApplication::focusWidget(), QStringLiteral("١٢.٥"));
+        auto* calendar = screen->findChild<QComboBox*>(QStringLiteral("calendar"));
+        calendar->setFocus();
+        QTest::keyClick(calendar, Qt::Key_Down);
+        EXPECT_EQ(calendar->currentData().toString(), QStringLiteral("hijri"));
+        QTest::mouseClick(button("next"), Qt::LeftButton);
+        // Step 4: passphrase, confirmation, the box, and finishing.
+        ASSERT_TRUE(focused("passphrase"));
+        test::typeText(QApplication::focusWidget(), QStringLiteral("correct horse"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(focused("confirmation"));
+        test::typeText(QApplication::focusWidget(), QStringLiteral("correct horse"));
+        auto* ack = screen->findChild<QCheckBox*>(QStringLiteral("acknowledged"));
+        QStyleOptionButton box;
+        box.initFrom(ack);
+        QTest::mouseClick(ack, Qt::LeftButton, Qt::NoModifier,
+                          ack->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, ack).center());
+        ASSERT_TRUE(ack->isChecked());
+        EXPECT_EQ(button("next")->text(), english ? QStringLiteral("Start using Dalvor") : QStringLiteral("ابدأ الاستخدام"));
+        QTest::mouseClick(button("next"), Qt::LeftButton);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router.top() == AppRouter::Top::Shell; }, 10000));
+        EXPECT_EQ(router.location(), QStringLiteral("/dashboard"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.findChild<OnboardingScreen*>() == nullptr; }, 10000));
+        AppShell* shell = view.findChild<AppShell*>();
+        ASSERT_NE(shell, nullptr);
+        ASSERT_TRUE(shell->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shell->rail()->header()->nameText() == QString::fromUtf8(c.railName); }, 5000))
+            << shell->rail()->header()->nameText().toStdString();
+        EXPECT_EQ(view.windowTitle(), QStringLiteral("مكتب الريان — Dalvor"));
+        EXPECT_EQ(values->read(OnboardingFlow::kPassphraseKey).value, QByteArray("correct horse"));
+
+        OrganizationRepository organizations(run.scope->database());
+        const auto org = awaitResult(organizations.getOrg()).value();
+        ASSERT_TRUE(org.has_value());
+        EXPECT_EQ(org->defaultLocale, QString::fromLatin1(c.language));
+        EXPECT_EQ(org->vatRateBp, 1250);
+        EXPECT_EQ(org->defaultCalendar, QStringLiteral("hijri"));
+        auto journal = awaitResult(run.scope->database().run<QString>([](DbSession& s) -> Result<QString> {
+            const SqlRows rows = s.select(QStringLiteral("SELECT entity_id, summary_key FROM change_log"));
+            if (rows.size() != 1) return UnexpectedFailure{};
+            return std::get<QString>(rows.at(0, 0)) + QLatin1Char('|') + std::get<QString>(rows.at(0, 1));
+        }));
+        ASSERT_TRUE(journal.isOk());
+        EXPECT_EQ(journal.value(), org->id + QStringLiteral("|onboarding_completed"));
+    }
+
+    // The second start: same file, same keyring, same preferences.
+    RunFixture again(root, kKey, values);
+    RootView view(*again.scope);
+    bool onboardingSeen = false;
+    QObject::connect(&again.scope->router(), &AppRouter::changed, &view,
+                     [&] { onboardingSeen |= again.scope->router().top() == AppRouter::Top::Onboarding; });
+    showActive(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* shell = view.findChild<AppShell*>();
+        return shell && shell->isVisible() && shell->rail()->header()->nameText() == QString::fromUtf8(c.railName);
+    }, 10000));
+    EXPECT_FALSE(onboardingSeen);
+    EXPECT_EQ(view.findChild<OnboardingScreen*>(), nullptr);
+    EXPECT_EQ(view.layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstRunFlow,
+                         ::testing::Values(FirstRunCase{"ar", "مكتب الريان"}, FirstRunCase{"en", "Al Rayyan"}),
+                         [](const auto& info) { return std::string(info.param.language); });
 
 TEST(FirstRunTest, TheShellReadsItsSettingsFromTheDatabase) {
     RunFixture run;

@@ -1,3 +1,4 @@
+#include "app/startup/startup_failure_report.h"
 #include "app/startup/startup_sequence.h"
 
 #include "support/test_env.h"
@@ -62,4 +63,24 @@ TEST(StartupTest, AStepsOwnExplanationFollowsTheSummary) {
     const QString message = startupFailureMessage(std::get<StartupError>(outcome));
     EXPECT_TRUE(message.startsWith(QStringLiteral("تعذّر تشغيل دالفور (key). الرمز: DVR-9001")));
     EXPECT_TRUE(message.endsWith(QStringLiteral("افتح حلقة المفاتيح\nUnlock the keyring")));
+}
+
+// On the invisible display that scripts/run.sh makes, a failed start is told
+// on standard error and never waits on a dialog nobody can see.
+TEST(StartupTest, AFailureOnTheVirtualDisplayIsWrittenOutWithoutADialog) {
+    qputenv("DALVOR_VIRTUAL_DISPLAY", "1");
+    EXPECT_FALSE(StartupFailureReport::dialogWanted());
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    StartupFailureReport::show({QStringLiteral("key"), QStringLiteral("DVR-9001"), QStringLiteral("Unlock the keyring")}, err);
+    std::rewind(err);
+    char buffer[512] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, err);
+    std::fclose(err);
+    const QString written = QString::fromUtf8(buffer, qsizetype(n));
+    EXPECT_TRUE(written.contains(QStringLiteral("تعذّر تشغيل دالفور (key)")));
+    EXPECT_TRUE(written.contains(QStringLiteral("Dalvor could not start (key). Code: DVR-9001")));
+    EXPECT_TRUE(written.contains(QStringLiteral("Unlock the keyring")));
+    qunsetenv("DALVOR_VIRTUAL_DISPLAY");
+    EXPECT_TRUE(StartupFailureReport::dialogWanted());
 }

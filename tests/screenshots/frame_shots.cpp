@@ -4,6 +4,7 @@
 #include "app/root/root_view.h"
 #include "app/router/app_router.h"
 #include "app/shell/shell_services.h"
+#include "features/settings_branding/application/app_prefs.h"
 #include "features/settings_branding/application/app_lock_store.h"
 #include "ui/components/dv_page.h"
 #include "ui/components/dv_pill.h"
@@ -58,3 +59,15 @@ DV_SCREENSHOT("ui.kit", [](ShotContext&) {
     filled->setProperty("dvButton", QStringLiteral("filled"));
     return new DvPage(QStringLiteral("العقود · Contracts"), body, {new QPushButton(QStringLiteral("Export")), filled});
 }, QSize(900, 400));
+
+// The rail at the normal and a large text size: labels beside their icons,
+// shortcut hints in one column at the far end.
+DV_SCREENSHOT("shell.rail_scale_1.0", [](ShotContext& c) {
+    c.app().prefs().setTextScale(1.0);
+    return rootAt(c, QStringLiteral("/properties"));
+}, QSize(900, 640));
+
+DV_SCREENSHOT("shell.rail_scale_1.5", [](ShotContext& c) {
+    c.app().prefs().setTextScale(1.5);
+    return rootAt(c, QStringLiteral("/properties"));
+}, QSize(900, 800));

@@ -9,8 +9,10 @@
 #include "features/settings_branding/data/organization_repository.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dv::shots {
@@ -57,6 +59,12 @@ private:
 DV_SCREENSHOT("onboarding.1_language", [](ShotContext& c) { return new OnboardingShot(c, OnboardingFlow::Language); });
 DV_SCREENSHOT("onboarding.2_company", [](ShotContext& c) { return new OnboardingShot(c, OnboardingFlow::Company); });
 DV_SCREENSHOT("onboarding.3_financial", [](ShotContext& c) { return new OnboardingShot(c, OnboardingFlow::Financial); });
+DV_SCREENSHOT("onboarding.3_financial_calendar_open", [](ShotContext& c) {
+    auto* shot = new OnboardingShot(c, OnboardingFlow::Financial);
+    // Opened once the window shows: the list is a pop-up window of its own.
+    QTimer::singleShot(0, shot, [shot] { shot->findChild<QComboBox*>(QStringLiteral("calendar"))->showPopup(); });
+    return shot;
+}, QSize(800, 600));  // within the offscreen screen, which would push the list aside
 DV_SCREENSHOT("onboarding.4_protection", [](ShotContext& c) { return new OnboardingShot(c, OnboardingFlow::Protection); });
 
 }  // namespace dv::shots

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 
 #include <cstdio>
@@ -18,6 +19,20 @@ std::vector<ShotEntry>& registry() {
     return entries;
 }
 }  // namespace dv::shots
+
+namespace {
+// The widget's picture with any open pop-up (a drop-down's list, a menu) drawn
+// over it where it stands on the screen: pop-ups are windows of their own.
+QPixmap withOpenPopups(QWidget& w) {
+    QPixmap shot = w.grab();
+    QPainter p(&shot);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == &w || !top->isVisible() || top->windowType() != Qt::Popup) continue;
+        p.drawPixmap(w.mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->grab());
+    }
+    return shot;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -47,7 +62,7 @@ int main(int argc, char** argv) {
                 const QString file = QStringLiteral("%1/%2-%3-%4.png")
                                          .arg(out, entry.name, QLatin1String(locale),
                                               dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                if (!w->grab().save(file)) {
+                if (!withOpenPopups(*w).save(file)) {
                     std::fprintf(stderr, "could not write %s\n", qPrintable(file));
                     return 1;
                 }

@@ -28,7 +28,7 @@ DvLineChart* lineChart(DvLineVariant variant) {
     auto* chart = new DvLineChart(test::netMonths(arabic(), line),
                                   line ? bi(QStringLiteral("الرصيد التراكمي"), QStringLiteral("Cumulative balance"))
                                        : bi(QStringLiteral("الصافي"), QStringLiteral("Net")),
-                                  test::formatPlain, test::formatCompact, variant);
+                                  test::formatPlain, test::formatGrouped, variant);
     return settled(chart, kChartSize, [chart] { return !chart->isAnimating(); });
 }
 
@@ -60,7 +60,7 @@ QLabel* markerChip(int count) {
 DV_SCREENSHOT("ui.bar_chart", [](ShotContext&) {
     auto* chart = new DvBarChart(test::cashFlowMonths(arabic()), bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")),
                                  bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")), test::formatPlain,
-                                 test::formatCompact);
+                                 test::formatGrouped);
     return settled(chart, kChartSize, [chart] { return chart->grown() && !chart->isAnimating(); });
 }, kChartSize);
 

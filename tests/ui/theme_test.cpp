@@ -1,8 +1,16 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +28,8 @@ TEST_F(ThemeTest, SwitchingBrightnessChangesEveryTokenAtOnce) {
     EXPECT_EQ(DvTheme::tokens(), AppColorTokens::light());
     EXPECT_EQ(DvTheme::tokens().primary, QColor(0x22, 0x30, 0x49));
     int signals_ = 0;
-    QObject::connect(&theme, &DvTheme::changed, [&] { ++signals_; });
+    QObject counting;  // ends the connection with the test, before TearDown applies again
+    QObject::connect(&theme, &DvTheme::changed, &counting, [&] { ++signals_; });
     theme.apply(Brightness::Dark, 1.0);
     EXPECT_EQ(DvTheme::tokens(), AppColorTokens::dark());
     EXPECT_EQ(DvTheme::tokens().background, QColor(0x17, 0x15, 0x14));
@@ -51,4 +60,96 @@ TEST_F(ThemeTest, InputBorderIsPrimaryWhenFocusedAndDangerOnError) {
     const QString css = buildAppTheme(Brightness::Light).styleSheet(1.0);
     EXPECT_TRUE(css.contains(QStringLiteral(":focus { border: 2px solid #223049")));
     EXPECT_TRUE(css.contains(QStringLiteral("*[dvError=\"true\"] { border: 1px solid #b91c1c")));
+}
+
+namespace {
+// A control shown on a surface-coloured panel, grabbed as painted.
+template <typename W>
+QImage paintedOnSurface(W* control, QWidget& panel) {
+    panel.setProperty("dvSurface", QStringLiteral("surface"));
+    panel.setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(&panel);
+    column->addWidget(control);
+    panel.resize(240, 80);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&panel));
+    return panel.grab().toImage();
+}
+}  // namespace
+
+// Controls stand out from their background in both themes (3:1 for controls),
+// and keyboard focus shows as an outline in `primary`.
+TEST_F(ThemeTest, UncheckedBoxesAndFocusOutlinesAreVisibleInBothThemes) {
+    for (Brightness b : {Brightness::Light, Brightness::Dark}) {
+        DvTheme::instance().apply(b, 1.0);
+        const AppColorTokens& t = DvTheme::tokens();
+        {
+            QWidget panel;
+            auto* box = new QCheckBox(QStringLiteral("كتبتُ عبارة المرور"));
+            const QImage shot = paintedOnSurface(box, panel);
+            QStyleOptionButton opt;
+            opt.initFrom(box);
+            const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box)
+                                        .translated(box->pos());
+            double best = 1;
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                best = std::max(best, contrastRatio(shot.pixelColor(x, indicator.center().y()), t.surface));
+            EXPECT_GE(best, 3.0) << (b == Brightness::Dark ? "dark" : "light");
+        }
+        {
+            QWidget panel;
+            auto* button = new QPushButton(QStringLiteral("Back"));
+            paintedOnSurface(button, panel);
+            button->clearFocus();
+            const QImage before = panel.grab().toImage();
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }));
+            const QImage shot = panel.grab().toImage();
+            const QPoint edge = button->geometry().topLeft() + QPoint(button->width() / 2, 1);
+            EXPECT_EQ(shot.pixelColor(edge), t.primary) << shot.pixelColor(edge).name().toStdString();
+            EXPECT_NE(before.pixelColor(edge), t.primary);
+        }
+        {
+            QWidget panel;
+            auto* box = new QCheckBox(QStringLiteral("I wrote the passphrase down"));
+            paintedOnSurface(box, panel);
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+            const QImage shot = panel.grab().toImage();
+            bool outlined = false;
+            for (int y = box->y(); y < box->y() + box->height() && !outlined; ++y)
+                for (int x = box->x(); x < box->x() + box->width() && !outlined; ++x)
+                    outlined = shot.pixelColor(x, y) == t.primary;
+            EXPECT_TRUE(outlined) << "focused check box";
+        }
+    }
+}
+
+TEST_F(ThemeTest, ContrastRatioFollowsTheWcagFormula) {
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+    EXPECT_NEAR(contrastRatio(Qt::red, Qt::red), 1.0, 1e-9);
+}
+
+// A drop-down opens its list under the field, at least as wide as the field,
+// with up to twelve items in view at once.
+TEST_F(ThemeTest, DropDownListsOpenUnderTheFieldShowingTwelveItems) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    QWidget panel;
+    auto* combo = new QComboBox;
+    for (int i = 1; i <= 12; ++i) combo->addItem(QStringLiteral("هجري (أم القرى) %1").arg(i));
+    auto* column = new QVBoxLayout(&panel);
+    column->addWidget(combo);
+    column->addStretch(1);
+    panel.resize(260, 120);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    EXPECT_GE(popup->width(), combo->width());
+    EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(), combo->mapToGlobal(QPoint(0, combo->height())).y() - 1);
+    EXPECT_EQ(combo->view()->verticalScrollBar()->maximum(), 0);  // all twelve in view
+    combo->hidePopup();
 }

@@ -14,7 +14,9 @@ QWidget* makeNotFoundPage(const QString& location) {
                             new DvEmptyState(DvIcon::Search,
                                              bi(QStringLiteral("لا توجد صفحة بهذا العنوان"),
                                                 QStringLiteral("There is no page at this address")),
-                                             QChar(0x2066) + location + QChar(0x2069)));
+                                             // An embedding, not an isolate: Qt 6.4's label layout
+                                             // drops isolates and shows "/nowhere" as "nowhere/".
+                                             QChar(0x202A) + location + QChar(0x202C)));
     page->setObjectName(QStringLiteral("notFoundPage"));
     return page;
 }

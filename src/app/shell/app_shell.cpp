@@ -53,8 +53,16 @@ AppShell::AppShell(AppScope& scope, QWidget* parent)
     refresh();
 }
 
+void AppShell::applyWindowTitle() {
+    const OrganizationSource& org = scope_.organization();
+    if (org.state() == OrganizationSource::State::Present)
+        window()->setWindowTitle(org.summary().nameAr + QStringLiteral(" — Dalvor"));
+}
+
 void AppShell::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // Built before it was placed in the window, the shell titles the window now.
+    applyWindowTitle();
     // The shortcuts answer while the focus is anywhere inside the shell.
     if (!isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
 }
@@ -93,9 +101,7 @@ void AppShell::refresh() {
             tray->setCloseToTray(v == QStringLiteral("1"));
         });
     }
-    const OrganizationSource& org = scope_.organization();
-    if (org.state() == OrganizationSource::State::Present)
-        window()->setWindowTitle(org.summary().nameAr + QStringLiteral(" — Dalvor"));
+    applyWindowTitle();
 
     AppRouter& router = scope_.router();
     const int current = router.currentBranch();

@@ -32,6 +32,7 @@ protected:
 
 private:
     void addShortcuts();
+    void applyWindowTitle();
     void tapItem(int index);
 
     AppScope& scope_;

@@ -1,9 +1,11 @@
 #include "app/shell/nav_item.h"
 
+#include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace dv {
 namespace {
@@ -32,6 +34,26 @@ QSize NavItem::sizeHint() const {
     return {220, kOuterY * 2 + kPadY * 2 + h};
 }
 
+NavItem::Geometry NavItem::geometry() const {
+    const QRect box = QRectF(rect()).adjusted(kOuterX, kOuterY, -kOuterX, -kOuterY).toRect();
+    const QRect inner = box.adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    const Qt::LayoutDirection dir = layoutDirection();
+    // Laid out left to right, then mirrored: the icon at the start edge, the
+    // hint in a column at the far end, the label right beside the icon.
+    const int hintWidth = digit_ ? QFontMetrics(hintFont()).horizontalAdvance(hintText()) : 0;
+    const QRect icon(inner.left(), inner.center().y() - kIcon / 2, kIcon, kIcon);
+    const QRect hint(inner.right() - hintWidth + 1, inner.top(), hintWidth, inner.height());
+    const QRect room = inner.adjusted(kIcon + kGap, 0, digit_ ? -(hintWidth + 6) : 0, 0);
+    Geometry g;
+    g.icon = QStyle::visualRect(dir, inner, icon);
+    g.hint = digit_ ? QStyle::visualRect(dir, inner, hint) : QRect();
+    g.labelRoom = QStyle::visualRect(dir, inner, room);
+    g.label = leadingText(labelFont(selected_), g.labelRoom, text(), dir).rect;
+    return g;
+}
+
+QString NavItem::hintText() const { return digit_ ? QStringLiteral("Ctrl+") + QString::number(*digit_) : QString(); }
+
 void NavItem::paintEvent(QPaintEvent*) {
     const AppColorTokens& t = DvTheme::tokens();
     QPainter p(this);
@@ -42,32 +64,24 @@ void NavItem::paintEvent(QPaintEvent*) {
     if (selected_) p.fillPath(shape, t.primarySoft);
     else if (underMouse()) p.fillPath(shape, t.background);
 
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const Qt::LayoutDirection dir = layoutDirection();
     if (selected_) {
-        const qreal x = rtl ? box.right() - 3 : box.left();
+        const qreal x = dir == Qt::RightToLeft ? box.right() - 3 : box.left();
         QPainterPath bar;
         bar.addRoundedRect(QRectF(x, box.top() + 7, 3, box.height() - 14), 2, 2);
         p.fillPath(bar, t.accent);
     }
-    const QRect inner = box.toRect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
-    const QRect icon(rtl ? inner.right() - kIcon + 1 : inner.left(), inner.center().y() - kIcon / 2, kIcon, kIcon);
-    p.drawPixmap(icon, dvIconPixmap(icon_, selected_ ? t.primary : t.textMuted, kIcon, devicePixelRatioF()));
-
-    QRect label = inner.adjusted(rtl ? 0 : kIcon + kGap, 0, rtl ? -(kIcon + kGap) : 0, 0);
+    const Geometry g = geometry();
+    p.drawPixmap(g.icon, dvIconPixmap(icon_, selected_ ? t.primary : t.textMuted, kIcon, devicePixelRatioF()));
     if (digit_) {
-        const QString hint = QStringLiteral("Ctrl+") + QString::number(*digit_);
         p.setFont(hintFont());
         p.setPen(t.textSubtle);
-        const int w = QFontMetrics(hintFont()).horizontalAdvance(hint);
-        const QRect hintRect(rtl ? label.left() : label.right() - w + 1, label.top(), w, label.height());
         // The hint is Latin text and always reads left to right.
-        p.drawText(hintRect, Qt::AlignVCenter | Qt::AlignHCenter, hint);
-        label.adjust(rtl ? w + 6 : 0, 0, rtl ? 0 : -(w + 6), 0);
+        drawLeadingText(p, g.hint, hintText(), Qt::LeftToRight);
     }
     p.setFont(labelFont(selected_));
     p.setPen(selected_ ? t.primary : t.textMuted);
-    p.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-               QFontMetrics(labelFont(selected_)).elidedText(text(), Qt::ElideRight, label.width()));
+    drawLeadingText(p, g.labelRoom, text(), dir);
 }
 
 }  // namespace dv

@@ -18,12 +18,23 @@ public:
     bool isSelected() const { return selected_; }
     QSize sizeHint() const override;
 
+    // Where the parts are painted, in the item's own coordinates.
+    struct Geometry {
+        QRect icon;
+        QRect hint;       // empty without a shortcut
+        QRect labelRoom;  // the room between icon and hint
+        QRect label;      // the text inside it, at its start edge
+    };
+    Geometry geometry() const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
 
 private:
+    QString hintText() const;
+
     DvIcon icon_;
     std::optional<int> digit_;
     bool selected_ = false;

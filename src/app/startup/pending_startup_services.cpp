@@ -38,6 +38,16 @@ Result<DbKey> PendingStartupServices::obtainDatabaseKey() {
     if (outcome.ok()) return outcome.key;
     AppLogger::of(QStringLiteral("bootstrap")).error(QStringLiteral("the database key could not be had"), outcome.failure->detail);
     failureMessage_ = outcome.failure->message();
+    // In the private keyring session of scripts/run.sh the keyring was opened
+    // with a passphrase given at start: a key that is missing or unreadable
+    // there almost always means that passphrase was not the first one.
+    if (qEnvironmentVariableIsSet("DALVOR_KEYRING_SESSION") && outcome.failure->kind != DbKeyFailure::Kind::KeyringUnavailable)
+        failureMessage_ = QStringLiteral(
+                              "عبارة مرور حلقة المفاتيح لم تفتح المفتاح المحفوظ. أعد التشغيل بالعبارة التي استُخدمت أول مرة "
+                              "(DALVOR_KEYRING_PASSPHRASE).\n"
+                              "The keyring passphrase did not unlock the stored key. Start again with the passphrase used "
+                              "the first time (DALVOR_KEYRING_PASSPHRASE).\n\n") +
+                          failureMessage_;
     return UnexpectedFailure{};
 }
 

@@ -3,6 +3,9 @@
 #include <qt6keychain/keychain.h>
 
 #include <QEventLoop>
+#include <QPromise>
+
+#include <memory>
 
 namespace dv {
 namespace {
@@ -31,6 +34,32 @@ void runJob(QKeychain::Job& job) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+SecureStore::ReadResult readResultOf(const QKeychain::ReadPasswordJob& job) {
+    SecureStore::ReadResult result;
+    result.status = statusOf(job.error());
+    if (result.status == SecureStore::Status::Ok)
+        result.value = job.binaryData();
+    else
+        result.error = job.errorString();
+    return result;
+}
+
+// Starts a job that deletes itself once finished; `answer` turns it into the future's value.
+template <typename T, typename JobT, typename Answer>
+QFuture<T> startAsync(JobT* job, Answer answer) {
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    QObject::connect(job, &QKeychain::Job::finished, job, [promise, job, answer = std::move(answer)] {
+        promise->addResult(answer(*job));
+        promise->finish();
+    });
+    job->start();
+    return future;
+}
+
 }  // namespace
 
 KeychainSecureStore::KeychainSecureStore(QString service) : service_(std::move(service)) {}
@@ -39,13 +68,7 @@ SecureStore::ReadResult KeychainSecureStore::read(const QString& key) {
     QKeychain::ReadPasswordJob job(service_);
     job.setKey(key);
     runJob(job);
-    ReadResult result;
-    result.status = statusOf(job.error());
-    if (result.status == Status::Ok)
-        result.value = job.binaryData();
-    else
-        result.error = job.errorString();
-    return result;
+    return readResultOf(job);
 }
 
 SecureStore::Status KeychainSecureStore::write(const QString& key, const QByteArray& value) {
@@ -61,6 +84,25 @@ SecureStore::Status KeychainSecureStore::remove(const QString& key) {
     job.setKey(key);
     runJob(job);
     return statusOf(job.error());
+}
+
+QFuture<SecureStore::ReadResult> KeychainSecureStore::readAsync(const QString& key) {
+    auto* job = new QKeychain::ReadPasswordJob(service_);
+    job->setKey(key);
+    return startAsync<ReadResult>(job, [](const QKeychain::ReadPasswordJob& j) { return readResultOf(j); });
+}
+
+QFuture<SecureStore::Status> KeychainSecureStore::writeAsync(const QString& key, const QByteArray& value) {
+    auto* job = new QKeychain::WritePasswordJob(service_);
+    job->setKey(key);
+    job->setBinaryData(value);
+    return startAsync<Status>(job, [](const QKeychain::WritePasswordJob& j) { return statusOf(j.error()); });
+}
+
+QFuture<SecureStore::Status> KeychainSecureStore::removeAsync(const QString& key) {
+    auto* job = new QKeychain::DeletePasswordJob(service_);
+    job->setKey(key);
+    return startAsync<Status>(job, [](const QKeychain::DeletePasswordJob& j) { return statusOf(j.error()); });
 }
 
 }  // namespace dv

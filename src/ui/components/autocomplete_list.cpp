@@ -1,5 +1,6 @@
 #include "ui/components/autocomplete_list.h"
 
+#include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QKeyEvent>
@@ -29,26 +30,18 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const AppColorTokens& t = DvTheme::tokens();
         QPainter p(this);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
         for (int i = 0; i < list_.rows_.size(); ++i) {
             const AutocompleteRow& row = list_.rows_[i];
-            const QRect r(0, list_.rowTop(i), width(), list_.rowHeight(i));
             const bool lit = i == list_.highlighted_;
-            if (lit) p.fillRect(r, t.primarySoft);
-            const QRect text = r.adjusted(kPadX, kPadY, -kPadX, -kPadY);
-            const QFontMetrics main(mainFont());
+            if (lit) p.fillRect(QRect(0, list_.rowTop(i), width(), list_.rowHeight(i)), t.primarySoft);
+            const AutocompleteList::RowText lines = list_.rowText(i, width());
             p.setFont(mainFont());
             p.setPen(lit ? t.primary : t.textPrimary);
-            const bool twoLines = list_.kind_ == AutocompleteList::Kind::suggestions && !row.subtitle.isEmpty();
-            const QRect mainRect = twoLines ? QRect(text.left(), text.top(), text.width(), main.height()) : text;
-            p.drawText(mainRect, start | Qt::AlignVCenter, main.elidedText(row.text, Qt::ElideRight, text.width()));
-            if (twoLines) {
-                const QFontMetrics sub(subtitleFont());
+            drawLeadingText(p, lines.main, row.text, layoutDirection());
+            if (!lines.subtitle.isEmpty()) {
                 p.setFont(subtitleFont());
                 p.setPen(t.textSubtle);
-                p.drawText(QRect(text.left(), mainRect.bottom() + 1, text.width(), sub.height()),
-                           start | Qt::AlignVCenter, sub.elidedText(row.subtitle, Qt::ElideRight, text.width()));
+                drawLeadingText(p, lines.subtitle, row.subtitle, layoutDirection());
             }
         }
     }
@@ -82,6 +75,18 @@ int AutocompleteList::rowHeight(int row) const {
     const int main = QFontMetrics(mainFont()).height();
     const int sub = rows_.value(row).subtitle.isEmpty() ? 0 : QFontMetrics(subtitleFont()).height() + 1;
     return 2 * kPadY + main + sub;
+}
+
+AutocompleteList::RowText AutocompleteList::rowText(int row, int rowWidth) const {
+    const QRect text = QRect(0, rowTop(row), rowWidth, rowHeight(row)).adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    const bool twoLines = kind_ == Kind::suggestions && !rows_.value(row).subtitle.isEmpty();
+    if (!twoLines) return {text, {}};
+    const QRect main(text.left(), text.top(), text.width(), QFontMetrics(mainFont()).height());
+    return {main, QRect(text.left(), main.bottom() + 1, text.width(), QFontMetrics(subtitleFont()).height())};
+}
+
+QRect AutocompleteList::paintedText(int row) const {
+    return leadingText(mainFont(), rowText(row, view_->width()).main, rows_.value(row).text, layoutDirection()).rect;
 }
 
 int AutocompleteList::rowTop(int row) const {

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 class QScrollArea;
@@ -29,6 +30,15 @@ public:
     QSize fittedSize(int preferredWidth) const;
     int rowTop(int row) const;
     int rowHeight(int row) const;
+    // The boxes of a row's main line and subtitle (empty for one line) in
+    // the painted list, a row `rowWidth` wide.
+    struct RowText {
+        QRect main;
+        QRect subtitle;
+    };
+    RowText rowText(int row, int rowWidth) const;
+    // Where a row's main text is painted, at the start edge of its line.
+    QRect paintedText(int row) const;
 
 signals:
     void picked(int row);

@@ -3,6 +3,7 @@
 #include "core/formatting/dual_date.h"
 #include "l10n/bi_text.h"
 #include "ui/components/hijri_entry.h"
+#include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QCalendarWidget>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -71,6 +73,14 @@ public:
                                                      : QLocale(QLocale::English, QLocale::UnitedStates);
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         setLocale(locale);
+        // The year in the month header is a number: ASCII digits in both
+        // languages. The header's button copies the year field's text.
+        if (auto* year = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) {
+            QLocale digits(QLocale::English, QLocale::UnitedStates);
+            digits.setNumberOptions(QLocale::OmitGroupSeparator);
+            year->setLocale(digits);
+            if (auto* shown = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"))) shown->setText(year->text());
+        }
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
         if (auto* view = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
@@ -171,6 +181,8 @@ DualDateDialog::DualDateDialog(QDate initial, QWidget* parent) : QDialog(parent)
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setProperty("dvTone", "primary");
     preview_->setStyleSheet(fontRule(kDateTextSize, 600));
+    // The preview is the Arabic dual date in both languages: it reads right to left.
+    preview_->setLayoutDirection(Qt::RightToLeft);
     column->addWidget(preview_);
     column->addSpacing(16);
 
@@ -233,10 +245,13 @@ void DualDateDialog::setHijriError(bool error) {
     repolish(hijri_);
 }
 
-std::optional<QDate> showDualDatePicker(QWidget* parent, QDate initial) {
-    DualDateDialog dialog(initial, parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.selectedDate();
+void showDualDatePicker(QWidget* parent, QDate initial, std::function<void(QDate)> onConfirmed) {
+    // open(), not exec(): no nested event loop under a caller the router may delete.
+    auto* dialog = new DualDateDialog(initial, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, parent,
+                     [dialog, onConfirmed = std::move(onConfirmed)] { onConfirmed(dialog->selectedDate()); });
+    dialog->open();
 }
 
 DvDualDateField::DvDualDateField(const QString& label, QDate value, QWidget* parent)
@@ -259,10 +274,10 @@ void DvDualDateField::setValue(QDate value) {
 QString DvDualDateField::text() const { return formatDualDate(value_); }
 
 void DvDualDateField::openPicker() {
-    if (const std::optional<QDate> picked = showDualDatePicker(this, value_)) {
-        setValue(*picked);
-        emit changed(*picked);
-    }
+    showDualDatePicker(this, value_, [this](QDate picked) {
+        setValue(picked);
+        emit changed(picked);
+    });
 }
 
 QSize DvDualDateField::sizeHint() const {
@@ -302,7 +317,7 @@ void DvDualDateField::paintEvent(QPaintEvent*) {
 
     p.setFont(DvTheme::font(kDateTextSize, 400));
     p.setPen(t.textPrimary);
-    p.drawText(box.adjusted(10, 0, -10, 0), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+    drawLeadingText(p, box.toRect().adjusted(10, 0, -10, 0), text(), layoutDirection());
 }
 
 void DvDualDateField::mouseReleaseEvent(QMouseEvent* e) {

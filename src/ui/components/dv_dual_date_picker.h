@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDate>
 #include <QDialog>
 #include <QWidget>
@@ -46,9 +48,10 @@ private:
     QPushButton* confirm_;
 };
 
-// Shows the dialog modally; the confirmed date, or none when it was closed any
-// other way.
-std::optional<QDate> showDualDatePicker(QWidget* parent, QDate initial);
+// Opens the dialog window-modal and returns at once; `onConfirmed` gets the
+// confirmed date (never called when the dialog is closed any other way, or
+// when `parent` is gone).
+void showDualDatePicker(QWidget* parent, QDate initial, std::function<void(QDate)> onConfirmed);
 
 // The date input of the forms: a read-only field showing its date in both
 // calendars (always in the Arabic form). A click, Enter or Space opens the

@@ -43,6 +43,12 @@ void DvTabButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (underMouse()) p.fillRect(rect().adjusted(0, 0, 0, -kLine), t.primarySoft);
     if (selected_) p.fillRect(QRect(0, height() - kLine, width(), kLine), t.primary);
+    if (hasFocus()) {
+        // Keyboard focus: the 2-wide outline in `primary`, as every control shows it.
+        p.setPen(QPen(t.primary, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1 - kLine), 6, 6);
+    }
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QFontMetrics lf(labelFont());

@@ -1,5 +1,6 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/theme/dv_style.h"
 #include "ui/theme/text_styles.h"
 
 #include <cmath>
@@ -89,6 +90,13 @@ QString AppTheme::styleSheet(qreal s) const {
                "QPushButton[dvButton=\"text\"]:hover { background: %4; }\n")
                .arg(c(t.border), c(t.textPrimary), px(13, s), c(t.primarySoft), c(t.textSubtle), c(t.primary),
                     c(t.onPrimary), c(t.textMuted));
+    // Keyboard focus: a 2-wide outline in `primary` (inside a filled button, whose
+    // fill is already `primary`, a ring in `onPrimary`); padding gives back the width.
+    css += QStringLiteral(
+               "QPushButton:focus { border: 2px solid %1; padding: 0 13px; }\n"
+               "QPushButton[dvButton=\"filled\"]:focus { border: 2px solid %2; padding: 0 12px; }\n"
+               "QPushButton[dvButton=\"text\"]:focus { border: 2px solid %1; padding: 0 10px; }\n")
+               .arg(c(t.primary), c(t.onPrimary));
     // Inputs: 1-wide border, 2-wide primary when focused, danger on error.
     css += QStringLiteral(
                "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox {"
@@ -98,6 +106,19 @@ QString AppTheme::styleSheet(qreal s) const {
                " QDoubleSpinBox:focus { border: 2px solid %3; padding: 6px 9px; }\n"
                "*[dvError=\"true\"] { border: 1px solid %5; }\n")
                .arg(c(t.surface), c(t.border), c(t.primary), c(t.onPrimary), c(t.danger));
+    // Drop-downs: the chevron inside the field at its end side, the list under
+    // the field on a raised, rounded panel.
+    css += QStringLiteral(
+               "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px;"
+               " border: none; background: transparent; }\n"
+               "QComboBox::down-arrow { image: url(%6); width: 12px; height: 12px; }\n"
+               "QComboBox::down-arrow:disabled { image: url(%7); }\n"
+               "QComboBox QAbstractItemView { background: %1; border: 1px solid %2; border-radius: 12px; padding: 4px;"
+               " outline: 0; }\n"
+               "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 10px; border-radius: 6px; color: %3; }\n"
+               "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; }\n")
+               .arg(c(t.surfaceRaised), c(t.border), c(t.textPrimary), c(t.primarySoft), c(t.primary),
+                    DvStyle::chevronImage(t.textMuted), DvStyle::chevronImage(t.textSubtle));
     css += QStringLiteral(
                "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 8px; }\n"
                "QMenu { background: %1; border: 1px solid %3; }\n"

@@ -1,9 +1,11 @@
 #include "ui/theme/dv_theme.h"
 
+#include "ui/theme/dv_style.h"
+
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QStyle>
-#include <QStyleFactory>
 
 namespace dv {
 
@@ -38,9 +40,14 @@ void DvTheme::apply(Brightness brightness, qreal textScale) {
     applied_ = true;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         loadFonts();
-        // Fusion draws every control from the palette, the same on every platform.
-        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // Fusion draws every control from the palette, the same on every
+        // platform; DvStyle redraws what the palette alone cannot make visible.
+        // (With a style sheet, QApplication::style() is the sheet's wrapper.)
+        static QPointer<DvStyle> installed;
+        if (!installed) {
+            installed = new DvStyle;
+            QApplication::setStyle(installed);
+        }
         QApplication::setPalette(theme_.palette());
         QApplication::setFont(dvFont(14, 400, textScale_));
         app->setStyleSheet(theme_.styleSheet(textScale_));

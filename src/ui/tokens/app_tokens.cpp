@@ -1,5 +1,8 @@
 #include "ui/tokens/app_tokens.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace dv {
 namespace {
 QColor hex(QRgb v) { return QColor::fromRgb(v); }
@@ -23,6 +26,18 @@ const AppColorTokens& AppColorTokens::dark() {
         hex(0x2A2110), hex(0xF87171), hex(0x2A1414), hex(0x059669), hex(0xA855F7),
     };
     return t;
+}
+
+namespace {
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace dv

@@ -37,4 +37,8 @@ struct AppColorTokens {
     bool operator==(const AppColorTokens&) const = default;
 };
 
+// WCAG contrast ratio of two opaque colours, 1 to 21. Controls need 3 against
+// what surrounds them, body text 4.5.
+double contrastRatio(const QColor& a, const QColor& b);
+
 }  // namespace dv

@@ -40,7 +40,9 @@ TEST_P(DatabaseOpening, NewFileIsEncryptedAndReopensWithItsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DatabaseOpening,
-                         ::testing::Values(DbKeyStore::newKey(), QStringLiteral("it's a key with 'quotes'")));
+                         ::testing::Values(DbKeyStore::newKey(), QStringLiteral("it's a key with 'quotes'")),
+                         // Names that stay the same from build to build, whatever the random key.
+                         [](const auto& info) { return std::string(info.index == 0 ? "RandomKey" : "KeyWithQuotes"); });
 
 TEST_F(DbTest, PlainFileIsEncryptedWithItsRowsAndVersionAndOnlyOnce) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,24 @@ TEST_F(KeyringIntegration, StoresReadsAndRemovesASecret) {
     EXPECT_EQ(read.value, secret);
     EXPECT_EQ(store.remove(QStringLiteral("probe")), SecureStore::Status::Ok);
     EXPECT_EQ(store.read(QStringLiteral("probe")).status, SecureStore::Status::NotFound);
+}
+
+template <typename T>
+T answerOf(QFuture<T> future) {
+    EXPECT_FALSE(future.isFinished());  // never answered before returning
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+    return future.result();
+}
+
+// The calls the running application makes: answered later, without a nested loop.
+TEST_F(KeyringIntegration, AsynchronousCallsStoreReadAndRemove) {
+    const QByteArray secret("correct horse battery");
+    EXPECT_EQ(answerOf(store.writeAsync(QStringLiteral("probe-async"), secret)), SecureStore::Status::Ok);
+    const SecureStore::ReadResult read = answerOf(store.readAsync(QStringLiteral("probe-async")));
+    EXPECT_EQ(read.status, SecureStore::Status::Ok);
+    EXPECT_EQ(read.value, secret);
+    EXPECT_EQ(answerOf(store.removeAsync(QStringLiteral("probe-async"))), SecureStore::Status::Ok);
+    EXPECT_EQ(answerOf(store.readAsync(QStringLiteral("probe-async"))).status, SecureStore::Status::NotFound);
 }
 
 TEST_F(KeyringIntegration, DatabaseKeyIsMadeOnceAndThenReadBack) {
@@ -70,6 +89,9 @@ TEST(KeychainSecureStore, WithoutASessionBusEveryCallIsUnavailable) {
     KeychainSecureStore store(QStringLiteral("dalvor-test"));
     EXPECT_EQ(store.read(QStringLiteral("x")).status, SecureStore::Status::Unavailable);
     EXPECT_EQ(store.write(QStringLiteral("x"), "y"), SecureStore::Status::Unavailable);
+    auto later = store.writeAsync(QStringLiteral("x"), "y");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.isFinished(); }, 10000));
+    EXPECT_EQ(later.result(), SecureStore::Status::Unavailable);
     const DbKeyOutcome r = DbKeyStore::obtain(store, tempDir(QStringLiteral("nobus")) + QStringLiteral("/dalvor.db"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.failure->kind, DbKeyFailure::Kind::KeyringUnavailable);

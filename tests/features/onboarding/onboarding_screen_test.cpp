@@ -78,7 +78,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OnboardingScreenTest, FinishingCreatesTheOrganisationAndThenStoresThePassphrase) {
+TEST_F(OnboardingScreenTest, FinishingStoresThePassphraseAndThenCreatesTheOrganisation) {
     EXPECT_FALSE(child<QPushButton>("back")->isVisible());
     reachProtection();
     EXPECT_EQ(child<QPushButton>("next")->text(), QStringLiteral("Start using Dalvor"));
@@ -139,7 +139,7 @@ TEST_F(OnboardingScreenTest, StepChecksKeepTheUserOnTheStep) {
     EXPECT_FALSE(secure->contains(OnboardingFlow::kPassphraseKey));
 }
 
-TEST_F(OnboardingScreenTest, AFailedCreationShowsItsCodeClearsBusyAndStoresNoPassphrase) {
+TEST_F(OnboardingScreenTest, AFailedCreationShowsItsCodeClearsBusyAndKeepsThePassphrase) {
     ASSERT_TRUE(awaitResult(repo.createOrg(QStringLiteral("gregorian"), QStringLiteral("ar"), QStringLiteral("سابق"),
                                            std::nullopt, 1500))
                     .isOk());
@@ -150,8 +150,19 @@ TEST_F(OnboardingScreenTest, AFailedCreationShowsItsCodeClearsBusyAndStoresNoPas
     EXPECT_EQ(errorShown(), QStringLiteral("DVR-1003"));
     EXPECT_TRUE(child<QPushButton>("next")->isEnabled());
     EXPECT_EQ(step(), OnboardingFlow::Protection);
-    EXPECT_FALSE(secure->contains(OnboardingFlow::kPassphraseKey));
+    EXPECT_EQ(secure->read(OnboardingFlow::kPassphraseKey).value, QByteArray("12345678"));  // finishing again overwrites it
     EXPECT_EQ(orgCount(), 1);
+}
+
+TEST_F(OnboardingScreenTest, AKeyringThatRefusesThePassphraseCreatesNoOrganisation) {
+    reachProtection();
+    typePassphrase(QStringLiteral("12345678"), QStringLiteral("12345678"), true);
+    secure->failWith(SecureStore::Status::Unavailable);
+    clickNext();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->flow().busy(); }, 10000));
+    EXPECT_EQ(errorShown(), AppFailure(UnexpectedFailure{}).code());
+    EXPECT_TRUE(child<QPushButton>("next")->isEnabled());
+    EXPECT_EQ(orgCount(), 0);
 }
 
 TEST_F(OnboardingScreenTest, ChoosingALanguageSetsThePreferenceAtOnce) {

@@ -91,7 +91,7 @@ TEST(DvBarChartTest, ScreenshotsInArabicAndEnglish) {
         const bool arabic = QString(lang) == "ar";
         CurrentLanguage::set(lang);
         DvBarChart chart(test::cashFlowMonths(arabic), bi("مقبوضات", "Money in"), bi("مصروفات", "Expenses"), formatPlain,
-                         test::formatCompact);
+                         test::formatGrouped);
         chart.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         chart.resize(640, chart.sizeHint().height());
         chart.show();

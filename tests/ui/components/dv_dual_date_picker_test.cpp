@@ -124,10 +124,13 @@ TEST(DvDualDateFieldTest, CancelChangesNothingAndConfirmReportsThePick) {
     field.show();
     QSignalSpy spy(&field, &DvDualDateField::changed);
 
+    auto closed = [] { return QApplication::activeModalWidget() == nullptr; };
     whenPickerOpens([](DualDateDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
     QTest::mouseClick(&field, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(closed, 5000));
     whenPickerOpens([](DualDateDialog& d) { d.cancelButton()->click(); });
     field.openPicker();
+    ASSERT_TRUE(QTest::qWaitFor(closed, 5000));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(field.value(), QDate(2024, 1, 15));
 
@@ -137,6 +140,7 @@ TEST(DvDualDateFieldTest, CancelChangesNothingAndConfirmReportsThePick) {
         d.confirmButton()->click();
     });
     QTest::keyClick(&field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 5000));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toDate(), kRamadan1);
     EXPECT_EQ(field.value(), kRamadan1);

@@ -84,7 +84,7 @@ TEST(DvLineChartTest, ScreenshotsInArabicAndEnglish) {
             const bool line = variant == DvLineVariant::line;
             DvLineChart chart(test::netMonths(arabic, line),
                               line ? bi("الرصيد التراكمي", "Cumulative balance") : bi("الصافي", "Net"), formatPlain,
-                              test::formatCompact, variant);
+                              test::formatGrouped, variant);
             chart.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
             chart.resize(640, chart.sizeHint().height());
             chart.show();

@@ -66,22 +66,30 @@ void OnboardingFlow::fail(const QString& message) {
 void OnboardingFlow::finish() {
     busy_ = true;
     emit changed();
-    const std::optional<QString> english =
-        nameEn.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(nameEn);
-    // The passphrase is stored only once the organisation exists: a refused
-    // creation leaves no passphrase behind that nothing will ever use.
-    organizations_.createOrg(calendar, currentLanguage_(), nameAr, english, vatRateBasisPoints(vatText))
-        .then(this, [this](const Result<QString>& created) {
-            if (created.isErr()) {
-                fail(created.failure().code());
-                return;
-            }
-            if (secureStore_.write(kPassphraseKey, passphrase.toUtf8()) != SecureStore::Status::Ok) {
-                AppLogger::of(QStringLiteral("onboarding")).error(QStringLiteral("the backup passphrase could not be stored"), QString());
+    // The passphrase is stored before the organisation exists, so no
+    // organisation is ever left without it; a refused creation leaves it stored
+    // and finishing again overwrites it. The keyring answers asynchronously:
+    // once the organisation is created the router deletes this screen and its
+    // flow, and a continuation of a deleted context is never run.
+    secureStore_.writeAsync(kPassphraseKey, passphrase.toUtf8())
+        .then(this, [this](SecureStore::Status stored) {
+            if (stored != SecureStore::Status::Ok) {
+                AppLogger::of(QStringLiteral("onboarding"))
+                    .error(QStringLiteral("the backup passphrase could not be stored"), QString());
                 fail(AppFailure(UnexpectedFailure{}).code());
                 return;
             }
-            emit finished();
+            const std::optional<QString> english =
+                nameEn.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(nameEn);
+            organizations_
+                .createOrg(calendar, currentLanguage_(), nameAr, english, vatRateBasisPoints(vatText))
+                .then(this, [this](const Result<QString>& created) {
+                    if (created.isErr()) {
+                        fail(created.failure().code());
+                        return;
+                    }
+                    emit finished();
+                });
         });
 }
 

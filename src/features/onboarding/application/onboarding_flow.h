@@ -12,8 +12,8 @@ class OrganizationRepository;
 class SecureStore;
 
 // The state of the first-run wizard and its steps: language, company,
-// financial settings, protection. Finishing creates the organisation and then
-// stores the backup passphrase; the router leaves onboarding once the
+// financial settings, protection. Finishing stores the backup passphrase and
+// then creates the organisation; the router leaves onboarding once the
 // organisation exists, so the flow itself never navigates.
 class OnboardingFlow final : public QObject {
     Q_OBJECT
@@ -46,7 +46,7 @@ public:
 
 signals:
     void changed();
-    // The organisation was created and the passphrase stored.
+    // The passphrase was stored and the organisation created.
     void finished();
 
 private:

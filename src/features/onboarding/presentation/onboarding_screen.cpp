@@ -153,6 +153,7 @@ QWidget* OnboardingScreen::languageStep() {
         const bool selected = (code == QLatin1String("en")) == english;
         segment->setChecked(selected);
         setButtonKind(segment, selected ? "filled" : "outlined");
+        if (selected) firstFields_[OnboardingFlow::Language] = segment;
         group->addButton(segment);
         row->addWidget(segment, 1);
         // The whole interface, this screen included, is built again in the new language.
@@ -165,6 +166,7 @@ QWidget* OnboardingScreen::companyStep() {
     auto* box = new QWidget;
     auto* column = columnOn(box, 12);
     nameAr_ = textField(QStringLiteral("nameAr"), flow_->nameAr, [this](const QString& t) { flow_->nameAr = t; });
+    firstFields_[OnboardingFlow::Company] = nameAr_;
     column->addWidget(labelled(bi(QStringLiteral("اسم المنشأة (عربي)"), QStringLiteral("Company name (Arabic)")), nameAr_));
     auto* nameEn = textField(QStringLiteral("nameEn"), flow_->nameEn, [this](const QString& t) { flow_->nameEn = t; });
     column->addWidget(labelled(
@@ -185,6 +187,7 @@ QWidget* OnboardingScreen::financialStep() {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* vat = textField(QStringLiteral("vat"), flow_->vatText, [this](const QString& t) { flow_->vatText = t; });
+    firstFields_[OnboardingFlow::Financial] = vat;  // the currency field is shown disabled
     row->addWidget(labelled(bi(QStringLiteral("نسبة الضريبة %"), QStringLiteral("VAT rate %")), vat), 1);
     auto* calendar = new QComboBox;
     calendar->setObjectName(QStringLiteral("calendar"));
@@ -210,6 +213,7 @@ QWidget* OnboardingScreen::protectionStep() {
     column->addSpacing(16);
     auto* pass = textField(QStringLiteral("passphrase"), flow_->passphrase, [this](const QString& t) { flow_->passphrase = t; });
     pass->setEchoMode(QLineEdit::Password);
+    firstFields_[OnboardingFlow::Protection] = pass;
     column->addWidget(labelled(bi(QStringLiteral("عبارة مرور النسخ الاحتياطي"), QStringLiteral("Backup passphrase")), pass));
     column->addSpacing(12);
     auto* confirm =
@@ -240,8 +244,11 @@ void OnboardingScreen::sync() {
     next_->setText(step == OnboardingFlow::Protection ? bi(QStringLiteral("ابدأ الاستخدام"), QStringLiteral("Start using Dalvor"))
                                                       : bi(QStringLiteral("التالي"), QStringLiteral("Next")));
     next_->setEnabled(!flow_->busy());
-    if (step != shownStep_ && step == OnboardingFlow::Company)
-        QTimer::singleShot(0, nameAr_, [f = nameAr_] { f->setFocus(); });
+    // Each step's first field takes the keyboard as the step appears.
+    if (step != shownStep_) {
+        if (QWidget* first = firstFields_.value(step))
+            QTimer::singleShot(0, first, [first] { first->setFocus(Qt::OtherFocusReason); });
+    }
     shownStep_ = step;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 class QCheckBox;
@@ -40,6 +41,7 @@ private:
     QList<QWidget*> steps_;
     int shownStep_ = -1;
     QLineEdit* nameAr_ = nullptr;
+    QHash<int, QWidget*> firstFields_;  // by step
     QLabel* error_;
     QPushButton* back_;
     QPushButton* next_;

@@ -7,14 +7,15 @@ namespace dv {
 AppLockState::AppLockState(AppLockStore store, QObject* parent) : QObject(parent), store_(store) {}
 
 void AppLockState::load() {
-    const Result<bool> exists = store_.exists();
-    if (exists.isErr()) {
-        // An unreadable state keeps a locked application locked.
-        if (status_ == Status::Loading) set(Status::Failed);
-        return;
-    }
-    if (status_ == Status::Unlocked && exists.value()) return;  // unlocked for the rest of the run
-    set(exists.value() ? Status::Locked : Status::Unlocked);
+    store_.exists().then(this, [this](const Result<bool>& exists) {
+        if (exists.isErr()) {
+            // An unreadable state keeps a locked application locked.
+            if (status_ == Status::Loading) set(Status::Failed);
+            return;
+        }
+        if (status_ == Status::Unlocked && exists.value()) return;  // unlocked for the rest of the run
+        set(exists.value() ? Status::Locked : Status::Unlocked);
+    });
 }
 
 QFuture<Result<bool>> AppLockState::unlock(const QString& password) {

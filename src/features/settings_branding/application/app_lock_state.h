@@ -17,8 +17,8 @@ public:
     explicit AppLockState(AppLockStore store, QObject* parent = nullptr);
 
     Status status() const { return status_; }
-    // Reads whether a record exists. While a later read runs the previous
-    // value stays; only the first read shows Loading.
+    // Reads whether a record exists (the answer comes later). While a later
+    // read runs the previous value stays; only the first read shows Loading.
     void load();
     // True and unlocked when the password matches or no record exists.
     QFuture<Result<bool>> unlock(const QString& password);

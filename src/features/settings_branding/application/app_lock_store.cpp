@@ -63,21 +63,25 @@ bool AppLockStore::recordMatches(const QByteArray& record, const QString& passwo
     return CRYPTO_memcmp(derived.constData(), hash->constData(), kHashBytes) == 0;
 }
 
-Result<bool> AppLockStore::exists() const {
-    const auto r = store_.read(QLatin1String(kRecordKey));
-    switch (r.status) {
-    case SecureStore::Status::Ok: return true;
-    case SecureStore::Status::NotFound: return false;
-    default: return storeFailure("lock record could not be read:", r.error);
-    }
+QFuture<Result<bool>> AppLockStore::exists() const {
+    return store_.readAsync(QLatin1String(kRecordKey)).then([](const SecureStore::ReadResult& r) -> Result<bool> {
+        switch (r.status) {
+        case SecureStore::Status::Ok: return true;
+        case SecureStore::Status::NotFound: return false;
+        default: return storeFailure("lock record could not be read:", r.error);
+        }
+    });
 }
 
 QFuture<Result<bool>> AppLockStore::verify(const QString& password) const {
-    const auto r = store_.read(QLatin1String(kRecordKey));
-    if (r.status == SecureStore::Status::NotFound) return QtFuture::makeReadyFuture(Result<bool>(true));
-    if (r.status != SecureStore::Status::Ok)
-        return QtFuture::makeReadyFuture(Result<bool>(storeFailure("lock record could not be read:", r.error)));
-    return QtConcurrent::run([record = r.value, password] { return Result<bool>(recordMatches(record, password)); });
+    return store_.readAsync(QLatin1String(kRecordKey))
+        .then([password](const SecureStore::ReadResult& r) -> QFuture<Result<bool>> {
+            if (r.status == SecureStore::Status::NotFound) return QtFuture::makeReadyFuture(Result<bool>(true));
+            if (r.status != SecureStore::Status::Ok)
+                return QtFuture::makeReadyFuture(Result<bool>(storeFailure("lock record could not be read:", r.error)));
+            return QtConcurrent::run([record = r.value, password] { return Result<bool>(recordMatches(record, password)); });
+        })
+        .unwrap();
 }
 
 QFuture<VoidResult> AppLockStore::setPassword(const QString& password) const {
@@ -89,18 +93,21 @@ QFuture<VoidResult> AppLockStore::setPassword(const QString& password) const {
                return hash.isEmpty() ? QByteArray() : makeRecord(salt, hash);
            })
         // The secure store is used from the thread that owns the application.
-        .then(QCoreApplication::instance(), [store](const QByteArray& record) -> VoidResult {
-            if (record.isEmpty()) return storeFailure("lock record could not be made", {});
-            const auto status = store->write(QLatin1String(kRecordKey), record);
-            if (status != SecureStore::Status::Ok) return storeFailure("lock record could not be written", {});
-            return okVoid();
-        });
+        .then(QCoreApplication::instance(), [store](const QByteArray& record) -> QFuture<VoidResult> {
+            if (record.isEmpty()) return QtFuture::makeReadyFuture(VoidResult(storeFailure("lock record could not be made", {})));
+            return store->writeAsync(QLatin1String(kRecordKey), record).then([](SecureStore::Status status) -> VoidResult {
+                if (status != SecureStore::Status::Ok) return storeFailure("lock record could not be written", {});
+                return okVoid();
+            });
+        })
+        .unwrap();
 }
 
-VoidResult AppLockStore::clear() const {
-    const auto status = store_.remove(QLatin1String(kRecordKey));
-    if (status == SecureStore::Status::Ok || status == SecureStore::Status::NotFound) return okVoid();
-    return storeFailure("lock record could not be removed", {});
+QFuture<VoidResult> AppLockStore::clear() const {
+    return store_.removeAsync(QLatin1String(kRecordKey)).then([](SecureStore::Status status) -> VoidResult {
+        if (status == SecureStore::Status::Ok || status == SecureStore::Status::NotFound) return okVoid();
+        return storeFailure("lock record could not be removed", {});
+    });
 }
 
 }  // namespace dv

@@ -22,13 +22,13 @@ public:
     explicit AppLockStore(SecureStore& store) : store_(store) {}
 
     // Whether any record is stored; a failing store is an error.
-    Result<bool> exists() const;
+    QFuture<Result<bool>> exists() const;
     // True with no record; else whether `password` derives to the stored hash.
     // A record that is not the expected JSON verifies false and is logged.
     QFuture<Result<bool>> verify(const QString& password) const;
     // Stores a new record with a fresh salt, replacing any earlier one.
     QFuture<VoidResult> setPassword(const QString& password) const;
-    VoidResult clear() const;
+    QFuture<VoidResult> clear() const;
 
     static QByteArray derive(const QByteArray& password, const QByteArray& salt, int iterations = kIterations);
     // {"salt":"<base64>","hash":"<base64>"}, members in that order.

@@ -110,9 +110,14 @@ void UpdateBanner::applyColors() {
     const QString onPrimary = colors_.onPrimary.name();
     message_->setStyleSheet(QStringLiteral("color: %1;").arg(onPrimary));
     version_->setStyleSheet(QStringLiteral("color: %1;").arg(onPrimary));
-    updateNow_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                             " border-radius: 6px; padding: 0 12px; }")
-                                  .arg(colors_.accent.name(), colors_.primary.name()));
+    // Where the gold button would melt into the strip (the dark theme), an
+    // edge in the strip's text colour keeps it standing out (3:1 for controls).
+    const bool needsEdge = contrastRatio(colors_.accent, colors_.primary) < 3.0;
+    updateNow_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3;"
+                                             " border-radius: 6px; padding: 0 %4px; }")
+                                  .arg(colors_.accent.name(), colors_.primary.name(),
+                                       needsEdge ? QStringLiteral("2px solid ") + onPrimary : QStringLiteral("none"),
+                                       QString::number(needsEdge ? 10 : 12)));
     retry_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
                                          " padding: 0 12px; }")
                               .arg(onPrimary));

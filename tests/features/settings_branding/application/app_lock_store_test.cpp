@@ -14,6 +14,9 @@ T await(QFuture<T> f) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }, 10000));
     return f.result();
 }
+bool settles(const AppLockState& lock, AppLockState::Status status) {
+    return QTest::qWaitFor([&] { return lock.status() == status; }, 10000);
+}
 const QString kPassword = QStringLiteral("سر 1234");
 const QByteArray kKnownRecord = R"({"salt":"AAECAwQFBgcICQoLDA0ODw==","hash":"A9aB4UFC7JI37XdIuQwar3UJ2klYYeW7tQI26pcximI="})";
 }  // namespace
@@ -64,7 +67,7 @@ TEST(AppLockStoreTest, MalformedRecordsVerifyFalseWithoutThrowingButStillMeanALo
                                   QByteArray(R"({"salt":"@@@","hash":"A9aB4UFC7JI37XdIuQwar3UJ2klYYeW7tQI26pcximI="})"),
                                   QByteArray(R"({"salt":1,"hash":2})")}) {
         ASSERT_EQ(secure.write(QLatin1String(AppLockStore::kRecordKey), bad), SecureStore::Status::Ok);
-        EXPECT_TRUE(store.exists().value()) << bad.constData();
+        EXPECT_TRUE(await(store.exists()).value()) << bad.constData();
         const Result<bool> r = await(store.verify(kPassword));
         ASSERT_TRUE(r.isOk()) << bad.constData();
         EXPECT_FALSE(r.value()) << bad.constData();
@@ -75,7 +78,7 @@ TEST(AppLockStoreTest, FailingSecureStoreIsAnErrorNotAnAnswer) {
     MemorySecureStore secure;
     AppLockStore store(secure);
     secure.failWith(SecureStore::Status::Unavailable);
-    EXPECT_TRUE(store.exists().isErr());
+    EXPECT_TRUE(await(store.exists()).isErr());
     EXPECT_TRUE(await(store.verify(kPassword)).isErr());
     EXPECT_TRUE(await(store.setPassword(kPassword)).isErr());
 }
@@ -86,12 +89,14 @@ TEST(AppLockStateTest, StartsLockedWithARecordAndUnlocksOnlyWithTheRightPassword
     AppLockState lock{AppLockStore(secure)};
     EXPECT_EQ(lock.status(), AppLockState::Status::Loading);
     lock.load();
-    EXPECT_EQ(lock.status(), AppLockState::Status::Locked);
+    EXPECT_EQ(lock.status(), AppLockState::Status::Loading);  // the keyring answers later
+    ASSERT_TRUE(settles(lock, AppLockState::Status::Locked));
     EXPECT_FALSE(await(lock.unlock(QStringLiteral("wrong"))).value());
     EXPECT_EQ(lock.status(), AppLockState::Status::Locked);
     EXPECT_TRUE(await(lock.unlock(kPassword)).value());
     EXPECT_EQ(lock.status(), AppLockState::Status::Unlocked);
     lock.load();  // the record still exists, but the run stays unlocked
+    QTest::qWait(20);
     EXPECT_EQ(lock.status(), AppLockState::Status::Unlocked);
 }
 
@@ -99,12 +104,12 @@ TEST(AppLockStateTest, NoRecordMeansUnlockedAndAnUnreadableFirstReadMeansFailed)
     MemorySecureStore secure;
     AppLockState open{AppLockStore(secure)};
     open.load();
-    EXPECT_EQ(open.status(), AppLockState::Status::Unlocked);
+    EXPECT_TRUE(settles(open, AppLockState::Status::Unlocked));
 
     secure.failWith(SecureStore::Status::Error);
     AppLockState broken{AppLockStore(secure)};
     broken.load();
-    EXPECT_EQ(broken.status(), AppLockState::Status::Failed);
+    EXPECT_TRUE(settles(broken, AppLockState::Status::Failed));
     EXPECT_TRUE(await(broken.unlock(kPassword)).isErr());
     EXPECT_EQ(broken.status(), AppLockState::Status::Failed);
 }

@@ -1,0 +1,27 @@
+#include "ui/components/leading_text.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+
+namespace dv {
+
+LeadingText leadingText(const QFont& font, const QRect& box, const QString& text, Qt::LayoutDirection direction) {
+    const QFontMetrics fm(font);
+    const QString shown = fm.elidedText(text, Qt::ElideRight, box.width());
+    const int width = std::min(box.width(), fm.horizontalAdvance(shown));
+    return {QStyle::alignedRect(direction, Qt::AlignLeading | Qt::AlignVCenter, QSize(width, box.height()), box), shown};
+}
+
+QRect drawLeadingText(QPainter& p, const QRect& box, const QString& text, Qt::LayoutDirection direction) {
+    const LeadingText placed = leadingText(p.font(), box, text, direction);
+    p.save();
+    // The place follows the layout; the reading order follows the text itself,
+    // so an Arabic date in an English form still reads right to left.
+    p.setLayoutDirection(placed.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    p.drawText(placed.rect, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, placed.text);
+    p.restore();
+    return placed.rect;
+}
+
+}  // namespace dv

@@ -1,0 +1,100 @@
+#include "ui/theme/dv_style.h"
+
+#include "ui/theme/dv_theme.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+
+namespace dv {
+
+DvStyle::DvStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+QString DvStyle::chevronImage(const QColor& color) {
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chevron-%1.png").arg(color.name().mid(1)));
+    if (QFileInfo::exists(path)) return path;
+    constexpr int kSize = 12, kScale = 2;
+    QImage image(kSize * kScale, kSize * kScale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(kScale, kScale);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(2, 4.5), QPointF(6, 8.5), QPointF(10, 4.5)}));
+    p.end();
+    image.save(path);
+    return path;
+}
+
+void DvStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // A styled delegate lets the style sheet size and colour the rows.
+        if (!qobject_cast<QStyledItemDelegate*>(combo->itemDelegate()))
+            combo->setItemDelegate(new QStyledItemDelegate(combo));
+        combo->setMaxVisibleItems(kComboRows);
+    }
+}
+
+int DvStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                       QStyleHintReturn* returnData) const {
+    // The list opens under the field, never over it with scroll arrows.
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void DvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* p,
+                            const QWidget* widget) const {
+    const AppColorTokens& t = DvTheme::tokens();
+    const bool enabled = option->state & State_Enabled;
+    switch (element) {
+    case PE_IndicatorCheckBox: {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(option->rect).adjusted(1, 1, -1, -1);
+        const bool on = option->state & (State_On | State_NoChange);
+        QPainterPath shape;
+        shape.addRoundedRect(box, 3, 3);
+        if (on) {
+            p->fillPath(shape, enabled ? t.primary : t.textSubtle);
+            p->setPen(QPen(t.onPrimary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            if (option->state & State_NoChange) {
+                p->drawLine(QPointF(box.left() + 3.5, box.center().y()), QPointF(box.right() - 3.5, box.center().y()));
+            } else {
+                const qreal w = box.width(), h = box.height();
+                p->drawPolyline(QPolygonF({box.topLeft() + QPointF(w * 0.22, h * 0.52),
+                                           box.topLeft() + QPointF(w * 0.42, h * 0.72),
+                                           box.topLeft() + QPointF(w * 0.78, h * 0.30)}));
+            }
+        } else {
+            // The box's edge in `textMuted`: at least 3:1 against the surfaces in both themes.
+            p->fillPath(shape, t.surface);
+            p->setPen(QPen(enabled ? t.textMuted : t.border, 1.5));
+            p->drawPath(shape);
+        }
+        p->restore();
+        return;
+    }
+    case PE_FrameFocusRect: {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(t.primary, 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 4, 4);
+        p->restore();
+        return;
+    }
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, p, widget);
+}
+
+}  // namespace dv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace dv {
+
+// Fusion with the few controls it draws from the palette alone redrawn from
+// the design tokens: the check box (its unchecked box visible on dark
+// surfaces) and the focus outline (2 wide in `primary`); drop-downs open as a
+// list under the field with up to 12 rows.
+class DvStyle final : public QProxyStyle {
+public:
+    DvStyle();
+
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override;
+
+    static constexpr int kComboRows = 12;
+    // A drop-down chevron in `color` as an image file for the style sheet,
+    // which takes images by path only; made once per colour, kept for the run.
+    static QString chevronImage(const QColor& color);
+};
+
+}  // namespace dv
