@@ -26,18 +26,22 @@ AppLockCard::AppLockCard(SecureStore& store, AppLockState& lock, QWidget* parent
 }
 
 void AppLockCard::refresh() {
-    try {
-        const Result<bool> r = AppLockStore(store_).exists();
-        if (r.isErr()) {
-            status_->setFailure(r.failure());
-            return present(std::nullopt);
-        }
-        status_->set({});
-        present(r.value());
-    } catch (const std::exception& e) {
-        status_->setException(e);
-        present(std::nullopt);
-    }
+    // The store answers later: no nested loop while the card is shown.
+    AppLockStore(store_)
+        .exists()
+        .then(this,
+              [this](const Result<bool>& r) {
+                  if (r.isErr()) {
+                      status_->setFailure(r.failure());
+                      return present(std::nullopt);
+                  }
+                  status_->set({});
+                  present(r.value());
+              })
+        .onFailed(this, [this](const std::exception& e) {
+            status_->setException(e);
+            present(std::nullopt);
+        });
 }
 
 void AppLockCard::present(std::optional<bool> set) {
@@ -94,18 +98,25 @@ SecretTextDialog* AppLockCard::openSetPassword() {
 }
 
 void AppLockCard::removeLock() {
-    try {
-        const VoidResult r = AppLockStore(store_).clear();
-        if (r.isErr()) {
-            status_->setFailure(r.failure());
-            return present(set_);
-        }
-    } catch (const std::exception& e) {
-        status_->setException(e);
-        return present(set_);
-    }
-    lock_.load();
-    refresh();
+    busy_ = true;
+    present(set_);
+    AppLockStore(store_)
+        .clear()
+        .then(this,
+              [this](const VoidResult& r) {
+                  busy_ = false;
+                  if (r.isErr()) {
+                      status_->setFailure(r.failure());
+                      return present(set_);
+                  }
+                  lock_.load();
+                  refresh();
+              })
+        .onFailed(this, [this](const std::exception& e) {
+            busy_ = false;
+            status_->setException(e);
+            present(set_);
+        });
 }
 
 }  // namespace dv

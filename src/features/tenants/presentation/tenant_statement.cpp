@@ -1,5 +1,7 @@
 #include "features/tenants/presentation/tenant_statement.h"
 
+#include "features/payments/data/document_branding.h"
+
 #include "core/formatting/person_text.h"
 #include "features/seam/feature_services.h"
 #include "features/tenants/data/tenant_insights_repository.h"
@@ -41,7 +43,13 @@ StatementConfig tenantStatementConfig(const TenantInsightsRepository& insights, 
 }
 
 StatementDialog* openTenantStatement(FeatureServices& services, const Tenant& tenant, QWidget* parent) {
-    auto* dialog = new StatementDialog(tenantStatementConfig(services.get<TenantInsightsRepository>(), tenant),
+    StatementConfig config = tenantStatementConfig(services.get<TenantInsightsRepository>(), tenant);
+    // The office's letterhead when the run serves one (tests may not).
+    if (services.registry().has<DocumentBranding>()) {
+        const DocumentBranding* branding = &services.get<DocumentBranding>();
+        config.brand = [branding] { return branding->brand(); };
+    }
+    auto* dialog = new StatementDialog(std::move(config),
                                        {services.folders(), services.clock(), services.snackBars(), services.opener()}, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

@@ -96,6 +96,13 @@ TEST(HealthCardTest, UnknownKeysTakeTheLastLabel) {
     CurrentLanguage::set(QStringLiteral("ar"));
 }
 
+// The store's answer, waited for while events run (the memory store answers on a later turn).
+template <typename T>
+T answer(QFuture<T> future) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+    return future.result();
+}
+
 struct LockCardTest : ::testing::Test {
     test::SettingsFixture f;
     QString pillText(AppLockCard& card) {
@@ -108,7 +115,7 @@ TEST_F(LockCardTest, ThreeCharactersAreRefusedFourSavedAndTheAppStaysUnlocked) {
     f.lock.load();
     AppLockCard card(f.app.secureStore(), f.lock);
     f.app.show(&card);
-    EXPECT_EQ(pillText(card), QStringLiteral("Disabled"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, 10000));
     SecretTextDialog* d = card.openSetPassword();
     d->field()->setText(QStringLiteral("abc"));
     d->actionButton()->click();
@@ -117,28 +124,28 @@ TEST_F(LockCardTest, ThreeCharactersAreRefusedFourSavedAndTheAppStaysUnlocked) {
     d->actionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Enabled"); }, 20000));
     EXPECT_EQ(f.lock.status(), AppLockState::Status::Unlocked);
-    EXPECT_TRUE(AppLockStore(f.app.secureStore()).verify(QStringLiteral("ab c")).result().value());
+    EXPECT_TRUE(answer(AppLockStore(f.app.secureStore()).verify(QStringLiteral("ab c"))).value());
 
     card.actionButton()->click();  // "Remove lock"
-    EXPECT_EQ(pillText(card), QStringLiteral("Disabled"));
-    EXPECT_FALSE(AppLockStore(f.app.secureStore()).exists().value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, 10000));
+    EXPECT_FALSE(answer(AppLockStore(f.app.secureStore()).exists()).value());
 }
 
 TEST_F(LockCardTest, AMalformedRecordShowsEnabledAndCanBeRemoved) {
     (void)f.app.secureStore().write(QString::fromLatin1(AppLockStore::kRecordKey), QByteArray("not json"));
     AppLockCard card(f.app.secureStore(), f.lock);
-    EXPECT_EQ(pillText(card), QStringLiteral("Enabled"));
-    EXPECT_FALSE(AppLockStore(f.app.secureStore()).verify(QString()).result().value());  // fails closed
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Enabled"); }, 10000));
+    EXPECT_FALSE(answer(AppLockStore(f.app.secureStore()).verify(QString())).value());  // fails closed
     card.actionButton()->click();
-    EXPECT_EQ(pillText(card), QStringLiteral("Disabled"));
-    EXPECT_FALSE(AppLockStore(f.app.secureStore()).exists().value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, 10000));
+    EXPECT_FALSE(answer(AppLockStore(f.app.secureStore()).exists()).value());
 }
 
 TEST_F(LockCardTest, AFailingStoreShowsItsCodeAndNoSpinner) {
     static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(SecureStore::Status::Unavailable);
     AppLockCard card(f.app.secureStore(), f.lock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.status()->text().isEmpty(); }, 10000));
     EXPECT_FALSE(card.isSet().has_value());
-    EXPECT_FALSE(card.status()->text().isEmpty());
     EXPECT_EQ(card.findChild<ProgressRing*>(), nullptr);
     static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(std::nullopt);
 }
