@@ -1,6 +1,7 @@
 #include "screenshot_registry.h"
 #include "shot_context.h"
 
+#include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         for (const char* locale : {"ar", "en"}) {
             for (bool dark : {false, true}) {
                 dv::CurrentLanguage::set(QString::fromLatin1(locale));
+                dv::setCurrencyLocale(QString::fromLatin1(locale));  // as the root view does
                 QApplication::setLayoutDirection(dv::CurrentLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
                 dv::DvTheme::instance().apply(dark ? dv::Brightness::Dark : dv::Brightness::Light, 1.0);
                 dv::shots::ShotContext ctx(QString::fromLatin1(locale), dark);
