@@ -4,6 +4,7 @@
 // (DV_BENCH_ITERATIONS=n fixes the number of iterations, for instruction counts).
 #include "core/db/app_database.h"
 #include "core/db/sqlite_connection.h"
+#include "core/security/secret_bytes.h"
 #include "core/time/clock.h"
 #include "core/db/test_tables.h"
 
@@ -139,7 +140,7 @@ struct Layer {
     explicit Layer(int cacheKiB = kCacheKiB) {
         AppDatabaseConfig config;
         config.path = freshFolder() + QStringLiteral("/dalvor.db");
-        config.key = QString::fromUtf8(kKey);
+        config.key = SecretBytes::fromText(QString::fromUtf8(kKey));
         config.hooks.onCreate = [](DbSession& s) { s.executeOnce(NotesTable(nullptr).createTableSql()); };
         db = std::make_unique<AppDatabase>(std::move(config));
         notes = std::make_unique<NotesTable>(db.get());
