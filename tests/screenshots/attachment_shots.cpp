@@ -16,6 +16,7 @@
 #include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/attachment_fixtures.h"
+#include "ui/components/dv_snack_bar.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -58,7 +59,7 @@ public:
     AttachmentShot() : folders_(dir_.path()) {
         db_.clock->set(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         services_ = std::make_unique<AttachmentServices>(*db_.db, *attachmentMasterKey(kKey), folders_, *db_.clock,
-                                                         opener_, picker_);
+                                                         opener_, picker_, snackBars_);
         test::writeAttachmentTenant(*db_.db, kTenant, QStringLiteral("سالم العتيبي"));
         const QDate today = db_.clock->today();
         add(QStringLiteral("contract-2026.docx"), "docx", bi(QStringLiteral("عقد الإيجار الموقّع"), QStringLiteral("Signed lease")),
@@ -103,6 +104,7 @@ private:
     test::AppDbFixture db_;
     RecordingSystemOpener opener_;
     FakeFilePicker picker_;
+    DvSnackBarHost snackBars_;
     std::unique_ptr<AttachmentServices> services_;
     QString lastId_;
     Attachment photo_;

@@ -254,7 +254,7 @@ AttachmentServices& AppScope::attachments() {
                                       .value_or(QByteArray())
                                 : QByteArray();
         attachments_ = std::make_unique<AttachmentServices>(database(), key, *o_.folders, *o_.clock, *attachmentOpener_,
-                                                            *attachmentPicker_);
+                                                            *attachmentPicker_, snackBars());
         key.fill('\0');  // the store keeps its own copy in guarded memory
     }
     return *attachments_;

@@ -67,6 +67,7 @@ void DvFormDialog::addField(const QString& key, const QString& label, QWidget* e
     caption->setBuddy(editor);
     QLabel* error = errorLine();
     error->setObjectName(QStringLiteral("fieldError.") + key);
+    caption->setVisible(!label.isEmpty());  // an editor that shows its own label takes no empty line
     box->addWidget(caption);
     box->addWidget(editor);
     box->addWidget(error);
@@ -77,12 +78,15 @@ void DvFormDialog::addField(const QString& key, const QString& label, QWidget* e
 }
 
 void DvFormDialog::setFieldLabel(const QString& key, const QString& label) {
-    if (QLabel* caption = captions_.value(key)) caption->setText(label);
+    QLabel* caption = captions_.value(key);
+    if (!caption) return;
+    caption->setText(label);
+    caption->setVisible(!label.isEmpty() && !editors_.value(key)->isHidden());
 }
 
 void DvFormDialog::setFieldVisible(const QString& key, bool visible) {
-    for (QWidget* w : {static_cast<QWidget*>(captions_.value(key)), editors_.value(key)})
-        if (w) w->setVisible(visible);
+    if (QWidget* editor = editors_.value(key)) editor->setVisible(visible);
+    if (QLabel* caption = captions_.value(key)) caption->setVisible(visible && !caption->text().isEmpty());
     if (!visible) showFieldError(key, {});
 }
 

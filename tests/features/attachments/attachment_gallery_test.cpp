@@ -5,7 +5,6 @@
 #include "features/attachments/presentation/attachment_gallery.h"
 #include "features/attachments/presentation/attachment_image.h"
 #include "features/attachments/presentation/attachment_lightbox.h"
-#include "features/attachments/presentation/attachment_notice.h"
 #include "features/attachments/presentation/attachment_texts.h"
 #include "features/attachments/presentation/attachment_tile.h"
 #include "features/attachments/presentation/file_picker.h"
@@ -14,6 +13,7 @@
 #include "ui/components/dv_autocomplete_field.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/dv_snack_bar.h"
 
 #include "features/attachments/domain/attachment_rules.h"
 
@@ -57,6 +57,7 @@ protected:
         gallery = std::make_unique<AttachmentGallery>(services, QStringLiteral("tenants"), QStringLiteral("ten-1"));
         gallery->resize(700, 500);
         gallery->show();
+        snackBars.attach(gallery.get());
         EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->bodyState() != QStringLiteral("loading"); }));
         return gallery.get();
     }
@@ -79,6 +80,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return (found = parent->findChild<D*>()) && found->isVisible(); }));
         return found;
     }
+    // The snack bar's text, empty when none is shown.
+    QString shownNotice() const {
+        return snackBars.current() && snackBars.current()->isVisible() ? snackBars.current()->textLabel()->text() : QString();
+    }
     std::int64_t liveRows() {
         return fx.scalar(QStringLiteral("SELECT COUNT(*) FROM attachments WHERE deleted_at IS NULL"));
     }
@@ -88,7 +93,8 @@ protected:
     FixedFolders folders{test::freshDir(QStringLiteral("gallery"))};
     RecordingSystemOpener opener;
     FakeFilePicker picker;
-    AttachmentServices services{*fx.db, test::attachmentKey(), folders, *fx.clock, opener, picker};
+    DvSnackBarHost snackBars;
+    AttachmentServices services{*fx.db, test::attachmentKey(), folders, *fx.clock, opener, picker, snackBars};
     std::unique_ptr<AttachmentGallery> gallery;
 };
 
@@ -106,7 +112,7 @@ TEST_F(AttachmentGalleryTest, OneFileOpensTheEditorWithoutANotice) {
     auto* editor = waitDialog<AttachmentEditDialog>(gallery.get());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->titleField()->text(), QStringLiteral("deed.pdf"));
-    EXPECT_TRUE(shownAttachmentNotice(gallery.get()).isEmpty());
+    EXPECT_TRUE(shownNotice().isEmpty());
     EXPECT_TRUE(waitTiles(1));
 }
 
@@ -122,7 +128,7 @@ TEST_F(AttachmentGalleryTest, SeveralFilesTellTheCountInBothLanguages) {
         QSignalSpy finished(gallery.get(), &AttachmentGallery::addFinished);
         gallery->addButton()->click();
         ASSERT_TRUE(finished.wait(10000));
-        EXPECT_EQ(shownAttachmentNotice(gallery.get()), text);
+        EXPECT_EQ(shownNotice(), text);
         EXPECT_EQ(gallery->findChild<AttachmentEditDialog*>(), nullptr);
     }
     EXPECT_TRUE(waitTiles(6));
@@ -137,7 +143,7 @@ TEST_F(AttachmentGalleryTest, AnEmptyFileAmongTwoIsReported) {
     gallery->addButton()->click();
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(finished.front().at(1).toInt(), 1);
-    EXPECT_EQ(shownAttachmentNotice(gallery.get()), QStringLiteral("Some attachments couldn't be added — try again"));
+    EXPECT_EQ(shownNotice(), QStringLiteral("Some attachments couldn't be added — try again"));
     EXPECT_TRUE(waitTiles(1));
 }
 
@@ -222,7 +228,7 @@ TEST_F(AttachmentGalleryTest, DeleteAsksFirst) {
         }
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->bodyState() == QStringLiteral("empty"); }));
-    EXPECT_EQ(shownAttachmentNotice(gallery.get()), QStringLiteral("Document deleted"));
+    EXPECT_EQ(shownNotice(), QStringLiteral("Document deleted"));
     EXPECT_EQ(liveRows(), 0);
 }
 
@@ -299,7 +305,7 @@ TEST_F(AttachmentGalleryTest, EditorExpiryAndCategories) {
     editor.clearExpiryButton()->click();
     EXPECT_FALSE(editor.expiry().has_value());
     editor.titleField()->clear();
-    editor.save();
+    editor.saveButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.result() == QDialog::Accepted; }));
     const Attachment saved = *awaitResult(services.repository().byId(id)).value();
     EXPECT_FALSE(saved.title.has_value());

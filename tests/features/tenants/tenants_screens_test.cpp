@@ -65,7 +65,7 @@ protected:
         f.add(registerTenantsFeature);
         f.registry().provide<AttachmentsAccess>([this](FeatureServices&) {
             attachments = std::make_unique<AttachmentServices>(db(), *attachmentMasterKey(QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=")),
-                                                               f.folders(), f.clock(), f.opener(), picker);
+                                                               f.folders(), f.clock(), f.opener(), picker, f.snackBars());
             return std::make_unique<AttachmentsAccess>(AttachmentsAccess{*attachments});
         });
         f.registry().provide<MessageComposer>([](FeatureServices&) { return std::make_unique<RecordingMessageComposer>(); });

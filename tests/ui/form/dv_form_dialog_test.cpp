@@ -126,3 +126,30 @@ TEST(DvFormDialog, EscapeAndCancelWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// An editor that shows its own label gets no empty caption line, also after
+// being hidden and shown again; a label given later shows.
+TEST(DvFormDialog, AnEmptyLabelTakesNoLine) {
+    DvFormDialog dialog(QStringLiteral("Edit"));
+    auto* own = new QLineEdit;
+    dialog.addField(QStringLiteral("own"), QString(), own);
+    dialog.show();
+    QLabel* label = nullptr;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        if (l->buddy() == own) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isVisible());
+    dialog.setFieldVisible(QStringLiteral("own"), false);
+    dialog.setFieldVisible(QStringLiteral("own"), true);
+    EXPECT_TRUE(own->isVisible());
+    EXPECT_FALSE(label->isVisible());
+    dialog.setFieldLabel(QStringLiteral("own"), QStringLiteral("Number"));
+    EXPECT_TRUE(label->isVisible());
+    dialog.setFieldVisible(QStringLiteral("own"), false);
+    dialog.setFieldLabel(QStringLiteral("own"), QStringLiteral("ID"));
+    EXPECT_FALSE(label->isVisible());
+}
+
+}  // namespace

@@ -8,7 +8,8 @@
 namespace dv {
 
 AttachmentServices::AttachmentServices(AppDatabase& db, QByteArrayView masterKey, const AppFolders& folders,
-                                       const Clock& clock, SystemOpener& opener, FilePicker& picker)
+                                       const Clock& clock, SystemOpener& opener, FilePicker& picker,
+                                       SnackBars& snackBars)
     : viewFolder_(std::make_unique<AttachmentViewFolder>(folders.temporary())),
       // Without a usable key there is no store: every content operation then fails.
       store_(masterKey.size() == AttachmentStore::kKeyBytes
@@ -18,7 +19,8 @@ AttachmentServices::AttachmentServices(AppDatabase& db, QByteArrayView masterKey
       repository_(std::make_unique<AttachmentsRepository>(db, store_, *viewFolder_)),
       clock_(clock),
       opener_(opener),
-      picker_(picker) {}
+      picker_(picker),
+      snackBars_(snackBars) {}
 
 AttachmentServices::~AttachmentServices() = default;
 

@@ -20,25 +20,28 @@ class AttachmentViewFolder;
 class AttachmentsRepository;
 class Clock;
 class FilePicker;
+class SnackBars;
 class SystemOpener;
 
 using AttachmentList = LiveQuery<std::vector<Attachment>>;
 
 // What the attachment views need, made once per run: the store under
 // "<application support>/attachments", the view folder, the repository, the
-// live lists by record, and the injected clock, picker and opener.
+// live lists by record, and the injected clock, picker, opener and the
+// run's snack bars (its notices: "Changes saved", "Document deleted").
 class AttachmentServices {
 public:
     // `masterKey` is the decoded database key (attachmentMasterKey); it is
     // copied into guarded memory. The references outlive this object.
     AttachmentServices(AppDatabase& db, QByteArrayView masterKey, const AppFolders& folders, const Clock& clock,
-                       SystemOpener& opener, FilePicker& picker);
+                       SystemOpener& opener, FilePicker& picker, SnackBars& snackBars);
     ~AttachmentServices();
 
     AttachmentsRepository& repository() { return *repository_; }
     const Clock& clock() const { return clock_; }
     SystemOpener& opener() { return opener_; }
     FilePicker& picker() { return picker_; }
+    SnackBars& snackBars() { return snackBars_; }
     const AttachmentViewFolder& viewFolder() const { return *viewFolder_; }
 
     // The live attachments of one record, keyed (table, id); kept for the run.
@@ -51,6 +54,7 @@ private:
     const Clock& clock_;
     SystemOpener& opener_;
     FilePicker& picker_;
+    SnackBars& snackBars_;
     QHash<QPair<QString, QString>, std::shared_ptr<AttachmentList>> lists_;
 };
 

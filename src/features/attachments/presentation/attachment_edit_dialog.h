@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/db/tables/attachments_table.h"
+#include "ui/form/dv_form_dialog.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <optional>
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,9 +20,9 @@ class DvAutocompleteFieldBase;
 class DvDualDateField;
 
 // Edits an attachment's name, category, description and expiry date. Nothing
-// is required; Save stores through updateMeta and closes with the notice
-// "Changes saved"; a failed save leaves the dialog open with Save enabled.
-class AttachmentEditDialog final : public QDialog {
+// is required; Save stores through updateMeta and closes with the snack bar
+// "Changes saved"; a failed save stays open with its code under the form.
+class AttachmentEditDialog final : public DvFormDialog {
     Q_OBJECT
 public:
     AttachmentEditDialog(AttachmentServices& services, const Attachment& attachment, QWidget* parent = nullptr);
@@ -34,27 +33,22 @@ public:
     QPushButton* setExpiryButton() const { return setExpiry_; }
     DvDualDateField* expiryField() const { return expiryField_; }
     QToolButton* clearExpiryButton() const { return clearExpiry_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* saveButton() const { return confirmButton(); }
     std::optional<QDate> expiry() const { return expiry_; }
-
-    void save();
 
 private:
     void setExpiry(std::optional<QDate> date);
 
     AttachmentServices& services_;
-    QString id_;
     std::optional<QDate> expiry_;
     QLineEdit* title_;
     DvAutocompleteFieldBase* category_;
     QPlainTextEdit* description_;
     QPushButton* setExpiry_;
+    QWidget* setExpiryLine_;
     QWidget* expiryRow_;
     DvDualDateField* expiryField_;
     QToolButton* clearExpiry_;
-    QPushButton* save_;
-    QPushButton* cancel_;
 };
 
 }  // namespace dv

@@ -3,11 +3,11 @@
 #include "features/attachments/data/attachments_repository.h"
 #include "features/attachments/domain/attachment_rules.h"
 #include "features/attachments/presentation/attachment_edit_dialog.h"
-#include "features/attachments/presentation/attachment_notice.h"
 #include "features/attachments/presentation/attachment_tile.h"
 #include "features/attachments/presentation/file_picker.h"
-#include "features/attachments/presentation/flow_layout.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_flow_layout.h"
+#include "ui/components/snack_bars.h"
 #include "ui/theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -76,7 +76,7 @@ AttachmentGallery::AttachmentGallery(AttachmentServices& services, QString entit
     emptyLine->addWidget(folder, 0, Qt::AlignHCenter);
     emptyLine->addWidget(emptyText);
     tilesHost_ = new QWidget(body_);
-    new FlowLayout(12, tilesHost_);
+    new DvFlowLayout(12, tilesHost_);
     body_->insertWidget(Loading, loading);
     body_->insertWidget(Error, error_);
     body_->insertWidget(Empty, empty);
@@ -159,7 +159,7 @@ void AttachmentGallery::addNext(std::shared_ptr<AddRun> run) {
         });
         return;
     }
-    showAttachmentNotice(this, run->added == run->paths.size()
+    services_.snackBars().show(run->added == run->paths.size()
                                    ? CurrentLanguage::catalogue().attachmentsAdded(run->added)
                                    : bi(QStringLiteral("تعذّرت إضافة بعض المرفقات — حاول مرة أخرى"),
                                         QStringLiteral("Some attachments couldn't be added — try again")));

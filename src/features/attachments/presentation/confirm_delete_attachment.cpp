@@ -2,8 +2,8 @@
 
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/data/attachments_repository.h"
-#include "features/attachments/presentation/attachment_notice.h"
 #include "l10n/bi_text.h"
+#include "ui/components/snack_bars.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -31,14 +31,15 @@ void confirmAndDeleteAttachment(QWidget* parent, AttachmentServices& services, c
     const QPointer<QWidget> view(parent);
     const QString id = attachment.id;
     AttachmentsRepository* repo = &services.repository();
+    SnackBars* snackBars = &services.snackBars();
     QObject::connect(box, &QMessageBox::buttonClicked, box, [=](QAbstractButton* clicked) {
         if (clicked != remove) {
             if (done && view) done(false);
             return;
         }
-        repo->softDelete(id).then(view ? static_cast<QObject*>(view.data()) : qApp, [view, done](VoidResult r) {
+        repo->softDelete(id).then(view ? static_cast<QObject*>(view.data()) : qApp, [view, done, snackBars](VoidResult r) {
             if (!view) return;
-            if (r.isOk()) showAttachmentNotice(view, bi(QStringLiteral("تم حذف المستند"), QStringLiteral("Document deleted")));
+            if (r.isOk()) snackBars->show(bi(QStringLiteral("تم حذف المستند"), QStringLiteral("Document deleted")));
             if (done) done(r.isOk());
         });
     });

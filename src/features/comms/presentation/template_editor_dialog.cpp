@@ -1,11 +1,11 @@
 #include "features/comms/presentation/template_editor_dialog.h"
 
-#include "features/attachments/presentation/flow_layout.h"
 #include "features/comms/application/comms_services.h"
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/domain/template_variables.h"
 #include "features/seam/feature_services.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_flow_layout.h"
 #include "ui/components/snack_bars.h"
 #include "ui/theme/dv_theme.h"
 
@@ -98,7 +98,7 @@ TemplateEditorDialog::TemplateEditorDialog(FeatureServices& services, std::optio
     chipScroll->setWidgetResizable(true);
     chipScroll->setFrameShape(QFrame::NoFrame);
     auto* chipBox = new QWidget;
-    auto* flow = new FlowLayout(4, chipBox);
+    auto* flow = new DvFlowLayout(4, chipBox);
     const QStringList scopes = scopesForTemplateKey(template_->templateKey);
     for (const QString& scope : scopes)
         for (const auto& [name, vars] : templateVariablesByScope())

@@ -7,10 +7,10 @@ namespace dv {
 
 // Items in reading order along rows that wrap, `spacing` apart both ways;
 // follows the layout direction.
-class FlowLayout final : public QLayout {
+class DvFlowLayout final : public QLayout {
 public:
-    explicit FlowLayout(int spacing, QWidget* parent = nullptr);
-    ~FlowLayout() override;
+    explicit DvFlowLayout(int spacing, QWidget* parent = nullptr);
+    ~DvFlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(items_.size()); }

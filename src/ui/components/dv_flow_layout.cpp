@@ -1,35 +1,35 @@
-#include "features/attachments/presentation/flow_layout.h"
+#include "ui/components/dv_flow_layout.h"
 
 #include <QWidget>
 
 namespace dv {
 
-FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), gap_(spacing) {
+DvFlowLayout::DvFlowLayout(int spacing, QWidget* parent) : QLayout(parent), gap_(spacing) {
     setContentsMargins(0, 0, 0, 0);
 }
 
-FlowLayout::~FlowLayout() {
+DvFlowLayout::~DvFlowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+void DvFlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 
-QLayoutItem* FlowLayout::takeAt(int index) {
+QLayoutItem* DvFlowLayout::takeAt(int index) {
     return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }
 
-QSize FlowLayout::minimumSize() const {
+QSize DvFlowLayout::minimumSize() const {
     QSize size;
     for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
     return size;
 }
 
-void FlowLayout::setGeometry(const QRect& rect) {
+void DvFlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     place(rect, true);
 }
 
-int FlowLayout::place(const QRect& rect, bool apply) const {
+int DvFlowLayout::place(const QRect& rect, bool apply) const {
     const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
     int x = 0, y = 0, rowHeight = 0;
     for (QLayoutItem* item : items_) {
