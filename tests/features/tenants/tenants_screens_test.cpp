@@ -422,4 +422,38 @@ TEST(StatementDialogTest, ShowsLoadFailuresAndDropsStaleLoads) {
     EXPECT_EQ(d.data()->lines.at(0).item, QStringLiteral("new"));
 }
 
+TEST(StatementDialogTest, APdfAsksTheOptionsFirstAndACancelWritesNothing) {
+    FeatureFixture f;
+    std::optional<Result<std::optional<DocExportOptions>>> answer;
+    int asked = 0;
+    StatementConfig config{.title = QStringLiteral("Statement"), .fileStem = QStringLiteral("opts"),
+                           .load = [](const QString&, const QString&) {
+                               return QFuture<Result<StatementData>>(QtFuture::makeReadyFuture(Result<StatementData>(
+                                   StatementData{.openingMinor = 0, .lines = {{QStringLiteral("2026-02-01"), QStringLiteral("x"), 100, 0, 100}}})));
+                           }};
+    config.askOptions = [&](QWidget*, StatementConfig::OptionsAnswer done) {
+        ++asked;
+        done(*answer);
+    };
+    StatementDialog d(config, {f.folders(), f.clock(), f.snackBars(), f.opener()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
+
+    answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>());  // cancelled
+    EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(d.statusLabel()->isHidden() || d.statusLabel()->text().isEmpty());
+
+    answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>(DocExportOptions{false, false}));
+    const std::optional<QString> pdf = d.exportAs(QStringLiteral("pdf"));
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_TRUE(QFileInfo::exists(*pdf));
+
+    answer = Result<std::optional<DocExportOptions>>(AppFailure(NotFoundFailure{QStringLiteral("settings"), QStringLiteral("brand")}));
+    EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
+    EXPECT_FALSE(d.statusLabel()->text().isEmpty());
+
+    EXPECT_TRUE(d.exportAs(QStringLiteral("csv")).has_value());  // only the PDF asks
+    EXPECT_EQ(asked, 3);
+}
+
 }  // namespace
