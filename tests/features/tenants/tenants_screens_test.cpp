@@ -39,6 +39,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "ui/components/dv_avatar.h"
+#include "ui/table/table_column.h"
 #include <QPromise>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,6 +348,35 @@ protected:
     }
     QString tenant;
 };
+
+TEST_F(TenantsScreensTest, RowsAndThePageShowTheAvatarAndTheIdentityNumber) {
+    const QString person = seedTenant(db(), {.fullNameAr = QStringLiteral("أمل"), .nationalId = QStringLiteral("1012345678")});
+    const QString company = seedTenant(db(), {.fullNameAr = QStringLiteral("شركة النور"), .kind = QStringLiteral("company")});
+    TenantsScreen* s = list();
+    QAbstractItemModel* m = s->table()->view()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(0, 0).data(AvatarRole).toString(), QStringLiteral("أ"));
+    EXPECT_EQ(m->index(0, 0).data(SubTextRole).toString(), QStringLiteral("1012345678"));
+    EXPECT_EQ(m->index(1, 0).data(AvatarRole).toString(), QStringLiteral("ش"));
+    EXPECT_EQ(m->index(1, 0).data(SubTextRole).toString(), QString()) << "no number, no second line";
+    EXPECT_FALSE(m->index(0, 1).data(AvatarRole).isValid());
+
+    TenantDetailScreen* p = page(person);
+    EXPECT_EQ(p->avatar()->text(), QStringLiteral("أ"));
+    EXPECT_FALSE(p->avatar()->icon().has_value());
+    TenantDetailScreen* c = page(company);
+    EXPECT_TRUE(c->avatar()->icon().has_value());
+}
+
+TEST(FirstGraphemeTest, KeepsAWholeCharacterWithItsMarks) {
+    const struct { QString text, first; } cases[] = {
+        {QStringLiteral("  سالم"), QStringLiteral("س")},
+        {QStringLiteral("أَحمد"), QStringLiteral("أَ")},  // the mark stays with its letter
+        {QStringLiteral("e\u0301tienne"), QStringLiteral("e\u0301")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(firstGrapheme(c.text), c.first) << c.text.toStdString();
+}
 
 TEST_F(StatementTest, AChargeComesBeforeAPaymentAndAnOwedBalanceIsDanger) {
     StatementDialog* d = open();
