@@ -11,6 +11,16 @@
 
 namespace dv {
 
+QString TableCellDelegate::drawBackground(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const {
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    return text;
+}
+
 void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // Rows are selected whole: no focus frame around one cell.
     QStyleOptionViewItem opt = option;
@@ -25,12 +35,7 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     // The row's background and selection as any cell, then the pill in place of the text.
-    initStyleOption(&opt, index);
-    const QString label = opt.text;
-    opt.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const QString label = drawBackground(painter, opt, index);
 
     const QSize size = pillSize(label).boundedTo(option.rect.size() - QSize(16, 4));
     const Qt::Alignment align = QStyle::visualAlignment(option.direction, opt.displayAlignment);
@@ -41,12 +46,7 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {
     // Avatar, then the name over its smaller second line.
-    initStyleOption(&opt, index);
-    const QString name = opt.text;
-    opt.text.clear();
-    const QWidget* widget = opt.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const QString name = drawBackground(painter, opt, index);
 
     const AppColorTokens& t = DvTheme::tokens();
     const bool rtl = opt.direction == Qt::RightToLeft;

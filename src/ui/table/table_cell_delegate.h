@@ -15,6 +15,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The cell's background and selection without its text; gives the text.
+    QString drawBackground(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const;
     void paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
 };
 
