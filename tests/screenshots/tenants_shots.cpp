@@ -7,6 +7,7 @@
 #include "core/db/tables/app_database_tables.h"
 #include "features/seam/route_match.h"
 #include "features/statements/presentation/statement_dialog.h"
+#include "features/tenants/presentation/tenants_table_skeleton.h"
 #include "features/tenants/presentation/tenant_detail_screen.h"
 #include "features/tenants/presentation/tenant_edit_dialog.h"
 #include "features/tenants/presentation/tenant_form_parts.h"
@@ -109,6 +110,10 @@ DV_SCREENSHOT("tenants.list", [](ShotContext& c) {
     auto* screen = new TenantsScreen(PageContext{m, c.app()});
     return settled(screen, {1280, 800}, [screen] { return screen->table()->showing() == DvLiveTable::Showing::Rows; });
 });
+
+DV_SCREENSHOT("tenants.table_skeleton", [](ShotContext&) {
+    return static_cast<QWidget*>(new TenantsTableSkeleton);
+}, QSize{720, 360});
 
 DV_SCREENSHOT("tenants.detail_overview", [](ShotContext& c) { return detail(c, TenantDetailScreen::Overview); });
 DV_SCREENSHOT("tenants.detail_contracts", [](ShotContext& c) { return detail(c, TenantDetailScreen::Contracts); });

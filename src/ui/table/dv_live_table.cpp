@@ -132,4 +132,14 @@ void DvLiveTable::restore() {
     table_->verticalScrollBar()->setValue(top * table_->verticalHeader()->defaultSectionSize() - topOffset_);
 }
 
+void DvLiveTable::setLoadingView(QWidget* view) {
+    const int at = stack_->indexOf(loading_);
+    const bool current = stack_->currentWidget() == loading_;
+    stack_->insertWidget(at, view);
+    stack_->removeWidget(loading_);
+    delete loading_;
+    loading_ = view;
+    if (current) stack_->setCurrentWidget(view);
+}
+
 }  // namespace dv

@@ -27,6 +27,9 @@ public:
                 QWidget* parent = nullptr);
 
     QTableView* view() const { return table_; }
+    // Shown in place of the "Loading…" line while the first rows come (the table takes it).
+    void setLoadingView(QWidget* view);
+    QWidget* loadingView() const { return loading_; }
     Showing showing() const { return showing_; }
     QLabel* errorCodeLabel() const { return errorCode_; }
     QString currentId() const;  // empty when no row is current

@@ -67,6 +67,8 @@ public:
             if (auto tone = c.pill ? c.pill(r) : std::nullopt) return int(*tone);
             return {};
         case RowIdRole: return idOf_(r);
+        case AvatarRole: return c.avatar ? QVariant(c.avatar(r)) : QVariant();
+        case SubTextRole: return c.subText ? QVariant(c.subText(r)) : QVariant();
         default: return {};
         }
     }

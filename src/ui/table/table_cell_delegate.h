@@ -5,13 +5,19 @@
 namespace dv {
 
 // Draws a live table's cells: plain text with its alignment, and the cells
-// that carry a PillToneRole as a pill at their leading or trailing side.
+// that carry a PillToneRole as a pill at their leading or trailing side, and
+// those with an AvatarRole or SubTextRole as an avatar and two lines.
 class TableCellDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // The cell's background and selection without its text; gives the text.
+    QString drawBackground(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const;
+    void paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
 };
 
 }  // namespace dv

@@ -16,6 +16,8 @@ enum TableRole {
     SortKeyRole = Qt::UserRole + 1,  // the column's sort key (QVariant)
     PillToneRole,                    // int(DvPillTone): the cell is drawn as a pill
     RowIdRole,                       // the record's id
+    AvatarRole,                      // QString: a round avatar with this text before the cell's text
+    SubTextRole,                     // QString: a second, smaller line under the cell's text
 };
 
 // One column of a list: its header in both languages, how a row's cell reads,
@@ -32,6 +34,8 @@ struct TableColumn {
     Qt::Alignment align = Qt::AlignLeading;
     std::function<std::optional<DvPillTone>(const Row&)> pill{};  // set: the text drawn as a pill of this tone
     std::function<std::optional<DvIcon>(const Row&)> icon{};      // set: an icon before the text
+    std::function<QString(const Row&)> avatar{};                   // set: a round avatar with this text first
+    std::function<QString(const Row&)> subText{};                  // set and not empty: a second line
     int width = 0;                                                  // 0: share the rest
 };
 

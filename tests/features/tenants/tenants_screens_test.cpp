@@ -39,6 +39,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "ui/components/dv_avatar.h"
+#include "features/tenants/presentation/tenants_table_skeleton.h"
+#include "ui/table/table_column.h"
 #include <QPromise>
 #include <QLabel>
 #include <QLineEdit>
@@ -347,6 +350,37 @@ protected:
     QString tenant;
 };
 
+TEST_F(TenantsScreensTest, RowsAndThePageShowTheAvatarAndTheIdentityNumber) {
+    const QString person = seedTenant(db(), {.fullNameAr = QStringLiteral("أمل"), .nationalId = QStringLiteral("1012345678")});
+    const QString company = seedTenant(db(), {.fullNameAr = QStringLiteral("شركة النور"), .kind = QStringLiteral("company")});
+    TenantsScreen* s = list();
+    EXPECT_NE(dynamic_cast<TenantsTableSkeleton*>(s->table()->loadingView()), nullptr) << "bars while the rows load";
+    EXPECT_FALSE(s->table()->loadingView()->isVisible());
+    QAbstractItemModel* m = s->table()->view()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(0, 0).data(AvatarRole).toString(), QStringLiteral("أ"));
+    EXPECT_EQ(m->index(0, 0).data(SubTextRole).toString(), QStringLiteral("1012345678"));
+    EXPECT_EQ(m->index(1, 0).data(AvatarRole).toString(), QStringLiteral("ش"));
+    EXPECT_EQ(m->index(1, 0).data(SubTextRole).toString(), QString()) << "no number, no second line";
+    EXPECT_FALSE(m->index(0, 1).data(AvatarRole).isValid());
+
+    TenantDetailScreen* p = page(person);
+    EXPECT_EQ(p->avatar()->text(), QStringLiteral("أ"));
+    EXPECT_FALSE(p->avatar()->icon().has_value());
+    TenantDetailScreen* c = page(company);
+    EXPECT_TRUE(c->avatar()->icon().has_value());
+}
+
+TEST(FirstGraphemeTest, KeepsAWholeCharacterWithItsMarks) {
+    const struct { QString text, first; } cases[] = {
+        {QStringLiteral("  سالم"), QStringLiteral("س")},
+        {QStringLiteral("أَحمد"), QStringLiteral("أَ")},  // the mark stays with its letter
+        {QStringLiteral("e\u0301tienne"), QStringLiteral("e\u0301")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(firstGrapheme(c.text), c.first) << c.text.toStdString();
+}
+
 TEST_F(StatementTest, AChargeComesBeforeAPaymentAndAnOwedBalanceIsDanger) {
     StatementDialog* d = open();
     QTableWidget* t = d->table();
@@ -420,6 +454,40 @@ TEST(StatementDialogTest, ShowsLoadFailuresAndDropsStaleLoads) {
     slow.finish();
     QTest::qWait(50);
     EXPECT_EQ(d.data()->lines.at(0).item, QStringLiteral("new"));
+}
+
+TEST(StatementDialogTest, APdfAsksTheOptionsFirstAndACancelWritesNothing) {
+    FeatureFixture f;
+    std::optional<Result<std::optional<DocExportOptions>>> answer;
+    int asked = 0;
+    StatementConfig config{.title = QStringLiteral("Statement"), .fileStem = QStringLiteral("opts"),
+                           .load = [](const QString&, const QString&) {
+                               return QFuture<Result<StatementData>>(QtFuture::makeReadyFuture(Result<StatementData>(
+                                   StatementData{.openingMinor = 0, .lines = {{QStringLiteral("2026-02-01"), QStringLiteral("x"), 100, 0, 100}}})));
+                           }};
+    config.askOptions = [&](QWidget*, StatementConfig::OptionsAnswer done) {
+        ++asked;
+        done(*answer);
+    };
+    StatementDialog d(config, {f.folders(), f.clock(), f.snackBars(), f.opener()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
+
+    answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>());  // cancelled
+    EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(d.statusLabel()->isHidden() || d.statusLabel()->text().isEmpty());
+
+    answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>(DocExportOptions{false, false}));
+    const std::optional<QString> pdf = d.exportAs(QStringLiteral("pdf"));
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_TRUE(QFileInfo::exists(*pdf));
+
+    answer = Result<std::optional<DocExportOptions>>(AppFailure(NotFoundFailure{QStringLiteral("settings"), QStringLiteral("brand")}));
+    EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
+    EXPECT_FALSE(d.statusLabel()->text().isEmpty());
+
+    EXPECT_TRUE(d.exportAs(QStringLiteral("csv")).has_value());  // only the PDF asks
+    EXPECT_EQ(asked, 3);
 }
 
 }  // namespace

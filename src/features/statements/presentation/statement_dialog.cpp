@@ -18,11 +18,13 @@
 #include "ui/tokens/app_tokens.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <memory>
 #include <stdexcept>
 
 namespace dv {
@@ -201,6 +203,24 @@ QStringList StatementDialog::exportTotals() const {
 
 std::optional<QString> StatementDialog::exportAs(const QString& format) {
     if (!data_) return std::nullopt;
+    if (format != QStringLiteral("pdf") || !config_.askOptions) return write(format, {});
+    // The answer may come at once (no images to ask about) or after a dialog.
+    auto written = std::make_shared<std::optional<QString>>();
+    config_.askOptions(this, [self = QPointer<StatementDialog>(this), written](Result<std::optional<DocExportOptions>> r) {
+        if (!self) return;
+        if (r.isErr()) self->showExportFailure(r.failure().code());
+        else if (r.value()) *written = self->write(QStringLiteral("pdf"), *r.value());
+    });
+    return *written;
+}
+
+void StatementDialog::showExportFailure(const QString& reason) {
+    status_->setText(bi(QStringLiteral("تعذّر التصدير: "), QStringLiteral("Export failed: ")) + reason);
+    status_->show();
+}
+
+std::optional<QString> StatementDialog::write(const QString& format, const DocExportOptions& options) {
+    if (!data_) return std::nullopt;
     const ExportTarget target{services_.folders, services_.clock};
     const QString stem = safeBaseName(config_.fileStem);
     const QString subtitle = bi(QStringLiteral("من"), QStringLiteral("From")) + QLatin1Char(' ') + formatShortDate(formatIsoDate(from_)) +
@@ -214,11 +234,10 @@ std::optional<QString> StatementDialog::exportAs(const QString& format) {
                               config_.exportTitle, exportTotals());
         else
             path = exportTabularPdf(target, config_.brand(), headers(), stem, CurrentLanguage::catalogue(), exportRows(), subtitle,
-                                    config_.exportTitle, exportTotals());
+                                    config_.exportTitle, exportTotals(), options);
     } catch (const std::exception& e) {
         // The file was not written: say so here, where the user asked for it.
-        status_->setText(bi(QStringLiteral("تعذّر التصدير: "), QStringLiteral("Export failed: ")) + QString::fromUtf8(e.what()));
-        status_->show();
+        showExportFailure(QString::fromUtf8(e.what()));
         return std::nullopt;
     }
     SystemOpener& opener = services_.opener;

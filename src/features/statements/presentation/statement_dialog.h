@@ -49,6 +49,10 @@ struct StatementConfig {
     QString exportTitle;
     std::function<QFuture<Result<StatementData>>(const QString& fromIso, const QString& toIso)> load;
     std::function<DocBrand()> brand = [] { return DocBrand{}; };
+    // Asked before a PDF is drawn: the options, none when the user cancelled
+    // (no file is written), or a failure. Unset: the default options.
+    using OptionsAnswer = std::function<void(Result<std::optional<DocExportOptions>>)>;
+    std::function<void(QWidget* view, OptionsAnswer done)> askOptions;
 };
 
 // The services an export needs.
@@ -69,7 +73,8 @@ public:
     StatementDialog(StatementConfig config, StatementServices services, QWidget* parent = nullptr);
 
     void setPeriod(QDate from, QDate to);
-    // The path written, or none (nothing loaded, or the write failed).
+    // The path written, or none (nothing loaded, the write failed, the options
+    // question was cancelled or is still open: its answer writes later).
     std::optional<QString> exportAs(const QString& format);
 
     QTableWidget* table() const { return table_; }
@@ -85,6 +90,8 @@ public:
 
 private:
     void load();
+    std::optional<QString> write(const QString& format, const DocExportOptions& options);
+    void showExportFailure(const QString& reason);
     void show(const StatementData& data);
 
     StatementConfig config_;

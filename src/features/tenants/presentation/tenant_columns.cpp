@@ -2,6 +2,7 @@
 
 #include "core/formatting/dual_date.h"
 #include "features/tenants/presentation/tenant_labels.h"
+#include "ui/components/dv_avatar.h"
 
 namespace dv {
 
@@ -19,7 +20,9 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
     using Row = TenantRowData;
     return {
         {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
-         .text = [](const Row& r) { return r.tenant.fullNameAr; }, .width = 220},
+         .text = [](const Row& r) { return r.tenant.fullNameAr; },
+         .avatar = [](const Row& r) { return firstGrapheme(r.tenant.fullNameAr); },
+         .subText = [](const Row& r) { return r.tenant.nationalId.value_or(QString()); }, .width = 220},
         {.headerAr = QStringLiteral("رقم الجوال"), .headerEn = QStringLiteral("Mobile number"),
          .text = [](const Row& r) { return orDash(r.phoneDisplay); }, .width = 140},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),

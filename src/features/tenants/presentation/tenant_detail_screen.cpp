@@ -1,5 +1,6 @@
 #include "features/tenants/presentation/tenant_detail_screen.h"
 
+#include "ui/components/dv_avatar.h"
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "features/custom_fields/presentation/custom_field_editor.h"
@@ -96,6 +97,7 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     back->setAutoRaise(true);
     title_ = startLabel({}, DvTextStyle::TitleLarge);
+    avatar_ = new DvAvatar(44);
     pill_ = new DvPill({}, DvPillTone::muted);
     subtitle_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
     send_ = new QPushButton(bi(QStringLiteral("إرسال رسالة"), QStringLiteral("Send message")));
@@ -114,6 +116,9 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     names->addWidget(subtitle_);
     auto* header = new QHBoxLayout;
     header->addWidget(back);
+    header->addSpacing(8);
+    header->addWidget(avatar_);
+    header->addSpacing(12);
     header->addLayout(names, 1);
     header->addWidget(send_);
     header->addSpacing(8);
@@ -245,6 +250,9 @@ void TenantDetailScreen::showTenant() {
     const qint64 active = financials_->value() ? financials_->value()->activeCount : 0;
     const bool hadContracts = contracts_->value() && !contracts_->value()->empty();
     title_->setText(tenantTitle(t));
+    const bool company = t.kind == QStringLiteral("company");
+    avatar_->setIcon(company ? std::optional(DvIcon::Properties) : std::nullopt);
+    avatar_->setText(company ? QString() : firstGrapheme(t.fullNameAr));
     const StatusPill pill = tenantStatusPill(archived, active, hadContracts);
     pill_->setLabel(pill.label);
     pill_->setTone(pill.tone);

@@ -22,6 +22,8 @@ class QVBoxLayout;
 
 namespace dv {
 
+class DvAvatar;
+
 class AttachmentGallery;
 class DvPill;
 class DvTabs;
@@ -46,6 +48,7 @@ public:
     int currentTab() const;
     void selectTab(int index);
     QLabel* titleLabel() const { return title_; }
+    DvAvatar* avatar() const { return avatar_; }
     DvPill* statusPill() const { return pill_; }
     QWidget* archivedBanner() const { return banner_; }
     QPushButton* sendMessageButton() const { return send_; }
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<LiveQuery<std::vector<EmergencyContact>>> contactsQuery_;
 
     QLabel* title_;
+    DvAvatar* avatar_;
     QLabel* subtitle_;
     DvPill* pill_;
     QWidget* banner_;

@@ -4,6 +4,8 @@
 
 #include "core/formatting/person_text.h"
 #include "features/seam/feature_services.h"
+#include "features/settings_branding/application/doc_brand_state.h"
+#include "features/settings_branding/presentation/export_options_dialog.h"
 #include "features/tenants/data/tenant_insights_repository.h"
 #include "l10n/bi_text.h"
 
@@ -48,6 +50,13 @@ StatementDialog* openTenantStatement(FeatureServices& services, const Tenant& te
     if (services.registry().has<DocumentBranding>()) {
         const DocumentBranding* branding = &services.get<DocumentBranding>();
         config.brand = [branding] { return branding->brand(); };
+    }
+    // The signature and stamp question before a PDF, when the run keeps the office's brand.
+    if (services.registry().has<DocBrandState>()) {
+        DocBrandState* state = &services.get<DocBrandState>();
+        config.askOptions = [state](QWidget* view, StatementConfig::OptionsAnswer done) {
+            askDocExportOptions(view, *state, std::move(done));
+        };
     }
     auto* dialog = new StatementDialog(std::move(config),
                                        {services.folders(), services.clock(), services.snackBars(), services.opener()}, parent);
