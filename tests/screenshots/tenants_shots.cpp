@@ -9,7 +9,9 @@
 #include "features/statements/presentation/statement_dialog.h"
 #include "features/tenants/presentation/tenants_table_skeleton.h"
 #include "features/tenants/presentation/tenant_detail_screen.h"
+#include "features/tenants/presentation/new_tenant_dialog.h"
 #include "features/tenants/presentation/tenant_edit_dialog.h"
+#include "features/tenants/presentation/tenant_phone_dialogs.h"
 #include "features/tenants/presentation/tenant_form_parts.h"
 #include "features/tenants/presentation/tenant_statement.h"
 #include "features/tenants/presentation/tenant_tab_bodies.h"
@@ -137,3 +139,18 @@ DV_SCREENSHOT("tenants.statement", [](ShotContext& c) {
                                        {app.folders(), app.clock(), app.snackBars(), app.opener()});
     return settled(inPage(dialog, true), {960, 680}, [dialog] { return !dialog->isLoading(); });
 }, QSize{960, 680});
+
+DV_SCREENSHOT("tenants.new_dialog", [](ShotContext& c) {
+    auto* dialog = new NewTenantDialog(c.app().get<TenantsRepository>());
+    return settled(inPage(dialog), {720, 820}, [] { return true; });
+}, QSize{720, 820});
+
+DV_SCREENSHOT("tenants.add_phone_dialog", [](ShotContext& c) {
+    auto* dialog = new AddPhoneDialog(c.app().get<TenantsRepository>(), QStringLiteral("shot"));
+    return settled(inPage(dialog), {640, 480}, [] { return true; });
+}, QSize{640, 480});
+
+DV_SCREENSHOT("tenants.add_contact_dialog", [](ShotContext& c) {
+    auto* dialog = new AddContactDialog(c.app().get<TenantsRepository>(), QStringLiteral("shot"));
+    return settled(inPage(dialog), {640, 560}, [] { return true; });
+}, QSize{640, 560});
