@@ -64,21 +64,19 @@ void BackupScheduler::afterSettings(const Settings& settings) {
     const qint64 days = (clock_.nowMs() - last) / 86400000;
     if (days < interval) return finish();
 
-    std::optional<QString> passphrase;
-    try {
-        passphrase = backups_.storedPassphrase();
-    } catch (const std::exception& e) {
-        log_.warn(QStringLiteral("backup scheduler check failed"), e);
-        return finish();
-    }
-    if (!passphrase) return finish();  // quietly: onboarding may not have stored one
-
-    integrity_.repair().then(this, [this, pass = *passphrase](const Result<IntegrityReport>& r) {
-        if (r.isErr()) {
-            log_.warn(QStringLiteral("backup scheduler check failed"), r.failure().code());
+    backups_.storedPassphrase().then(this, [this](const Result<std::optional<QString>>& passphrase) {
+        if (passphrase.isErr()) {
+            log_.warn(QStringLiteral("backup scheduler check failed"), passphrase.failure().code());
             return finish();
         }
-        afterRepair(pass);
+        if (!passphrase.value()) return finish();  // quietly: onboarding may not have stored one
+        integrity_.repair().then(this, [this, pass = *passphrase.value()](const Result<IntegrityReport>& r) {
+            if (r.isErr()) {
+                log_.warn(QStringLiteral("backup scheduler check failed"), r.failure().code());
+                return finish();
+            }
+            afterRepair(pass);
+        });
     });
 }
 

@@ -180,12 +180,16 @@ void BackupService::pruneRetention() const { backup_files::pruneArchives(default
 
 QString BackupService::defaultBackupDir() const { return backup_files::backupsFolder(folders_); }
 
-std::optional<QString> BackupService::storedPassphrase() const {
-    const SecureStore::ReadResult r = store_.read(OnboardingFlow::kPassphraseKey);
-    if (r.status == SecureStore::Status::NotFound) return std::nullopt;
-    if (r.status != SecureStore::Status::Ok) throw std::runtime_error("the secure store did not answer: " + r.error.toStdString());
-    if (r.value.isEmpty()) return std::nullopt;
-    return QString::fromUtf8(r.value);
+QFuture<Result<std::optional<QString>>> BackupService::storedPassphrase() const {
+    // Asynchronous: a synchronous keyring read spins a nested event loop under the caller.
+    return store_.readAsync(OnboardingFlow::kPassphraseKey)
+        .then([](const SecureStore::ReadResult& r) -> Result<std::optional<QString>> {
+            if (r.status == SecureStore::Status::NotFound) return std::optional<QString>();
+            if (r.status != SecureStore::Status::Ok)
+                return AppFailure(BackupFailure{QStringLiteral("the secure store did not answer: ") + r.error});
+            if (r.value.isEmpty()) return std::optional<QString>();
+            return std::optional<QString>(QString::fromUtf8(r.value));
+        });
 }
 
 VoidResult BackupService::applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock) {

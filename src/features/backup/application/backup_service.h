@@ -53,9 +53,9 @@ public:
     std::vector<BackupInfo> listBackups() const;
     void pruneRetention() const;
     QString defaultBackupDir() const;
-    // The passphrase onboarding stored; none when missing or empty. Throws
-    // std::runtime_error when the store cannot answer.
-    std::optional<QString> storedPassphrase() const;
+    // The passphrase onboarding stored; none when missing or empty; a failure
+    // when the store cannot answer.
+    QFuture<Result<std::optional<QString>>> storedPassphrase() const;
 
     // Before anything opens the database: swaps in a staged restore.
     static VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock);

@@ -167,14 +167,13 @@ void BackupCard::setStatus(const QString& text) {
 
 void BackupCard::backUpNow() {
     if (busy_) return;
-    std::optional<QString> stored;
-    try {
-        stored = backups_.storedPassphrase();
-    } catch (const std::exception& e) {
-        return setStatus(exceptionText(e));
-    }
-    if (stored) return runBackup(*stored);
-    askPassphrase(this, [this](const QString& p) { runBackup(p); });
+    setBusy(true);
+    backups_.storedPassphrase().then(this, [this](const Result<std::optional<QString>>& stored) {
+        setBusy(false);
+        if (stored.isErr()) return setStatus(stored.failure().code());
+        if (stored.value()) return runBackup(*stored.value());
+        askPassphrase(this, [this](const QString& p) { runBackup(p); });
+    });
 }
 
 void BackupCard::runBackup(const QString& passphrase) {

@@ -52,6 +52,7 @@ TEST_F(BackupCardTest, AStoredPassphraseBacksUpAtOnce) {
 
 TEST_F(BackupCardTest, ATypedPassphraseServesOneBackupAndIsKeptNowhere) {
     card->backUpButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return openDialog() != nullptr; }, 5000));
     SecretTextDialog* d = openDialog();
     ASSERT_NE(d, nullptr);
     d->field()->setText(QStringLiteral("   "));
@@ -68,7 +69,7 @@ TEST_F(BackupCardTest, ATypedPassphraseServesOneBackupAndIsKeptNowhere) {
     // The next backup asks again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     card->backUpButton()->click();
-    ASSERT_NE(openDialog(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return openDialog() != nullptr; }, 5000));
     openDialog()->reject();
     EXPECT_FALSE(card->busy());
 }
@@ -126,10 +127,20 @@ TEST_F(BackupCardTest, AnUnlistableFolderClearsBusyWithAMessage) {
 TEST_F(BackupCardTest, AStoreThatCannotAnswerLeavesTheCardIdle) {
     static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(SecureStore::Status::Unavailable);
     card->backUpButton()->click();
-    EXPECT_FALSE(card->busy());
+    ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(card->backUpButton()->isEnabled());
-    EXPECT_FALSE(card->statusText().isEmpty());
+    EXPECT_EQ(card->statusText(), QStringLiteral("DVR-2002"));
     static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(std::nullopt);
+}
+
+TEST_F(BackupCardTest, ACardClosedWhileTheStoreAnswersIsLeftAlone) {
+    // The keyring answers later; the page may be gone by then.
+    f.storePassphrase(kPass);
+    card->backUpButton()->click();
+    delete card;
+    QTest::qWait(50);
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_TRUE(QDir(backupsDir()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BackupCardTest, TogglingTheWeeklySwitchTwiceKeepsTheLastValue) {
