@@ -41,7 +41,10 @@ sqlite3_stmt* prepare(sqlite3* db, const QString& sql, const std::vector<QString
     held.reserve(binds.size());
     for (std::size_t i = 0; i < binds.size(); ++i) {
         held.push_back(binds[i].toUtf8());
-        sqlite3_bind_text(st, static_cast<int>(i + 1), held.back().constData(), -1, SQLITE_STATIC);
+        if (binds[i].isNull())  // a null QString binds NULL
+            sqlite3_bind_null(st, static_cast<int>(i + 1));
+        else
+            sqlite3_bind_text(st, static_cast<int>(i + 1), held.back().constData(), -1, SQLITE_STATIC);
     }
     return st;
 }

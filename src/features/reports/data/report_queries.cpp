@@ -1,0 +1,135 @@
+#include "features/reports/data/report_queries.h"
+
+namespace dv::report_queries {
+namespace {
+
+// A row of a contract passes when one of the contract's live unit links
+// reaches the property (?3) or a property of the owner (?4).
+QString byContract(const QString& contractId) {
+    return QStringLiteral(
+               "(?3 IS NULL OR EXISTS (SELECT 1 FROM contract_units fcu JOIN property_nodes fn ON fn.id = fcu.node_id "
+               "WHERE fcu.contract_id = %1 AND fcu.deleted_at IS NULL AND fn.property_id = ?3)) "
+               "AND (?4 IS NULL OR EXISTS (SELECT 1 FROM contract_units fcu JOIN property_nodes fn ON fn.id = fcu.node_id "
+               "JOIN properties fp ON fp.id = fn.property_id "
+               "WHERE fcu.contract_id = %1 AND fcu.deleted_at IS NULL AND fp.owner_id = ?4))")
+        .arg(contractId);
+}
+
+// A row with a property of its own; one without passes neither filter.
+QString byOwnProperty(const QString& propertyId) {
+    return QStringLiteral("(?3 IS NULL OR %1 = ?3) "
+                          "AND (?4 IS NULL OR EXISTS (SELECT 1 FROM properties fp WHERE fp.id = %1 AND fp.owner_id = ?4))")
+        .arg(propertyId);
+}
+
+// The contract's primary tenant: one row however the links were written.
+const QString kPrimaryTenantOf = QStringLiteral(
+    "(SELECT ct.tenant_id FROM contract_tenants ct WHERE ct.contract_id = %1 AND ct.role = 'primary' "
+    "AND ct.deleted_at IS NULL ORDER BY ct.rowid LIMIT 1)");
+
+const QString kCountedPayments = QStringLiteral(
+    "p.deleted_at IS NULL AND p.voided_at IS NULL AND p.paid_on >= ?1 AND p.paid_on <= ?2");
+
+}  // namespace
+
+QString main(ReportKind kind) {
+    switch (kind) {
+    case ReportKind::Income:
+        return QStringLiteral(
+                   "SELECT p.paid_on, p.receipt_no, t.full_name_ar, c.contract_no, p.method, p.amount_minor "
+                   "FROM payments p JOIN tenants t ON t.id = p.tenant_id JOIN contracts c ON c.id = p.contract_id "
+                   "WHERE %1 AND %2 ORDER BY p.paid_on, p.rowid")
+            .arg(kCountedPayments, byContract(QStringLiteral("p.contract_id")));
+    case ReportKind::Expenses:
+        return QStringLiteral(
+                   "SELECT e.expense_date, ec.name_ar, e.description, coalesce(e.payee, ''), e.amount_minor, "
+                   "e.vat_amount_minor FROM expenses e JOIN expense_categories ec ON ec.id = e.category_id "
+                   "WHERE e.deleted_at IS NULL AND e.expense_date >= ?1 AND e.expense_date <= ?2 AND %1 "
+                   "ORDER BY e.expense_date, e.rowid")
+            .arg(byOwnProperty(QStringLiteral("e.property_id")));
+    case ReportKind::Vat:  // output VAT: each allocation with its installment's VAT and total
+        return QStringLiteral(
+                   "SELECT a.amount_minor, i.vat_amount_minor, i.base_amount_minor + i.vat_amount_minor "
+                   "FROM payment_allocations a JOIN payments p ON p.id = a.payment_id "
+                   "JOIN installments i ON i.id = a.installment_id "
+                   "WHERE a.deleted_at IS NULL AND %1 AND i.vat_amount_minor <> 0 "
+                   "AND i.base_amount_minor + i.vat_amount_minor > 0 AND %2")
+            .arg(kCountedPayments, byContract(QStringLiteral("p.contract_id")));
+    case ReportKind::CashFlow:  // money in by month
+        return QStringLiteral("SELECT substr(p.paid_on, 1, 7) AS month, sum(p.amount_minor) FROM payments p "
+                              "WHERE %1 AND %2 GROUP BY month")
+            .arg(kCountedPayments, byContract(QStringLiteral("p.contract_id")));
+    case ReportKind::Overdue:
+        return QStringLiteral(
+                   "SELECT i.due_date, t.full_name_ar, c.contract_no, i.base_amount_minor + i.vat_amount_minor, "
+                   "i.paid_amount_minor, CAST(julianday(?2) - julianday(i.due_date) AS INTEGER) "
+                   "FROM installments i JOIN contracts c ON c.id = i.contract_id JOIN tenants t ON t.id = %1 "
+                   "WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date <= ?2 "
+                   "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor AND %2 "
+                   "ORDER BY i.due_date, i.rowid")
+            .arg(kPrimaryTenantOf.arg(QStringLiteral("i.contract_id")), byContract(QStringLiteral("i.contract_id")));
+    case ReportKind::Contracts:
+        return QStringLiteral(
+                   "SELECT c.contract_no, coalesce(t.full_name_ar, ''), c.start_date, c.end_date, c.rent_amount_minor, "
+                   "c.status FROM contracts c LEFT JOIN tenants t ON t.id = %1 "
+                   "WHERE c.deleted_at IS NULL AND c.start_date <= ?2 AND c.end_date >= ?1 AND %2 "
+                   "ORDER BY c.created_at DESC, c.rowid DESC")
+            .arg(kPrimaryTenantOf.arg(QStringLiteral("c.id")), byContract(QStringLiteral("c.id")));
+    case ReportKind::Tenants:
+        // Dues gathered once per tenant from the installments due by the as-of date.
+        return QStringLiteral(
+            "WITH dues AS (SELECT ct.tenant_id, sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor) AS due "
+            "FROM contract_tenants ct JOIN installments i ON i.contract_id = ct.contract_id "
+            "WHERE ct.role = 'primary' AND ct.deleted_at IS NULL AND i.deleted_at IS NULL AND i.cancelled_at IS NULL "
+            "AND i.due_date <= ?2 GROUP BY ct.tenant_id), "
+            "active AS (SELECT ct.tenant_id, count(*) AS n FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id "
+            "WHERE ct.deleted_at IS NULL AND c.status = 'active' GROUP BY ct.tenant_id) "
+            "SELECT t.full_name_ar, coalesce(t.national_id, ''), "
+            "coalesce((SELECT ph.number_display FROM tenant_phones ph WHERE ph.tenant_id = t.id AND ph.deleted_at IS NULL "
+            "AND ph.is_primary = 1 ORDER BY ph.rowid LIMIT 1), ''), coalesce(a.n, 0), coalesce(d.due, 0) "
+            "FROM tenants t LEFT JOIN active a ON a.tenant_id = t.id LEFT JOIN dues d ON d.tenant_id = t.id "
+            "WHERE t.deleted_at IS NULL "
+            "AND (?3 IS NULL OR EXISTS (SELECT 1 FROM contract_tenants xt JOIN contract_units fcu "
+            "ON fcu.contract_id = xt.contract_id AND fcu.deleted_at IS NULL JOIN property_nodes fn ON fn.id = fcu.node_id "
+            "WHERE xt.tenant_id = t.id AND xt.deleted_at IS NULL AND fn.property_id = ?3)) "
+            "AND (?4 IS NULL OR EXISTS (SELECT 1 FROM contract_tenants xt JOIN contract_units fcu "
+            "ON fcu.contract_id = xt.contract_id AND fcu.deleted_at IS NULL JOIN property_nodes fn ON fn.id = fcu.node_id "
+            "JOIN properties fp ON fp.id = fn.property_id WHERE xt.tenant_id = t.id AND xt.deleted_at IS NULL "
+            "AND fp.owner_id = ?4)) "
+            "ORDER BY t.full_name_ar, t.rowid");
+    case ReportKind::Vacancy:
+        return QStringLiteral(
+            "SELECT pr.name, n.name, coalesce(n.code, ''), CASE WHEN EXISTS (SELECT 1 FROM contract_units cu "
+            "JOIN contracts c ON c.id = cu.contract_id WHERE cu.node_id = n.id AND cu.deleted_at IS NULL "
+            "AND c.deleted_at IS NULL AND c.status = 'active' AND c.start_date <= ?2 AND c.end_date >= ?2) "
+            "THEN 'occupied' ELSE 'vacant' END "
+            "FROM property_nodes n JOIN properties pr ON pr.id = n.property_id "
+            "WHERE n.deleted_at IS NULL AND n.is_rentable = 1 AND pr.deleted_at IS NULL AND pr.status <> 'archived' "
+            "AND (?3 IS NULL OR pr.id = ?3) AND (?4 IS NULL OR pr.owner_id = ?4) "
+            "ORDER BY pr.name, n.sort_order, n.rowid");
+    case ReportKind::Maintenance:
+        return QStringLiteral(
+                   "SELECT m.opened_at, m.title, pr.name, m.status, m.cost_minor "
+                   "FROM maintenance_tickets m JOIN properties pr ON pr.id = m.property_id "
+                   "WHERE m.deleted_at IS NULL AND m.opened_at >= ?1 AND m.opened_at < ?2 AND %1 "
+                   "ORDER BY m.opened_at DESC, m.rowid DESC")
+            .arg(byOwnProperty(QStringLiteral("m.property_id")));
+    }
+    return {};
+}
+
+QString second(ReportKind kind) {
+    const QString filter = byOwnProperty(QStringLiteral("e.property_id"));
+    if (kind == ReportKind::Vat)
+        return QStringLiteral("SELECT coalesce(sum(e.vat_amount_minor), 0) FROM expenses e WHERE e.deleted_at IS NULL "
+                              "AND e.vat_amount_minor IS NOT NULL AND e.expense_date >= ?1 AND e.expense_date <= ?2 AND %1")
+            .arg(filter);
+    if (kind == ReportKind::CashFlow)
+        return QStringLiteral("SELECT substr(e.expense_date, 1, 7) AS month, sum(e.amount_minor) FROM expenses e "
+                              "WHERE e.deleted_at IS NULL AND e.expense_date >= ?1 AND e.expense_date <= ?2 AND %1 "
+                              "GROUP BY month")
+            .arg(filter);
+    return {};
+}
+
+}  // namespace dv::report_queries
