@@ -1,10 +1,18 @@
 #include "app_fixture.h"
 
+#include "core/os/app_folders.h"
+
+#include "app/router/router_view.h"
+#include "ui/components/dv_snack_bar.h"
+
+#include <QTest>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 namespace dv::test {
 
-AppFixture::AppFixture(ShellHooks hooks, bool trayAvailable)
+AppFixture::AppFixture(ShellHooks hooks, bool trayAvailable, bool ownFolders)
     : prefsStore(tempDir("app") + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ini",
                  QSettings::IniFormat) {
     AppScope::Overrides o;
@@ -12,8 +20,19 @@ AppFixture::AppFixture(ShellHooks hooks, bool trayAvailable)
     o.organization = org;
     o.shellHooks = std::move(hooks);
     o.trayAvailable = [trayAvailable] { return trayAvailable; };
+    if (ownFolders) o.folders = std::make_shared<FixedFolders>(tempDir(QStringLiteral("app-folders")));
     o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
+}
+
+std::unique_ptr<RootView> showRootView(AppScope& scope) {
+    auto root = std::make_unique<RootView>(scope);
+    scope.snackBarHost().attach(root.get());
+    root->resize(1280, 800);
+    root->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+    return root;
 }
 
 }  // namespace dv::test

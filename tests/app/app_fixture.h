@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/root/root_view.h"
 #include "app/scope/app_scope.h"
 
 #include "support/test_env.h"
@@ -13,7 +14,8 @@ namespace dv::test {
 // An application scope on fixtures: private preferences, in-memory secure
 // store, an organisation source the test drives, no tray.
 struct AppFixture {
-    explicit AppFixture(ShellHooks hooks = {}, bool trayAvailable = false);
+    // `ownFolders`: a data and documents tree of its own instead of the process's.
+    explicit AppFixture(ShellHooks hooks = {}, bool trayAvailable = false, bool ownFolders = false);
 
     QSettings prefsStore;
     std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
@@ -24,5 +26,9 @@ struct AppFixture {
         org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()});
     }
 };
+
+// The window as the run shows it: the root view over `scope`, 1280 × 800,
+// snack bars attached, shown, with its shell up.
+std::unique_ptr<RootView> showRootView(AppScope& scope);
 
 }  // namespace dv::test

@@ -48,12 +48,7 @@ protected:
     TenantsFlow() {
         f.presentOrganization();
         f.scope->registry().provide<MessageComposer>([](FeatureServices&) { return std::make_unique<test::RecordingMessageComposer>(); });
-        root = std::make_unique<RootView>(*f.scope);
-        f.scope->snackBarHost().attach(root.get());
-        root->resize(1280, 800);
-        root->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+        root = test::showRootView(*f.scope);
     }
     ~TenantsFlow() override {
         root.reset();

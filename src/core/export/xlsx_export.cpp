@@ -51,17 +51,17 @@ QString escapedCellText(const QString& text) {
     return s;
 }
 
-QString cellXml(const QString& text) {
+QString cellXml(const QString& text, bool mayBeNumber) {
     if (text.isEmpty()) return QStringLiteral("<c/>");
-    if (isNumberCell(text)) return QStringLiteral("<c t=\"n\"><v>%1</v></c>").arg(QString(text).remove(QLatin1Char(',')));
+    if (mayBeNumber && isNumberCell(text)) return QStringLiteral("<c t=\"n\"><v>%1</v></c>").arg(QString(text).remove(QLatin1Char(',')));
     const QString clean = escapedCellText(text);
     if (clean.isEmpty()) return QStringLiteral("<c/>");
     return QStringLiteral("<c t=\"inlineStr\"><is><t xml:space=\"preserve\">%1</t></is></c>").arg(clean);
 }
 
-QString rowXml(const QStringList& cells) {
+QString rowXml(const QStringList& cells, const std::optional<QSet<int>>& numericColumns) {
     QString out = QStringLiteral("<row>");
-    for (const QString& c : cells) out += cellXml(c);
+    for (int i = 0; i < cells.size(); ++i) out += cellXml(cells[i], !numericColumns || numericColumns->contains(i));
     return out + QStringLiteral("</row>");
 }
 
@@ -78,10 +78,11 @@ QString safeSheetName(const QString& name) {
 
 QList<std::pair<QString, QByteArray>> xlsxParts(const QStringList& headers, const QList<QStringList>& rows,
                                                 bool rightToLeft, const QString& sheetName,
-                                                const std::optional<QStringList>& totals) {
-    QString sheetRows = rowXml(headers);
-    for (const QStringList& r : rows) sheetRows += rowXml(r);
-    if (totals) sheetRows += rowXml(*totals);
+                                                const std::optional<QStringList>& totals,
+                                                const std::optional<QSet<int>>& numericColumns) {
+    QString sheetRows = rowXml(headers, numericColumns);
+    for (const QStringList& r : rows) sheetRows += rowXml(r, numericColumns);
+    if (totals) sheetRows += rowXml(*totals, numericColumns);
 
     return {
         {QStringLiteral("[Content_Types].xml"),
@@ -128,8 +129,8 @@ QByteArray xlsxBytes(const QList<std::pair<QString, QByteArray>>& parts) { retur
 
 QString exportXlsx(const ExportTarget& target, const QStringList& headers, const QString& baseName,
                    const QList<QStringList>& rows, bool rightToLeft, const QString& sheetName,
-                   const std::optional<QStringList>& totals) {
-    const QByteArray bytes = xlsxBytes(xlsxParts(headers, rows, rightToLeft, sheetName, totals));
+                   const std::optional<QStringList>& totals, const std::optional<QSet<int>>& numericColumns) {
+    const QByteArray bytes = xlsxBytes(xlsxParts(headers, rows, rightToLeft, sheetName, totals, numericColumns));
     const QString path = exportOutPath(target, baseName, QStringLiteral("xlsx"));
     writeFileAtomically(path, bytes);
     return path;

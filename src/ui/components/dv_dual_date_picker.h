@@ -62,6 +62,10 @@ public:
     DvDualDateField(const QString& label, QDate value, QWidget* parent = nullptr);
 
     QString label() const { return label_; }
+    void setLabel(const QString& label) {
+        label_ = label;
+        update();
+    }
     QDate value() const { return value_; }
     void setValue(QDate value);
     // The shown text, formatDualDate of the value.

@@ -92,6 +92,10 @@ const char* pathsOf(DvIcon icon) {
         return "<path d='M6 20.5V3.5h12v17M3.5 20.5h17'/><path d='M14.5 12v.5'/>";
     case DvIcon::SearchOff:
         return "<circle cx='10.5' cy='10.5' r='6'/><path d='M15 15l5.5 5.5M3.5 3.5l17 17'/>";
+    case DvIcon::Percent:
+        return "<circle cx='7' cy='7' r='2.5'/><circle cx='17' cy='17' r='2.5'/><path d='M19 5 5 19'/>";
+    case DvIcon::StackedChart:
+        return "<path d='M3.5 20.5h17M3.5 16l5-5 4 3 7.5-7.5M3.5 20.5l5-4.5 4 2 7.5-6'/>";
     }
     return "";
 }

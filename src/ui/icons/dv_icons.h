@@ -16,6 +16,8 @@ enum class DvIcon {
     Backup, Restore, Folder, Refresh, CheckCircle, Warning, SystemUpdate,
     // The search palette: a unit's door, and no results.
     Door, SearchOff,
+    // The reports rail: a percent sign and a stacked line chart.
+    Percent, StackedChart,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -122,6 +122,17 @@ TEST(XlsxExport, CellKinds) {
     EXPECT_EQ(sheetData({QString(QChar(0xD800)) + "x"}), "<row>" + text("x") + "</row>");  // lone surrogate
 }
 
+TEST(XlsxExport, OnlyTheNumericColumnsHoldNumbersWhenTheyAreNamed) {
+    // A report names its amount columns: a unit code "12" or a receipt "2025" stays text.
+    const auto parts = xlsxParts({"Code", "Amount"}, {{"12", "1,500.00"}}, false, QStringLiteral("S"),
+                                 QStringList{"2025", "1,500.00"}, QSet<int>{1});
+    const QString sheet = QString::fromUtf8(parts[4].second);
+    EXPECT_TRUE(sheet.contains("<row><c t=\"inlineStr\"><is><t xml:space=\"preserve\">12</t></is></c>"
+                               "<c t=\"n\"><v>1500.00</v></c></row>"));
+    EXPECT_TRUE(sheet.contains("<t xml:space=\"preserve\">2025</t>"));
+    EXPECT_FALSE(sheet.contains("<v>Amount</v>"));
+}
+
 namespace {
 // The cells' texts as a spreadsheet reads them: XML parsed, _xHHHH_ decoded.
 QStringList readCells(const QByteArray& sheet) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "features/reports/domain/report_data.h"
+#include "features/reports/domain/report_kind.h"
+#include "ui/icons/dv_icons.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace dv {
+
+// How a report shows: its title, icon, rail group, column headers and the
+// columns that hold numbers (aligned to the end, numbers in Excel). Texts
+// are in the current language.
+QString reportTitle(ReportKind kind);
+DvIcon reportIcon(ReportKind kind);
+bool isFinancialReport(ReportKind kind);
+QStringList reportHeaders(ReportKind kind);
+QSet<int> reportNumericColumns(ReportKind kind);
+
+// A cell whose whole text is a stored key ("active", "cash", "output"…)
+// becomes its label; every other text stays.
+QString reportValueLabel(const QString& cell);
+ReportData labelledReport(const ReportData& data);
+
+}  // namespace dv

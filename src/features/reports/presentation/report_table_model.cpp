@@ -1,0 +1,58 @@
+#include "features/reports/presentation/report_table_model.h"
+
+#include "ui/theme/dv_theme.h"
+
+#include <QFont>
+
+namespace dv {
+
+void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns) {
+    beginResetModel();
+    headers_ = std::move(headers);
+    data_ = std::move(data);
+    numeric_ = std::move(numericColumns);
+    endResetModel();
+}
+
+int ReportTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return static_cast<int>(data_.rows.size()) + (data_.totals ? 1 : 0);
+}
+
+int ReportTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(headers_.size()); }
+
+const QStringList& ReportTableModel::rowAt(int row) const {
+    return row < static_cast<int>(data_.rows.size()) ? data_.rows[static_cast<std::size_t>(row)] : *data_.totals;
+}
+
+QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const bool totals = index.row() >= static_cast<int>(data_.rows.size());
+    switch (role) {
+    case Qt::DisplayRole: return rowAt(index.row()).value(index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter | (numeric_.contains(index.column()) ? Qt::AlignTrailing : Qt::AlignLeading));
+    case Qt::FontRole:
+        if (totals) {
+            QFont bold;
+            bold.setWeight(QFont::Bold);
+            return bold;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (totals) return DvTheme::tokens().background;
+        return {};
+    default: return {};
+    }
+}
+
+QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::DisplayRole) return headers_.value(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignVCenter | (numeric_.contains(section) ? Qt::AlignTrailing : Qt::AlignLeading));
+    if (role == Qt::ForegroundRole) return DvTheme::tokens().textMuted;
+    return {};
+}
+
+}  // namespace dv

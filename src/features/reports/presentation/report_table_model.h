@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/reports/domain/report_data.h"
+
+#include <QAbstractTableModel>
+#include <QSet>
+
+namespace dv {
+
+// A labelled report result as a table: its rows, then the totals row (bold,
+// on the background colour); the numeric columns are aligned to the end.
+class ReportTableModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ReportTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void show(QStringList headers, ReportData data, QSet<int> numericColumns);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const QStringList& rowAt(int row) const;
+
+    QStringList headers_;
+    ReportData data_;
+    QSet<int> numeric_;
+};
+
+}  // namespace dv

@@ -1,0 +1,370 @@
+#include "features/reports/presentation/reports_screen.h"
+
+#include "core/export/csv_export.h"
+#include "core/export/tabular_pdf.h"
+#include "core/export/xlsx_export.h"
+#include "core/formatting/calendar_date.h"
+#include "core/time/clock.h"
+#include "features/owners/data/owners_repository.h"
+#include "features/payments/data/document_branding.h"
+#include "features/properties/data/properties_repository.h"
+#include "features/reports/application/report_presets.h"
+#include "features/reports/data/reports_repository.h"
+#include "features/reports/presentation/report_catalog.h"
+#include "features/reports/presentation/report_rail.h"
+#include "features/reports/presentation/report_table_model.h"
+#include "features/seam/feature_services.h"
+#include "features/settings_branding/application/doc_brand_state.h"
+#include "features/settings_branding/presentation/export_options_dialog.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_dual_date_picker.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_flow_layout.h"
+#include "ui/components/dv_page.h"
+#include "ui/components/export_snack.h"
+#include "ui/components/progress_ring.h"
+#include "ui/components/snack_bars.h"
+#include "ui/theme/text_styles.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTableView>
+
+namespace dv {
+
+namespace {
+
+QPushButton* chip(const QString& text) {
+    auto* b = new QPushButton(text);
+    b->setProperty("dvButton", QStringLiteral("text"));
+    b->setProperty("dvTone", QStringLiteral("muted"));
+    return b;
+}
+
+QWidget* labelled(const QString& label, QWidget* field) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* caption = new QLabel(label);
+    setTextStyle(caption, DvTextStyle::BodySmall);
+    caption->setProperty("dvTone", QStringLiteral("muted"));
+    column->addWidget(caption);
+    column->addWidget(field);
+    return box;
+}
+
+}  // namespace
+
+ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      services_(context.services),
+      properties_(PropertiesRepository(services_.database(), services_.clock()).watchAll()),
+      owners_(ownersStreamProvider(services_.database())) {
+    const QDate today = services_.clock().today();
+    from_ = QDate(today.year(), 1, 1);
+    to_ = today;
+    ReportsRepository* reports = &services_.get<ReportsRepository>();
+    fetch_ = [reports](ReportKind kind, QDate from, QDate to, const ReportFilters& filters) {
+        return reports->fetch(kind, from, to, filters);
+    };
+
+    rail_ = new ReportRail;
+    rail_->setSelected(kind_);
+    connect(rail_, &ReportRail::selected, this, &ReportsScreen::selectReport);
+
+    // The controls card.
+    auto* controls = new QFrame;
+    controls->setProperty("dvCard", true);
+    auto* flow = new DvFlowLayout(12, controls);
+    flow->setContentsMargins(12, 12, 12, 12);
+    presets_ = new QWidget;
+    auto* presetRow = new QHBoxLayout(presets_);
+    presetRow->setContentsMargins(0, 0, 0, 0);
+    presetRow->setSpacing(4);
+    const std::pair<ReportPreset, QString> presetTexts[] = {
+        {ReportPreset::ThisMonth, bi(QStringLiteral("هذا الشهر"), QStringLiteral("This month"))},
+        {ReportPreset::LastMonth, bi(QStringLiteral("الشهر الماضي"), QStringLiteral("Last month"))},
+        {ReportPreset::ThisYear, bi(QStringLiteral("هذه السنة"), QStringLiteral("This year"))},
+        {ReportPreset::Last12Months, bi(QStringLiteral("آخر 12 شهرًا"), QStringLiteral("Last 12 months"))}};
+    for (const auto& [preset, text] : presetTexts) {
+        QPushButton* b = chip(text);
+        connect(b, &QPushButton::clicked, this, [this, preset = preset] { applyPreset(preset); });
+        presetRow->addWidget(b);
+    }
+    fromField_ = new DvDualDateField(bi(QStringLiteral("من"), QStringLiteral("From")), from_);
+    toField_ = new DvDualDateField(bi(QStringLiteral("إلى"), QStringLiteral("To")), to_);
+    connect(fromField_, &DvDualDateField::changed, this, [this](QDate d) { setPeriod(d, to_); });
+    connect(toField_, &DvDualDateField::changed, this, [this](QDate d) { setPeriod(from_, d); });
+    property_ = new QComboBox;
+    property_->setMinimumWidth(180);
+    owner_ = new QComboBox;
+    owner_->setMinimumWidth(180);
+    connect(property_, &QComboBox::activated, this, [this](int i) {
+        const QString id = property_->itemData(i).toString();
+        setPropertyFilter(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+    });
+    connect(owner_, &QComboBox::activated, this, [this](int i) {
+        const QString id = owner_->itemData(i).toString();
+        setOwnerFilter(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+    });
+    flow->addWidget(presets_);
+    flow->addWidget(fromField_);
+    flow->addWidget(toField_);
+    flow->addWidget(labelled(bi(QStringLiteral("عقار"), QStringLiteral("Property")), property_));
+    flow->addWidget(labelled(bi(QStringLiteral("المالك"), QStringLiteral("Owner")), owner_));
+    for (const auto& [format, text] : {std::pair{QStringLiteral("pdf"), QStringLiteral("PDF")},
+                                       std::pair{QStringLiteral("xlsx"), QStringLiteral("Excel")},
+                                       std::pair{QStringLiteral("csv"), QStringLiteral("CSV")}}) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(format);
+        connect(b, &QPushButton::clicked, this, [this, format = format] { exportAs(format); });
+        exports_ << b;
+        flow->addWidget(b);
+    }
+
+    // The header line.
+    header_ = new QLabel;
+    header_->setTextFormat(Qt::PlainText);
+    setTextStyle(header_, DvTextStyle::TitleMedium);
+    count_ = new QLabel;
+    count_->setProperty("dvTone", QStringLiteral("subtle"));
+    auto* headerRow = new QHBoxLayout;
+    headerRow->addWidget(header_, 1);
+    headerRow->addWidget(count_);
+
+    // The table area: spinner, table card or empty state.
+    spinner_ = new QWidget;
+    auto* spinnerBox = new QVBoxLayout(spinner_);
+    spinnerBox->addWidget(new ProgressRing(32, &AppColorTokens::primary), 0, Qt::AlignCenter);
+    model_ = new ReportTableModel(this);
+    table_ = new QTableView;
+    table_->setModel(model_);
+    table_->verticalHeader()->hide();
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setFrameShape(QFrame::NoFrame);
+    tableCard_ = new QFrame;
+    tableCard_->setProperty("dvCard", true);
+    auto* cardBox = new QVBoxLayout(tableCard_);
+    cardBox->setContentsMargins(1, 1, 1, 1);
+    cardBox->addWidget(table_);
+    error_ = new QLabel;
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setWordWrap(true);
+    error_->setProperty("dvTone", QStringLiteral("danger"));
+    auto* areaHost = new QWidget;
+    area_ = new QStackedLayout(areaHost);
+    area_->addWidget(spinner_);
+    area_->addWidget(tableCard_);
+    area_->addWidget(error_);
+    rebuildEmptyState();
+
+    auto* main = new QWidget;
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(controls);
+    column->addLayout(headerRow);
+    column->addWidget(areaHost, 1);
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(rail_);
+    row->addWidget(main, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new DvPage(bi(QStringLiteral("التقارير"), QStringLiteral("Reports")), body));
+
+    connect(properties_.get(), &LiveQueryBase::changed, this, &ReportsScreen::rebuildFilterOptions);
+    connect(owners_.get(), &LiveQueryBase::changed, this, &ReportsScreen::rebuildFilterOptions);
+    rebuildFilterOptions();
+    showState();
+}
+
+ReportsScreen::~ReportsScreen() = default;
+
+void ReportsScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (std::exchange(started_, true)) return;
+    run();  // the first run, with the initial state
+}
+
+QPushButton* ReportsScreen::exportButton(const QString& format) const {
+    for (QPushButton* b : exports_)
+        if (b->objectName() == format) return b;
+    return nullptr;
+}
+
+void ReportsScreen::selectReport(ReportKind kind) {
+    kind_ = kind;
+    rail_->setSelected(kind);
+    result_.reset();
+    failure_.reset();
+    rebuildEmptyState();
+    run();
+}
+
+void ReportsScreen::applyPreset(ReportPreset preset) {
+    const auto [from, to] = presetPeriod(preset, services_.clock().today());
+    setPeriod(from, to);
+}
+
+void ReportsScreen::setPeriod(QDate from, QDate to) {
+    from_ = from;
+    to_ = to;
+    fromField_->setValue(from);
+    toField_->setValue(to);
+    run();
+}
+
+void ReportsScreen::setPropertyFilter(const std::optional<QString>& propertyId) {
+    propertyId_ = propertyId;
+    rebuildFilterOptions();
+    run();
+}
+
+void ReportsScreen::setOwnerFilter(const std::optional<QString>& ownerId) {
+    ownerId_ = ownerId;
+    rebuildFilterOptions();
+    run();
+}
+
+void ReportsScreen::run() {
+    const quint64 mine = ++runCounter_;
+    loading_ = true;
+    showState();
+    fetch_(kind_, from_, to_, ReportFilters{propertyId_, ownerId_}).then(this, [this, mine](const Result<ReportData>& r) {
+        if (mine != runCounter_) return;  // a newer run is under way
+        loading_ = false;
+        if (r.isOk()) {
+            result_ = r.value();
+            failure_.reset();
+        } else {
+            result_.reset();
+            failure_ = r.failure().code();
+        }
+        showState();
+    });
+}
+
+void ReportsScreen::rebuildEmptyState() {
+    if (empty_) {
+        area_->removeWidget(empty_);
+        empty_->deleteLater();
+    }
+    empty_ = new DvEmptyState(reportIcon(kind_), reportTitle(kind_), {});
+    area_->addWidget(empty_);
+}
+
+void ReportsScreen::rebuildFilterOptions() {
+    auto fill = [](QComboBox* box, const std::optional<QString>& chosen, auto&& items) {
+        box->clear();
+        box->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")), QString());
+        for (const auto& [id, name] : items) box->addItem(name, id);
+        box->setCurrentIndex(chosen ? std::max(0, box->findData(*chosen)) : 0);
+    };
+    std::vector<std::pair<QString, QString>> properties, owners;
+    for (const Property& p : properties_->value().value_or(std::vector<Property>{})) properties.emplace_back(p.id, p.name);
+    for (const Owner& o : owners_->value().value_or(std::vector<Owner>{})) owners.emplace_back(o.id, o.name);
+    fill(property_, propertyId_, properties);
+    fill(owner_, ownerId_, owners);
+}
+
+void ReportsScreen::showState() {
+    const bool asOf = isAsOfReport(kind_);
+    presets_->setVisible(!asOf);
+    fromField_->setVisible(!asOf);
+    // The as-of reports relabel the end date; the field keeps its value.
+    toField_->setLabel(asOf ? bi(QStringLiteral("كما في"), QStringLiteral("As of")) : bi(QStringLiteral("إلى"), QStringLiteral("To")));
+
+    QString header = reportTitle(kind_);
+    if (kind_ == ReportKind::Income || kind_ == ReportKind::Vat || kind_ == ReportKind::CashFlow)
+        header += QStringLiteral(" · ") + bi(QStringLiteral("على الأساس النقدي"), QStringLiteral("Cash basis"));
+    header_->setText(header);
+    count_->setVisible(result_.has_value());
+    if (result_) count_->setText(CurrentLanguage::catalogue().reportRowsCount(static_cast<qint64>(result_->rows.size())));
+
+    const bool hasRows = result_ && !result_->rows.empty();
+    for (QPushButton* b : exports_) b->setVisible(hasRows && !loading_);
+    if (loading_) {
+        area_->setCurrentWidget(spinner_);
+    } else if (failure_) {
+        error_->setText(*failure_);
+        area_->setCurrentWidget(error_);
+    } else if (hasRows) {
+        model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_));
+        table_->resizeColumnsToContents();
+        area_->setCurrentWidget(tableCard_);
+    } else {
+        static_cast<DvEmptyState*>(empty_)->titleLabel()->setText(
+            result_ ? bi(QStringLiteral("لا توجد بيانات في هذه الفترة"), QStringLiteral("No data in this period")) : reportTitle(kind_));
+        area_->setCurrentWidget(empty_);
+    }
+}
+
+QString ReportsScreen::subtitle() const {
+    QStringList parts;
+    if (isAsOfReport(kind_))
+        parts << bi(QStringLiteral("كما في"), QStringLiteral("As of")) + QLatin1Char(' ') + formatIsoDate(to_);
+    else
+        parts << bi(QStringLiteral("من"), QStringLiteral("From")) + QLatin1Char(' ') + formatIsoDate(from_) + QStringLiteral(" — ") +
+                     bi(QStringLiteral("إلى"), QStringLiteral("To")) + QLatin1Char(' ') + formatIsoDate(to_);
+    auto nameOf = [](const auto& list, const QString& id) {
+        for (const auto& item : list.value().value_or(std::remove_cvref_t<decltype(*list.value())>{}))
+            if (item.id == id) return item.name;
+        return QString();
+    };
+    if (propertyId_) parts << bi(QStringLiteral("عقار"), QStringLiteral("Property")) + QStringLiteral(": ") + nameOf(*properties_, *propertyId_);
+    if (ownerId_) parts << bi(QStringLiteral("المالك"), QStringLiteral("Owner")) + QStringLiteral(": ") + nameOf(*owners_, *ownerId_);
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<QString> ReportsScreen::exportAs(const QString& format) {
+    if (!result_) return std::nullopt;
+    const ReportData labelled = labelledReport(*result_);  // the copy taken when the button is pressed
+    if (format != QStringLiteral("pdf") || !services_.registry().has<DocBrandState>()) return write(format, labelled, {});
+    auto written = std::make_shared<std::optional<QString>>();
+    askDocExportOptions(this, services_.get<DocBrandState>(),
+                        [self = QPointer<ReportsScreen>(this), labelled, written](Result<std::optional<DocExportOptions>> r) {
+                            if (!self) return;
+                            if (r.isErr()) self->services_.snackBars().show(r.failure().code());
+                            else if (r.value()) *written = self->write(QStringLiteral("pdf"), labelled, *r.value());
+                        });
+    return *written;
+}
+
+std::optional<QString> ReportsScreen::write(const QString& format, const ReportData& labelled, const DocExportOptions& options) {
+    const ExportTarget target{services_.folders(), services_.clock()};
+    const QString stem = reportKey(kind_);
+    const QList<QStringList> rows(labelled.rows.begin(), labelled.rows.end());
+    QString path;
+    try {
+        if (format == QStringLiteral("csv")) {
+            path = exportCsv(target, reportHeaders(kind_), stem, rows, labelled.totals);
+        } else if (format == QStringLiteral("xlsx")) {
+            path = exportXlsx(target, reportHeaders(kind_), stem, rows, CurrentLanguage::localeName().startsWith(QStringLiteral("ar")),
+                              reportTitle(kind_), labelled.totals, reportNumericColumns(kind_));
+        } else {
+            const DocBrand brand = services_.registry().has<DocumentBranding>() ? services_.get<DocumentBranding>().brand() : DocBrand{};
+            path = exportTabularPdf(target, brand, reportHeaders(kind_), stem, CurrentLanguage::catalogue(), rows, subtitle(),
+                                    reportTitle(kind_), labelled.totals, options);
+        }
+    } catch (const std::exception& e) {
+        services_.snackBars().show(bi(QStringLiteral("تعذّر التصدير: "), QStringLiteral("Export failed: ")) + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+    showExportedSnack(services_.snackBars(), services_.opener(), path);
+    return path;
+}
+
+}  // namespace dv

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "core/domain/result.h"
+#include "core/pdf/doc_brand.h"
+#include "features/reports/domain/report_data.h"
+#include "features/reports/domain/report_kind.h"
+#include "features/seam/section_pages.h"
+
+#include <QDate>
+#include <QFuture>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class QTableView;
+
+namespace dv {
+
+class DvDualDateField;
+class FeatureServices;
+class ReportRail;
+class ReportTableModel;
+struct Owner;
+struct Property;
+enum class ReportPreset;
+
+// The Reports section: the rail of nine reports, the period (or as-of date)
+// and the two filters, the result table with its totals, and the exports.
+// Every change runs the report; only the newest run's result is shown.
+class ReportsScreen final : public QWidget {
+    Q_OBJECT
+public:
+    using Fetch = std::function<QFuture<Result<ReportData>>(ReportKind, QDate, QDate, const ReportFilters&)>;
+
+    explicit ReportsScreen(const PageContext& context, QWidget* parent = nullptr);
+    ~ReportsScreen() override;
+
+    // Where runs go; the reports repository unless a test says otherwise.
+    void setFetch(Fetch fetch) { fetch_ = std::move(fetch); }
+
+    void selectReport(ReportKind kind);
+    void applyPreset(ReportPreset preset);
+    void setPeriod(QDate from, QDate to);
+    void setPropertyFilter(const std::optional<QString>& propertyId);
+    void setOwnerFilter(const std::optional<QString>& ownerId);
+    // The path written, or none (no result, cancelled, or failed: a snack bar says why).
+    std::optional<QString> exportAs(const QString& format);
+
+    ReportKind kind() const { return kind_; }
+    QDate from() const { return from_; }
+    QDate to() const { return to_; }
+    bool isLoading() const { return loading_; }
+    const std::optional<ReportData>& result() const { return result_; }
+    QString subtitle() const;
+    ReportRail* rail() const { return rail_; }
+    QTableView* table() const { return table_; }
+    QLabel* headerLine() const { return header_; }
+    QLabel* countLine() const { return count_; }
+    QLabel* errorLine() const { return error_; }
+    QWidget* emptyState() const { return empty_; }
+    QWidget* presets() const { return presets_; }
+    DvDualDateField* fromField() const { return fromField_; }
+    DvDualDateField* toField() const { return toField_; }
+    QComboBox* propertyFilter() const { return property_; }
+    QComboBox* ownerFilter() const { return owner_; }
+    QPushButton* exportButton(const QString& format) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void run();
+    void showState();
+    void rebuildEmptyState();
+    void rebuildFilterOptions();
+    std::optional<QString> write(const QString& format, const ReportData& labelled, const DocExportOptions& options);
+
+    FeatureServices& services_;
+    Fetch fetch_;
+    std::unique_ptr<LiveQuery<std::vector<Property>>> properties_;
+    std::unique_ptr<LiveQuery<std::vector<Owner>>> owners_;
+    ReportKind kind_ = ReportKind::Income;
+    QDate from_;
+    QDate to_;
+    std::optional<QString> propertyId_;
+    std::optional<QString> ownerId_;
+    std::optional<ReportData> result_;
+    std::optional<QString> failure_;
+    bool loading_ = false;
+    bool started_ = false;
+    quint64 runCounter_ = 0;
+
+    ReportRail* rail_;
+    QWidget* presets_;
+    DvDualDateField* fromField_;
+    DvDualDateField* toField_;
+    QComboBox* property_;
+    QComboBox* owner_;
+    QList<QPushButton*> exports_;
+    QLabel* header_;
+    QLabel* count_;
+    QLabel* error_;
+    QStackedLayout* area_;
+    QWidget* spinner_;
+    QWidget* tableCard_;
+    QTableView* table_;
+    ReportTableModel* model_;
+    QWidget* empty_ = nullptr;
+};
+
+}  // namespace dv

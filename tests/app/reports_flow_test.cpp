@@ -1,0 +1,193 @@
+// The reports section through the run's frame: root view, router and the
+// database on its temporary file, in the default Arabic.
+#include "app/root/root_view.h"
+#include "app/router/app_router.h"
+#include "app/router/router_view.h"
+#include "app/scope/app_scope.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/branch_view.h"
+#include "app_fixture.h"
+#include "core/os/app_folders.h"
+#include "features/reports/application/report_presets.h"
+#include "features/reports/presentation/report_rail.h"
+#include "features/reports/presentation/reports_screen.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/contract_fixtures.h"
+#include "support/fixtures/payment_fixtures.h"
+#include "ui/components/dv_dual_date_picker.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_snack_bar.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+
+namespace {
+
+class ReportsFlow : public ::testing::Test {
+protected:
+    ReportsFlow() {
+        f.presentOrganization();
+        // One contract with a payment of 1,500.00 by cheque this year and a unit coded "0101".
+        const auto premises = test::writeContractPremises(f.scope->database(), QStringLiteral("r"), 2, 1);
+        property = premises.propertyId;
+        test::writeContractRow(f.scope->database(), {.id = QStringLiteral("rc"), .contractNo = QStringLiteral("C-2026-0001"),
+                                                     .startDate = QStringLiteral("2026-01-01"), .endDate = QStringLiteral("2026-12-31"),
+                                                     .nodeIds = {premises.nodeIds[0]}, .tenantIds = {premises.tenantIds[0]}});
+        test::writeContractPayment(f.scope->database(), QStringLiteral("RCP-1"), QStringLiteral("rc"), premises.tenantIds[0], 150000);
+        test::runSql(f.scope->database(), {QStringLiteral("UPDATE payments SET paid_on = '2026-03-05', method = 'cheque'"),
+                                           QStringLiteral("UPDATE property_nodes SET code = '0101' WHERE id = 'r-node-2'")});
+        root = test::showRootView(*f.scope);
+    }
+
+    ReportsScreen* open() {
+        f.scope->router().go(QStringLiteral("/reports"));
+        ReportsScreen* page = nullptr;
+        QTest::qWaitFor([&] {
+            auto* branch = root->routerView()->shell()->branch(int(Section::Reports));
+            return branch && (page = dynamic_cast<ReportsScreen*>(branch->currentWidget())) != nullptr;
+        }, 5000);
+        return page;
+    }
+    static bool settled(ReportsScreen* page) {
+        return QTest::qWaitFor([page] { return !page->isLoading(); }, 5000);
+    }
+    QString snackText() {
+        DvSnackBar* bar = f.scope->snackBarHost().current();
+        return bar ? bar->textLabel()->text() : QString();
+    }
+    QString cell(ReportsScreen* page, int row, int column) {
+        return page->table()->model()->index(row, column).data().toString();
+    }
+
+    test::AppFixture f{{}, false, true};
+    QString property;
+    std::unique_ptr<RootView> root;
+};
+
+TEST_F(ReportsFlow, RunsSwitchesReportsAndExports) {
+    ReportsScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(settled(page));
+    // The first run: income from 1 January to today.
+    EXPECT_EQ(page->from(), QDate(2026, 1, 1));
+    EXPECT_EQ(page->to(), QDate(2026, 12, 14));
+    EXPECT_EQ(page->headerLine()->text(), QStringLiteral("المقبوضات · على الأساس النقدي"));
+    EXPECT_EQ(page->countLine()->text(), QStringLiteral("صف واحد"));
+    EXPECT_EQ(cell(page, 0, 4), QStringLiteral("شيك"));  // the method's label
+    EXPECT_EQ(cell(page, 1, 5), QStringLiteral("1,500.00"));  // the totals row
+    EXPECT_EQ(page->table()->model()->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignTrailing,
+              Qt::AlignTrailing);
+
+    // CSV: the stem is the report's key, in the reports folder.
+    const std::optional<QString> csv = page->exportAs(QStringLiteral("csv"));
+    ASSERT_TRUE(csv.has_value());
+    EXPECT_TRUE(csv->startsWith(f.scope->folders().documents() + QStringLiteral("/Dalvor/reports/income-")));
+    QFile file(*csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(bytes.endsWith("\n"));
+    EXPECT_TRUE(bytes.contains("\"1,500.00\""));
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("تم التصدير إلى: ")));
+
+    // A property filter runs again and keeps the row of its contract.
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->propertyFilter()->count() == 2; }, 5000));  // "All" and the tower
+    page->setPropertyFilter(property);
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(page->result()->rows.size(), 1u);
+    EXPECT_TRUE(page->subtitle().endsWith(QStringLiteral(" · عقار: برج النخيل")));
+    page->setPropertyFilter(std::nullopt);
+    ASSERT_TRUE(settled(page));
+
+    // VAT: three labelled rows.
+    page->rail()->entry(ReportKind::Vat)->click();
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(cell(page, 0, 0), QStringLiteral("ضريبة المخرجات (مدفوعات مستلمة)"));
+    EXPECT_EQ(cell(page, 1, 0), QStringLiteral("ضريبة المدخلات (مصروفات)"));
+    EXPECT_EQ(cell(page, 2, 0), QStringLiteral("الصافي"));
+
+    // Vacancy: an as-of report without presets or start date.
+    page->rail()->entry(ReportKind::Vacancy)->click();
+    ASSERT_TRUE(settled(page));
+    EXPECT_FALSE(page->presets()->isVisible());
+    EXPECT_FALSE(page->fromField()->isVisible());
+    EXPECT_EQ(page->toField()->label(), QStringLiteral("كما في"));
+    EXPECT_EQ(page->subtitle(), QStringLiteral("كما في 2026-12-14"));
+    EXPECT_EQ(cell(page, 1, 2), QStringLiteral("0101"));
+    const std::optional<QString> xlsx = page->exportAs(QStringLiteral("xlsx"));
+    ASSERT_TRUE(xlsx.has_value());
+
+    // A period without rows: the empty state, "No rows" and no exports.
+    page->rail()->entry(ReportKind::Expenses)->click();
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(page->countLine()->text(), QStringLiteral("لا صفوف"));
+    EXPECT_EQ(static_cast<DvEmptyState*>(page->emptyState())->titleLabel()->text(), QStringLiteral("لا توجد بيانات في هذه الفترة"));
+    EXPECT_FALSE(page->exportButton(QStringLiteral("csv"))->isVisible());
+
+    // A reports folder that cannot be written: the failure in a snack bar.
+    page->rail()->entry(ReportKind::Income)->click();
+    ASSERT_TRUE(settled(page));
+    // (a file where the folder should be: permissions do not stop root).
+    const QString reports = f.scope->folders().documents() + QStringLiteral("/Dalvor/reports");
+    ASSERT_TRUE(QDir(reports).removeRecursively());
+    QFile blocker(reports);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(page->exportAs(QStringLiteral("csv")).has_value());
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("تعذّر التصدير: ")));
+}
+
+TEST_F(ReportsFlow, OnlyTheNewestRunShowsAndAFailureIsShown) {
+    ReportsScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(settled(page));
+    std::vector<std::shared_ptr<QPromise<Result<ReportData>>>> pending;
+    page->setFetch([&pending](ReportKind, QDate, QDate, const ReportFilters&) {
+        auto promise = std::make_shared<QPromise<Result<ReportData>>>();
+        promise->start();
+        pending.push_back(promise);
+        return promise->future();
+    });
+    page->applyPreset(ReportPreset::ThisMonth);
+    page->applyPreset(ReportPreset::LastMonth);
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(page->from(), QDate(2026, 11, 1));
+    ReportData second{{{QStringLiteral("second")}}, std::nullopt};
+    pending[1]->addResult(Result<ReportData>(second));
+    pending[1]->finish();
+    ASSERT_TRUE(settled(page));
+    pending[0]->addResult(Result<ReportData>(ReportData{{{QStringLiteral("first")}}, std::nullopt}));
+    pending[0]->finish();
+    QTest::qWait(20);
+    EXPECT_EQ(page->result()->rows[0][0], QStringLiteral("second"));
+
+    // A failed run shows its text and clears loading.
+    page->applyPreset(ReportPreset::ThisYear);
+    pending.back()->addResult(Result<ReportData>(UnexpectedFailure{}));
+    pending.back()->finish();
+    ASSERT_TRUE(settled(page));
+    EXPECT_TRUE(page->errorLine()->isVisible());
+    EXPECT_FALSE(page->errorLine()->text().isEmpty());
+}
+
+TEST(ReportPresets, CalendarArithmetic) {
+    using P = std::pair<QDate, QDate>;
+    EXPECT_EQ(presetPeriod(ReportPreset::Last12Months, QDate(2024, 2, 29)), P(QDate(2023, 3, 1), QDate(2024, 2, 29)));
+    EXPECT_EQ(presetPeriod(ReportPreset::Last12Months, QDate(2026, 3, 15)), P(QDate(2025, 3, 15), QDate(2026, 3, 15)));
+    EXPECT_EQ(presetPeriod(ReportPreset::LastMonth, QDate(2026, 1, 20)), P(QDate(2025, 12, 1), QDate(2025, 12, 31)));
+    EXPECT_EQ(presetPeriod(ReportPreset::LastMonth, QDate(2024, 3, 31)), P(QDate(2024, 2, 1), QDate(2024, 2, 29)));
+    EXPECT_EQ(presetPeriod(ReportPreset::ThisMonth, QDate(2026, 3, 15)), P(QDate(2026, 3, 1), QDate(2026, 3, 15)));
+    EXPECT_EQ(presetPeriod(ReportPreset::ThisYear, QDate(2026, 3, 15)), P(QDate(2026, 1, 1), QDate(2026, 3, 15)));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "screenshot_registry.h"
+#include "shot_context.h"
+#include "shot_settle.h"
+
+#include "app/scope/app_scope.h"
+#include "features/reports/presentation/reports_screen.h"
+#include "features/seam/route_match.h"
+#include "support/fixtures/contract_fixtures.h"
+#include "support/fixtures/expense_fixtures.h"
+#include "support/fixtures/payment_fixtures.h"
+
+#include <QVBoxLayout>
+
+using namespace dv;
+using namespace dv::shots;
+
+namespace {
+
+// A tower of three units, two let; a year of rent by cash and transfer, VAT
+// on one lease, and two expenses.
+void seedOffice(AppDatabase& db) {
+    using namespace dv::test;
+    const ContractPremises tower = writeContractPremises(db, QStringLiteral("t"), 3, 2);
+    writeContractRow(db, {.id = QStringLiteral("c1"), .contractNo = QStringLiteral("C-2026-0001"), .startDate = QStringLiteral("2026-01-01"),
+                          .endDate = QStringLiteral("2026-12-31"), .rentMinor = 4500000, .nodeIds = {tower.nodeIds[0]},
+                          .tenantIds = {tower.tenantIds[0]}});
+    writeContractRow(db, {.id = QStringLiteral("c2"), .contractNo = QStringLiteral("C-2026-0002"), .startDate = QStringLiteral("2026-02-01"),
+                          .endDate = QStringLiteral("2027-01-31"), .rentMinor = 1800000, .nodeIds = {tower.nodeIds[1]},
+                          .tenantIds = {tower.tenantIds[1]}});
+    QStringList sql;
+    for (int m = 1; m <= 11; ++m) {
+        const QString month = QStringLiteral("2026-%1").arg(m, 2, 10, QLatin1Char('0'));
+        const QString i = QStringLiteral("i%1").arg(m), p = QStringLiteral("p%1").arg(m);
+        writeInstallmentRow(db, {.id = i, .contractId = QStringLiteral("c1"), .seqNo = m, .periodStart = month + QStringLiteral("-01"),
+                                 .periodEnd = month + QStringLiteral("-28"), .baseMinor = 375000, .vatMinor = 56250, .paidMinor = 431250});
+        writeContractPayment(db, p, QStringLiteral("c1"), tower.tenantIds[0], 431250);
+        writeAllocationRow(db, QStringLiteral("a%1").arg(m), p, i, 431250, 1);
+        sql << QStringLiteral("UPDATE payments SET paid_on = '%1-03', receipt_no = 'RCP-2026-%2', method = '%3' WHERE id = '%4'")
+                   .arg(month)
+                   .arg(m, 6, 10, QLatin1Char('0'))
+                   .arg(m % 2 ? QStringLiteral("cash") : QStringLiteral("bank_transfer"), p);
+    }
+    sql << QStringLiteral("UPDATE property_nodes SET code = '010' || substr(id, -1) WHERE property_id = 't-prop'");
+    runSql(db, sql);
+    addExpenseRow(db, {.id = QStringLiteral("e1"), .expenseDate = QStringLiteral("2026-04-12"), .amountMinor = 120000, .vatAmountMinor = 18000,
+                       .scope = QStringLiteral("property"), .propertyId = tower.propertyId});
+    addExpenseRow(db, {.id = QStringLiteral("e2"), .expenseDate = QStringLiteral("2026-09-02"), .amountMinor = 45000,
+                       .scope = QStringLiteral("property"), .propertyId = tower.propertyId});
+}
+
+// Holds the route the page was built with: a PageContext only refers to it.
+struct ReportsShot final : QWidget {
+    ReportsShot(AppScope& app, ReportKind kind) {
+        match.kind = RouteMatch::Kind::Section;
+        match.path = match.location = QStringLiteral("/reports");
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new ReportsScreen(PageContext{match, app});
+        layout->addWidget(page);
+        page->selectReport(kind);
+    }
+    RouteMatch match;
+    ReportsScreen* page;
+};
+
+QWidget* report(ShotContext& c, ReportKind kind) {
+    seedOffice(c.app().database());
+    auto* shot = new ReportsShot(c.app(), kind);
+    return settled(shot, {1280, 800}, [shot] { return !shot->page->isLoading() && shot->page->result().has_value(); });
+}
+
+}  // namespace
+
+DV_SCREENSHOT("reports.income", [](ShotContext& c) { return report(c, ReportKind::Income); });
+DV_SCREENSHOT("reports.vat", [](ShotContext& c) { return report(c, ReportKind::Vat); });
+DV_SCREENSHOT("reports.vacancy", [](ShotContext& c) { return report(c, ReportKind::Vacancy); });
