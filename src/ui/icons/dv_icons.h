@@ -16,6 +16,8 @@ enum class DvIcon {
     Backup, Restore, Folder, Refresh, CheckCircle, Warning, SystemUpdate,
     // The search palette: a unit's door, and no results.
     Door, SearchOff,
+    // Maps: no connection, no location, a place and the way to it.
+    WifiOff, LocationOff, Location, Directions,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.
