@@ -25,7 +25,7 @@ struct PickAndSaveTest : PropertyMapFixture {
             return Unit{};
         }));
         EXPECT_TRUE(placed.isOk());
-        auto live = repo.watchOne(ids.propertyId);
+        auto live = repo().watchOne(ids.propertyId);
         EXPECT_TRUE(QTest::qWaitFor([&] { return live->value().has_value(); }, 5000));
         return live->value()->value().first;
     }
@@ -36,7 +36,7 @@ struct PickAndSaveTest : PropertyMapFixture {
 
     // Opens the flow, sets a pin by typed coordinates and waits for its nearest places.
     LocationPickerDialog* pickAt(const Property& p, const QString& text, bool* saved) {
-        LocationPickerDialog* d = pickAndSaveLocation(&f.window, f, repo, p, [saved] { *saved = true; });
+        LocationPickerDialog* d = pickAndSaveLocation(&f.window, f, p, [saved] { *saved = true; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return d->map() != nullptr; }, 10000));
         d->coordinateField()->setText(text);
         QTest::keyClick(d->coordinateField(), Qt::Key_Return);
@@ -52,7 +52,7 @@ TEST_F(PickAndSaveTest, ClearLocationKeepsCityAndDistrict) {
     f.show(new QWidget);
     const Property p = saved(true);
     bool done = false;
-    LocationPickerDialog* d = pickAndSaveLocation(&f.window, f, repo, p, [&] { done = true; });
+    LocationPickerDialog* d = pickAndSaveLocation(&f.window, f, p, [&] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return d->clearButton() != nullptr && d->map() != nullptr; }, 10000));
     QTest::mouseClick(d->clearButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));

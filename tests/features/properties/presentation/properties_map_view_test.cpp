@@ -5,6 +5,7 @@
 #include "features/properties/presentation/map/property_map_panel.h"
 #include "features/properties/presentation/map/property_map_popup.h"
 #include "property_map_fixture.h"
+#include "support/fixtures/property_fixtures.h"
 #include "ui/map/dv_map.h"
 
 #include <QLabel>
@@ -42,9 +43,9 @@ struct MapViewTest : PropertyMapFixture {
     PropertiesMapView* open(std::vector<PropertyListRow> rows) {
         auto recording = std::make_unique<RecordingMapController>();
         controller = recording.get();
-        auto* view = new PropertiesMapView(f, repo, std::move(rows), nullptr, std::move(recording));
+        auto* view = new PropertiesMapView(f, std::move(rows), nullptr, std::move(recording));
         f.show(view);
-        QTest::qWait(0);
+        EXPECT_TRUE(QTest::qWaitFor([view] { return !view->extrasLoading(); }, 5000));
         return view;
     }
 
@@ -143,6 +144,7 @@ TEST_F(MapViewTest, FirstCameraDependsOnTheLocatedRows) {
     EXPECT_EQ(none->emptyCard()->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("No locations on the map"));
 
     auto* one = open({row(QStringLiteral("1"), kJeddah)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return one->map()->camera().zoom == 15.0; }, 2000));  // once laid out
     EXPECT_NEAR(one->map()->camera().center.lat, kJeddah.lat, 1e-9);
     EXPECT_NEAR(one->map()->camera().center.lng, kJeddah.lng, 1e-9);
     EXPECT_DOUBLE_EQ(one->map()->camera().zoom, 15.0);
@@ -212,4 +214,15 @@ TEST_F(MapViewTest, TilesFailedNoticeComesAndGoes) {
     QTest::mouseClick(view->notice()->closeButton(), Qt::LeftButton);
     QTest::qWait(0);
     EXPECT_TRUE(!view->notice() || !view->notice()->isVisible());
+}
+
+TEST_F(MapViewTest, FollowsTheMapExtrasOfTheDatabase) {
+    const PropertyFixtureIds ids = addPropertyWithUnits(f.database(), {.units = 2});
+    auto* view = open({row(ids.propertyId, kRiyadh, 2, 0)});
+    PropertyMarkerChip* chip = chipOf(view, QStringLiteral("Property ") + ids.propertyId);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->state(), PropertyMarkerState::Vacant);
+    addTicket(f.database(), {.propertyId = ids.propertyId});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chip->state() == PropertyMarkerState::Maintenance; }, 5000));
+    EXPECT_EQ(view->panel()->figure(QStringLiteral("maintenance")), QStringLiteral("1"));
 }

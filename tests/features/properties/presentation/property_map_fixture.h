@@ -6,6 +6,7 @@
 #include "features/properties/data/geo/maps_link_resolver.h"
 #include "features/properties/data/properties_repository.h"
 #include "features/properties/presentation/map/property_map_access.h"
+#include "features/properties/properties_feature.h"
 #include "l10n/bi_text.h"
 #include "support/fixtures/feature_fixture.h"
 #include "support/fixtures/loopback_tile_server.h"
@@ -77,6 +78,7 @@ struct PropertyMapFixture : ::testing::Test {
             return std::make_unique<PropertyMapAccess>(
                 PropertyMapAccess{*geo, *resolver, DvMapServices{&loader, &f.clock(), {}}, config});
         });
+        f.add(registerPropertiesFeature);
         CurrentLanguage::set(QStringLiteral("en"));
     }
     ~PropertyMapFixture() override { CurrentLanguage::set(QStringLiteral("ar")); }
@@ -94,7 +96,7 @@ struct PropertyMapFixture : ::testing::Test {
     MapsLinkSettings links;
     std::unique_ptr<GeoRepository> geo;
     std::unique_ptr<MapsLinkResolver> resolver;
-    PropertiesRepository repo{f.database(), f.clock()};
+    PropertiesRepository& repo() { return f.get<PropertiesRepository>(); }
 };
 
 }  // namespace dv::test

@@ -11,15 +11,14 @@
 
 namespace dv {
 
-LocationPickerDialog* pickAndSaveLocation(QWidget* parent, FeatureServices& services,
-                                          const PropertiesRepository& properties, const Property& property,
+LocationPickerDialog* pickAndSaveLocation(QWidget* parent, FeatureServices& services, const Property& property,
                                           std::function<void()> saved) {
     std::optional<GeoPoint> start;
     if (property.gpsLat && property.gpsLng) start = GeoPoint{*property.gpsLat, *property.gpsLng};
     auto* dialog = new LocationPickerDialog(services.get<PropertyMapAccess>(), start, property.city, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, &services, &properties, property, saved] {
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, &services, property, saved] {
         const LocationPickOutcome outcome = dialog->outcome();
         if (std::holds_alternative<std::monostate>(outcome)) return;
         PropertiesRepository::PropertyEdit edit{.id = property.id,
@@ -42,7 +41,7 @@ LocationPickerDialog* pickAndSaveLocation(QWidget* parent, FeatureServices& serv
         }
         // The services outlive every screen; the snack bar needs no page.
         SnackBars* snacks = &services.snackBars();
-        properties.editProperty(edit).then(QCoreApplication::instance(), [snacks, saved](const VoidResult& result) {
+        services.get<PropertiesRepository>().editProperty(edit).then(QCoreApplication::instance(), [snacks, saved](const VoidResult& result) {
             if (result.isErr()) snacks->show(result.failure().code());
             if (saved) saved();
         });

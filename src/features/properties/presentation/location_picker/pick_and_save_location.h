@@ -10,7 +10,6 @@ namespace dv {
 
 class FeatureServices;
 class LocationPickerDialog;
-class PropertiesRepository;
 
 // Opens the location picker over `parent` for a saved property and saves what it
 // closes with: a new point with the nearest city and district (each kept as
@@ -18,8 +17,7 @@ class PropertiesRepository;
 // Cancelling changes nothing. A failed save shows its code in a snack bar;
 // success stays silent, the screens follow the saved row. `saved` runs after
 // a save ends, whatever its outcome. Returns the open dialog.
-LocationPickerDialog* pickAndSaveLocation(QWidget* parent, FeatureServices& services,
-                                          const PropertiesRepository& properties, const Property& property,
+LocationPickerDialog* pickAndSaveLocation(QWidget* parent, FeatureServices& services, const Property& property,
                                           std::function<void()> saved = {});
 
 }  // namespace dv

@@ -2,6 +2,7 @@
 
 #include "core/os/system_opener.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
+#include "features/properties/application/property_insights_providers.h"
 #include "features/properties/presentation/location_picker/pick_and_save_location.h"
 #include "features/properties/presentation/map/directions_link.h"
 #include "features/properties/presentation/map/map_chips.h"
@@ -63,12 +64,11 @@ QWidget* makeEmptyCard(QWidget* parent) {
 
 }  // namespace
 
-PropertiesMapView::PropertiesMapView(FeatureServices& services, const PropertiesRepository& properties,
-                                     std::vector<PropertyListRow> rows, QWidget* parent,
+PropertiesMapView::PropertiesMapView(FeatureServices& services, std::vector<PropertyListRow> rows, QWidget* parent,
                                      std::unique_ptr<DvMapController> controller)
     : QWidget(parent),
       services_(services),
-      properties_(properties),
+      extrasQuery_(services.get<PropertyInsightsProviders>().propertyMapExtrasProvider()),
       access_(services.get<PropertyMapAccess>()),
       controller_(controller ? std::move(controller) : std::make_unique<DvMapController>()),
       rows_(std::move(rows)) {
@@ -84,7 +84,7 @@ PropertiesMapView::PropertiesMapView(FeatureServices& services, const Properties
     line->addWidget(stage_, 1);
     panel_ = new PropertyMapPanel(
         {.open = [this](const QString& id) { services_.navigator().push(QStringLiteral("/properties/") + id); },
-         .setLocation = [this](const Property& p) { pickAndSaveLocation(this, services_, properties_, p); }},
+         .setLocation = [this](const Property& p) { pickAndSaveLocation(this, services_, p); }},
         this);
     line->addWidget(panel_);
 
@@ -109,9 +109,18 @@ PropertiesMapView::PropertiesMapView(FeatureServices& services, const Properties
 
     panel_->setData(rows_, extras_);
     recluster();
+
+    auto takeExtras = [this] {
+        if (extrasQuery_->state() == LiveQueryBase::State::Data && extrasQuery_->value())
+            setExtras(*extrasQuery_->value());
+    };
+    connect(extrasQuery_.get(), &LiveQueryBase::changed, this, takeExtras);
+    takeExtras();  // the first run may have ended already
 }
 
 PropertiesMapView::~PropertiesMapView() = default;
+
+bool PropertiesMapView::extrasLoading() const { return extrasQuery_->state() == LiveQueryBase::State::Loading; }
 
 GeoPoint PropertiesMapView::pointOf(const PropertyListRow& row) {
     return GeoPoint{*row.property.gpsLat, *row.property.gpsLng};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geo/geo_point.h"
+#include "core/db/live_query.h"
 #include "core/geo/map_clustering.h"
 #include "features/properties/domain/property_list_row.h"
 #include "features/properties/presentation/map/property_map_extras.h"
@@ -20,7 +21,6 @@ class DvMap;
 class DvMapController;
 class FeatureServices;
 class MapNotice;
-class PropertiesRepository;
 class PropertyMapPanel;
 class PropertyMapPopup;
 class PropertyMarkerChip;
@@ -30,8 +30,8 @@ struct PropertyMapAccess;
 // state's colour, overlapping ones as numbered clusters, a card for the
 // selected property, and beside the map the figures of all rows, the rows
 // without a location and the legend. The host hands it the rows that pass its
-// filters (setRows) and the map extras (setExtras); the map and its tiles come
-// from the registry's PropertyMapAccess.
+// filters (setRows); the map extras come from the properties feature's
+// providers, the map and its tiles from the registry's PropertyMapAccess.
 class PropertiesMapView final : public QWidget {
     Q_OBJECT
 public:
@@ -41,13 +41,15 @@ public:
     static inline const GeoPoint kDefaultCentre{24.7136, 46.6753};
 
     // `controller` replaces the view's own camera controller (tests record its calls).
-    PropertiesMapView(FeatureServices& services, const PropertiesRepository& properties,
-                      std::vector<PropertyListRow> rows, QWidget* parent = nullptr,
+    PropertiesMapView(FeatureServices& services, std::vector<PropertyListRow> rows, QWidget* parent = nullptr,
                       std::unique_ptr<DvMapController> controller = nullptr);
     ~PropertiesMapView() override;
 
     void setRows(std::vector<PropertyListRow> rows);
+    // The view follows propertyMapExtrasProvider; while it loads or has failed
+    // every property counts as having no extras.
     void setExtras(PropertyMapExtrasById extras);
+    bool extrasLoading() const;
 
     // What the view shows, for its host and tests.
     DvMap* map() const { return map_; }
@@ -79,7 +81,7 @@ private:
     void openDirections(const GeoPoint& point);
 
     FeatureServices& services_;
-    const PropertiesRepository& properties_;
+    std::shared_ptr<LiveQuery<PropertyMapExtrasById>> extrasQuery_;
     PropertyMapAccess& access_;
     std::unique_ptr<DvMapController> controller_;
     std::vector<PropertyListRow> rows_;
