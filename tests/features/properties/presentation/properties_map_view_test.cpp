@@ -228,7 +228,14 @@ TEST_F(MapViewTest, FollowsTheMapExtrasOfTheDatabase) {
     PropertyMarkerChip* chip = chipOf(view, QStringLiteral("Property ") + ids.propertyId);
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->state(), PropertyMarkerState::Vacant);
+    // Selecting grows the marker over 150 ms.
+    tapMarker(view, chip);
+    EXPECT_DOUBLE_EQ(chip->diameter(), 32.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chip->diameter() == 40.0; }, 1000));
     addTicket(f.database(), {.propertyId = ids.propertyId});
     EXPECT_TRUE(QTest::qWaitFor([&] { return chip->state() == PropertyMarkerState::Maintenance; }, 5000));
     EXPECT_EQ(view->panel()->figure(QStringLiteral("maintenance")), QStringLiteral("1"));
+    // The open card follows the new extras too.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->popup() != nullptr; }, 1000));
+    EXPECT_EQ(view->popup()->findChild<QLabel*>(QStringLiteral("maintenance"))->text(), QStringLiteral("1"));
 }
