@@ -96,6 +96,16 @@ const char* pathsOf(DvIcon icon) {
         return "<circle cx='7' cy='7' r='2.5'/><circle cx='17' cy='17' r='2.5'/><path d='M19 5 5 19'/>";
     case DvIcon::StackedChart:
         return "<path d='M3.5 20.5h17M3.5 16l5-5 4 3 7.5-7.5M3.5 20.5l5-4.5 4 2 7.5-6'/>";
+    case DvIcon::WifiOff:
+        return "<path d='M2.5 8.5a14 14 0 0 1 5-2.8M11 5a14 14 0 0 1 10.5 3.5M5.5 12a9.5 9.5 0 0 1 4-2.2M15.5 10.5a9.5 9.5 0 0 1 3 1.5"
+               "M8.5 15.5a5 5 0 0 1 7 0'/><circle cx='12' cy='19' r='.8'/><path d='M3.5 3.5l17 17'/>";
+    case DvIcon::LocationOff:
+        return "<path d='M8.3 4.6A7 7 0 0 1 19 10.5c0 1.6-.6 3.3-1.5 4.8M15.5 18.2C14 19.9 12.6 21 12 21.5 10 20 5 15.5 5 10.5c0-1 .2-2 .6-2.9'/>"
+               "<path d='M3.5 3.5l17 17'/>";
+    case DvIcon::Location:
+        return "<path d='M12 21.5c-2-1.5-7-6-7-11a7 7 0 0 1 14 0c0 5-5 9.5-7 11z'/><circle cx='12' cy='10.5' r='2.5'/>";
+    case DvIcon::Directions:
+        return "<path d='M12 2.5l9.5 9.5-9.5 9.5L2.5 12z'/><path d='M9 14.5v-2.5a1.5 1.5 0 0 1 1.5-1.5H15M13 8.5l2 2-2 2'/>";
     }
     return "";
 }

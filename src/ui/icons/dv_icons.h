@@ -18,6 +18,8 @@ enum class DvIcon {
     Door, SearchOff,
     // The reports rail: a percent sign and a stacked line chart.
     Percent, StackedChart,
+    // Maps: no connection, no location, a place and the way to it.
+    WifiOff, LocationOff, Location, Directions,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

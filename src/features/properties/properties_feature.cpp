@@ -1,0 +1,20 @@
+#include "features/properties/properties_feature.h"
+
+#include "features/properties/application/properties_providers.h"
+#include "features/properties/application/property_insights_providers.h"
+#include "features/seam/feature_services.h"
+
+namespace dv {
+
+void registerPropertiesFeature(const FeatureRegistration& r) {
+    r.services.provide<PropertiesRepository>(
+        [](FeatureServices& s) { return std::make_unique<PropertiesRepository>(s.database(), s.clock()); });
+    r.services.provide<PropertiesProviders>(
+        [](FeatureServices& s) { return std::make_unique<PropertiesProviders>(s.get<PropertiesRepository>()); });
+    r.services.provide<PropertyInsightsRepository>(
+        [](FeatureServices& s) { return std::make_unique<PropertyInsightsRepository>(s.database(), s.clock()); });
+    r.services.provide<PropertyInsightsProviders>(
+        [](FeatureServices& s) { return std::make_unique<PropertyInsightsProviders>(s.get<PropertyInsightsRepository>()); });
+}
+
+}  // namespace dv
