@@ -2,6 +2,7 @@
 
 #include "features/comms/comms_feature.h"
 #include "features/custom_fields/custom_fields_feature.h"
+#include "features/dashboard/dashboard_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/properties/properties_feature.h"
 #include "features/reports/reports_feature.h"
@@ -20,6 +21,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerCommsFeature(r);
     registerSearchFeature(r);
     registerReportsFeature(r);
+    registerDashboardFeature(r);
 }
 
 }  // namespace dv

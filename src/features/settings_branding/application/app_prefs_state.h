@@ -35,6 +35,8 @@ namespace prefkeys {
 inline constexpr const char* locale = "pref.locale";
 inline constexpr const char* theme = "pref.theme";
 inline constexpr const char* textScale = "pref.textScale";
+// The dashboard's cash-flow chart: "bars", "net" or "cumulative".
+inline constexpr const char* cashFlowChart = "pref.cashFlowChart";
 }  // namespace prefkeys
 
 }  // namespace dv

@@ -8,6 +8,7 @@
 #include "features/properties/presentation/map/property_map_access.h"
 #include "features/properties/properties_feature.h"
 #include "l10n/bi_text.h"
+#include "support/fixtures/recording_map_controller.h"
 #include "support/fixtures/feature_fixture.h"
 #include "support/fixtures/loopback_tile_server.h"
 #include "ui/components/dv_snack_bar.h"
@@ -34,24 +35,6 @@ public:
         Q_UNUSED(path);
         return UnexpectedFailure{};
     }
-};
-
-// Records the camera moves a screen asks for, and still moves the camera.
-class RecordingMapController final : public DvMapController {
-public:
-    struct Call {
-        QList<GeoPoint> points;
-        double zoom;
-    };
-    void fitPoints(const QList<GeoPoint>& points, double maxZoom) override {
-        calls.append({points, maxZoom});
-        DvMapController::fitPoints(points, maxZoom);
-    }
-    void moveTo(const GeoPoint& point, double zoom) override {
-        calls.append({{point}, zoom});
-        DvMapController::moveTo(point, zoom);
-    }
-    QList<Call> calls;
 };
 
 inline LoopbackTlsIdentity& mapsTlsIdentity() {

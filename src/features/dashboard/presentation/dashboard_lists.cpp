@@ -1,0 +1,196 @@
+#include "features/dashboard/presentation/dashboard_lists.h"
+
+#include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
+#include "features/dashboard/presentation/dashboard_texts.h"
+#include "features/seam/navigator.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_divider.h"
+#include "ui/components/dv_pill.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace dv {
+namespace {
+
+// A row that opens something when clicked, with a divider line below it.
+class Tile final : public QWidget {
+public:
+    explicit Tile(std::function<void()> open) : open_(std::move(open)) { setCursor(Qt::PointingHandCursor); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open_();
+    }
+
+private:
+    std::function<void()> open_;
+};
+
+QLabel* elided(const QString& text, DvTextStyle style, const char* tone = nullptr, bool semiBold = false) {
+    auto* label = new QLabel(text);
+    setTextStyle(label, style);
+    if (tone) label->setProperty("dvTone", QString::fromLatin1(tone));
+    if (semiBold) {
+        QFont f = label->font();
+        f.setWeight(QFont::DemiBold);
+        label->setFont(f);
+    }
+    label->setMinimumWidth(40);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QWidget* emptyNote(DvIcon icon, const QColor& colour, const QString& text) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->addStretch();
+    auto* picture = new QLabel;
+    picture->setPixmap(dvIconPixmap(icon, colour, 32, box->devicePixelRatioF()));
+    column->addWidget(picture, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setProperty("dvTone", QStringLiteral("subtle"));
+    column->addWidget(label);
+    column->addStretch();
+    return box;
+}
+
+QPushButton* viewAll(Navigator& navigator, const QString& location) {
+    auto* b = new QPushButton(bi(QStringLiteral("عرض الكل"), QStringLiteral("View all")));
+    b->setProperty("dvButton", QStringLiteral("text"));
+    QObject::connect(b, &QPushButton::clicked, b, [&navigator, location] { navigator.go(location); });
+    return b;
+}
+
+QLabel* cardTitle(const QString& text) {
+    auto* title = new QLabel(text);
+    setTextStyle(title, DvTextStyle::TitleMedium);
+    return title;
+}
+
+void clear(QVBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+}
+
+}  // namespace
+
+ExpiringCard::ExpiringCard(Navigator& navigator, QWidget* parent) : QFrame(parent), navigator_(navigator), rows_(new QVBoxLayout) {
+    setProperty("dvCard", true);
+    rows_->setSpacing(0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->addWidget(cardTitle(bi(QStringLiteral("عقود تنتهي قريبًا"), QStringLiteral("Contracts ending soon"))));
+    column->addLayout(rows_, 1);
+}
+
+void ExpiringCard::setRows(const std::vector<ExpiringContract>& rows) {
+    clear(rows_);
+    if (rows.empty()) {
+        rows_->addWidget(emptyNote(DvIcon::CalendarEvent, DvTheme::tokens().textSubtle, noContractsEndingText()), 1);
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size() && i < 3; ++i) {
+        const ExpiringContract& r = rows[i];
+        auto* tile = new Tile([this, id = r.contractId] { navigator_.go(QStringLiteral("/contracts/") + id); });
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        text->addWidget(elided(r.tenantName, DvTextStyle::BodyMedium, nullptr, true));
+        QStringList second;
+        if (r.units) second << *r.units;
+        second << r.contractNo;
+        text->addWidget(elided(second.join(QStringLiteral(" · ")), DvTextStyle::BodySmall, "subtle"));
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 8, 0, 8);
+        line->addLayout(text, 1);
+        line->addWidget(new DvPill(QString::number(r.daysLeft) + bi(QStringLiteral(" يوم"), QStringLiteral(" days")), daysLeftTone(r.daysLeft)));
+        auto* box = new QVBoxLayout(tile);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        box->addLayout(line);
+        box->addWidget(dvDivider(nullptr));
+        rows_->addWidget(tile);
+    }
+    rows_->addStretch();
+    rows_->addWidget(viewAll(navigator_, QStringLiteral("/contracts")), 0, Qt::AlignLeading);
+}
+
+OverdueCard::OverdueCard(Navigator& navigator, QWidget* parent) : QFrame(parent), navigator_(navigator), rows_(new QVBoxLayout) {
+    setProperty("dvCard", true);
+    rows_->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->addWidget(cardTitle(bi(QStringLiteral("أقساط متأخرة"), QStringLiteral("Overdue installments"))), 1);
+    header->addWidget(viewAll(navigator_, QStringLiteral("/payments")));
+    auto* list = new QWidget;
+    list->setLayout(rows_);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(list);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->addLayout(header);
+    column->addWidget(scroll, 1);
+}
+
+void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
+    clear(rows_);
+    if (rows.empty()) {
+        rows_->addWidget(emptyNote(DvIcon::CheckCircle, DvTheme::tokens().success,
+                                   bi(QStringLiteral("لا أقساط متأخرة — كل المستحقات مُحصَّلة"),
+                                      QStringLiteral("No overdue installments — all dues collected"))),
+                         1);
+        return;
+    }
+    const QString locale = CurrentLanguage::localeName();
+    const QString danger = DvTheme::tokens().danger.name();
+    for (std::size_t i = 0; i < rows.size() && i < 6; ++i) {
+        const OverdueRow& r = rows[i];
+        auto* tile = new Tile([this, id = r.contractId] { navigator_.go(QStringLiteral("/contracts/") + id); });
+        auto* first = new QHBoxLayout;
+        first->setSpacing(8);
+        first->addWidget(elided(r.tenantName, DvTextStyle::BodyMedium, nullptr, true), 1);
+        if (r.partiallyPaid) first->addWidget(new DvPill(bi(QStringLiteral("مدفوع جزئيًا"), QStringLiteral("Partially paid")), DvPillTone::warn));
+        QStringList second;
+        if (r.units) second << *r.units;
+        second << (r.description && !r.description->isEmpty() ? *r.description : formatMonthYear(r.periodStart, locale));
+        second << shortDateCell(r.dueDate);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        text->addLayout(first);
+        text->addWidget(elided(second.join(QStringLiteral(" · ")), DvTextStyle::BodySmall, "subtle"));
+        auto* amount = new QLabel(formatMoneyPlain(r.remaining));
+        amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(danger));
+        auto* late = new QLabel(daysLateText(r.daysLate));
+        setTextStyle(late, DvTextStyle::BodySmall);
+        late->setStyleSheet(QStringLiteral("color: %1;").arg(danger));
+        auto* end = new QVBoxLayout;
+        end->setSpacing(2);
+        end->addWidget(amount, 0, Qt::AlignTrailing);
+        end->addWidget(late, 0, Qt::AlignTrailing);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 8, 0, 8);
+        line->addLayout(text, 1);
+        line->addLayout(end);
+        auto* box = new QVBoxLayout(tile);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        box->addLayout(line);
+        box->addWidget(dvDivider(nullptr));
+        rows_->addWidget(tile);
+    }
+    rows_->addStretch();
+}
+
+}  // namespace dv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/tokens/app_tokens.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QLabel;
+
+namespace dv {
+
+// A key-figure card: label, value (with an optional small suffix) and caption,
+// each value and caption in its colour role; a click runs the card's action.
+class KpiCard final : public QFrame {
+    Q_OBJECT
+public:
+    using Role = QColor AppColorTokens::*;
+    KpiCard(const QString& label, std::function<void()> action, QWidget* parent = nullptr);
+
+    void show(const QString& value, const QString& suffix, Role valueRole, const QString& caption, Role captionRole);
+
+    QLabel* valueLabel() const { return value_; }
+    QLabel* suffixLabel() const { return suffix_; }
+    QLabel* captionLabel() const { return caption_; }
+    Role valueRole() const { return valueRole_; }
+    Role captionRole() const { return captionRole_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void recolour();
+
+    std::function<void()> action_;
+    QLabel* value_;
+    QLabel* suffix_;
+    QLabel* caption_;
+    Role valueRole_ = &AppColorTokens::textPrimary;
+    Role captionRole_ = &AppColorTokens::textSubtle;
+};
+
+}  // namespace dv

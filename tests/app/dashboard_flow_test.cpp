@@ -1,0 +1,148 @@
+// The dashboard through the run's frame: root view, router and the database
+// on its temporary file, in the default Arabic.
+#include "app/router/app_router.h"
+#include "app/router/router_view.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/branch_view.h"
+#include "app_fixture.h"
+#include "features/dashboard/application/cash_flow_chart_style.h"
+#include "features/dashboard/application/dashboard_figures.h"
+#include "features/dashboard/presentation/cash_flow_card.h"
+#include "features/dashboard/presentation/dashboard_lists.h"
+#include "features/dashboard/presentation/dashboard_map_card.h"
+#include "features/dashboard/presentation/dashboard_screen.h"
+#include "features/dashboard/presentation/dashboard_texts.h"
+#include "features/dashboard/presentation/kpi_card.h"
+#include "support/fixtures/contract_fixtures.h"
+#include "support/fixtures/payment_fixtures.h"
+#include "support/fixtures/recording_map_controller.h"
+#include "ui/map/dv_map.h"
+#include "ui/theme/dv_theme.h"
+#include "l10n/bi_text.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+
+namespace {
+
+class DashboardFlow : public ::testing::Test {
+protected:
+    DashboardFlow() { f.presentOrganization(); }
+    DashboardScreen* open() {
+        root = test::showRootView(*f.scope);
+        f.scope->router().go(QStringLiteral("/dashboard"));
+        DashboardScreen* page = nullptr;
+        QTest::qWaitFor([&] {
+            auto* branch = root->routerView()->shell()->branch(int(Section::Dashboard));
+            page = branch ? dynamic_cast<DashboardScreen*>(branch->currentWidget()) : nullptr;
+            return page && page->figures().value().has_value();
+        }, 5000);
+        return page;
+    }
+    test::AppFixture f{{}, false, true};
+    std::unique_ptr<RootView> root;
+};
+
+TEST_F(DashboardFlow, AnEmptyOfficeAndThenItsFirstLease) {
+    DashboardScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->card(0)->valueLabel()->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(page->card(0)->valueRole(), &AppColorTokens::textPrimary);
+    EXPECT_TRUE(page->card(0)->captionLabel()->text().isEmpty());
+    EXPECT_EQ(page->card(1)->valueRole(), &AppColorTokens::success);
+    EXPECT_EQ(page->card(2)->valueLabel()->text(), QStringLiteral("0%"));
+    EXPECT_EQ(page->card(2)->valueRole(), &AppColorTokens::textPrimary);
+    EXPECT_EQ(page->card(2)->captionLabel()->text(), QStringLiteral("لا وحدات شاغرة"));
+    EXPECT_EQ(page->card(3)->captionLabel()->text(), QStringLiteral("لا عقود تنتهي خلال 90 يومًا"));
+    EXPECT_EQ(page->cashFlow()->netTotal()->text().left(4), QStringLiteral("0.00"));
+    EXPECT_FALSE(page->mapCard()->isVisible());  // no active property: no space taken
+
+    // A lease with two overdue installments: the page follows the journal.
+    const auto site = test::writeContractPremises(f.scope->database(), QStringLiteral("d"), 2, 1);
+    test::writeContractRow(f.scope->database(), {.id = QStringLiteral("dc"), .contractNo = QStringLiteral("C-2026-0001"),
+                                                 .startDate = QStringLiteral("2026-01-01"), .endDate = QStringLiteral("2027-01-10"),
+                                                 .nodeIds = {site.nodeIds[0]}, .tenantIds = {site.tenantIds[0]}});
+    test::writeInstallmentRow(f.scope->database(), {.id = QStringLiteral("d1"), .contractId = QStringLiteral("dc"),
+                                                    .periodStart = QStringLiteral("2026-11-01"), .periodEnd = QStringLiteral("2026-11-30"),
+                                                    .baseMinor = 100000});
+    test::writeInstallmentRow(f.scope->database(), {.id = QStringLiteral("d2"), .contractId = QStringLiteral("dc"), .seqNo = 2,
+                                                    .periodStart = QStringLiteral("2026-12-01"), .periodEnd = QStringLiteral("2026-12-31"),
+                                                    .baseMinor = 100000, .paidMinor = 40000});
+    test::runSql(f.scope->database(), {QStringLiteral("INSERT INTO change_log (entity_table, entity_id, op, changed_at) "
+                                                      "VALUES ('contracts', 'dc', 'I', 1)")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->card(1)->valueLabel()->text() == QStringLiteral("1,600.00"); }, 5000));
+    EXPECT_EQ(page->card(1)->captionLabel()->text(), QStringLiteral("قسطان على 1 مستأجر"));
+    EXPECT_EQ(page->card(2)->valueLabel()->text(), QStringLiteral("50%"));
+    EXPECT_EQ(page->card(2)->valueRole(), &AppColorTokens::danger);
+    EXPECT_EQ(page->card(3)->valueLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->card(3)->captionLabel()->text(), QStringLiteral("أقربها بعد 27 يوم"));
+    EXPECT_EQ(page->overdue()->rows()->count(), 3);  // two tiles and the stretch
+
+    // The chart style is kept for the next start.
+    page->cashFlow()->styleButtons()->button(2)->click();
+    EXPECT_EQ(f.scope->get<CashFlowChartStyle>().state(), QStringLiteral("cumulative"));
+    EXPECT_EQ(CashFlowChartStyle(f.prefsStore).state(), QStringLiteral("cumulative"));
+}
+
+TEST(DashboardTexts, ColoursPillsAndCaptions) {
+    DashboardData d;
+    d.rentableUnits = 100;
+    for (const auto& [occupied, role] : std::vector<std::pair<int, ColorRole>>{
+             {85, &AppColorTokens::success}, {84, &AppColorTokens::warning}, {60, &AppColorTokens::warning}, {59, &AppColorTokens::danger}}) {
+        d.occupiedUnits = occupied;
+        EXPECT_EQ(occupancyRole(d), role) << occupied;
+    }
+    EXPECT_EQ(daysLeftTone(30), DvPillTone::warn);
+    EXPECT_EQ(daysLeftTone(31), DvPillTone::muted);
+    CurrentLanguage::set(QStringLiteral("en"));
+    EXPECT_EQ(CurrentLanguage::catalogue().overdueBreakdown(3, 2), QStringLiteral("3 installments across 2 tenant(s)"));
+    d.months = {{QStringLiteral("2026-02"), Money(100000), Money(0)}, {QStringLiteral("2026-03"), Money(0), Money(0)}};
+    d.collectedThisMonth = Money(150000);
+    EXPECT_EQ(collectedDeltaCaption(d), QStringLiteral("▲ +50% vs February"));
+    d.collectedThisMonth = Money(100000);
+    EXPECT_EQ(collectedDeltaCaption(d), QStringLiteral("▲ +0% vs February"));
+    EXPECT_EQ(collectedDeltaRole(d), &AppColorTokens::success);
+    d.collectedThisMonth = Money(50000);
+    EXPECT_EQ(collectedDeltaCaption(d), QStringLiteral("▼ -50% vs February"));
+    EXPECT_EQ(collectedDeltaRole(d), &AppColorTokens::danger);
+    CurrentLanguage::set(QStringLiteral("ar"));
+    EXPECT_EQ(CurrentLanguage::catalogue().overdueBreakdown(3, 2), QStringLiteral("3 أقساط على 2 مستأجرين"));
+}
+
+TEST_F(DashboardFlow, TheMapCardRefitsOnlyWhenThePinsChange) {
+    root = test::showRootView(*f.scope);
+    const auto a = test::writeContractPremises(f.scope->database(), QStringLiteral("m"), 2, 1);
+    const auto b = test::writeContractPremises(f.scope->database(), QStringLiteral("n"), 1, 1);
+    test::runSql(f.scope->database(), {QStringLiteral("UPDATE properties SET gps_lat = 24.7, gps_lng = 46.68 WHERE id = 'm-prop'")});
+    auto recording = std::make_unique<test::RecordingMapController>();
+    test::RecordingMapController* calls = recording.get();
+    DashboardMapCard card(*f.scope, std::move(recording));
+    card.resize(600, 360);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.map() != nullptr; }, 5000));
+    EXPECT_EQ(card.map()->inputs().initialFit.size(), 1);  // the first camera fits the one point
+    EXPECT_EQ(card.missingChip()->text().left(1), QStringLiteral("1"));
+
+    // Occupancy alone: recoloured, the camera stays.
+    test::writeContractRow(f.scope->database(), {.id = QStringLiteral("mc"), .contractNo = QStringLiteral("C-1"),
+                                                 .startDate = QStringLiteral("2026-01-01"), .endDate = QStringLiteral("2026-12-31"),
+                                                 .nodeIds = {a.nodeIds[0]}, .tenantIds = {a.tenantIds[0]}});
+    QTest::qWait(200);
+    EXPECT_TRUE(calls->calls.isEmpty());
+    EXPECT_EQ(pinColour(MapPin{{}, {}, 0, 0, 2, 1}), DvTheme::tokens().primary);
+
+    // A second located property refits both, no closer than zoom 13.
+    test::runSql(f.scope->database(), {QStringLiteral("UPDATE properties SET gps_lat = 24.8, gps_lng = 46.7 WHERE id = '%1'").arg(b.propertyId)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls->calls.isEmpty(); }, 5000));
+    EXPECT_EQ(calls->calls.back().points.size(), 2);
+    EXPECT_EQ(calls->calls.back().zoom, 13.0);
+}
+
+}  // namespace
