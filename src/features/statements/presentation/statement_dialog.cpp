@@ -65,7 +65,9 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     resize(860, 600);
     auto* title = new QLabel(config_.title);
     setTextStyle(title, DvTextStyle::TitleLarge);
-    auto* subject = new QLabel(config_.subject);
+    // A name in Arabic under an English title still starts at the title's edge:
+    // the line takes the interface's direction, not its first letter's.
+    auto* subject = new QLabel(QChar(CurrentLanguage::isArabic() ? 0x200F : 0x200E) + config_.subject);
     setTextStyle(subject, DvTextStyle::BodySmall);
     subject->setProperty("dvTone", QStringLiteral("subtle"));
     auto* names = new QVBoxLayout;
@@ -73,8 +75,8 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     names->addWidget(subject);
     auto* head = new QHBoxLayout;
     head->addLayout(names, 1);
-    fromField_->setFixedWidth(185);
-    toField_->setFixedWidth(185);
+    fromField_->setMinimumWidth(185);
+    toField_->setMinimumWidth(185);
     head->addWidget(fromField_);
     head->addSpacing(8);
     head->addWidget(toField_);
@@ -108,6 +110,10 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     column->addLayout(head);
     column->addWidget(content_, 1);
     column->addLayout(footer);
+
+    // Opened, nothing is in focus: a focused date field would look picked.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
 
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(fromField_, &DvDualDateField::changed, this, [this](QDate d) { from_ = d; load(); });

@@ -4,6 +4,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -70,7 +71,14 @@ StatementTable::StatementTable(StatementTableModel* model, QWidget* parent)
         showRows();
         sizeColumns();
     });
+    // The body's viewport gets its size after this widget's resize event.
+    body_->viewport()->installEventFilter(this);
     showRows();
+}
+
+bool StatementTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == body_->viewport() && event->type() == QEvent::Resize) sizeColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatementTable::showRows() {
@@ -80,11 +88,6 @@ void StatementTable::showRows() {
         totals_->setRowHidden(r, r != last);
     }
     totals_->scrollToBottom();
-}
-
-void StatementTable::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    sizeColumns();
 }
 
 void StatementTable::sizeColumns() {

@@ -20,7 +20,7 @@ public:
     QTableView* totals() const { return totals_; }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showRows();
