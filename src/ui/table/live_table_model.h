@@ -69,6 +69,15 @@ public:
         case RowIdRole: return idOf_(r);
         case AvatarRole: return c.avatar ? QVariant(c.avatar(r)) : QVariant();
         case SubTextRole: return c.subText ? QVariant(c.subText(r)) : QVariant();
+        case TagRole:
+            if (auto tag = c.tag ? c.tag(r) : std::nullopt) return tag->label;
+            return {};
+        case TagToneRole:
+            if (auto tag = c.tag ? c.tag(r) : std::nullopt) return int(tag->tone);
+            return {};
+        case Qt::ForegroundRole:
+            if (auto color = c.color ? c.color(r) : std::nullopt) return *color;
+            return {};
         default: return {};
         }
     }

@@ -22,7 +22,9 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "l10n/bi_text.h"
+#include "ui/components/confirm_box.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/titled_card.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/components/snack_bars.h"
 #include "ui/theme/text_styles.h"
@@ -39,35 +41,6 @@
 namespace dv {
 
 namespace {
-
-// A card with a title, an action at the end of the title row and a body.
-QFrame* titledCard(const QString& title, QWidget* action, QWidget* body) {
-    auto* card = new QFrame;
-    card->setProperty("dvCard", true);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 12, 16, 12);
-    auto* head = new QHBoxLayout;
-    head->addWidget(startLabel(title, DvTextStyle::TitleMedium));
-    head->addStretch();
-    if (action) head->addWidget(action);
-    column->addLayout(head);
-    column->addWidget(body);
-    return card;
-}
-
-// A question with Cancel and a filled yes; only yes runs `onYes`. Window-modal,
-// no nested event loop: the router may delete the page while it is open.
-QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
-                          std::function<void()> onYes) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
-    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
-    yes->setProperty("dvButton", QStringLiteral("filled"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(yes, &QPushButton::clicked, parent, std::move(onYes));
-    box->open();
-    return box;
-}
 
 // Opens a dialog over the page; it deletes itself when closed.
 template <typename D>

@@ -1,11 +1,8 @@
 #include "features/tenants/presentation/tenant_statement.h"
 
-#include "features/payments/data/document_branding.h"
-
 #include "core/formatting/person_text.h"
 #include "features/seam/feature_services.h"
-#include "features/settings_branding/application/doc_brand_state.h"
-#include "features/settings_branding/presentation/export_options_dialog.h"
+#include "features/statements/presentation/statement_branding.h"
 #include "features/tenants/data/tenant_insights_repository.h"
 #include "l10n/bi_text.h"
 
@@ -46,18 +43,9 @@ StatementConfig tenantStatementConfig(const TenantInsightsRepository& insights, 
 
 StatementDialog* openTenantStatement(FeatureServices& services, const Tenant& tenant, QWidget* parent) {
     StatementConfig config = tenantStatementConfig(services.get<TenantInsightsRepository>(), tenant);
-    // The office's letterhead when the run serves one (tests may not).
-    if (services.registry().has<DocumentBranding>()) {
-        const DocumentBranding* branding = &services.get<DocumentBranding>();
-        config.brand = [branding] { return branding->brand(); };
-    }
-    // The signature and stamp question before a PDF, when the run keeps the office's brand.
-    if (services.registry().has<DocBrandState>()) {
-        DocBrandState* state = &services.get<DocBrandState>();
-        config.askOptions = [state](QWidget* view, StatementConfig::OptionsAnswer done) {
-            askDocExportOptions(view, *state, std::move(done));
-        };
-    }
+    StatementBranding branding = statementBrandingOf(services);
+    config.brand = std::move(branding.brand);
+    config.askOptions = std::move(branding.askOptions);
     auto* dialog = new StatementDialog(std::move(config),
                                        {services.folders(), services.clock(), services.snackBars(), services.opener()}, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
