@@ -93,7 +93,7 @@ void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt,
     const auto tone = static_cast<DvPillTone>(index.data(TagToneRole).toInt());
     const bool rtl = opt.direction == Qt::RightToLeft;
     const QRect area = opt.rect.adjusted(8, 0, -8, 0);
-    const QSize pill = pillSize(label).boundedTo(area.size() - QSize(0, 4));
+    const QSize pill = label.isEmpty() ? QSize(-6, 0) : pillSize(label).boundedTo(area.size() - QSize(0, 4));
     QFont font = opt.font;
     font.setWeight(QFont::DemiBold);
     const QFontMetrics fm(font);
@@ -106,7 +106,8 @@ void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt,
     const QRect textRect(rtl ? area.right() - textWidth + 1 : area.left(), area.top(), textWidth, area.height());
     painter->drawText(textRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
     const int x = rtl ? textRect.left() - 6 - pill.width() : textRect.right() + 1 + 6;
-    paintPill(*painter, QRectF(x, area.center().y() - pill.height() / 2.0 + 0.5, pill.width(), pill.height()), label, tone, rtl);
+    if (!label.isEmpty())
+        paintPill(*painter, QRectF(x, area.center().y() - pill.height() / 2.0 + 0.5, pill.width(), pill.height()), label, tone, rtl);
     painter->restore();
 }
 

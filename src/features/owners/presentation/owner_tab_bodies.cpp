@@ -138,7 +138,9 @@ void OwnerFigures::refresh() {
     figures_[4]->setFigure(formatMoney(Money(f->overdueMinor)), f->overdueMinor > 0 ? danger : QString());
     const auto percent = occupancyPercent(f->occupiedUnits, f->unitsCount);
     figures_[5]->setFigure(percent ? QString::number(*percent) + QLatin1Char('%') : QStringLiteral("—"));
-    figures_[5]->setDetail(QString::number(f->occupiedUnits) + QStringLiteral(" / ") + QString::number(f->unitsCount));
+    // Left to right in both languages: "3 / 7" reads occupied first.
+    figures_[5]->setDetail(QChar(0x202A) + QString::number(f->occupiedUnits) + QStringLiteral(" / ") + QString::number(f->unitsCount) +
+                           QChar(0x202C));
 }
 
 QWidget* ownerDetailItems(const Owner& o) {
