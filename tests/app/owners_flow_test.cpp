@@ -25,6 +25,7 @@
 #include "ui/table/table_column.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -160,15 +161,21 @@ TEST_F(OwnersFlow, CreateMakeDefaultRefuseAndDeleteOwners) {
     page->selectTab(OwnerDetailScreen::Statement);
     ASSERT_NE(page->statementTab(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->statementTab()->isLoading(); }, 5000));
-    const std::optional<QString> pdf = page->statementTab()->exportPdf();
-    ASSERT_TRUE(pdf.has_value());
-    DvSnackBar* bar = f.scope->snackBarHost().current();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->actionButtons().size(), 2);
+    // The run's brand may still be on its way: the file is written when the options come.
+    page->statementTab()->pdfButton()->click();
+    DvSnackBar* bar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bar = f.scope->snackBarHost().current();
+        return bar && bar->actionButtons().size() == 2;
+    }, 5000));
+    const QString shown = bar->textLabel()->text();
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("تم التصدير إلى: ")));
     bar->actionButtons()[1]->click();
     auto& composer = static_cast<test::RecordingMessageComposer&>(f.scope->get<MessageComposer>());
     ASSERT_EQ(composer.requests.size(), 1u);
-    EXPECT_EQ(composer.requests[0].attachmentPath, *pdf);
+    ASSERT_TRUE(composer.requests[0].attachmentPath.has_value());
+    EXPECT_TRUE(shown.contains(*composer.requests[0].attachmentPath));
+    EXPECT_TRUE(QFileInfo::exists(*composer.requests[0].attachmentPath));
     EXPECT_EQ(composer.requests[0].initialTemplateKey, QStringLiteral("own.statement_ready"));
 
     // The office, no longer the default and owning nothing, is deleted after the question.

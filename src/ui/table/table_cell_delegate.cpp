@@ -96,12 +96,13 @@ void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt,
     const QSize pill = label.isEmpty() ? QSize(-6, 0) : pillSize(label).boundedTo(area.size() - QSize(0, 4));
     QFont font = opt.font;
     font.setWeight(QFont::DemiBold);
-    const QFontMetrics fm(font);
-    const int textWidth = std::min(fm.horizontalAdvance(text), std::max(0, area.width() - pill.width() - 6));
-    const QString shown = fm.elidedText(text, Qt::ElideRight, textWidth);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setFont(font);
+    const QFontMetrics fm = painter->fontMetrics();
+    // A little slack: the measured advance may round below what drawing the text takes.
+    const int textWidth = std::min(fm.horizontalAdvance(text) + 2, std::max(0, area.width() - pill.width() - 6));
+    const QString shown = fm.elidedText(text, Qt::ElideRight, textWidth);
     painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color() : DvTheme::tokens().textPrimary);
     const QRect textRect(rtl ? area.right() - textWidth + 1 : area.left(), area.top(), textWidth, area.height());
     painter->drawText(textRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);

@@ -80,11 +80,12 @@ protected:
     bool snackReads(const QString& expected) {
         return QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
     }
-    // Saves the dialog and waits until it closed or its button works again.
+    // Saves the dialog and waits until it is gone or its button works again.
     static void save(OwnerEditDialog* d) {
         QPointer<OwnerEditDialog> open = d;
         d->confirmButton()->click();
-        (void)QTest::qWaitFor([&] { return open.isNull() || !d->isRunning(); }, 5000);
+        // A closed dialog is deleted on a later turn: wait for that, or for it to stand open again.
+        (void)QTest::qWaitFor([&] { return open.isNull() || (!d->isRunning() && d->isVisible()); }, 5000);
     }
     OwnerEditDialog* newOwnerDialog() { return ownerDialog(std::nullopt); }
     OwnerEditDialog* ownerDialog(std::optional<Owner> owner) {

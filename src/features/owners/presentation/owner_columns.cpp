@@ -40,7 +40,7 @@ std::vector<TableColumn<OwnerRowData>> ownerColumns() {
          .text = [](const Row& r) { return formatMoneyPlain(Money(r.collectedMinor)); },
          .sortKey = [](const Row& r) { return figure(r.collectedMinor); }, .align = Qt::AlignTrailing, .width = 140},
         {.headerAr = QStringLiteral("متأخرات"), .headerEn = QStringLiteral("Overdue"),
-         .text = [](const Row& r) { return plainOrDash(r.overdueMinor); },
+         .text = [](const Row& r) { return formatMoneyPlainOrDash(Money(r.overdueMinor)); },
          .sortKey = [](const Row& r) { return figure(r.overdueMinor); }, .align = Qt::AlignTrailing,
          .color = [](const Row& r) -> std::optional<QColor> {
              return r.overdueMinor > 0 ? DvTheme::tokens().danger : DvTheme::tokens().textSubtle;

@@ -206,15 +206,11 @@ void OwnerDetailScreen::showOwner() {
         if (part && !part->trimmed().isEmpty()) contacts << *part;
     contacts_->setText(contacts.join(QStringLiteral(" · ")));
 
-    auto count = [](const auto& q) -> std::optional<QString> {
-        if (!q->value() || q->value()->empty()) return std::nullopt;
-        return QString::number(q->value()->size());
-    };
     const int selected = tabs_->selected();
     tabs_->setTabs({{bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), std::nullopt},
-                    {bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), count(propertiesQuery_)},
-                    {bi(QStringLiteral("المدفوعات"), QStringLiteral("Payments")), count(paymentsQuery_)},
-                    {bi(QStringLiteral("المصروفات"), QStringLiteral("Expenses")), count(expensesQuery_)},
+                    {bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), liveCountBadge(*propertiesQuery_)},
+                    {bi(QStringLiteral("المدفوعات"), QStringLiteral("Payments")), liveCountBadge(*paymentsQuery_)},
+                    {bi(QStringLiteral("المصروفات"), QStringLiteral("Expenses")), liveCountBadge(*expensesQuery_)},
                     {bi(QStringLiteral("كشف حساب المالك"), QStringLiteral("Owner statement")), std::nullopt},
                     {bi(QStringLiteral("السجل"), QStringLiteral("History")), std::nullopt}});
     tabs_->setSelected(selected);

@@ -1,7 +1,5 @@
 #include "features/owners/presentation/owner_labels.h"
 
-#include "core/domain/money.h"
-#include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
 
 namespace dv {
@@ -23,7 +21,5 @@ QString ownersWithOverdue(std::int64_t n) {
 }
 
 QString defaultOwnerLabel() { return bi(QStringLiteral("افتراضي"), QStringLiteral("Default")); }
-
-QString plainOrDash(std::int64_t minor) { return minor == 0 ? QStringLiteral("—") : formatMoneyPlain(Money(minor)); }
 
 }  // namespace dv

@@ -13,7 +13,4 @@ QString ownersWithOverdue(std::int64_t n);
 // "Default" / "افتراضي": the pill and the status of the office's own owner.
 QString defaultOwnerLabel();
 
-// "—" for zero, else the plain amount.
-QString plainOrDash(std::int64_t minor);
-
 }  // namespace dv

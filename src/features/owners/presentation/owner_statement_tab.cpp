@@ -28,7 +28,6 @@ namespace {
 constexpr int kExportNoticeMs = 10000;
 
 QString plain(std::int64_t minor) { return formatMoneyPlain(Money(minor)); }
-QString dashIfZero(std::int64_t minor) { return minor == 0 ? QStringLiteral("—") : plain(minor); }
 
 std::int64_t sumIn(const OwnerStatementTab::Lines& lines) {
     std::int64_t s = 0;
@@ -158,7 +157,7 @@ QStringList OwnerStatementTab::pdfHeaders() {
 QList<QStringList> OwnerStatementTab::pdfRows(const Lines& lines) {
     QList<QStringList> rows;
     for (const OwnerLedgerEntry& e : lines)
-        rows << QStringList{formatShortDate(e.date), e.label, dashIfZero(e.inMinor), dashIfZero(e.outMinor), plain(e.netMinor)};
+        rows << QStringList{formatShortDate(e.date), e.label, formatMoneyPlainOrDash(Money(e.inMinor)), formatMoneyPlainOrDash(Money(e.outMinor)), plain(e.netMinor)};
     return rows;
 }
 

@@ -241,14 +241,10 @@ void TenantDetailScreen::showTenant() {
     else menu->addAction(bi(QStringLiteral("أرشفة المستأجر"), QStringLiteral("Archive tenant")), this, &TenantDetailScreen::confirmArchive);
     menu->addAction(bi(QStringLiteral("حذف المستأجر"), QStringLiteral("Delete tenant")), this, &TenantDetailScreen::confirmDelete);
 
-    auto count = [](const auto& q) -> std::optional<QString> {
-        if (!q->value() || q->value()->empty()) return std::nullopt;
-        return QString::number(q->value()->size());
-    };
     const int selected = tabs_->selected();
     tabs_->setTabs({{bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), std::nullopt},
-                    {bi(QStringLiteral("العقود"), QStringLiteral("Contracts")), count(contracts_)},
-                    {bi(QStringLiteral("المدفوعات"), QStringLiteral("Payments")), count(paymentsQuery_)},
+                    {bi(QStringLiteral("العقود"), QStringLiteral("Contracts")), liveCountBadge(*contracts_)},
+                    {bi(QStringLiteral("المدفوعات"), QStringLiteral("Payments")), liveCountBadge(*paymentsQuery_)},
                     {bi(QStringLiteral("المستندات"), QStringLiteral("Documents")), std::nullopt},
                     {bi(QStringLiteral("السجل"), QStringLiteral("History")), std::nullopt}});
     tabs_->setSelected(selected);

@@ -88,6 +88,5 @@ StatusPill tenantStatusPill(bool archived, qint64 activeCount, bool hadContracts
     return {bi(QStringLiteral("بدون عقد"), QStringLiteral("No lease")), DvPillTone::muted};
 }
 
-QString moneyOrDash(qint64 minor) { return minor == 0 ? QStringLiteral("—") : formatMoneyPlain(Money(minor)); }
 
 }  // namespace dv

@@ -39,7 +39,4 @@ struct StatusPill {
 };
 StatusPill tenantStatusPill(bool archived, qint64 activeCount, bool hadContracts);
 
-// "—" for zero, else the plain amount.
-QString moneyOrDash(qint64 minor);
-
 }  // namespace dv
