@@ -43,8 +43,6 @@ using namespace dv::test;
 
 namespace {
 
-QString withoutMarks(QString text) { return text.remove(QChar(0x202A)).remove(QChar(0x202C)); }
-
 class OwnersScreensTest : public ::testing::Test {
 protected:
     OwnersScreensTest() {
@@ -242,10 +240,10 @@ TEST_F(OwnersScreensTest, OccupancyReadsAPercentOrADash) {
 
     OwnerDetailScreen* p = page(busy);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->figures()->figure(5)->figure()->text() == QStringLiteral("43%"); }, 5000));
-    EXPECT_EQ(withoutMarks(p->figures()->figure(5)->detail()->text()), QStringLiteral("3 / 7"));
+    EXPECT_EQ(p->figures()->figure(5)->detail()->text(), QStringLiteral("3 / 7"));
     p = page(idle);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->figures()->figure(5)->figure()->text() == QStringLiteral("—"); }, 5000));
-    EXPECT_EQ(withoutMarks(p->figures()->figure(5)->detail()->text()), QStringLiteral("0 / 0"));
+    EXPECT_EQ(p->figures()->figure(5)->detail()->text(), QStringLiteral("0 / 0"));
 }
 
 TEST_F(OwnersScreensTest, AnEmptyPeriodKeepsThePdfWhoseOnlyRowIsTheZeroTotals) {

@@ -115,6 +115,9 @@ OwnerFigures::OwnerFigures(LiveQuery<OwnerFinancials>& financials, QWidget* pare
         figures_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
         figures->addWidget(figures_[i], 1);
     }
+    // "3 / 7" has no letters: keep it at the start edge with the other details.
+    figures_[5]->detail()->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                                        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(progress_);
@@ -138,9 +141,7 @@ void OwnerFigures::refresh() {
     figures_[4]->setFigure(formatMoney(Money(f->overdueMinor)), f->overdueMinor > 0 ? danger : QString());
     const auto percent = occupancyPercent(f->occupiedUnits, f->unitsCount);
     figures_[5]->setFigure(percent ? QString::number(*percent) + QLatin1Char('%') : QStringLiteral("—"));
-    // Left to right in both languages: "3 / 7" reads occupied first.
-    figures_[5]->setDetail(QChar(0x202A) + QString::number(f->occupiedUnits) + QStringLiteral(" / ") + QString::number(f->unitsCount) +
-                           QChar(0x202C));
+    figures_[5]->setDetail(QString::number(f->occupiedUnits) + QStringLiteral(" / ") + QString::number(f->unitsCount));
 }
 
 QWidget* ownerDetailItems(const Owner& o) {
