@@ -10,6 +10,7 @@
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
+#include "ui/components/back_button.h"
 #include "ui/components/confirm_box.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
@@ -65,9 +66,7 @@ OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent
     historyQuery_ = insights.watchHistory(id_);
 
     // The header.
-    auto* back = new QToolButton;
-    back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
-    back->setAutoRaise(true);
+    QToolButton* back = backButton();
     title_ = startLabel({}, DvTextStyle::TitleLarge);
     pill_ = new DvPill(defaultOwnerLabel(), DvPillTone::ok);
     contacts_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));

@@ -22,6 +22,7 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "l10n/bi_text.h"
+#include "ui/components/back_button.h"
 #include "ui/components/confirm_box.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/titled_card.h"
@@ -66,9 +67,7 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     contactsQuery_ = tenants.watchEmergencyContacts(id_);
 
     // The header.
-    auto* back = new QToolButton;
-    back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
-    back->setAutoRaise(true);
+    QToolButton* back = backButton();
     title_ = startLabel({}, DvTextStyle::TitleLarge);
     avatar_ = new DvAvatar(44);
     pill_ = new DvPill({}, DvPillTone::muted);

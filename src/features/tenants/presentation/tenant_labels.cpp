@@ -4,10 +4,7 @@
 #include "core/domain/money.h"
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
-#include "ui/theme/text_styles.h"
 
-#include <QApplication>
-#include <QLabel>
 
 namespace dv {
 

@@ -3,11 +3,8 @@
 #include "core/domain/money.h"
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
-#include "ui/theme/text_styles.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QStyle>
 
 namespace dv {
 
