@@ -5,6 +5,7 @@
 #include "features/dashboard/dashboard_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/properties/properties_feature.h"
+#include "features/owners/owners_feature.h"
 #include "features/reports/reports_feature.h"
 #include "features/search/search_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
@@ -15,6 +16,7 @@ namespace dv {
 void registerFeatures(const FeatureRegistration& r) {
     registerTenantsFeature(r);
     registerPropertiesFeature(r);
+    registerOwnersFeature(r);
     registerSettingsBrandingFeature(r);
     registerOnboardingFeature(r);
     registerCustomFieldsFeature(r);

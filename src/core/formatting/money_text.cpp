@@ -39,6 +39,10 @@ QString formatMoneyPlain(Money amount) {
     return out;
 }
 
+QString formatMoneyPlainOrDash(Money amount) {
+    return amount.amount() == 0 ? QStringLiteral("—") : formatMoneyPlain(amount);
+}
+
 QString formatMoney(Money amount, const std::optional<QString>& symbol) {
     return formatMoneyPlain(amount) + QLatin1Char(' ') + symbol.value_or(currencyWord());
 }

@@ -11,6 +11,8 @@ namespace dv {
 // "1,234,567.89", "-0.05", "0.00": grouped whole part, always two decimals, no
 // currency. Integer arithmetic only; every int64 amount is written exactly.
 QString formatMoneyPlain(Money amount);
+// formatMoneyPlain, or "—" for zero (list cells and statement lines).
+QString formatMoneyPlainOrDash(Money amount);
 
 // formatMoneyPlain, a space, then `symbol` or, when none is given, the current
 // currency word.

@@ -26,20 +26,24 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(12);
     row->addWidget(text_, 1);
-    if (!message_.actionLabel.isEmpty()) {
-        action_ = new QPushButton(message_.actionLabel);
-        action_->setProperty("dvButton", "text");
-        action_->setCursor(Qt::PointingHandCursor);
-        row->addWidget(action_);
-        connect(action_, &QPushButton::clicked, this, [this] {
-            auto action = message_.action;  // the bar goes away before the action may open another
-            dismiss();
-            if (action) action();
-        });
-    }
+    if (!message_.actionLabel.isEmpty()) action_ = addButton({message_.actionLabel, message_.action});
+    for (const SnackAction& more : std::as_const(message_.moreActions)) addButton(more);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &DvSnackBar::dismiss);
     timer_->start(std::max(message_.durationMs, 1));
+}
+
+QPushButton* DvSnackBar::addButton(const SnackAction& action) {
+    auto* button = new QPushButton(action.label);
+    button->setProperty("dvButton", "text");
+    button->setCursor(Qt::PointingHandCursor);
+    layout()->addWidget(button);
+    buttons_ << button;
+    connect(button, &QPushButton::clicked, this, [this, run = action.run, keeps = action.keepsBar] {
+        if (!keeps) dismiss();  // the bar goes away before the action may open another
+        if (run) run();
+    });
+    return button;
 }
 
 void DvSnackBar::place() {

@@ -20,6 +20,8 @@ public:
 
     QLabel* textLabel() const { return text_; }
     QPushButton* actionButton() const { return action_; }  // null without an action
+    // Every button, the first action's first.
+    QList<QPushButton*> actionButtons() const { return buttons_; }
     // Places the bar at the bottom centre of its window.
     void place();
 
@@ -31,10 +33,12 @@ protected:
 
 private:
     void dismiss();
+    QPushButton* addButton(const SnackAction& action);
 
     SnackMessage message_;
     QLabel* text_;
     QPushButton* action_ = nullptr;
+    QList<QPushButton*> buttons_;
     QTimer* timer_;
 };
 

@@ -9,6 +9,13 @@ class QHBoxLayout;
 
 namespace dv {
 
+// A tab's count badge over a live list: none while the list loads or when it is empty.
+template <typename Query>
+std::optional<QString> liveCountBadge(const Query& query) {
+    if (!query.value() || query.value()->empty()) return std::nullopt;
+    return QString::number(query.value()->size());
+}
+
 // A strip of tabs over a 1-wide border; scrolls sideways when it does not fit.
 // It never changes the selection itself: the owner keeps the index, listens to
 // tabClicked and calls setSelected.

@@ -30,6 +30,13 @@ public:
 
     // A field under its label; `key` is the field's name in a ValidationFailure.
     void addField(const QString& key, const QString& label, QWidget* editor);
+    // Fields side by side in one row, each under its label with its error line.
+    struct Field {
+        QString key;
+        QString label;
+        QWidget* editor;
+    };
+    void addFieldRow(const QList<Field>& fields);
     // A row without a caption or error line (a switch that carries its own label).
     void addRow(QWidget* row);
     // Checks before any call: the field's error key ("requiredField"), or none.
@@ -69,6 +76,7 @@ private:
     void confirm();
     QString errorText(const QString& key, const QString& code) const;
     void showFieldError(const QString& key, const QString& text);
+    QVBoxLayout* fieldBox(const QString& key, const QString& label, QWidget* editor);
 
     QVBoxLayout* fields_;
     QLabel* formError_;

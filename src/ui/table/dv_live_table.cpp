@@ -82,6 +82,11 @@ void DvLiveTable::selectId(const QString& id) {
     table_->scrollTo(model_->index(row, 0));
 }
 
+void DvLiveTable::setHeaderOnNoMatches(bool on) {
+    headerOnNoMatches_ = on;
+    updateShowing();
+}
+
 void DvLiveTable::updateShowing() {
     Showing next = Showing::Rows;
     switch (model_->state()) {
@@ -99,7 +104,7 @@ void DvLiveTable::updateShowing() {
     case Showing::Loading: page = loading_; break;
     case Showing::Rows: break;
     case Showing::Empty: page = empty_; break;
-    case Showing::NoMatches: page = noMatches_; break;
+    case Showing::NoMatches: page = headerOnNoMatches_ ? static_cast<QWidget*>(table_) : noMatches_; break;
     case Showing::Error: page = error_; break;
     }
     stack_->setCurrentWidget(page);

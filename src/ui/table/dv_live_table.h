@@ -31,6 +31,8 @@ public:
     void setLoadingView(QWidget* view);
     QWidget* loadingView() const { return loading_; }
     Showing showing() const { return showing_; }
+    // On: a filter that leaves no row shows the header over no rows, not an empty state.
+    void setHeaderOnNoMatches(bool on);
     QLabel* errorCodeLabel() const { return errorCode_; }
     QString currentId() const;  // empty when no row is current
     void selectId(const QString& id);
@@ -53,6 +55,7 @@ private:
     DvEmptyState* error_;
     QLabel* errorCode_;
     Showing showing_ = Showing::Loading;
+    bool headerOnNoMatches_ = false;
 
     QStringList selectedIds_;
     QString currentId_;

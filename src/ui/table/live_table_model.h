@@ -69,6 +69,16 @@ public:
         case RowIdRole: return idOf_(r);
         case AvatarRole: return c.avatar ? QVariant(c.avatar(r)) : QVariant();
         case SubTextRole: return c.subText ? QVariant(c.subText(r)) : QVariant();
+        case TagRole:  // every cell of a tagged column reads alike, with or without its pill
+            if (!c.tag) return {};
+            if (auto tag = c.tag(r)) return tag->label;
+            return QString();
+        case TagToneRole:
+            if (auto tag = c.tag ? c.tag(r) : std::nullopt) return int(tag->tone);
+            return {};
+        case Qt::ForegroundRole:
+            if (auto color = c.color ? c.color(r) : std::nullopt) return *color;
+            return {};
         default: return {};
         }
     }

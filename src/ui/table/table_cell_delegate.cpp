@@ -29,6 +29,10 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         paintPerson(painter, opt, index);
         return;
     }
+    if (index.data(TagRole).isValid()) {
+        paintTagged(painter, opt, index);
+        return;
+    }
     const QVariant tone = index.data(PillToneRole);
     if (!tone.isValid()) {
         QStyledItemDelegate::paint(painter, opt, index);
@@ -79,6 +83,32 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
         painter->drawText(QRect(area.left(), top + nm.height(), area.width(), sm.height()), side | Qt::AlignVCenter,
                           sm.elidedText(sub, Qt::ElideRight, area.width()));
     }
+    painter->restore();
+}
+
+void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {
+    // The text at the start side, semi-bold and elided so the pill 6 px after it always fits.
+    const QString text = drawBackground(painter, opt, index);
+    const QString label = index.data(TagRole).toString();
+    const auto tone = static_cast<DvPillTone>(index.data(TagToneRole).toInt());
+    const bool rtl = opt.direction == Qt::RightToLeft;
+    const QRect area = opt.rect.adjusted(8, 0, -8, 0);
+    const QSize pill = label.isEmpty() ? QSize(-6, 0) : pillSize(label).boundedTo(area.size() - QSize(0, 4));
+    QFont font = opt.font;
+    font.setWeight(QFont::DemiBold);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setFont(font);
+    const QFontMetrics fm = painter->fontMetrics();
+    // A little slack: the measured advance may round below what drawing the text takes.
+    const int textWidth = std::min(fm.horizontalAdvance(text) + 2, std::max(0, area.width() - pill.width() - 6));
+    const QString shown = fm.elidedText(text, Qt::ElideRight, textWidth);
+    painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color() : DvTheme::tokens().textPrimary);
+    const QRect textRect(rtl ? area.right() - textWidth + 1 : area.left(), area.top(), textWidth, area.height());
+    painter->drawText(textRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+    const int x = rtl ? textRect.left() - 6 - pill.width() : textRect.right() + 1 + 6;
+    if (!label.isEmpty())
+        paintPill(*painter, QRectF(x, area.center().y() - pill.height() / 2.0 + 0.5, pill.width(), pill.height()), label, tone, rtl);
     painter->restore();
 }
 

@@ -5,7 +5,8 @@
 namespace dv {
 
 // Draws a live table's cells: plain text with its alignment, and the cells
-// that carry a PillToneRole as a pill at their leading or trailing side, and
+// that carry a PillToneRole as a pill at their leading or trailing side, those
+// with a TagRole as semi-bold text followed by a pill, and
 // those with an AvatarRole or SubTextRole as an avatar and two lines.
 class TableCellDelegate final : public QStyledItemDelegate {
     Q_OBJECT
@@ -18,6 +19,7 @@ private:
     // The cell's background and selection without its text; gives the text.
     QString drawBackground(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const;
     void paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
+    void paintTagged(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
 };
 
 }  // namespace dv

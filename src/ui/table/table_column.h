@@ -18,6 +18,14 @@ enum TableRole {
     RowIdRole,                       // the record's id
     AvatarRole,                      // QString: a round avatar with this text before the cell's text
     SubTextRole,                     // QString: a second, smaller line under the cell's text
+    TagRole,                         // QString: a pill with this label after the cell's text
+    TagToneRole,                     // int(DvPillTone) of the TagRole pill
+};
+
+// A small pill after a cell's text ("Default").
+struct CellTag {
+    QString label;
+    DvPillTone tone = DvPillTone::muted;
 };
 
 // One column of a list: its header in both languages, how a row's cell reads,
@@ -36,6 +44,8 @@ struct TableColumn {
     std::function<std::optional<DvIcon>(const Row&)> icon{};      // set: an icon before the text
     std::function<QString(const Row&)> avatar{};                   // set: a round avatar with this text first
     std::function<QString(const Row&)> subText{};                  // set and not empty: a second line
+    std::function<std::optional<CellTag>(const Row&)> tag{};        // set: a pill after the text
+    std::function<std::optional<QColor>(const Row&)> color{};       // set: the text's colour (read the theme's tokens)
     int width = 0;                                                  // 0: share the rest
 };
 

@@ -35,19 +35,25 @@ int compareBy(OwnerSortColumn column, const OwnerRowData& a, const OwnerRowData&
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
+QString searchKey(const OwnersListState& state) { return foldDigits(state.query.trimmed().toLower()); }
+
 }  // namespace
 
+bool ownerPassesFilter(const OwnerRowData& row, const OwnersListState& state) { return matchesQuery(row.owner, searchKey(state)); }
+
+bool ownerSortsBefore(const OwnerRowData& a, const OwnerRowData& b, const OwnersListState& state) {
+    if (state.sortColumn == OwnerSortColumn::Name && a.owner.isDefault != b.owner.isDefault) return a.owner.isDefault;
+    const int c = compareBy(state.sortColumn, a, b);
+    return state.ascending ? c < 0 : c > 0;
+}
+
 std::vector<OwnerRowData> applyFilterSort(const std::vector<OwnerRowData>& rows, const OwnersListState& state) {
-    const QString key = foldDigits(state.query.trimmed().toLower());
+    const QString key = searchKey(state);
     std::vector<OwnerRowData> kept;
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept),
                  [&key](const OwnerRowData& r) { return matchesQuery(r.owner, key); });
-    std::stable_sort(kept.begin(), kept.end(), [&state](const OwnerRowData& a, const OwnerRowData& b) {
-        if (state.sortColumn == OwnerSortColumn::Name && a.owner.isDefault != b.owner.isDefault)
-            return a.owner.isDefault;
-        const int c = compareBy(state.sortColumn, a, b);
-        return state.ascending ? c < 0 : c > 0;
-    });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&state](const OwnerRowData& a, const OwnerRowData& b) { return ownerSortsBefore(a, b, state); });
     return kept;
 }
 

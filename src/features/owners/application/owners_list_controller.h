@@ -13,6 +13,9 @@ namespace dv {
 // by name, the default owner stays first in either direction. Pure; the
 // input is not changed.
 std::vector<OwnerRowData> applyFilterSort(const std::vector<OwnerRowData>& rows, const OwnersListState& state);
+// The same per row, for a table model's filter and order.
+bool ownerPassesFilter(const OwnerRowData& row, const OwnersListState& state);
+bool ownerSortsBefore(const OwnerRowData& a, const OwnerRowData& b, const OwnersListState& state);
 
 // Holds the owners list's search and sort while the owners screen lives; each
 // operation replaces the state, announces it and returns it.

@@ -1,6 +1,8 @@
 #include "features/tenants/presentation/tenant_columns.h"
 
+#include "core/domain/money.h"
 #include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
 #include "features/tenants/presentation/tenant_labels.h"
 #include "ui/components/dv_avatar.h"
 
@@ -32,11 +34,11 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
          .sortKey = [](const Row& r) { return r.isArchived() ? 3 : int(r.leaseStatus()); },
          .pill = [](const Row& r) -> std::optional<DvPillTone> { return pillOf(r).tone; }, .width = 110},
         {.headerAr = QStringLiteral("الإيجار"), .headerEn = QStringLiteral("Rent"),
-         .text = [](const Row& r) { return moneyOrDash(r.rentSumMinor); },
+         .text = [](const Row& r) { return formatMoneyPlainOrDash(Money(r.rentSumMinor)); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.rentSumMinor); },
          .align = Qt::AlignTrailing, .width = 110},
         {.headerAr = QStringLiteral("متأخرات"), .headerEn = QStringLiteral("Overdue"),
-         .text = [](const Row& r) { return moneyOrDash(r.overdueMinor); },
+         .text = [](const Row& r) { return formatMoneyPlainOrDash(Money(r.overdueMinor)); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.overdueMinor); },
          .align = Qt::AlignTrailing, .width = 110},
         {.headerAr = QStringLiteral("نهاية العقد"), .headerEn = QStringLiteral("Lease end"),

@@ -22,7 +22,10 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "l10n/bi_text.h"
+#include "ui/components/back_button.h"
+#include "ui/components/confirm_box.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/titled_card.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/components/snack_bars.h"
 #include "ui/theme/text_styles.h"
@@ -39,35 +42,6 @@
 namespace dv {
 
 namespace {
-
-// A card with a title, an action at the end of the title row and a body.
-QFrame* titledCard(const QString& title, QWidget* action, QWidget* body) {
-    auto* card = new QFrame;
-    card->setProperty("dvCard", true);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 12, 16, 12);
-    auto* head = new QHBoxLayout;
-    head->addWidget(startLabel(title, DvTextStyle::TitleMedium));
-    head->addStretch();
-    if (action) head->addWidget(action);
-    column->addLayout(head);
-    column->addWidget(body);
-    return card;
-}
-
-// A question with Cancel and a filled yes; only yes runs `onYes`. Window-modal,
-// no nested event loop: the router may delete the page while it is open.
-QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
-                          std::function<void()> onYes) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
-    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
-    yes->setProperty("dvButton", QStringLiteral("filled"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(yes, &QPushButton::clicked, parent, std::move(onYes));
-    box->open();
-    return box;
-}
 
 // Opens a dialog over the page; it deletes itself when closed.
 template <typename D>
@@ -93,9 +67,7 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     contactsQuery_ = tenants.watchEmergencyContacts(id_);
 
     // The header.
-    auto* back = new QToolButton;
-    back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
-    back->setAutoRaise(true);
+    QToolButton* back = backButton();
     title_ = startLabel({}, DvTextStyle::TitleLarge);
     avatar_ = new DvAvatar(44);
     pill_ = new DvPill({}, DvPillTone::muted);
@@ -268,14 +240,10 @@ void TenantDetailScreen::showTenant() {
     else menu->addAction(bi(QStringLiteral("أرشفة المستأجر"), QStringLiteral("Archive tenant")), this, &TenantDetailScreen::confirmArchive);
     menu->addAction(bi(QStringLiteral("حذف المستأجر"), QStringLiteral("Delete tenant")), this, &TenantDetailScreen::confirmDelete);
 
-    auto count = [](const auto& q) -> std::optional<QString> {
-        if (!q->value() || q->value()->empty()) return std::nullopt;
-        return QString::number(q->value()->size());
-    };
     const int selected = tabs_->selected();
     tabs_->setTabs({{bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), std::nullopt},
-                    {bi(QStringLiteral("العقود"), QStringLiteral("Contracts")), count(contracts_)},
-                    {bi(QStringLiteral("المدفوعات"), QStringLiteral("Payments")), count(paymentsQuery_)},
+                    {bi(QStringLiteral("العقود"), QStringLiteral("Contracts")), liveCountBadge(*contracts_)},
+                    {bi(QStringLiteral("المدفوعات"), QStringLiteral("Payments")), liveCountBadge(*paymentsQuery_)},
                     {bi(QStringLiteral("المستندات"), QStringLiteral("Documents")), std::nullopt},
                     {bi(QStringLiteral("السجل"), QStringLiteral("History")), std::nullopt}});
     tabs_->setSelected(selected);

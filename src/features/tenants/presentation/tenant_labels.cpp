@@ -4,10 +4,7 @@
 #include "core/domain/money.h"
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
-#include "ui/theme/text_styles.h"
 
-#include <QApplication>
-#include <QLabel>
 
 namespace dv {
 
@@ -31,15 +28,6 @@ const QHash<QString, Pair>& salutationLabels() {
 }
 
 }  // namespace
-
-QLabel* startLabel(const QString& text, DvTextStyle style, const QString& tone) {
-    auto* l = new QLabel(text);
-    setTextStyle(l, style);
-    if (!tone.isEmpty()) l->setProperty("dvTone", tone);
-    l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
-                    (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    return l;
-}
 
 const QStringList& salutationCodes() {
     static const QStringList codes{QStringLiteral("mr"),   QStringLiteral("mrs"), QStringLiteral("ust"),
@@ -97,6 +85,5 @@ StatusPill tenantStatusPill(bool archived, qint64 activeCount, bool hadContracts
     return {bi(QStringLiteral("بدون عقد"), QStringLiteral("No lease")), DvPillTone::muted};
 }
 
-QString moneyOrDash(qint64 minor) { return minor == 0 ? QStringLiteral("—") : formatMoneyPlain(Money(minor)); }
 
 }  // namespace dv

@@ -14,55 +14,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace dv {
 
 namespace {
-
-// Struck through in the text itself: the style sheet sets the labels' fonts.
-void strike(QLabel* l) {
-    l->setTextFormat(Qt::RichText);
-    l->setText(QStringLiteral("<s>") + l->text().toHtmlEscaped() + QStringLiteral("</s>"));
-    l->setProperty("dvTone", QStringLiteral("subtle"));
-}
-
-// A line that opens its record when clicked anywhere.
-class OpeningRow final : public QWidget {
-public:
-    explicit OpeningRow(std::function<void()> open) : open_(std::move(open)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open_();
-    }
-
-private:
-    std::function<void()> open_;
-};
-
-QWidget* lineWidget(const TabLine& line) {
-    QWidget* w = line.open ? new OpeningRow(line.open) : new QWidget;
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(16, 8, 16, 8);
-    auto* text = new QVBoxLayout;
-    text->setSpacing(2);
-    auto* top = new QHBoxLayout;
-    QLabel* title = startLabel(line.title, DvTextStyle::BodyMedium);
-    title->setObjectName(QStringLiteral("lineTitle"));
-    if (line.struck) strike(title);
-    top->addWidget(title);
-    if (line.pill) top->addWidget(new DvPill(*line.pill, line.pillTone));
-    top->addStretch();
-    text->addLayout(top);
-    if (!line.subtitle.isEmpty()) text->addWidget(startLabel(line.subtitle, DvTextStyle::BodySmall, QStringLiteral("subtle")));
-    row->addLayout(text, 1);
-    QLabel* trailing = startLabel(line.trailing, DvTextStyle::LabelLarge, line.trailingTone);
-    trailing->setObjectName(QStringLiteral("lineTrailing"));
-    if (line.struck) strike(trailing);
-    row->addWidget(trailing);
-    return w;
-}
 
 DvPillTone contractTone(const QString& status) {
     if (status == QStringLiteral("active")) return DvPillTone::ok;
@@ -79,44 +34,6 @@ QString contractStatusLabel(const QString& status) {
 }
 
 }  // namespace
-
-LinesCard::LinesCard(LiveQueryBase& query, QString emptyMessage, std::function<QList<TabLine>()> lines, QWidget* parent)
-    : QFrame(parent), query_(query), empty_(std::move(emptyMessage)), lines_(std::move(lines)), column_(new QVBoxLayout(this)) {
-    setProperty("dvCard", true);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
-    connect(&query_, &LiveQueryBase::changed, this, &LinesCard::rebuild);
-    rebuild();
-}
-
-QList<QLabel*> LinesCard::titles() const { return findChildren<QLabel*>(QStringLiteral("lineTitle")); }
-QList<QLabel*> LinesCard::trailings() const { return findChildren<QLabel*>(QStringLiteral("lineTrailing")); }
-
-void LinesCard::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    auto centred = [this](const QString& text) {
-        QLabel* l = startLabel(text, DvTextStyle::BodyMedium, QStringLiteral("subtle"));
-        l->setAlignment(Qt::AlignCenter);
-        l->setContentsMargins(16, 32, 16, 32);
-        column_->addWidget(l);
-    };
-    if (query_.state() == LiveQueryBase::State::Loading) return centred(QStringLiteral("…"));
-    if (query_.state() == LiveQueryBase::State::Error) return centred(query_.failure()->code());
-    const QList<TabLine> lines = lines_();
-    if (lines.isEmpty()) return centred(empty_);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            auto* divider = new QFrame;
-            divider->setProperty("dvDivider", true);
-            divider->setFixedHeight(1);
-            column_->addWidget(divider);
-        }
-        column_->addWidget(lineWidget(lines[i]));
-    }
-}
 
 LinesCard* tenantContractsTab(LiveQuery<std::vector<TenantContractRow>>& q, Navigator& navigator) {
     return new LinesCard(q, bi(QStringLiteral("لا عقود لهذا المستأجر بعد"), QStringLiteral("No contracts for this tenant yet")), [&q, &navigator] {

@@ -1,0 +1,70 @@
+#include "features/owners/presentation/owner_columns.h"
+
+#include "core/domain/money.h"
+#include "core/formatting/money_text.h"
+#include "features/owners/presentation/owner_labels.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/tokens/app_tokens.h"
+
+namespace dv {
+
+namespace {
+
+QVariant figure(std::int64_t n) { return QVariant::fromValue<qint64>(n); }
+
+}  // namespace
+
+std::vector<TableColumn<OwnerRowData>> ownerColumns() {
+    using Row = OwnerRowData;
+    return {
+        {.headerAr = QStringLiteral("المالك"), .headerEn = QStringLiteral("Owner"),
+         .text = [](const Row& r) { return r.owner.name; },
+         .tag = [](const Row& r) -> std::optional<CellTag> {
+             if (!r.owner.isDefault) return std::nullopt;
+             return CellTag{defaultOwnerLabel(), DvPillTone::muted};
+         },
+         .width = 260},
+        {.headerAr = QStringLiteral("رقم الجوال"), .headerEn = QStringLiteral("Mobile number"),
+         .text = [](const Row& r) { return r.owner.phone && !r.owner.phone->isEmpty() ? *r.owner.phone : QStringLiteral("—"); },
+         .color = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().textMuted; }, .width = 160},
+        {.headerAr = QStringLiteral("العقارات"), .headerEn = QStringLiteral("Properties"),
+         .text = [](const Row& r) { return QString::number(r.propertiesCount); },
+         .sortKey = [](const Row& r) { return figure(r.propertiesCount); }, .align = Qt::AlignTrailing},
+        {.headerAr = QStringLiteral("الوحدات"), .headerEn = QStringLiteral("Units"),
+         .text = [](const Row& r) { return QString::number(r.unitsCount); },
+         .sortKey = [](const Row& r) { return figure(r.unitsCount); }, .align = Qt::AlignTrailing},
+        {.headerAr = QStringLiteral("العقود"), .headerEn = QStringLiteral("Contracts"),
+         .text = [](const Row& r) { return QString::number(r.activeContracts); },
+         .sortKey = [](const Row& r) { return figure(r.activeContracts); }, .align = Qt::AlignTrailing},
+        {.headerAr = QStringLiteral("المحصَّل"), .headerEn = QStringLiteral("Collected"),
+         .text = [](const Row& r) { return formatMoneyPlain(Money(r.collectedMinor)); },
+         .sortKey = [](const Row& r) { return figure(r.collectedMinor); }, .align = Qt::AlignTrailing, .width = 140},
+        {.headerAr = QStringLiteral("متأخرات"), .headerEn = QStringLiteral("Overdue"),
+         .text = [](const Row& r) { return formatMoneyPlainOrDash(Money(r.overdueMinor)); },
+         .sortKey = [](const Row& r) { return figure(r.overdueMinor); }, .align = Qt::AlignTrailing,
+         .color = [](const Row& r) -> std::optional<QColor> {
+             return r.overdueMinor > 0 ? DvTheme::tokens().danger : DvTheme::tokens().textSubtle;
+         },
+         .width = 140},
+    };
+}
+
+std::optional<OwnerSortColumn> ownerSortOf(int column) {
+    switch (column) {
+    case 0: return OwnerSortColumn::Name;
+    case 2: return OwnerSortColumn::Properties;
+    case 3: return OwnerSortColumn::Units;
+    case 4: return OwnerSortColumn::Contracts;
+    case 5: return OwnerSortColumn::Collected;
+    case 6: return OwnerSortColumn::Overdue;
+    default: return std::nullopt;
+    }
+}
+
+int ownerColumnOf(OwnerSortColumn sort) {
+    for (int c = 0; c < 7; ++c)
+        if (ownerSortOf(c) == sort) return c;
+    return 0;
+}
+
+}  // namespace dv

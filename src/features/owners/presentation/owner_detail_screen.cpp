@@ -1,0 +1,274 @@
+#include "features/owners/presentation/owner_detail_screen.h"
+
+#include "features/comms/application/message_composer.h"
+#include "features/owners/data/owner_insights_repository.h"
+#include "features/owners/data/owners_repository.h"
+#include "features/owners/presentation/owner_edit_dialog.h"
+#include "features/owners/presentation/owner_labels.h"
+#include "features/owners/presentation/owner_statement_tab.h"
+#include "features/owners/presentation/owner_tab_bodies.h"
+#include "features/seam/feature_services.h"
+#include "features/seam/navigator.h"
+#include "l10n/bi_text.h"
+#include "ui/components/back_button.h"
+#include "ui/components/confirm_box.h"
+#include "ui/components/dv_pill.h"
+#include "ui/components/dv_tabs.h"
+#include "ui/components/snack_bars.h"
+#include "ui/components/start_label.h"
+#include "ui/components/titled_card.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace dv {
+
+namespace {
+
+QPushButton* outlined(DvIcon icon, const QString& text) {
+    auto* b = new QPushButton(dvIcon(icon, DvTheme::tokens().textPrimary, 16), text);
+    return b;
+}
+
+// A card of one tab's lines that scrolls on its own.
+QWidget* scrolling(QWidget* body) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(body);
+    column->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+}  // namespace
+
+OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent)
+    : QWidget(parent), services_(context.services), id_(context.match.id) {
+    auto& insights = services_.get<OwnerInsightsRepository>();
+    rows_ = insights.watchListRows();
+    financials_ = insights.watchFinancials(id_);
+    propertiesQuery_ = insights.watchProperties(id_);
+    paymentsQuery_ = insights.watchPayments(id_);
+    expensesQuery_ = insights.watchExpenses(id_);
+    historyQuery_ = insights.watchHistory(id_);
+
+    // The header.
+    QToolButton* back = backButton();
+    title_ = startLabel({}, DvTextStyle::TitleLarge);
+    pill_ = new DvPill(defaultOwnerLabel(), DvPillTone::ok);
+    contacts_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
+    makeDefault_ = new QPushButton(bi(QStringLiteral("تعيين كافتراضي"), QStringLiteral("Make default")));
+    send_ = outlined(DvIcon::Messages, bi(QStringLiteral("إرسال رسالة"), QStringLiteral("Send message")));
+    edit_ = outlined(DvIcon::Edit, bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
+    delete_ = new QToolButton;
+    delete_->setIcon(dvIcon(DvIcon::Delete, DvTheme::tokens().danger, 18));
+    delete_->setToolTip(bi(QStringLiteral("حذف"), QStringLiteral("Delete")));
+    delete_->setAutoRaise(true);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(title_);
+    titleRow->addSpacing(8);
+    titleRow->addWidget(pill_);
+    titleRow->addStretch();
+    auto* names = new QVBoxLayout;
+    names->addLayout(titleRow);
+    names->addWidget(contacts_);
+    auto* header = new QHBoxLayout;
+    header->addWidget(back);
+    header->addSpacing(8);
+    header->addLayout(names, 1);
+    for (QWidget* action : std::initializer_list<QWidget*>{makeDefault_, send_, edit_, delete_}) {
+        header->addSpacing(8);
+        header->addWidget(action);
+    }
+
+    tabs_ = new DvTabs({}, Overview);
+
+    // The overview: figures, then the owner's details.
+    figures_ = new OwnerFigures(*financials_);
+    auto* detailsEdit = outlined(DvIcon::Edit, bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
+    auto* detailsHolder = new QWidget;
+    detailsBody_ = new QVBoxLayout(detailsHolder);
+    detailsBody_->setContentsMargins(0, 0, 0, 0);
+    details_ = titledCard(bi(QStringLiteral("بيانات المالك"), QStringLiteral("Owner details")), detailsEdit, detailsHolder);
+    auto* overview = new QWidget;
+    auto* overviewColumn = new QVBoxLayout(overview);
+    overviewColumn->setContentsMargins(0, 0, 0, 0);
+    overviewColumn->setSpacing(12);
+    overviewColumn->addWidget(titledCard(bi(QStringLiteral("الملخص المالي"), QStringLiteral("Financial summary")), nullptr, figures_));
+    overviewColumn->addWidget(details_);
+
+    properties_ = ownerPropertiesTab(*propertiesQuery_, services_.navigator());
+    payments_ = ownerPaymentsTab(*paymentsQuery_);
+    expenses_ = ownerExpensesTab(*expensesQuery_);
+    history_ = ownerHistoryTab(*historyQuery_);
+    auto* statementHolder = new QWidget;
+    statementBody_ = new QVBoxLayout(statementHolder);
+    statementBody_->setContentsMargins(0, 0, 0, 0);
+
+    // One body shown at a time.
+    auto* bodies = new QWidget;
+    auto* bodiesColumn = new QVBoxLayout(bodies);
+    bodiesColumn->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* body : {scrolling(overview), scrolling(properties_), scrolling(payments_), scrolling(expenses_),
+                          scrolling(statementHolder), scrolling(history_)}) {
+        bodies_ << body;
+        bodiesColumn->addWidget(body);
+    }
+
+    page_ = new QWidget;
+    auto* column = new QVBoxLayout(page_);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(0);
+    column->addLayout(header);
+    column->addSpacing(16);
+    column->addWidget(tabs_);
+    column->addSpacing(16);
+    column->addWidget(bodies, 1);
+    status_ = startLabel(QStringLiteral("…"), DvTextStyle::BodyMedium, QStringLiteral("subtle"));
+    status_->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+    layout->addWidget(status_);
+
+    connect(back, &QToolButton::clicked, this, [this] { services_.navigator().go(QStringLiteral("/owners")); });
+    connect(makeDefault_, &QPushButton::clicked, this, &OwnerDetailScreen::makeDefault);
+    connect(send_, &QPushButton::clicked, this, &OwnerDetailScreen::sendMessage);
+    connect(edit_, &QPushButton::clicked, this, &OwnerDetailScreen::openEdit);
+    connect(detailsEdit, &QPushButton::clicked, this, &OwnerDetailScreen::openEdit);
+    connect(delete_, &QToolButton::clicked, this, &OwnerDetailScreen::askDelete);
+    connect(tabs_, &DvTabs::tabClicked, this, &OwnerDetailScreen::selectTab);
+    for (LiveQueryBase* q : std::initializer_list<LiveQueryBase*>{rows_.get(), propertiesQuery_.get(), paymentsQuery_.get(), expensesQuery_.get()})
+        connect(q, &LiveQueryBase::changed, this, &OwnerDetailScreen::showOwner);
+    showOwner();
+    selectTab(context.match.initialTab == Statement ? Statement : Overview);
+}
+
+OwnerDetailScreen::~OwnerDetailScreen() = default;
+
+void OwnerDetailScreen::selectTab(int index) {
+    tabs_->setSelected(index);
+    for (int i = 0; i < bodies_.size(); ++i) bodies_[i]->setVisible(i == index);
+    // The statement starts afresh, from this year, each time its tab is shown.
+    delete statement_;
+    statement_ = nullptr;
+    if (index != Statement || !row_) return;
+    auto& insights = services_.get<OwnerInsightsRepository>();
+    const QString id = id_;
+    OwnerStatementTab::Services services{
+        .load = [&insights, id](const QString& from, const QString& to) { return insights.ownerLedger(id, from, to); },
+        .folders = services_.folders(),
+        .clock = services_.clock(),
+        .snackBars = services_.snackBars(),
+        .opener = services_.opener(),
+        .branding = statementBrandingOf(services_),
+        .send = [this](QWidget* over, const QString& path) {
+            SendMessageRequest request{.audience = audience::kOwner,
+                                       .refs = {.entityTable = QStringLiteral("owners"), .entityId = id_, .ownerId = id_},
+                                       .initialTemplateKey = QStringLiteral("own.statement_ready"),
+                                       .attachmentPath = path};
+            if (services_.registry().has<MessageComposer>()) services_.get<MessageComposer>().showSendMessageDialog(over, request);
+        }};
+    statement_ = new OwnerStatementTab(std::move(services), row_->owner.name);
+    statementBody_->addWidget(statement_);
+}
+
+void OwnerDetailScreen::showOwner() {
+    row_.reset();
+    if (rows_->value())
+        for (const OwnerRowData& r : *rows_->value())
+            if (r.owner.id == id_) row_ = r;
+    const bool loading = rows_->state() == LiveQueryBase::State::Loading && !rows_->value();
+    page_->setVisible(row_.has_value());
+    status_->setVisible(!row_ && (loading || rows_->state() == LiveQueryBase::State::Error));
+    status_->setText(rows_->state() == LiveQueryBase::State::Error && rows_->failure() ? rows_->failure()->code() : QStringLiteral("…"));
+    if (!row_) return;
+    const Owner& o = row_->owner;
+    title_->setText(o.name);
+    pill_->setVisible(o.isDefault);
+    makeDefault_->setVisible(!o.isDefault);
+    QStringList contacts;
+    for (const auto& part : {o.phone, o.email, o.nationalId})
+        if (part && !part->trimmed().isEmpty()) contacts << *part;
+    contacts_->setText(contacts.join(QStringLiteral(" · ")));
+
+    const int selected = tabs_->selected();
+    tabs_->setTabs({{bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), std::nullopt},
+                    {bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), liveCountBadge(*propertiesQuery_)},
+                    {bi(QStringLiteral("المدفوعات"), QStringLiteral("Payments")), liveCountBadge(*paymentsQuery_)},
+                    {bi(QStringLiteral("المصروفات"), QStringLiteral("Expenses")), liveCountBadge(*expensesQuery_)},
+                    {bi(QStringLiteral("كشف حساب المالك"), QStringLiteral("Owner statement")), std::nullopt},
+                    {bi(QStringLiteral("السجل"), QStringLiteral("History")), std::nullopt}});
+    tabs_->setSelected(selected);
+
+    delete detailItems_;
+    detailItems_ = ownerDetailItems(o);
+    detailsBody_->addWidget(detailItems_);
+    if (selected == Statement && !statement_) selectTab(Statement);
+}
+
+OwnerEditDialog* OwnerDetailScreen::openEdit() {
+    if (!row_) return nullptr;
+    auto* dialog = new OwnerEditDialog(services_.get<OwnersRepository>(), services_.snackBars(), row_->owner, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+QMessageBox* OwnerDetailScreen::askDelete() {
+    if (!row_) return nullptr;
+    if (row_->owner.isDefault) {
+        services_.snackBars().show(bi(QStringLiteral("لا يمكن حذف المالك الافتراضي"), QStringLiteral("The default owner can't be deleted")));
+        return nullptr;
+    }
+    if (row_->propertiesCount > 0) {
+        services_.snackBars().show(bi(QStringLiteral("لا يمكن حذف مالك لديه عقارات — انقل عقاراته أولًا"),
+                                      QStringLiteral("This owner still has properties — reassign them first")));
+        return nullptr;
+    }
+    const QString name = row_->owner.name;
+    return askToConfirm(this, bi(QStringLiteral("حذف"), QStringLiteral("Delete")),
+                        bi(QStringLiteral("حذف المالك «") + name + QStringLiteral("»؟ لن يظهر بعدها في القوائم."),
+                           QStringLiteral("Delete owner \"") + name + QStringLiteral("\"? They will no longer appear in lists.")),
+                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [this] { remove(); });
+}
+
+void OwnerDetailScreen::remove() {
+    services_.get<OwnersRepository>().deleteOwner(id_).then(this, [this](const VoidResult& r) {
+        if (r.isOk()) services_.navigator().go(QStringLiteral("/owners"));
+        else services_.snackBars().show(r.failure().code());
+    });
+}
+
+void OwnerDetailScreen::makeDefault() {
+    // The page redraws through its live queries; only a failure is told.
+    services_.get<OwnersRepository>().setDefault(id_).then(this, [this](const VoidResult& r) {
+        if (r.isErr()) services_.snackBars().show(r.failure().code());
+    });
+}
+
+void OwnerDetailScreen::sendMessage() {
+    SendMessageRequest request{.audience = audience::kOwner,
+                               .refs = {.entityTable = QStringLiteral("owners"), .entityId = id_, .ownerId = id_}};
+    try {
+        services_.get<MessageComposer>().showSendMessageDialog(this, request);
+    } catch (const std::logic_error&) {
+        // No messages feature joined this run: say so rather than fail.
+        services_.snackBars().show(QStringLiteral("messagesUnavailable"));
+    }
+}
+
+}  // namespace dv

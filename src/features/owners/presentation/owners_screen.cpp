@@ -1,0 +1,134 @@
+#include "features/owners/presentation/owners_screen.h"
+
+#include "features/owners/application/owners_list_controller.h"
+#include "features/owners/data/owner_insights_repository.h"
+#include "features/owners/data/owners_repository.h"
+#include "features/owners/presentation/owner_columns.h"
+#include "features/owners/presentation/owner_edit_dialog.h"
+#include "features/owners/presentation/owner_summary_cards.h"
+#include "features/seam/feature_services.h"
+#include "features/seam/navigator.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_page.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/live_table_model.h"
+#include "ui/theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTableView>
+
+namespace dv {
+
+namespace {
+
+QPushButton* newOwnerButton() {
+    auto* b = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), bi(QStringLiteral("مالك جديد"), QStringLiteral("New owner")));
+    b->setProperty("dvButton", QStringLiteral("filled"));
+    return b;
+}
+
+}  // namespace
+
+OwnersScreen::OwnersScreen(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      services_(context.services),
+      rows_(services_.get<OwnerInsightsRepository>().watchListRows()),
+      controller_(new OwnersListController(this)) {
+    model_ = new LiveTableModel<OwnerRowData>(*rows_, ownerColumns(), [](const OwnerRowData& r) { return r.owner.id; }, this);
+    const QString noOwners = bi(QStringLiteral("لا يوجد مُلّاك بعد"), QStringLiteral("No owners yet"));
+    table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Owners, noOwners, {}));
+    table_->setHeaderOnNoMatches(true);  // a search that finds nobody keeps the header
+    QTableView* view = table_->view();
+    view->setSortingEnabled(false);  // the list controller holds the order
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    view->horizontalHeader()->setSectionsClickable(true);
+    cards_ = new OwnerSummaryCards(services_.get<OwnerInsightsRepository>().watchSummary(), *rows_);
+
+    search_ = new QLineEdit;
+    search_->setFixedWidth(260);
+    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")));
+    search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    clear_ = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    clear_->setProperty("dvButton", QStringLiteral("text"));
+    count_ = new QLabel;
+    setTextStyle(count_, DvTextStyle::BodySmall);
+    count_->setProperty("dvTone", QStringLiteral("subtle"));
+    auto* searchLine = new QHBoxLayout;
+    searchLine->setSpacing(12);
+    searchLine->addWidget(search_);
+    searchLine->addStretch();
+    searchLine->addWidget(clear_);
+    searchLine->addWidget(count_);
+
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(cards_);
+    column->addSpacing(12);
+    column->addLayout(searchLine);
+    column->addSpacing(12);
+    column->addWidget(table_, 1);
+
+    new_ = newOwnerButton();
+    auto* emptyNew = newOwnerButton();
+    auto* body = new QWidget;
+    stack_ = new QStackedLayout(body);
+    stack_->addWidget(list);
+    stack_->addWidget(new DvEmptyState(DvIcon::Owners, noOwners, {}, emptyNew));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DvPage(bi(QStringLiteral("المُلّاك"), QStringLiteral("Owners")), body, {new_}));
+
+    connect(new_, &QPushButton::clicked, this, &OwnersScreen::openNewOwner);
+    connect(emptyNew, &QPushButton::clicked, this, &OwnersScreen::openNewOwner);
+    connect(search_, &QLineEdit::textEdited, controller_, &OwnersListController::setQuery);
+    connect(clear_, &QPushButton::clicked, controller_, &OwnersListController::clearFilters);
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, controller_, [this](int column) {
+        if (auto sort = ownerSortOf(column)) controller_->toggleSort(*sort);
+    });
+    connect(table_, &DvLiveTable::activated, this,
+            [this](const QString& id) { services_.navigator().push(QStringLiteral("/owners/") + id); });
+    connect(controller_, &OwnersListController::stateChanged, this, &OwnersScreen::showState);
+    connect(model_, &LiveTableModelBase::refreshed, this, &OwnersScreen::showCounts);
+    connect(model_, &LiveTableModelBase::stateChanged, this, &OwnersScreen::showCounts);
+    showState();
+}
+
+OwnersScreen::~OwnersScreen() = default;
+
+bool OwnersScreen::showsNoOwnersYet() const { return stack_->currentIndex() == 1; }
+
+OwnerEditDialog* OwnersScreen::openNewOwner() {
+    auto* dialog = new OwnerEditDialog(services_.get<OwnersRepository>(), services_.snackBars(), std::nullopt, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void OwnersScreen::showState() {
+    const OwnersListState& state = controller_->state();
+    model_->setFilter([state](const OwnerRowData& r) { return ownerPassesFilter(r, state); });
+    model_->setOrder([state](const OwnerRowData& a, const OwnerRowData& b) { return ownerSortsBefore(a, b, state); });
+    table_->view()->horizontalHeader()->setSortIndicator(ownerColumnOf(state.sortColumn),
+                                                          state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (search_->text() != state.query) search_->setText(state.query);
+    clear_->setVisible(!state.query.isEmpty());
+    showCounts();
+}
+
+// After every refresh: the page or, with no owner at all and no query, the empty state; the count.
+void OwnersScreen::showCounts() {
+    const auto& all = rows_->value();
+    stack_->setCurrentIndex(all && all->empty() && controller_->state().query.isEmpty() ? 1 : 0);
+    count_->setText(QString::number(model_->rowCount()));
+}
+
+}  // namespace dv

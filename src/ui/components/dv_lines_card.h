@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "ui/components/dv_icon_view.h"
+#include "ui/components/dv_pill.h"
+
+#include <QFrame>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace dv {
+
+// One line of a card of lines: an optional leading icon or dot, the title (with an
+// optional pill), subtitle and a trailing figure. `struck` draws title and
+// figure struck through, muted; `open` makes the whole line clickable.
+struct TabLine {
+    QString title{};
+    QString subtitle{};
+    QString trailing{};
+    std::optional<QString> pill{};
+    DvPillTone pillTone = DvPillTone::muted;
+    bool struck = false;
+    QString trailingTone{};
+    std::function<void()> open{};
+    std::optional<DvIcon> icon{};
+    DvIconView::Role iconRole = &AppColorTokens::textMuted;
+    std::optional<DvIconView::Role> dot{};  // set: an 8-wide dot in this colour first
+};
+
+// A card of lines, `lines` redrawn by setLines.
+class LinesList : public QFrame {
+    Q_OBJECT
+public:
+    explicit LinesList(QWidget* parent = nullptr);
+    void setLines(const QList<TabLine>& lines);
+    // One centred line in place of the lines ("…", a failure, the empty text).
+    void setMessage(const QString& text);
+    QList<QLabel*> titles() const;
+    QList<QLabel*> trailings() const;
+    QLabel* message() const;
+
+private:
+    void clear();
+
+    QVBoxLayout* column_;
+};
+
+// A card of lines over a live query: "…" while loading, the failure's code,
+// or the empty message. Rebuilt on every change.
+class LinesCard final : public LinesList {
+    Q_OBJECT
+public:
+    LinesCard(LiveQueryBase& query, QString emptyMessage, std::function<QList<TabLine>()> lines, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+
+    LiveQueryBase& query_;
+    QString empty_;
+    std::function<QList<TabLine>()> lines_;
+};
+
+}  // namespace dv
