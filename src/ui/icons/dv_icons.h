@@ -16,6 +16,8 @@ enum class DvIcon {
     Backup, Restore, Folder, Refresh, CheckCircle, Warning, SystemUpdate,
     // The search palette: a unit's door, and no results.
     Door, SearchOff,
+    // Maintenance: board and list views, start and finish work, the timeline's events.
+    Kanban, TableRows, Play, Check, Flag, SwapHoriz, Notes, AddComment, FilterOff,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -32,15 +32,6 @@ const QHash<QString, Pair>& salutationLabels() {
 
 }  // namespace
 
-QLabel* startLabel(const QString& text, DvTextStyle style, const QString& tone) {
-    auto* l = new QLabel(text);
-    setTextStyle(l, style);
-    if (!tone.isEmpty()) l->setProperty("dvTone", tone);
-    l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
-                    (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    return l;
-}
-
 const QStringList& salutationCodes() {
     static const QStringList codes{QStringLiteral("mr"),   QStringLiteral("mrs"), QStringLiteral("ust"),
                                    QStringLiteral("usta"), QStringLiteral("dr"),  QStringLiteral("dra"),

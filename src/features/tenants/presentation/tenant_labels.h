@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/components/dv_pill.h"
+#include "ui/components/start_label.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,13 +12,7 @@ class QLabel;
 
 namespace dv {
 
-enum class DvTextStyle;
 struct Tenant;
-
-// A label in a text style and tone whose text starts at the start edge of the
-// interface, whatever the direction of the text itself (a Latin number in
-// the Arabic interface stays on the right).
-QLabel* startLabel(const QString& text, DvTextStyle style, const QString& tone = {});
 
 // The salutation codes in the order the picker lists them.
 const QStringList& salutationCodes();

@@ -1,0 +1,46 @@
+#include "ui/components/dv_figure_card.h"
+
+#include "ui/theme/text_styles.h"
+
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace dv {
+
+void setTone(QLabel* label, const QString& tone) {
+    if (label->property("dvTone").toString() == tone) return;
+    label->setProperty("dvTone", tone);
+    label->style()->unpolish(label);
+    label->style()->polish(label);
+}
+
+FigureCard::FigureCard(const QString& label, QWidget* parent) : QFrame(parent), figure_(new QLabel), detail_(new QLabel) {
+    setProperty("dvCard", true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(4);
+    auto* caption = new QLabel(label);
+    setTextStyle(caption, DvTextStyle::BodySmall);
+    caption->setProperty("dvTone", QStringLiteral("muted"));
+    setTextStyle(figure_, DvTextStyle::TitleLarge);
+    setTextStyle(detail_, DvTextStyle::BodySmall);
+    detail_->setProperty("dvTone", QStringLiteral("subtle"));
+    detail_->hide();
+    column->addWidget(caption);
+    column->addWidget(figure_);
+    column->addWidget(detail_);
+}
+
+void FigureCard::setFigure(const QString& text, const QString& tone) {
+    figure_->setText(text);
+    setTone(figure_, tone);
+}
+
+void FigureCard::setDetail(const QString& text, const QString& tone) {
+    detail_->setText(text);
+    detail_->setVisible(!text.isEmpty());
+    setTone(detail_, tone.isEmpty() ? QStringLiteral("subtle") : tone);
+}
+
+}  // namespace dv
