@@ -2,8 +2,9 @@
 
 #include "features/comms/comms_feature.h"
 #include "features/custom_fields/custom_fields_feature.h"
-#include "features/onboarding/onboarding_feature.h"
 #include "features/expenses/expenses_feature.h"
+#include "features/maintenance/maintenance_feature.h"
+#include "features/onboarding/onboarding_feature.h"
 #include "features/search/search_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
 #include "features/tenants/tenants_feature.h"
@@ -18,6 +19,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerCommsFeature(r);
     registerSearchFeature(r);
     registerExpensesFeature(r);
+    registerMaintenanceFeature(r);
 }
 
 }  // namespace dv

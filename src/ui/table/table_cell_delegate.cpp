@@ -89,7 +89,9 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
     nameFont.setWeight(QFont::DemiBold);
     const QString sub = index.data(SubTextRole).toString();
     QFont subFont = opt.font;
-    subFont.setPointSizeF(opt.font.pointSizeF() * 11.0 / 13.0);
+    // The style sheet may size the view's font in pixels, leaving no point size.
+    if (opt.font.pointSizeF() > 0) subFont.setPointSizeF(opt.font.pointSizeF() * 11.0 / 13.0);
+    else subFont.setPixelSize(std::max(1, opt.font.pixelSize() * 11 / 13));
     const QFontMetrics nm(nameFont), sm(subFont);
     const int total = nm.height() + (sub.isEmpty() ? 0 : sm.height());
     const int top = area.center().y() - total / 2 + 1;

@@ -14,6 +14,7 @@
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_page.h"
+#include "ui/components/list_page_parts.h"
 #include "ui/components/snack_bars.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/table/dv_live_table.h"
@@ -59,12 +60,6 @@ int columnOf(ExpenseSortColumn sort) {
     return DateColumn;
 }
 
-QPushButton* filledAdd(const QString& text) {
-    auto* b = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), text);
-    b->setProperty("dvButton", QStringLiteral("filled"));
-    return b;
-}
-
 QString newExpenseText() { return bi(QStringLiteral("مصروف جديد"), QStringLiteral("New expense")); }
 
 }  // namespace
@@ -98,30 +93,12 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
     panel_->setFixedWidth(kPanelWidth);
 
     // The toolbar.
-    search_ = new QLineEdit;
-    search_->setFixedWidth(280);
-    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالبيان أو الجهة"), QStringLiteral("Search by description or payee")));
-    search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
-    category_ = new QComboBox;
-    category_->setFixedWidth(190);
-    category_->setToolTip(bi(QStringLiteral("التصنيف"), QStringLiteral("Category")));
-    property_ = new QComboBox;
-    property_->setFixedWidth(190);
-    property_->setToolTip(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")));
-    clear_ = new QPushButton(dvIcon(DvIcon::FilterOff, palette().color(QPalette::PlaceholderText), 16),
-                             bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
-    clear_->setProperty("dvButton", QStringLiteral("text"));
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setSpacing(12);
-    toolbar->addWidget(search_);
-    toolbar->addWidget(category_);
-    toolbar->addWidget(property_);
-    toolbar->addWidget(clear_);
-    toolbar->addStretch();
-
-    count_ = new QLabel;
-    setTextStyle(count_, DvTextStyle::BodySmall);
-    count_->setProperty("dvTone", QStringLiteral("subtle"));
+    search_ = makeSearchField(bi(QStringLiteral("ابحث بالبيان أو الجهة"), QStringLiteral("Search by description or payee")));
+    category_ = makeFilterCombo(bi(QStringLiteral("التصنيف"), QStringLiteral("Category")), 190);
+    property_ = makeFilterCombo(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), 190);
+    clear_ = makeClearFiltersButton();
+    QHBoxLayout* toolbar = makeToolbar({search_, category_, property_, clear_});
+    count_ = makeCountLine();
 
     auto* ledgerRow = new QHBoxLayout;
     ledgerRow->setSpacing(12);
@@ -140,8 +117,8 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
     column->addSpacing(8);
     column->addWidget(count_);
 
-    new_ = filledAdd(newExpenseText());
-    auto* emptyNew = filledAdd(newExpenseText());
+    new_ = makeAddButton(newExpenseText());
+    auto* emptyNew = makeAddButton(newExpenseText());
     auto* noExpenses = new DvEmptyState(DvIcon::Expenses, bi(QStringLiteral("لا توجد مصروفات بعد"), QStringLiteral("No expenses yet")), {}, emptyNew);
     error_ = new QLabel;
     error_->setAlignment(Qt::AlignCenter);
@@ -229,18 +206,8 @@ void ExpensesScreen::showState() {
 // After every refresh of the rows: the body for the ledger's state, the
 // property names and the count line.
 void ExpensesScreen::showRows() {
-    switch (rows_->state()) {
-    case LiveQueryBase::State::Loading:
-        if (!rows_->value()) stack_->setCurrentIndex(Loading);
-        break;
-    case LiveQueryBase::State::Error:
-        error_->setText(rows_->failure() ? rows_->failure()->code() : QString());
-        stack_->setCurrentIndex(Failed);
-        return;
-    case LiveQueryBase::State::Data: break;
-    }
+    if (!showQueryState(*rows_, hadRows_, stack_, Loading, Failed, error_)) return;
     const auto& all = rows_->value();
-    if (!all) return;
     // A reset of the rows gives the header its default modes again.
     table_->view()->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
     stack_->setCurrentIndex(all->empty() ? NoExpenses : Ledger);
@@ -252,25 +219,19 @@ void ExpensesScreen::showRows() {
 }
 
 void ExpensesScreen::rebuildCategoryOptions() {
-    const std::optional<QString> chosen = controller_->state().categoryId;
-    QSignalBlocker block(category_);
-    category_->clear();
-    category_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
+    QList<QPair<QString, QString>> items;
     for (const ExpenseCategory& c : categories_->value().value_or(std::vector<ExpenseCategory>{}))
-        category_->addItem(categoryName(c.nameAr, c.nameEn), c.id);
-    category_->setCurrentIndex(chosen ? std::max(0, category_->findData(*chosen)) : 0);
+        items.append({categoryName(c.nameAr, c.nameEn), c.id});
+    fillFilterChoices(category_, items, controller_->state().categoryId);
 }
 
 void ExpensesScreen::rebuildPropertyOptions() {
     std::set<QString> names;
     for (const ExpenseListItem& r : rows_->value().value_or(std::vector<ExpenseListItem>{}))
         if (r.propertyName) names.insert(*r.propertyName);
-    const std::optional<QString> chosen = controller_->state().property;
-    QSignalBlocker block(property_);
-    property_->clear();
-    property_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
-    for (const QString& name : names) property_->addItem(name, name);
-    property_->setCurrentIndex(chosen ? std::max(0, property_->findData(*chosen)) : 0);
+    QList<QPair<QString, QString>> items;
+    for (const QString& name : names) items.append({name, name});
+    fillFilterChoices(property_, items, controller_->state().property);
 }
 
 }  // namespace dv

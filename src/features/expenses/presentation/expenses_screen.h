@@ -85,6 +85,7 @@ private:
     QPushButton* new_;
     QLabel* count_;
     QLabel* error_;
+    bool hadRows_ = false;
 };
 
 }  // namespace dv
