@@ -13,6 +13,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_page.h"
+#include "ui/components/list_page_parts.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
@@ -64,12 +65,6 @@ QStringList propertyNames(const std::vector<TenantRowData>& rows) {
     return {names.begin(), names.end()};
 }
 
-QPushButton* filledButton(const QString& text) {
-    auto* b = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), text);
-    b->setProperty("dvButton", QStringLiteral("filled"));
-    return b;
-}
-
 }  // namespace
 
 TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
@@ -91,10 +86,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
     cards_ = new TenantSummaryCards(services_.get<TenantInsightsRepository>().watchSummary());
 
     // The toolbar.
-    search_ = new QLineEdit;
-    search_->setFixedWidth(280);
-    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")));
-    search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    search_ = makeSearchField(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")));
     status_ = new QButtonGroup(this);
     auto* segments = new QHBoxLayout;
     segments->setSpacing(0);
@@ -109,11 +101,8 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
         status_->addButton(b, i);
         segments->addWidget(b);
     }
-    property_ = new QComboBox;
-    property_->setFixedWidth(190);
-    property_->setToolTip(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")));
-    clear_ = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
-    clear_->setProperty("dvButton", QStringLiteral("text"));
+    property_ = makeFilterCombo(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), 190);
+    clear_ = makeClearFiltersButton();
     auto* toolbar = new QHBoxLayout;
     toolbar->setSpacing(12);
     toolbar->addWidget(search_);
@@ -122,9 +111,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
     toolbar->addWidget(clear_);
     toolbar->addStretch();
 
-    count_ = new QLabel;
-    setTextStyle(count_, DvTextStyle::BodySmall);
-    count_->setProperty("dvTone", QStringLiteral("subtle"));
+    count_ = makeCountLine();
 
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
@@ -138,8 +125,8 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
     column->addSpacing(8);
     column->addWidget(count_);
 
-    new_ = filledButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
-    auto* emptyNew = filledButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
+    new_ = makeAddButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
+    auto* emptyNew = makeAddButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
     auto* noTenants = new DvEmptyState(DvIcon::Tenants, bi(QStringLiteral("لا يوجد مستأجرون بعد"), QStringLiteral("No tenants yet")), {}, emptyNew);
     auto* body = new QWidget;
     stack_ = new QStackedLayout(body);
@@ -209,13 +196,9 @@ void TenantsScreen::showCounts() {
 }
 
 void TenantsScreen::rebuildPropertyOptions() {
-    const QStringList names = rows_->value() ? propertyNames(*rows_->value()) : QStringList();
-    const std::optional<QString> chosen = controller_->state().property;
-    QSignalBlocker block(property_);
-    property_->clear();
-    property_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
-    for (const QString& name : names) property_->addItem(name, name);
-    property_->setCurrentIndex(chosen ? std::max(0, property_->findData(*chosen)) : 0);
+    QList<QPair<QString, QString>> items;
+    for (const QString& name : rows_->value() ? propertyNames(*rows_->value()) : QStringList()) items.append({name, name});
+    fillFilterChoices(property_, items, controller_->state().property);
 }
 
 }  // namespace dv
