@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QStackedLayout>
 
 namespace dv {
@@ -49,6 +50,21 @@ QLabel* makeCountLine() {
     setTextStyle(line, DvTextStyle::BodySmall);
     line->setProperty("dvTone", QStringLiteral("subtle"));
     return line;
+}
+
+QWidget* makeListColumn(QWidget* figures, QHBoxLayout* toolbar, QWidget* main, QWidget* countLine) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(figures);
+    column->addSpacing(12);
+    column->addLayout(toolbar);
+    column->addSpacing(12);
+    column->addWidget(main, 1);
+    column->addSpacing(8);
+    column->addWidget(countLine);
+    return page;
 }
 
 QPushButton* makeAddButton(const QString& text) {

@@ -30,6 +30,9 @@ QComboBox* makeFilterCombo(const QString& label, int width);
 QHBoxLayout* makeToolbar(const QList<QWidget*>& controls);
 // The count line under a list (small, subtle).
 QLabel* makeCountLine();
+// A list page's column: the figures, the toolbar, the main area taking the
+// rest of the height, and the count line.
+QWidget* makeListColumn(QWidget* figures, QHBoxLayout* toolbar, QWidget* main, QWidget* countLine);
 // A filled button with the add icon ("New expense").
 QPushButton* makeAddButton(const QString& text);
 // Refills a filter drop-down: "All" (no value) and then `items` as (label,

@@ -100,22 +100,13 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
     QHBoxLayout* toolbar = makeToolbar({search_, category_, property_, clear_});
     count_ = makeCountLine();
 
-    auto* ledgerRow = new QHBoxLayout;
+    auto* ledgerArea = new QWidget;
+    auto* ledgerRow = new QHBoxLayout(ledgerArea);
+    ledgerRow->setContentsMargins(0, 0, 0, 0);
     ledgerRow->setSpacing(12);
     ledgerRow->addWidget(table_, 1);
     ledgerRow->addWidget(panel_);
-
-    auto* ledger = new QWidget;
-    auto* column = new QVBoxLayout(ledger);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(cards_);
-    column->addSpacing(12);
-    column->addLayout(toolbar);
-    column->addSpacing(12);
-    column->addLayout(ledgerRow, 1);
-    column->addSpacing(8);
-    column->addWidget(count_);
+    QWidget* ledger = makeListColumn(cards_, toolbar, ledgerArea, count_);
 
     new_ = makeAddButton(newExpenseText());
     auto* emptyNew = makeAddButton(newExpenseText());

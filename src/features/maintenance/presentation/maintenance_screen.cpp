@@ -110,17 +110,7 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
     main_->addWidget(table_);
     main_->addWidget(noMatches);
 
-    auto* tickets = new QWidget;
-    auto* column = new QVBoxLayout(tickets);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(cards_);
-    column->addSpacing(12);
-    column->addLayout(toolbar);
-    column->addSpacing(12);
-    column->addWidget(mainArea, 1);
-    column->addSpacing(8);
-    column->addWidget(footer_);
+    QWidget* tickets = makeListColumn(cards_, toolbar, mainArea, footer_);
 
     new_ = makeAddButton(newTicketText());
     auto* emptyNew = makeAddButton(newTicketText());

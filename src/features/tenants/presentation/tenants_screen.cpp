@@ -113,17 +113,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
 
     count_ = makeCountLine();
 
-    auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(cards_);
-    column->addSpacing(12);
-    column->addLayout(toolbar);
-    column->addSpacing(12);
-    column->addWidget(table_, 1);
-    column->addSpacing(8);
-    column->addWidget(count_);
+    QWidget* list = makeListColumn(cards_, toolbar, table_, count_);
 
     new_ = makeAddButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
     auto* emptyNew = makeAddButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
