@@ -3,6 +3,8 @@
 #include "features/comms/comms_feature.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/dashboard/dashboard_feature.h"
+#include "features/expenses/expenses_feature.h"
+#include "features/maintenance/maintenance_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/properties/properties_feature.h"
 #include "features/owners/owners_feature.h"
@@ -24,6 +26,8 @@ void registerFeatures(const FeatureRegistration& r) {
     registerSearchFeature(r);
     registerReportsFeature(r);
     registerDashboardFeature(r);
+    registerExpensesFeature(r);
+    registerMaintenanceFeature(r);
 }
 
 }  // namespace dv

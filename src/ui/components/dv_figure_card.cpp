@@ -8,6 +8,13 @@
 
 namespace dv {
 
+void setTone(QLabel* label, const QString& tone) {
+    if (label->property("dvTone").toString() == tone) return;
+    label->setProperty("dvTone", tone);
+    label->style()->unpolish(label);
+    label->style()->polish(label);
+}
+
 FigureCard::FigureCard(const QString& label, QWidget* parent) : QFrame(parent), figure_(new QLabel), detail_(new QLabel) {
     setProperty("dvCard", true);
     auto* column = new QVBoxLayout(this);
@@ -27,14 +34,13 @@ FigureCard::FigureCard(const QString& label, QWidget* parent) : QFrame(parent), 
 
 void FigureCard::setFigure(const QString& text, const QString& tone) {
     figure_->setText(text);
-    figure_->setProperty("dvTone", tone);
-    figure_->style()->unpolish(figure_);
-    figure_->style()->polish(figure_);
+    setTone(figure_, tone);
 }
 
-void FigureCard::setDetail(const QString& text) {
+void FigureCard::setDetail(const QString& text, const QString& tone) {
     detail_->setText(text);
     detail_->setVisible(!text.isEmpty());
+    setTone(detail_, tone.isEmpty() ? QStringLiteral("subtle") : tone);
 }
 
 }  // namespace dv

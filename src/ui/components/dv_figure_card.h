@@ -6,15 +6,16 @@ class QLabel;
 
 namespace dv {
 
-// A labelled figure on a card, with an optional detail line under it; the
-// figure's tone ("success", "danger") is set by property.
+// A labelled figure on a card: the caption (muted), the value (large) and an
+// optional detail line under it (small, subtle unless a tone is given). Tones
+// are the theme's dvTone names ("danger", "success", ...).
 class FigureCard final : public QFrame {
     Q_OBJECT
 public:
     explicit FigureCard(const QString& label, QWidget* parent = nullptr);
     void setFigure(const QString& text, const QString& tone = {});
-    // Empty: no detail line.
-    void setDetail(const QString& text);
+    // An empty text hides the line.
+    void setDetail(const QString& text, const QString& tone = {});
     QLabel* figure() const { return figure_; }
     QLabel* detail() const { return detail_; }
 
@@ -22,5 +23,8 @@ private:
     QLabel* figure_;
     QLabel* detail_;
 };
+
+// Gives `label` the theme's colour of `tone` ("" for the style's own).
+void setTone(QLabel* label, const QString& tone);
 
 }  // namespace dv

@@ -12,7 +12,7 @@ QFont pillFont() { return DvTheme::font(11.5, 600); }
 }  // namespace
 
 QString toString(DvPillTone tone) {
-    static const char* names[] = {"ok", "warn", "bad", "muted"};
+    static const char* names[] = {"ok", "warn", "bad", "muted", "primary"};
     return QStringLiteral("DvPillTone.") + QLatin1String(names[static_cast<int>(tone)]);
 }
 
@@ -21,6 +21,7 @@ PillColors pillColors(DvPillTone tone, const AppColorTokens& t) {
     case DvPillTone::ok: return {t.success, t.successSoft};
     case DvPillTone::warn: return {t.warning, t.warningSoft};
     case DvPillTone::bad: return {t.danger, t.dangerSoft};
+    case DvPillTone::primary: return {t.primary, t.primarySoft};
     case DvPillTone::muted: break;
     }
     return {t.textMuted, t.background};

@@ -8,7 +8,7 @@ class QPainter;
 
 namespace dv {
 
-enum class DvPillTone { ok, warn, bad, muted };
+enum class DvPillTone { ok, warn, bad, muted, primary };
 
 // "DvPillTone.ok" and so on.
 QString toString(DvPillTone tone);

@@ -1,7 +1,5 @@
 #include "ui/components/start_label.h"
 
-#include "ui/theme/text_styles.h"
-
 #include <QApplication>
 #include <QLabel>
 

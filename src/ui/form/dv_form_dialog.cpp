@@ -66,7 +66,11 @@ void DvFormDialog::addField(const QString& key, const QString& label, QWidget* e
 void DvFormDialog::addFieldRow(const QList<Field>& fields) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    for (const Field& f : fields) row->addLayout(fieldBox(f.key, f.label, f.editor), 1);
+    for (const Field& f : fields) {
+        QVBoxLayout* box = fieldBox(f.key, f.label, f.editor);
+        box->addStretch();  // fields side by side keep their tops in line
+        row->addLayout(box, 1);
+    }
     fields_->addLayout(row);
 }
 
@@ -172,8 +176,9 @@ void DvFormDialog::confirm() {
         running_ = false;
         confirm_->setEnabled(true);
         cancel_->setEnabled(true);
-        if (failure) showFailure(*failure);
-        else accept();
+        if (!failure) accept();
+        else if (failureDisplay_ == FailureDisplay::Fields) showFailure(*failure);
+        else if (failureDisplay_ == FailureDisplay::CodeOnly) showLine(formError_, failure->code());
     });
 }
 

@@ -30,7 +30,7 @@ public:
 
     // A field under its label; `key` is the field's name in a ValidationFailure.
     void addField(const QString& key, const QString& label, QWidget* editor);
-    // Fields side by side in one row, each under its label with its error line.
+    // Fields side by side on one line, of equal widths.
     struct Field {
         QString key;
         QString label;
@@ -39,6 +39,11 @@ public:
     void addFieldRow(const QList<Field>& fields);
     // A row without a caption or error line (a switch that carries its own label).
     void addRow(QWidget* row);
+    // How a failed call shows: field keys under their fields (the default), the
+    // failure's code alone under the form, or nothing (the dialog only takes
+    // input again). Checks before the call always show under their fields.
+    enum class FailureDisplay { Fields, CodeOnly, Silent };
+    void setFailureDisplay(FailureDisplay display) { failureDisplay_ = display; }
     // Checks before any call: the field's error key ("requiredField"), or none.
     void setCheck(const QString& key, std::function<std::optional<QString>()> check);
     // A screen's own text for an error key ("mustBePositive") or a conflict's
@@ -89,6 +94,7 @@ private:
     QHash<QString, QPair<QString, QString>> texts_;
     std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;
     bool running_ = false;
+    FailureDisplay failureDisplay_ = FailureDisplay::Fields;
 };
 
 }  // namespace dv

@@ -106,6 +106,26 @@ const char* pathsOf(DvIcon icon) {
         return "<path d='M12 21.5c-2-1.5-7-6-7-11a7 7 0 0 1 14 0c0 5-5 9.5-7 11z'/><circle cx='12' cy='10.5' r='2.5'/>";
     case DvIcon::Directions:
         return "<path d='M12 2.5l9.5 9.5-9.5 9.5L2.5 12z'/><path d='M9 14.5v-2.5a1.5 1.5 0 0 1 1.5-1.5H15M13 8.5l2 2-2 2'/>";
+    case DvIcon::Kanban:
+        return "<rect x='3.5' y='3.5' width='17' height='17' rx='2'/><path d='M9.2 3.5v17M14.8 3.5v17'/>"
+               "<path d='M5.8 7h1.2M11.4 7h1.2M17 7h1.2'/>";
+    case DvIcon::TableRows:
+        return "<rect x='3.5' y='4' width='17' height='16' rx='2'/><path d='M3.5 9.5h17M3.5 14.8h17'/>";
+    case DvIcon::Play:
+        return "<path d='M8 5.5v13l10-6.5z'/>";
+    case DvIcon::Check:
+        return "<path d='M5 12.5l4.5 4.5L19 7.5'/>";
+    case DvIcon::Flag:
+        return "<path d='M5.5 21V4M5.5 4.5h11l-2 4 2 4h-11'/>";
+    case DvIcon::SwapHoriz:
+        return "<path d='M4 8.5h14M14.5 5l3.5 3.5-3.5 3.5M20 15.5H6M9.5 12 6 15.5 9.5 19'/>";
+    case DvIcon::Notes:
+        return "<rect x='4.5' y='3.5' width='15' height='17' rx='2'/><path d='M8 8h8M8 12h8M8 16h5'/>";
+    case DvIcon::AddComment:
+        return "<path d='M4 5.5A1.5 1.5 0 0 1 5.5 4h13A1.5 1.5 0 0 1 20 5.5v10a1.5 1.5 0 0 1-1.5 1.5H9l-5 4z'/>"
+               "<path d='M12 7.5v6M9 10.5h6'/>";
+    case DvIcon::FilterOff:
+        return "<path d='M4 5h12.5M20 5l-5.5 6.5V19l-4 1.5v-9L4 5M3.5 3.5l17 17'/>";
     }
     return "";
 }

@@ -20,6 +20,8 @@ enum class DvIcon {
     Percent, StackedChart,
     // Maps: no connection, no location, a place and the way to it.
     WifiOff, LocationOff, Location, Directions,
+    // Maintenance: board and list views, start and finish work, the timeline's events.
+    Kanban, TableRows, Play, Check, Flag, SwapHoriz, Notes, AddComment, FilterOff,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -69,6 +69,17 @@ DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmpty
     updateShowing();
 }
 
+void DvLiveTable::setRowHeight(int pixels) { table_->verticalHeader()->setDefaultSectionSize(pixels); }
+
+int DvLiveTable::rowHeight() const { return table_->verticalHeader()->defaultSectionSize(); }
+
+void DvLiveTable::setMarkedId(const QString& id) {
+    table_->setProperty("dvMarkedId", id);
+    table_->viewport()->update();
+}
+
+QString DvLiveTable::markedId() const { return table_->property("dvMarkedId").toString(); }
+
 QString DvLiveTable::currentId() const {
     const QModelIndex i = table_->selectionModel()->currentIndex();
     return i.isValid() ? model_->rowId(i.row()) : QString();

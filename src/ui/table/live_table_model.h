@@ -2,9 +2,11 @@
 
 #include "l10n/bi_text.h"
 #include "ui/table/live_table_model_base.h"
+#include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 
@@ -61,7 +63,21 @@ public:
         case Qt::TextAlignmentRole: return QVariant::fromValue(c.align | Qt::AlignVCenter);
         case Qt::DecorationRole:
             if (auto icon = c.icon ? c.icon(r) : std::nullopt) return cellIcon(*icon);
+            if (auto dot = c.dot ? c.dot(r) : std::nullopt) return dotIcon(*dot);
             return {};
+        case Qt::ForegroundRole:
+            if (auto color = c.color ? c.color(r) : std::nullopt) return *color;
+            return {};
+        case Qt::ToolTipRole:
+            if (c.toolTip) return c.toolTip(r);
+            return {};
+        case Qt::FontRole:
+            if (!c.semiBold) return {};
+            {
+                QFont font;
+                font.setWeight(QFont::DemiBold);
+                return font;
+            }
         case SortKeyRole: return sortKey(c, r);
         case PillToneRole:
             if (auto tone = c.pill ? c.pill(r) : std::nullopt) return int(*tone);
@@ -75,9 +91,6 @@ public:
             return QString();
         case TagToneRole:
             if (auto tag = c.tag ? c.tag(r) : std::nullopt) return int(tag->tone);
-            return {};
-        case Qt::ForegroundRole:
-            if (auto color = c.color ? c.color(r) : std::nullopt) return *color;
             return {};
         default: return {};
         }
@@ -120,6 +133,13 @@ private:
         const quint64 key = (quint64(icon) << 32) | color.rgba();
         auto it = icons_.constFind(key);
         if (it == icons_.constEnd()) it = icons_.insert(key, dvIcon(icon, color, 16));
+        return *it;
+    }
+
+    QIcon dotIcon(const QColor& color) const {
+        const quint64 key = (quint64(0xD07) << 32) | color.rgba();
+        auto it = icons_.constFind(key);
+        if (it == icons_.constEnd()) it = icons_.insert(key, tableDot(color));
         return *it;
     }
 

@@ -21,10 +21,34 @@ QString TableCellDelegate::drawBackground(QPainter* painter, QStyleOptionViewIte
     return text;
 }
 
+QIcon tableDot(const QColor& color) {
+    QIcon icon;
+    for (const qreal dpr : {1.0, 2.0}) {
+        QPixmap pm(QSize(12, 12) * dpr);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QRectF(2, 2, 8, 8));
+        }
+        pm.setDevicePixelRatio(dpr);
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // Rows are selected whole: no focus frame around one cell.
     QStyleOptionViewItem opt = option;
     opt.state &= ~QStyle::State_HasFocus;
+    // A row the screen points at (a search result opened here) is tinted for a while.
+    if (const QWidget* view = option.widget) {
+        const QString marked = view->property("dvMarkedId").toString();
+        if (!marked.isEmpty() && index.data(RowIdRole).toString() == marked)
+            painter->fillRect(option.rect, DvTheme::tokens().primarySoft);
+    }
     if (index.data(AvatarRole).isValid() || !index.data(SubTextRole).toString().isEmpty()) {
         paintPerson(painter, opt, index);
         return;
@@ -69,7 +93,9 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
     nameFont.setWeight(QFont::DemiBold);
     const QString sub = index.data(SubTextRole).toString();
     QFont subFont = opt.font;
-    subFont.setPointSizeF(opt.font.pointSizeF() * 11.0 / 13.0);
+    // The style sheet may size the view's font in pixels, leaving no point size.
+    if (opt.font.pointSizeF() > 0) subFont.setPointSizeF(opt.font.pointSizeF() * 11.0 / 13.0);
+    else subFont.setPixelSize(std::max(1, opt.font.pixelSize() * 11 / 13));
     const QFontMetrics nm(nameFont), sm(subFont);
     const int total = nm.height() + (sub.isEmpty() ? 0 : sm.height());
     const int top = area.center().y() - total / 2 + 1;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QIcon>
 #include <QStyledItemDelegate>
 
 namespace dv {
+
+// A small filled circle for a cell's decoration (a priority's colour).
+QIcon tableDot(const QColor& color);
 
 // Draws a live table's cells: plain text with its alignment, and the cells
 // that carry a PillToneRole as a pill at their leading or trailing side, those

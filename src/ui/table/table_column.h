@@ -3,6 +3,7 @@
 #include "ui/components/dv_pill.h"
 #include "ui/icons/dv_icons.h"
 
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
@@ -46,6 +47,9 @@ struct TableColumn {
     std::function<QString(const Row&)> subText{};                  // set and not empty: a second line
     std::function<std::optional<CellTag>(const Row&)> tag{};        // set: a pill after the text
     std::function<std::optional<QColor>(const Row&)> color{};       // set: the text's colour (read the theme's tokens)
+    std::function<std::optional<QColor>(const Row&)> dot{};         // set: a small filled dot before the text
+    std::function<QString(const Row&)> toolTip{};                  // set and not empty: the cell's tooltip
+    bool semiBold = false;
     int width = 0;                                                  // 0: share the rest
 };
 

@@ -67,9 +67,9 @@ QString AppTheme::styleSheet(qreal s) const {
     css += QStringLiteral("*[dvTone=\"muted\"] { color: %1; }\n*[dvTone=\"subtle\"] { color: %2; }\n"
                           "*[dvTone=\"danger\"] { color: %3; }\n*[dvTone=\"primary\"] { color: %4; }\n"
                           "*[dvTone=\"success\"] { color: %5; }\n*[dvTone=\"warning\"] { color: %6; }\n"
-                          "*[dvTone=\"violet\"] { color: %7; }\n")
+                          "*[dvTone=\"expense\"] { color: %7; }\n*[dvTone=\"income\"] { color: %8; }\n")
                .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary), c(t.success), c(t.warning),
-                    c(t.expenseAccent));
+                    c(t.expenseAccent), c(t.incomeAccent));
     // Snack bars are drawn in the inverse of the page: their texts take the surface colour.
     css += QStringLiteral("QFrame[dvSnackBar=\"true\"] QLabel { color: %1; }\n"
                           "QFrame[dvSnackBar=\"true\"] QPushButton { color: %1; border: none; font-weight: 700; }\n")
@@ -93,6 +93,10 @@ QString AppTheme::styleSheet(qreal s) const {
                "QPushButton[dvButton=\"text\"]:hover { background: %4; }\n")
                .arg(c(t.border), c(t.textPrimary), px(13, s), c(t.primarySoft), c(t.textSubtle), c(t.primary),
                     c(t.onPrimary), c(t.textMuted));
+    // A destructive yes: filled in `danger`; a text button that warns reads in `danger`.
+    css += QStringLiteral("QPushButton[dvButton=\"danger\"] { background: %1; color: %2; border: none; font-weight: 600; }\n"
+                          "QPushButton[dvButton=\"text\"][dvTone=\"danger\"] { color: %1; }\n")
+               .arg(c(t.danger), c(t.onPrimary));
     // Keyboard focus: a 2-wide outline in `primary` (inside a filled button, whose
     // fill is already `primary`, a ring in `onPrimary`); padding gives back the width.
     css += QStringLiteral(

@@ -88,22 +88,26 @@ MaintenanceListState MaintenanceListState::toggledSort(TicketSortColumn column) 
     return copyWith({.sortColumn = column, .ascending = startAscending});
 }
 
+bool ticketPassesFilters(const TicketRowData& row, const MaintenanceListState& state) {
+    if (state.status != TicketStatusFilter::all && row.status != statusCode(state.status)) return false;
+    if (state.priority && row.priority != *state.priority) return false;
+    if (state.property && row.propertyName != *state.property) return false;
+    return matchesQuery(row, foldDigits(state.query.trimmed().toLower()));
+}
+
+bool ticketSortsBefore(const TicketRowData& a, const TicketRowData& b, const MaintenanceListState& state) {
+    const int c = state.ascending ? compareKey(a, b, state.sortColumn) : compareKey(b, a, state.sortColumn);
+    if (c != 0) return c < 0;
+    return a.openedAt > b.openedAt;
+}
+
 std::vector<TicketRowData> applyFilterSort(const std::vector<TicketRowData>& rows, const MaintenanceListState& state) {
-    const QString needle = foldDigits(state.query.trimmed().toLower());
     std::vector<TicketRowData> kept;
     kept.reserve(rows.size());
-    for (const TicketRowData& row : rows) {
-        if (state.status != TicketStatusFilter::all && row.status != statusCode(state.status)) continue;
-        if (state.priority && row.priority != *state.priority) continue;
-        if (state.property && row.propertyName != *state.property) continue;
-        if (!matchesQuery(row, needle)) continue;
-        kept.push_back(row);
-    }
-    std::stable_sort(kept.begin(), kept.end(), [&state](const TicketRowData& a, const TicketRowData& b) {
-        const int c = state.ascending ? compareKey(a, b, state.sortColumn) : compareKey(b, a, state.sortColumn);
-        if (c != 0) return c < 0;
-        return a.openedAt > b.openedAt;
-    });
+    for (const TicketRowData& row : rows)
+        if (ticketPassesFilters(row, state)) kept.push_back(row);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&state](const TicketRowData& a, const TicketRowData& b) { return ticketSortsBefore(a, b, state); });
     return kept;
 }
 

@@ -46,6 +46,11 @@ struct MaintenanceListState {
     bool operator==(const MaintenanceListState&) const = default;
 };
 
+// Whether a row passes the state's status, priority, property and text filters.
+bool ticketPassesFilters(const TicketRowData& row, const MaintenanceListState& state);
+// The state's order; among equal keys the newest request first.
+bool ticketSortsBefore(const TicketRowData& a, const TicketRowData& b, const MaintenanceListState& state);
+
 // The rows that pass the state's filters, in its order; among equal keys the
 // newest request comes first whatever the direction.
 std::vector<TicketRowData> applyFilterSort(const std::vector<TicketRowData>& rows, const MaintenanceListState& state);

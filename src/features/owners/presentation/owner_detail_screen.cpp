@@ -11,7 +11,7 @@
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
 #include "ui/components/back_button.h"
-#include "ui/components/confirm_box.h"
+#include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/components/snack_bars.h"

@@ -23,7 +23,7 @@
 #include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "l10n/bi_text.h"
 #include "ui/components/back_button.h"
-#include "ui/components/confirm_box.h"
+#include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/titled_card.h"
 #include "ui/components/dv_tabs.h"

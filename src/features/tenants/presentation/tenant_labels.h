@@ -12,7 +12,6 @@ class QLabel;
 
 namespace dv {
 
-enum class DvTextStyle;
 struct Tenant;
 
 // The salutation codes in the order the picker lists them.

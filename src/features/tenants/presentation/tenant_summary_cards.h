@@ -4,11 +4,10 @@
 #include "features/tenants/data/tenant_insight_rows.h"
 #include "ui/components/dv_figure_card.h"
 
-#include <QFrame>
+#include <QWidget>
 
 #include <memory>
 
-class QLabel;
 
 namespace dv {
 

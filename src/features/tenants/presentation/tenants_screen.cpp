@@ -1,5 +1,5 @@
 #include "features/tenants/presentation/tenants_screen.h"
-#include "features/tenants/presentation/tenants_table_skeleton.h"
+#include "ui/table/dv_table_skeleton.h"
 
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
@@ -13,6 +13,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_page.h"
+#include "ui/components/list_page_parts.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
@@ -64,12 +65,6 @@ QStringList propertyNames(const std::vector<TenantRowData>& rows) {
     return {names.begin(), names.end()};
 }
 
-QPushButton* filledButton(const QString& text) {
-    auto* b = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), text);
-    b->setProperty("dvButton", QStringLiteral("filled"));
-    return b;
-}
-
 }  // namespace
 
 TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
@@ -83,7 +78,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
                              new DvEmptyState(DvIcon::Search, bi(QStringLiteral("لا توجد نتائج مطابقة"), QStringLiteral("No matching results")),
                                               bi(QStringLiteral("جرّب تعديل البحث أو عوامل التصفية."), QStringLiteral("Try adjusting your search or filters.")),
                                               clearInNoMatch));
-    table_->setLoadingView(new TenantsTableSkeleton);
+    table_->setLoadingView(new DvTableSkeleton);
     QTableView* view = table_->view();
     view->setSortingEnabled(false);  // the list controller holds the order
     view->horizontalHeader()->setSortIndicatorShown(true);
@@ -91,10 +86,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
     cards_ = new TenantSummaryCards(services_.get<TenantInsightsRepository>().watchSummary());
 
     // The toolbar.
-    search_ = new QLineEdit;
-    search_->setFixedWidth(280);
-    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")));
-    search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    search_ = makeSearchField(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")));
     status_ = new QButtonGroup(this);
     auto* segments = new QHBoxLayout;
     segments->setSpacing(0);
@@ -109,11 +101,8 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
         status_->addButton(b, i);
         segments->addWidget(b);
     }
-    property_ = new QComboBox;
-    property_->setFixedWidth(190);
-    property_->setToolTip(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")));
-    clear_ = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
-    clear_->setProperty("dvButton", QStringLiteral("text"));
+    property_ = makeFilterCombo(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), 190);
+    clear_ = makeClearFiltersButton();
     auto* toolbar = new QHBoxLayout;
     toolbar->setSpacing(12);
     toolbar->addWidget(search_);
@@ -122,24 +111,12 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
     toolbar->addWidget(clear_);
     toolbar->addStretch();
 
-    count_ = new QLabel;
-    setTextStyle(count_, DvTextStyle::BodySmall);
-    count_->setProperty("dvTone", QStringLiteral("subtle"));
+    count_ = makeCountLine();
 
-    auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(cards_);
-    column->addSpacing(12);
-    column->addLayout(toolbar);
-    column->addSpacing(12);
-    column->addWidget(table_, 1);
-    column->addSpacing(8);
-    column->addWidget(count_);
+    QWidget* list = makeListColumn(cards_, toolbar, table_, count_);
 
-    new_ = filledButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
-    auto* emptyNew = filledButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
+    new_ = makeAddButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
+    auto* emptyNew = makeAddButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
     auto* noTenants = new DvEmptyState(DvIcon::Tenants, bi(QStringLiteral("لا يوجد مستأجرون بعد"), QStringLiteral("No tenants yet")), {}, emptyNew);
     auto* body = new QWidget;
     stack_ = new QStackedLayout(body);
@@ -209,13 +186,9 @@ void TenantsScreen::showCounts() {
 }
 
 void TenantsScreen::rebuildPropertyOptions() {
-    const QStringList names = rows_->value() ? propertyNames(*rows_->value()) : QStringList();
-    const std::optional<QString> chosen = controller_->state().property;
-    QSignalBlocker block(property_);
-    property_->clear();
-    property_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
-    for (const QString& name : names) property_->addItem(name, name);
-    property_->setCurrentIndex(chosen ? std::max(0, property_->findData(*chosen)) : 0);
+    QList<QPair<QString, QString>> items;
+    for (const QString& name : rows_->value() ? propertyNames(*rows_->value()) : QStringList()) items.append({name, name});
+    fillFilterChoices(property_, items, controller_->state().property);
 }
 
 }  // namespace dv

@@ -128,7 +128,7 @@ void PropertyMapPanel::setData(const std::vector<PropertyListRow>& rows, const P
                        f.overdueMinor >= 1 ? "danger" : "subtle", statsCard));
     addLine(stats, bi(QStringLiteral("الصيانة"), QStringLiteral("Maintenance")),
             valueLabel(QStringLiteral("maintenance"), f.openTickets == 0 ? dash() : QString::number(f.openTickets),
-                       f.openTickets >= 1 ? "violet" : "subtle", statsCard));
+                       f.openTickets >= 1 ? "expense" : "subtle", statsCard));
     column_->addWidget(statsCard);
 
     if (f.missing > 0) {

@@ -105,7 +105,7 @@ PropertyMapPopup::PropertyMapPopup(const PropertyListRow& row, const PropertyMap
                               extras.overdueMinor >= 1 ? "danger" : "subtle", this));
     figures->addWidget(figure(QStringLiteral("maintenance"), bi(QStringLiteral("الصيانة"), QStringLiteral("Maintenance")),
                               extras.openTickets == 0 ? dash() : QString::number(extras.openTickets),
-                              extras.openTickets > 0 ? "violet" : "subtle", this));
+                              extras.openTickets > 0 ? "expense" : "subtle", this));
     column->addLayout(figures);
 
     auto* buttons = new QHBoxLayout;

@@ -1,4 +1,4 @@
-#include "ui/components/confirm_box.h"
+#include "ui/components/dv_confirm.h"
 
 #include "l10n/bi_text.h"
 
@@ -8,11 +8,11 @@
 namespace dv {
 
 QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
-                          std::function<void()> onYes) {
+                          std::function<void()> onYes, bool destructive) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
     box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
-    yes->setProperty("dvButton", QStringLiteral("filled"));
+    yes->setProperty("dvButton", destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(yes, &QPushButton::clicked, parent, std::move(onYes));
     box->open();

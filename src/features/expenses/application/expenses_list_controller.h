@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/expenses/domain/expenses_list_state.h"
+
+#include <QObject>
+
+namespace dv {
+
+// Holds what the expenses page's toolbar and table headers chose; lives as
+// long as the page, so a new page starts from the defaults.
+class ExpensesListController : public QObject {
+    Q_OBJECT
+public:
+    explicit ExpensesListController(QObject* parent = nullptr) : QObject(parent) {}
+
+    const ExpensesListState& state() const { return state_; }
+
+    void setQuery(const QString& text) { apply({.query = text}); }
+    void setCategory(const std::optional<QString>& id) { apply({.categoryId = id}); }
+    void setProperty(const std::optional<QString>& name) { apply({.property = name}); }
+    void toggleSort(ExpenseSortColumn column) { set(state_.toggledSort(column)); }
+    // Query, category and property back to none; the order stays.
+    void clearFilters() {
+        apply({.query = QString(), .categoryId = std::optional<QString>(), .property = std::optional<QString>()});
+    }
+
+signals:
+    void changed();
+
+private:
+    void apply(const ExpensesListState::Changes& changes) { set(state_.copyWith(changes)); }
+    void set(const ExpensesListState& next) {
+        if (next == state_) return;
+        state_ = next;
+        emit changed();
+    }
+
+    ExpensesListState state_;
+};
+
+}  // namespace dv

@@ -1,0 +1,61 @@
+#include "features/expenses/presentation/expense_columns.h"
+
+#include "core/domain/money.h"
+#include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
+#include "l10n/bi_text.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/tokens/app_tokens.h"
+
+namespace dv {
+
+QString categoryName(const QString& nameAr, const std::optional<QString>& nameEn) {
+    return bi(nameAr, nameEn.value_or(nameAr));
+}
+
+std::vector<TableColumn<ExpenseListItem>> expenseColumns() {
+    using Row = ExpenseListItem;
+    auto muted = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().textMuted; };
+    return {
+        {.headerAr = QStringLiteral("التاريخ"), .headerEn = QStringLiteral("Date"),
+         .text = [](const Row& r) { return shortDateCell(r.expense.expenseDate); },
+         .sortKey = [](const Row& r) { return r.expense.expenseDate; }, .color = muted, .width = 175},
+        {.headerAr = QStringLiteral("التصنيف"), .headerEn = QStringLiteral("Category"),
+         .text = [](const Row& r) { return categoryName(r.category.nameAr, r.category.nameEn); },
+         .sortKey = [](const Row& r) { return r.category.nameAr; }, .color = muted, .width = 120},
+        {.headerAr = QStringLiteral("الوصف"), .headerEn = QStringLiteral("Description"),
+         .text = [](const Row& r) { return r.expense.description; },
+         .icon = [](const Row& r) -> std::optional<DvIcon> {
+             if (r.expense.maintenanceTicketId) return DvIcon::Maintenance;
+             return std::nullopt;
+         },
+         .toolTip = [](const Row& r) {
+             return r.expense.maintenanceTicketId ? bi(QStringLiteral("مرتبط بطلب صيانة"), QStringLiteral("Linked to a maintenance ticket"))
+                                                  : QString();
+         }},
+        {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
+         .text = [](const Row& r) {
+             QStringList parts;
+             if (r.propertyName) parts << *r.propertyName;
+             if (r.nodeName) parts << *r.nodeName;
+             return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(" — "));
+         },
+         .color = muted, .width = 150},
+        {.headerAr = QStringLiteral("المستفيد"), .headerEn = QStringLiteral("Payee"),
+         .text = [](const Row& r) { return r.expense.payee.value_or(QStringLiteral("—")); },
+         .color = [](const Row& r) -> std::optional<QColor> {
+             return r.expense.payee ? DvTheme::tokens().textMuted : DvTheme::tokens().textSubtle;
+         },
+         .width = 150},
+        {.headerAr = QStringLiteral("المبلغ"), .headerEn = QStringLiteral("Amount"),
+         .text = [](const Row& r) { return formatMoneyPlain(Money(r.spentMinor())); },
+         .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.spentMinor()); },
+         .align = Qt::AlignTrailing,
+         .color = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().expenseAccent; }, .width = 100},
+        {.headerAr = QString(), .headerEn = QString(),
+         .icon = [](const Row&) -> std::optional<DvIcon> { return DvIcon::Delete; },
+         .toolTip = [](const Row&) { return bi(QStringLiteral("حذف"), QStringLiteral("Delete")); }, .width = 40},
+    };
+}
+
+}  // namespace dv

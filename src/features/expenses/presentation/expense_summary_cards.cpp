@@ -1,0 +1,74 @@
+#include "features/expenses/presentation/expense_summary_cards.h"
+
+#include "core/domain/money.h"
+#include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
+#include "features/expenses/presentation/expense_columns.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_figure_card.h"
+
+#include <QHBoxLayout>
+
+namespace dv {
+
+QString monthChangeText(int d, const QString& previousMonth) {
+    const bool english = !CurrentLanguage::isArabic();
+    const QString month = formatMonthName(previousMonth, english ? QStringLiteral("en") : QStringLiteral("ar"));
+    const QString arrow = d < 0 ? QStringLiteral("▼ ") : QStringLiteral("▲ ");
+    const QString sign = d < 0 ? QStringLiteral("-") : QStringLiteral("+");
+    const QString number = QString::number(d < 0 ? -d : d);
+    if (english) return arrow + sign + number + QStringLiteral("% vs ") + month;
+    return arrow + QChar(0x200F) + sign + number + QStringLiteral("% عن ") + month;
+}
+
+ExpenseSummaryCards::ExpenseSummaryCards(LiveQuery<ExpensesSummary>& summary, LiveQuery<std::vector<SpendSlice>>& payees,
+                                         QDate today, QWidget* parent)
+    : QWidget(parent), summary_(summary), payees_(payees), today_(today) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const QString labels[4][2] = {
+        {QStringLiteral("مصروفات هذا الشهر"), QStringLiteral("Expenses this month")},
+        {QStringLiteral("مصروفات هذا العام"), QStringLiteral("Expenses this year")},
+        {QStringLiteral("أعلى فئة هذا الشهر"), QStringLiteral("Top category this month")},
+        {QStringLiteral("أعلى الجهات"), QStringLiteral("Top payees")},
+    };
+    for (int i = 0; i < 4; ++i) {
+        cards_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
+        row->addWidget(cards_[i], 1);
+    }
+    setMinimumHeight(92);
+    connect(&summary_, &LiveQueryBase::changed, this, &ExpenseSummaryCards::refresh);
+    connect(&payees_, &LiveQueryBase::changed, this, &ExpenseSummaryCards::refresh);
+    refresh();
+}
+
+void ExpenseSummaryCards::refresh() {
+    const auto& value = summary_.value();
+    for (FigureCard* c : cards_) c->setVisible(value.has_value());
+    if (!value) return;
+    const ExpensesSummary& s = *value;
+    const QString subtle = QStringLiteral("subtle");
+    cards_[0]->setFigure(formatMoney(Money(s.thisMonthMinor)), QStringLiteral("expense"));
+    if (const auto d = s.deltaPercent()) {
+        const QString previous = today_.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+        cards_[0]->setDetail(monthChangeText(*d, previous), *d <= 0 ? QStringLiteral("success") : QStringLiteral("danger"));
+    } else {
+        cards_[0]->setDetail(CurrentLanguage::catalogue().expenseOpsCount(s.countMonth), subtle);
+    }
+    cards_[1]->setFigure(formatMoney(Money(s.thisYearMinor)));
+    if (s.topCategoryAr) cards_[2]->setFigure(categoryName(*s.topCategoryAr, s.topCategoryEn));
+    else cards_[2]->setFigure(QStringLiteral("—"), subtle);
+    cards_[2]->setDetail(s.topCategoryMinor != 0 ? formatMoney(Money(s.topCategoryMinor)) : QString());
+    const auto& payees = payees_.value();
+    if (payees && !payees->empty()) {
+        cards_[3]->setFigure(payees->front().label);
+        cards_[3]->setDetail(formatMoney(Money(payees->front().totalMinor)));
+    } else {
+        cards_[3]->setFigure(QStringLiteral("—"), subtle);
+        cards_[3]->setDetail({});
+    }
+}
+
+}  // namespace dv

@@ -1,0 +1,228 @@
+#include "features/expenses/presentation/expenses_screen.h"
+
+#include "core/time/clock.h"
+#include "features/expenses/application/expenses_list_controller.h"
+#include "features/expenses/data/expense_insights_repository.h"
+#include "features/expenses/data/expenses_repository.h"
+#include "features/expenses/presentation/expense_breakdown_panel.h"
+#include "features/expenses/presentation/expense_columns.h"
+#include "features/expenses/presentation/expense_summary_cards.h"
+#include "features/expenses/presentation/new_expense_dialog.h"
+#include "features/seam/feature_services.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_confirm.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_page.h"
+#include "ui/components/list_page_parts.h"
+#include "ui/components/snack_bars.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/dv_table_skeleton.h"
+#include "ui/table/live_table_model.h"
+#include "ui/table/row_highlight.h"
+#include "ui/theme/text_styles.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTableView>
+
+#include <set>
+
+namespace dv {
+namespace {
+
+constexpr int kRowHeight = 41;
+constexpr int kPanelWidth = 300;
+
+std::optional<ExpenseSortColumn> sortColumnOf(int column) {
+    switch (column) {
+    case DateColumn: return ExpenseSortColumn::date;
+    case CategoryColumn: return ExpenseSortColumn::category;
+    case AmountColumn: return ExpenseSortColumn::amount;
+    default: return std::nullopt;
+    }
+}
+
+int columnOf(ExpenseSortColumn sort) {
+    switch (sort) {
+    case ExpenseSortColumn::date: return DateColumn;
+    case ExpenseSortColumn::category: return CategoryColumn;
+    case ExpenseSortColumn::amount: return AmountColumn;
+    }
+    return DateColumn;
+}
+
+QString newExpenseText() { return bi(QStringLiteral("مصروف جديد"), QStringLiteral("New expense")); }
+
+}  // namespace
+
+ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      services_(context.services),
+      rows_(services_.get<ExpensesRepository>().watchAll()),
+      categories_(services_.get<ExpensesRepository>().watchCategories()),
+      summary_(services_.get<ExpenseInsightsRepository>().watchSummary()),
+      byCategory_(services_.get<ExpenseInsightsRepository>().watchCategoryBreakdown()),
+      byPayee_(services_.get<ExpenseInsightsRepository>().watchPayeeBreakdown()),
+      controller_(new ExpensesListController(this)) {
+    model_ = new LiveTableModel<ExpenseListItem>(*rows_, expenseColumns(), [](const ExpenseListItem& r) { return r.expense.id; }, this);
+    auto* clearInNoMatch = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Expenses, bi(QStringLiteral("لا توجد مصروفات بعد"), QStringLiteral("No expenses yet")), {}),
+                             new DvEmptyState(DvIcon::SearchOff, bi(QStringLiteral("لا توجد نتائج مطابقة"), QStringLiteral("No matching results")),
+                                              bi(QStringLiteral("جرّب تعديل البحث أو عوامل التصفية."), QStringLiteral("Try adjusting your search or filters.")),
+                                              clearInNoMatch));
+    table_->setRowHeight(kRowHeight);
+    QTableView* view = table_->view();
+    view->setSortingEnabled(false);  // the list controller holds the order
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView* header = view->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
+    cards_ = new ExpenseSummaryCards(*summary_, *byPayee_, services_.clock().today());
+    panel_ = new ExpenseBreakdownPanel(*byCategory_, *byPayee_);
+    panel_->setFixedWidth(kPanelWidth);
+
+    // The toolbar.
+    search_ = makeSearchField(bi(QStringLiteral("ابحث بالبيان أو الجهة"), QStringLiteral("Search by description or payee")));
+    category_ = makeFilterCombo(bi(QStringLiteral("التصنيف"), QStringLiteral("Category")), 190);
+    property_ = makeFilterCombo(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), 190);
+    clear_ = makeClearFiltersButton();
+    QHBoxLayout* toolbar = makeToolbar({search_, category_, property_, clear_});
+    count_ = makeCountLine();
+
+    auto* ledgerArea = new QWidget;
+    auto* ledgerRow = new QHBoxLayout(ledgerArea);
+    ledgerRow->setContentsMargins(0, 0, 0, 0);
+    ledgerRow->setSpacing(12);
+    ledgerRow->addWidget(table_, 1);
+    ledgerRow->addWidget(panel_);
+    QWidget* ledger = makeListColumn(cards_, toolbar, ledgerArea, count_);
+
+    new_ = makeAddButton(newExpenseText());
+    auto* emptyNew = makeAddButton(newExpenseText());
+    auto* noExpenses = new DvEmptyState(DvIcon::Expenses, bi(QStringLiteral("لا توجد مصروفات بعد"), QStringLiteral("No expenses yet")), {}, emptyNew);
+    error_ = new QLabel;
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setProperty("dvTone", QStringLiteral("danger"));
+    auto* body = new QWidget;
+    stack_ = new QStackedLayout(body);
+    stack_->addWidget(ledger);
+    stack_->addWidget(noExpenses);
+    stack_->addWidget(new DvTableSkeleton);
+    stack_->addWidget(error_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DvPage(bi(QStringLiteral("المصروفات"), QStringLiteral("Expenses")), body, {new_}));
+
+    connect(new_, &QPushButton::clicked, this, &ExpensesScreen::openNewExpense);
+    connect(emptyNew, &QPushButton::clicked, this, &ExpensesScreen::openNewExpense);
+    connect(search_, &QLineEdit::textEdited, controller_, &ExpensesListController::setQuery);
+    connect(category_, &QComboBox::activated, controller_, [this](int index) {
+        const QVariant v = category_->itemData(index);
+        controller_->setCategory(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+    });
+    connect(property_, &QComboBox::activated, controller_, [this](int index) {
+        const QVariant v = property_->itemData(index);
+        controller_->setProperty(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+    });
+    connect(clear_, &QPushButton::clicked, controller_, &ExpensesListController::clearFilters);
+    connect(clearInNoMatch, &QPushButton::clicked, controller_, &ExpensesListController::clearFilters);
+    connect(header, &QHeaderView::sectionClicked, controller_, [this](int column) {
+        if (auto sort = sortColumnOf(column)) controller_->toggleSort(*sort);
+    });
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == DeleteColumn) confirmDelete(model_->rowId(index.row()));
+    });
+    connect(controller_, &ExpensesListController::changed, this, &ExpensesScreen::showState);
+    connect(model_, &LiveTableModelBase::refreshed, this, &ExpensesScreen::showRows);
+    connect(model_, &LiveTableModelBase::stateChanged, this, &ExpensesScreen::showRows);
+    connect(categories_.get(), &LiveQueryBase::changed, this, &ExpensesScreen::rebuildCategoryOptions);
+    showState();
+    rebuildCategoryOptions();
+    if (const auto id = context.match.param(QStringLiteral("highlight")); id && !id->isEmpty()) highlightRowOnce(table_, *id);
+}
+
+ExpensesScreen::~ExpensesScreen() = default;
+
+ExpensesScreen::Body ExpensesScreen::showing() const { return Body(stack_->currentIndex()); }
+
+NewExpenseDialog* ExpensesScreen::openNewExpense() {
+    auto* dialog = new NewExpenseDialog(services_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+QMessageBox* ExpensesScreen::confirmDelete(const QString& expenseId) {
+    const int row = model_->rowOfId(expenseId);
+    if (row < 0) return nullptr;
+    const QString description = model_->row(row).expense.description;
+    return askToConfirm(this, bi(QStringLiteral("حذف المصروف؟"), QStringLiteral("Delete expense?")),
+                        bi(QStringLiteral("سيُحذف «") + description + QStringLiteral("» من السجلات. للتصحيح: احذف ثم أعد الإدخال بشكل صحيح."),
+                           QLatin1Char('"') + description +
+                               QStringLiteral("\" will be removed from the records. To correct: delete, then re-enter it properly.")),
+                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [this, expenseId] { remove(expenseId); }, true);
+}
+
+void ExpensesScreen::remove(const QString& expenseId) {
+    // `this` is the continuation's context: a page closed meanwhile shows nothing.
+    services_.get<ExpensesRepository>().deleteExpense(expenseId).then(this, [this](const VoidResult& r) {
+        services_.snackBars().show(r.isOk() ? bi(QStringLiteral("تم حذف المصروف"), QStringLiteral("Expense deleted")) : r.failure().code());
+    });
+}
+
+void ExpensesScreen::showState() {
+    const ExpensesListState& state = controller_->state();
+    model_->setFilter([state](const ExpenseListItem& r) { return expensePassesFilters(r, state); });
+    model_->setOrder([state](const ExpenseListItem& a, const ExpenseListItem& b) { return expenseSortsBefore(a, b, state); });
+    // The header draws Qt's ascending order as a down arrow: the arrow here points up while ascending.
+    table_->view()->horizontalHeader()->setSortIndicator(columnOf(state.sortColumn),
+                                                          state.ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (search_->text() != state.query) search_->setText(state.query);
+    clear_->setVisible(state.isFiltered());
+    rebuildCategoryOptions();
+    showRows();
+}
+
+// After every refresh of the rows: the body for the ledger's state, the
+// property names and the count line.
+void ExpensesScreen::showRows() {
+    if (!showQueryState(*rows_, hadRows_, stack_, Loading, Failed, error_)) return;
+    const auto& all = rows_->value();
+    // A reset of the rows gives the header its default modes again.
+    table_->view()->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
+    stack_->setCurrentIndex(all->empty() ? NoExpenses : Ledger);
+    rebuildPropertyOptions();
+    const ExpensesListState& state = controller_->state();
+    const qint64 shown = model_->rowCount();
+    count_->setText(state.isFiltered() ? QString::number(shown) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(all->size())
+                                       : CurrentLanguage::catalogue().expensesCount(qint64(all->size())));
+}
+
+void ExpensesScreen::rebuildCategoryOptions() {
+    QList<QPair<QString, QString>> items;
+    for (const ExpenseCategory& c : categories_->value().value_or(std::vector<ExpenseCategory>{}))
+        items.append({categoryName(c.nameAr, c.nameEn), c.id});
+    fillFilterChoices(category_, items, controller_->state().categoryId);
+}
+
+void ExpensesScreen::rebuildPropertyOptions() {
+    std::set<QString> names;
+    for (const ExpenseListItem& r : rows_->value().value_or(std::vector<ExpenseListItem>{}))
+        if (r.propertyName) names.insert(*r.propertyName);
+    QList<QPair<QString, QString>> items;
+    for (const QString& name : names) items.append({name, name});
+    fillFilterChoices(property_, items, controller_->state().property);
+}
+
+}  // namespace dv

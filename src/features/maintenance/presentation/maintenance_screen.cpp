@@ -1,0 +1,234 @@
+#include "features/maintenance/presentation/maintenance_screen.h"
+
+#include "core/formatting/calendar_date.h"
+#include "core/time/clock.h"
+#include "features/maintenance/application/maintenance_list_controller.h"
+#include "features/maintenance/data/maintenance_insights_repository.h"
+#include "features/maintenance/data/maintenance_repository.h"
+#include "features/maintenance/domain/ticket_codes.h"
+#include "features/maintenance/presentation/maintenance_summary_cards.h"
+#include "features/maintenance/presentation/new_ticket_dialog.h"
+#include "features/maintenance/presentation/ticket_columns.h"
+#include "features/maintenance/presentation/ticket_labels.h"
+#include "features/maintenance/presentation/tickets_board.h"
+#include "features/seam/feature_services.h"
+#include "features/seam/navigator.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_page.h"
+#include "ui/components/list_page_parts.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/dv_table_skeleton.h"
+#include "ui/table/live_table_model.h"
+#include "ui/theme/text_styles.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTableView>
+
+#include <set>
+
+namespace dv {
+namespace {
+
+QString newTicketText() { return bi(QStringLiteral("طلب صيانة جديد"), QStringLiteral("New maintenance request")); }
+
+// A row of checkable segments, one checked at a time; gives the row.
+QWidget* segments(QButtonGroup* group, const QList<QPair<QString, std::optional<DvIcon>>>& items, const QColor& iconColor) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = items[i].second ? new QPushButton(dvIcon(*items[i].second, iconColor, 16), items[i].first) : new QPushButton(items[i].first);
+        b->setCheckable(true);
+        group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    return row;
+}
+
+}  // namespace
+
+MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      services_(context.services),
+      today_(formatIsoDate(services_.clock().today())),
+      rows_(services_.get<MaintenanceInsightsRepository>().watchListRows()),
+      controller_(new MaintenanceListController(this)) {
+    model_ = new LiveTableModel<TicketRowData>(*rows_, ticketColumns(today_), {}, this);
+    table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Maintenance, bi(QStringLiteral("لا توجد طلبات صيانة"), QStringLiteral("No maintenance requests")), {}));
+    table_->setRowHeight(52);
+    QTableView* view = table_->view();
+    view->setSortingEnabled(false);  // the list controller holds the order
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView* header = view->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    board_ = new TicketsBoard;
+    cards_ = new MaintenanceSummaryCards(services_.get<MaintenanceInsightsRepository>().watchSummary());
+    auto* clearInNoMatch = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    auto* noMatches = new DvEmptyState(DvIcon::SearchOff, bi(QStringLiteral("لا توجد نتائج مطابقة"), QStringLiteral("No matching results")),
+                                       bi(QStringLiteral("جرّب تعديل البحث أو عوامل التصفية."), QStringLiteral("Try adjusting your search or filters.")),
+                                       clearInNoMatch);
+
+    // The toolbar.
+    const QColor iconColor = palette().color(QPalette::PlaceholderText);
+    search_ = makeSearchField(bi(QStringLiteral("ابحث بالعنوان أو الوصف أو المقاول"), QStringLiteral("Search by title, description, or contractor")));
+    views_ = new QButtonGroup(this);
+    QWidget* viewSegments = segments(views_, {{bi(QStringLiteral("اللوحة"), QStringLiteral("Board")), DvIcon::Kanban},
+                                              {bi(QStringLiteral("القائمة"), QStringLiteral("List")), DvIcon::TableRows}},
+                                     iconColor);
+    statuses_ = new QButtonGroup(this);
+    statusSegments_ = segments(statuses_, {{bi(QStringLiteral("الكل"), QStringLiteral("All")), std::nullopt},
+                                           {bi(QStringLiteral("مفتوح"), QStringLiteral("Open")), std::nullopt},
+                                           {bi(QStringLiteral("قيد التنفيذ"), QStringLiteral("In progress")), std::nullopt},
+                                           {bi(QStringLiteral("مكتمل"), QStringLiteral("Completed")), std::nullopt},
+                                           {bi(QStringLiteral("ملغي"), QStringLiteral("Cancelled")), std::nullopt}},
+                               iconColor);
+    priority_ = makeFilterCombo(bi(QStringLiteral("الأولوية"), QStringLiteral("Priority")), 150);
+    QList<QPair<QString, QString>> priorities;
+    for (const QString& code : {ticket::kUrgent, ticket::kHigh, ticket::kMedium, ticket::kLow}) priorities.append({ticketPriorityLabel(code), code});
+    fillFilterChoices(priority_, priorities, std::nullopt);
+    property_ = makeFilterCombo(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), 180);
+    clear_ = makeClearFiltersButton();
+    QHBoxLayout* toolbar = makeToolbar({search_, viewSegments, statusSegments_, priority_, property_, clear_});
+    footer_ = makeCountLine();
+
+    auto* mainArea = new QWidget;
+    main_ = new QStackedLayout(mainArea);
+    main_->addWidget(board_);
+    main_->addWidget(table_);
+    main_->addWidget(noMatches);
+
+    QWidget* tickets = makeListColumn(cards_, toolbar, mainArea, footer_);
+
+    new_ = makeAddButton(newTicketText());
+    auto* emptyNew = makeAddButton(newTicketText());
+    error_ = new QLabel;
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setProperty("dvTone", QStringLiteral("danger"));
+    auto* body = new QWidget;
+    stack_ = new QStackedLayout(body);
+    stack_->addWidget(tickets);
+    stack_->addWidget(new DvEmptyState(DvIcon::Maintenance, bi(QStringLiteral("لا توجد طلبات صيانة"), QStringLiteral("No maintenance requests")), {}, emptyNew));
+    stack_->addWidget(new DvTableSkeleton);
+    stack_->addWidget(error_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DvPage(bi(QStringLiteral("الصيانة"), QStringLiteral("Maintenance")), body, {new_}));
+
+    connect(new_, &QPushButton::clicked, this, &MaintenanceScreen::openNewTicket);
+    connect(emptyNew, &QPushButton::clicked, this, &MaintenanceScreen::openNewTicket);
+    connect(search_, &QLineEdit::textEdited, controller_, &MaintenanceListController::setQuery);
+    connect(views_, &QButtonGroup::idClicked, controller_, [this](int id) { controller_->setView(MaintenanceView(id)); });
+    connect(statuses_, &QButtonGroup::idClicked, controller_, [this](int id) { controller_->setStatus(TicketStatusFilter(id)); });
+    connect(priority_, &QComboBox::activated, controller_, [this](int index) {
+        const QVariant v = priority_->itemData(index);
+        controller_->setPriority(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+    });
+    connect(property_, &QComboBox::activated, controller_, [this](int index) {
+        const QVariant v = property_->itemData(index);
+        controller_->setProperty(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+    });
+    connect(clear_, &QPushButton::clicked, controller_, &MaintenanceListController::clearFilters);
+    connect(clearInNoMatch, &QPushButton::clicked, controller_, &MaintenanceListController::clearFilters);
+    connect(header, &QHeaderView::sectionClicked, controller_, [this](int column) {
+        if (auto sort = ticketSortColumnOf(column)) controller_->toggleSort(*sort);
+    });
+    connect(table_, &DvLiveTable::activated, this, &MaintenanceScreen::openTicket);
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) { openTicket(model_->rowId(index.row())); });
+    connect(board_, &TicketsBoard::opened, this, &MaintenanceScreen::openTicket);
+    connect(board_, &TicketsBoard::advanced, this, &MaintenanceScreen::advance);
+    connect(controller_, &MaintenanceListController::changed, this, &MaintenanceScreen::showState);
+    connect(model_, &LiveTableModelBase::refreshed, this, &MaintenanceScreen::showRows);
+    connect(model_, &LiveTableModelBase::stateChanged, this, &MaintenanceScreen::showRows);
+    showState();
+}
+
+MaintenanceScreen::~MaintenanceScreen() = default;
+
+MaintenanceScreen::Body MaintenanceScreen::showing() const { return Body(stack_->currentIndex()); }
+
+MaintenanceScreen::Main MaintenanceScreen::mainArea() const { return Main(main_->currentIndex()); }
+
+QPushButton* MaintenanceScreen::viewButton(int view) const { return qobject_cast<QPushButton*>(views_->button(view)); }
+
+QPushButton* MaintenanceScreen::statusButton(int status) const { return qobject_cast<QPushButton*>(statuses_->button(status)); }
+
+NewTicketDialog* MaintenanceScreen::openNewTicket() {
+    auto* dialog = new NewTicketDialog(services_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void MaintenanceScreen::openTicket(const QString& id) {
+    if (!id.isEmpty()) services_.navigator().go(QStringLiteral("/maintenance/") + id);
+}
+
+void MaintenanceScreen::advance(const QString& id, const QString& status) {
+    // Not awaited: a refused change leaves the card where it was.
+    (void)services_.get<MaintenanceRepository>().setStatus(id, status == ticket::kOpen ? ticket::kInProgress : ticket::kDone);
+}
+
+void MaintenanceScreen::showState() {
+    const MaintenanceListState& state = controller_->state();
+    model_->setFilter([state](const TicketRowData& r) { return ticketPassesFilters(r, state); });
+    model_->setOrder([state](const TicketRowData& a, const TicketRowData& b) { return ticketSortsBefore(a, b, state); });
+    // The header draws Qt's ascending order as a down arrow: the arrow here points up while ascending.
+    table_->view()->horizontalHeader()->setSortIndicator(ticketColumnOf(state.sortColumn),
+                                                          state.ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (search_->text() != state.query) search_->setText(state.query);
+    views_->button(int(state.view))->setChecked(true);
+    statuses_->button(int(state.status))->setChecked(true);
+    statusSegments_->setVisible(state.view == MaintenanceView::list);
+    priority_->setCurrentIndex(state.priority ? std::max(0, priority_->findData(*state.priority)) : 0);
+    clear_->setVisible(state.isFiltered());
+    showRows();
+}
+
+// After every new result or state: the body for the list's state, the board,
+// the property names and the footer.
+void MaintenanceScreen::showRows() {
+    if (!showQueryState(*rows_, hadRows_, stack_, Loading, Failed, error_)) return;
+    const auto& all = rows_->value();
+    stack_->setCurrentIndex(all->empty() ? NoTickets : Tickets);
+    rebuildPropertyOptions();
+    QHeaderView* header = table_->view()->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);  // a reset of the rows gives the default modes again
+
+    const MaintenanceListState& state = controller_->state();
+    const qint64 visible = model_->rowCount();
+    if (state.view == MaintenanceView::board) {
+        // The board leaves the status filter out.
+        const std::vector<TicketRowData> boardRows = applyFilterSort(*all, state.copyWith({.status = TicketStatusFilter::all}));
+        board_->setRows(boardRows, today_);
+        main_->setCurrentIndex(Board);
+        const qint64 onLanes = std::count_if(boardRows.begin(), boardRows.end(), [](const TicketRowData& r) { return r.status != ticket::kCancelled; });
+        footer_->setText(CurrentLanguage::catalogue().ticketsCount(onLanes));
+        return;
+    }
+    main_->setCurrentIndex(visible == 0 ? NoMatches : Table);
+    footer_->setText(state.isFiltered() ? QString::number(visible) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(all->size())
+                                        : CurrentLanguage::catalogue().ticketsCount(visible));
+}
+
+void MaintenanceScreen::rebuildPropertyOptions() {
+    std::set<QString> names;
+    for (const TicketRowData& r : rows_->value().value_or(std::vector<TicketRowData>{})) names.insert(r.propertyName);
+    QList<QPair<QString, QString>> items;
+    for (const QString& name : names) items.append({name, name});
+    fillFilterChoices(property_, items, controller_->state().property);
+}
+
+}  // namespace dv

@@ -1,0 +1,67 @@
+#include "features/maintenance/presentation/ticket_columns.h"
+
+#include "core/domain/money.h"
+#include "core/formatting/calendar_date.h"
+#include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
+#include "features/maintenance/presentation/ticket_labels.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/tokens/app_tokens.h"
+
+#include <QDateTime>
+
+namespace dv {
+
+std::optional<TicketSortColumn> ticketSortColumnOf(int column) {
+    switch (column) {
+    case 1: return TicketSortColumn::property;
+    case 2: return TicketSortColumn::priority;
+    case 3: return TicketSortColumn::status;
+    case 4: return TicketSortColumn::cost;
+    case 5: return TicketSortColumn::scheduled;
+    case 6: return TicketSortColumn::opened;
+    default: return std::nullopt;
+    }
+}
+
+int ticketColumnOf(TicketSortColumn sort) {
+    for (int c = 1; c < 7; ++c)
+        if (ticketSortColumnOf(c) == sort) return c;
+    return 6;
+}
+
+std::vector<TableColumn<TicketRowData>> ticketColumns(const QString& todayIso) {
+    using Row = TicketRowData;
+    auto muted = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().textMuted; };
+    return {
+        {.headerAr = QStringLiteral("الطلب"), .headerEn = QStringLiteral("Ticket"),
+         .text = [](const Row& r) { return r.title; },
+         .subText = [](const Row& r) { return r.contractorName.value_or(QString()); }},
+        {.headerAr = QStringLiteral("العقار — الوحدة"), .headerEn = QStringLiteral("Property — Unit"),
+         .text = [](const Row& r) { return ticketLocation(r); }, .color = muted, .width = 190},
+        {.headerAr = QStringLiteral("الأولوية"), .headerEn = QStringLiteral("Priority"),
+         .text = [](const Row& r) { return ticketPriorityLabel(r.priority); }, .color = muted,
+         .dot = [](const Row& r) -> std::optional<QColor> { return ticketPriorityColor(r.priority); }, .width = 110},
+        {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
+         .text = [](const Row& r) { return ticketStatusLabel(r.status); },
+         .pill = [](const Row& r) -> std::optional<DvPillTone> { return ticketStatusTone(r.status); }, .width = 120},
+        {.headerAr = QStringLiteral("التكلفة"), .headerEn = QStringLiteral("Cost"),
+         .text = [](const Row& r) { return r.costMinor ? formatMoneyPlain(Money(*r.costMinor)) : QStringLiteral("—"); },
+         .align = Qt::AlignTrailing,
+         .color = [](const Row& r) -> std::optional<QColor> {
+             return r.costMinor ? DvTheme::tokens().expenseAccent : DvTheme::tokens().textSubtle;
+         },
+         .semiBold = true, .width = 100},
+        {.headerAr = QStringLiteral("موعد التنفيذ"), .headerEn = QStringLiteral("Scheduled for"),
+         .text = [](const Row& r) { return r.scheduledOn ? shortDateCell(*r.scheduledOn) : QStringLiteral("—"); },
+         .color = [todayIso](const Row& r) -> std::optional<QColor> {
+             return r.isOverdueScheduled(todayIso) ? DvTheme::tokens().danger : DvTheme::tokens().textMuted;
+         },
+         .width = 190},
+        {.headerAr = QStringLiteral("تاريخ الطلب"), .headerEn = QStringLiteral("Requested on"),
+         .text = [](const Row& r) { return shortDateCell(formatIsoDate(QDateTime::fromMSecsSinceEpoch(r.openedAt).date())); },
+         .color = muted, .width = 190},
+    };
+}
+
+}  // namespace dv

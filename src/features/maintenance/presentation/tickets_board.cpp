@@ -1,0 +1,175 @@
+#include "features/maintenance/presentation/tickets_board.h"
+
+#include "core/domain/money.h"
+#include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
+#include "features/maintenance/domain/ticket_codes.h"
+#include "features/maintenance/presentation/ticket_labels.h"
+#include "l10n/bi_text.h"
+#include "ui/components/start_label.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/tokens/app_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace dv {
+namespace {
+
+const QString kLanes[3] = {ticket::kOpen, ticket::kInProgress, ticket::kDone};
+
+// The lane's coloured dot.
+class LaneDot final : public QWidget {
+public:
+    explicit LaneDot(const QString& status) : status_(status) { setFixedSize(10, 10); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(pillColors(ticketStatusTone(status_), DvTheme::tokens()).strong);
+        p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QString status_;
+};
+
+QLabel* iconLabel(DvIcon icon, const QColor& color) {
+    auto* l = new QLabel;
+    l->setPixmap(dvIcon(icon, color, 14).pixmap(14, 14));
+    return l;
+}
+
+}  // namespace
+
+TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidget* parent) : QFrame(parent), row_(row) {
+    setProperty("dvCard", true);
+    setCursor(Qt::PointingHandCursor);
+    const AppColorTokens& t = DvTheme::tokens();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+
+    auto* head = new QHBoxLayout;
+    auto* title = startLabel(row.title, DvTextStyle::LabelLarge);
+    title->setWordWrap(true);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);  // at most two lines
+    head->addWidget(title, 1, Qt::AlignTop);
+    if (row.status == ticket::kOpen || row.status == ticket::kInProgress) {
+        const bool open = row.status == ticket::kOpen;
+        action_ = new QToolButton;
+        action_->setAutoRaise(true);
+        action_->setIcon(dvIcon(open ? DvIcon::Play : DvIcon::Check, t.primary, 18));
+        action_->setToolTip(open ? bi(QStringLiteral("بدء التنفيذ"), QStringLiteral("Start work"))
+                                 : bi(QStringLiteral("إكمال"), QStringLiteral("Mark completed")));
+        connect(action_, &QToolButton::clicked, this, [this] { emit advanced(row_.id, row_.status); });
+        head->addWidget(action_, 0, Qt::AlignTop);
+    }
+    column->addLayout(head);
+    column->addWidget(startLabel(ticketLocation(row), DvTextStyle::BodySmall, QStringLiteral("subtle")));
+
+    auto* chips = new QHBoxLayout;
+    chips->addWidget(new TicketPriorityChip(row.priority));
+    chips->addStretch();
+    if (row.costMinor) {
+        auto* cost = new QLabel(formatMoneyPlain(Money(*row.costMinor)));
+        setTextStyle(cost, DvTextStyle::BodySmall);
+        cost->setProperty("dvTone", QStringLiteral("expense"));
+        chips->addWidget(cost);
+    }
+    column->addLayout(chips);
+
+    if (row.scheduledOn) {
+        const bool late = row.isOverdueScheduled(todayIso);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(iconLabel(DvIcon::CalendarEvent, late ? t.danger : t.textSubtle));
+        scheduled_ = startLabel(shortDateCell(*row.scheduledOn), DvTextStyle::BodySmall, late ? QStringLiteral("danger") : QStringLiteral("subtle"));
+        if (late) {
+            QFont f = scheduled_->font();
+            f.setWeight(QFont::DemiBold);
+            scheduled_->setFont(f);
+        }
+        line->addWidget(scheduled_, 1);
+        column->addLayout(line);
+    }
+}
+
+void TicketCard::mouseReleaseEvent(QMouseEvent* e) {
+    QFrame::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit opened(row_.id);
+}
+
+TicketLane::TicketLane(const QString& status, QWidget* parent) : QFrame(parent), status_(status) {
+    setProperty("dvPanel", true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(10);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(new LaneDot(status));
+    head->addWidget(startLabel(ticketStatusLabel(status), DvTextStyle::LabelLarge), 1);
+    count_ = new QLabel(QStringLiteral("0"));
+    setTextStyle(count_, DvTextStyle::BodySmall);
+    count_->setProperty("dvTone", QStringLiteral("subtle"));
+    head->addWidget(count_);
+    outer->addLayout(head);
+
+    auto* content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+    empty_ = new QLabel(bi(QStringLiteral("لا شيء هنا"), QStringLiteral("Nothing here")));
+    empty_->setAlignment(Qt::AlignCenter);
+    setTextStyle(empty_, DvTextStyle::BodySmall);
+    empty_->setProperty("dvTone", QStringLiteral("subtle"));
+    column_->addWidget(empty_);
+    column_->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+}
+
+void TicketLane::setCards(const std::vector<TicketCard*>& cards) {
+    for (TicketCard* c : cards_) c->deleteLater();
+    cards_ = cards;
+    for (std::size_t i = 0; i < cards_.size(); ++i) column_->insertWidget(int(i) + 1, cards_[i]);
+    count_->setText(QString::number(cards_.size()));
+    empty_->setVisible(cards_.empty());
+}
+
+TicketsBoard::TicketsBoard(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    for (int i = 0; i < 3; ++i) {
+        lanes_[i] = new TicketLane(kLanes[i]);
+        row->addWidget(lanes_[i], 1);
+    }
+}
+
+void TicketsBoard::setRows(const std::vector<TicketRowData>& rows, const QString& todayIso) {
+    for (int i = 0; i < 3; ++i) {
+        std::vector<TicketCard*> cards;
+        for (const TicketRowData& r : rows) {
+            if (r.status != kLanes[i]) continue;
+            auto* card = new TicketCard(r, todayIso);
+            connect(card, &TicketCard::opened, this, &TicketsBoard::opened);
+            connect(card, &TicketCard::advanced, this, &TicketsBoard::advanced);
+            cards.push_back(card);
+        }
+        lanes_[i]->setCards(cards);
+    }
+}
+
+}  // namespace dv

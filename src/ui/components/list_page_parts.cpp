@@ -1,0 +1,96 @@
+#include "ui/components/list_page_parts.h"
+
+#include "core/db/live_query.h"
+#include "l10n/bi_text.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/theme/text_styles.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QStackedLayout>
+
+namespace dv {
+
+QLineEdit* makeSearchField(const QString& hint, int width) {
+    auto* search = new QLineEdit;
+    search->setFixedWidth(width);
+    search->setPlaceholderText(hint);
+    search->addAction(dvIcon(DvIcon::Search, search->palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    return search;
+}
+
+QPushButton* makeClearFiltersButton() {
+    auto* clear = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    clear->setIcon(dvIcon(DvIcon::FilterOff, clear->palette().color(QPalette::PlaceholderText), 16));
+    clear->setProperty("dvButton", QStringLiteral("text"));
+    return clear;
+}
+
+QComboBox* makeFilterCombo(const QString& label, int width) {
+    auto* box = new QComboBox;
+    box->setFixedWidth(width);
+    box->setToolTip(label);
+    return box;
+}
+
+QHBoxLayout* makeToolbar(const QList<QWidget*>& controls) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (QWidget* w : controls) row->addWidget(w);
+    row->addStretch();
+    return row;
+}
+
+QLabel* makeCountLine() {
+    auto* line = new QLabel;
+    setTextStyle(line, DvTextStyle::BodySmall);
+    line->setProperty("dvTone", QStringLiteral("subtle"));
+    return line;
+}
+
+QWidget* makeListColumn(QWidget* figures, QHBoxLayout* toolbar, QWidget* main, QWidget* countLine) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(figures);
+    column->addSpacing(12);
+    column->addLayout(toolbar);
+    column->addSpacing(12);
+    column->addWidget(main, 1);
+    column->addSpacing(8);
+    column->addWidget(countLine);
+    return page;
+}
+
+QPushButton* makeAddButton(const QString& text) {
+    auto* b = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), text);
+    b->setProperty("dvButton", QStringLiteral("filled"));
+    return b;
+}
+
+void fillFilterChoices(QComboBox* box, const QList<QPair<QString, QString>>& items, const std::optional<QString>& chosen) {
+    QSignalBlocker block(box);
+    box->clear();
+    box->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
+    for (const auto& [label, value] : items) box->addItem(label, value);
+    box->setCurrentIndex(chosen ? std::max(0, box->findData(*chosen)) : 0);
+}
+
+bool showQueryState(const LiveQueryBase& query, bool& hadData, QStackedLayout* body, int loadingPage, int failedPage,
+                    QLabel* error) {
+    if (query.state() == LiveQueryBase::State::Error) {
+        error->setText(query.failure() ? query.failure()->code() : QString());
+        body->setCurrentIndex(failedPage);
+        return false;
+    }
+    hadData = hadData || query.state() == LiveQueryBase::State::Data;
+    if (!hadData) body->setCurrentIndex(loadingPage);
+    return hadData;
+}
+
+}  // namespace dv

@@ -1,0 +1,209 @@
+// The expenses section on the feature seam: the ledger page, its figures and
+// panel, the new-expense dialog and the delete confirmation.
+#include "core/db/app_database.h"
+#include "features/expenses/application/expenses_list_controller.h"
+#include "features/expenses/expenses_feature.h"
+#include "features/expenses/presentation/expense_breakdown_panel.h"
+#include "features/expenses/presentation/expense_summary_cards.h"
+#include "features/expenses/presentation/expenses_screen.h"
+#include "features/expenses/presentation/new_expense_dialog.h"
+#include "l10n/bi_text.h"
+#include "support/fixtures/expense_fixtures.h"
+#include "support/fixtures/feature_fixture.h"
+#include "ui/components/dv_dual_date_picker.h"
+#include "ui/components/dv_figure_card.h"
+#include "ui/components/dv_snack_bar.h"
+#include "ui/form/amount_field.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/live_table_model_base.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+class ExpensesScreensTest : public ::testing::Test {
+protected:
+    ExpensesScreensTest() {
+        CurrentLanguage::set(QStringLiteral("en"));
+        f.add(registerExpensesFeature);
+    }
+    ~ExpensesScreensTest() override { CurrentLanguage::set(QStringLiteral("ar")); }
+
+    AppDatabase& db() { return f.database(); }
+    std::int64_t scalar(const QString& sql) { return f.data.owned()->scalar(sql, {}); }
+
+    ExpensesScreen* page(const QString& location = QStringLiteral("/expenses")) {
+        auto* screen = dynamic_cast<ExpensesScreen*>(f.show(f.open(location)));
+        EXPECT_NE(screen, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() != ExpensesScreen::Loading; }, 5000));
+        return screen;
+    }
+    QString cell(ExpensesScreen* s, int row, int column) { return s->table()->view()->model()->index(row, column).data().toString(); }
+    QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
+
+    FeatureFixture f;
+};
+
+TEST_F(ExpensesScreensTest, WithoutExpensesOnlyTheEmptyStateShows) {
+    ExpensesScreen* s = page();
+    EXPECT_EQ(s->showing(), ExpensesScreen::NoExpenses);
+    EXPECT_FALSE(s->cards()->isVisibleTo(s));
+    EXPECT_FALSE(s->panel()->isVisibleTo(s));
+    EXPECT_FALSE(s->searchField()->isVisibleTo(s));
+}
+
+TEST_F(ExpensesScreensTest, AFilterMatchingNoneKeepsCardsToolbarAndPanel) {
+    for (int i = 0; i < 3; ++i)
+        addExpenseRow(db(), {.id = QStringLiteral("e%1").arg(i), .expenseDate = QStringLiteral("2026-03-01"), .amountMinor = 1000 * (i + 1),
+                             .payee = QStringLiteral("Payee %1").arg(i)});
+    ExpensesScreen* s = page();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    EXPECT_EQ(s->countLine()->text(), QStringLiteral("3 expenses"));
+    QTest::keyClicks(s->searchField(), QStringLiteral("nothing like it"));
+    EXPECT_EQ(s->table()->showing(), DvLiveTable::Showing::NoMatches);
+    EXPECT_EQ(s->countLine()->text(), QStringLiteral("0 of 3"));
+    EXPECT_TRUE(s->cards()->isVisibleTo(s));
+    EXPECT_TRUE(s->panel()->isVisibleTo(s));
+    EXPECT_TRUE(s->clearButton()->isVisibleTo(s));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->panel()->payeeCard()->labels().size() == 3; }, 5000));
+    s->clearButton()->click();
+    EXPECT_EQ(s->searchField()->text(), QString());
+    EXPECT_EQ(s->countLine()->text(), QStringLiteral("3 expenses"));
+}
+
+TEST_F(ExpensesScreensTest, TheFifteenPercentButtonWritesTheVatWithoutCommas) {
+    ExpensesScreen* s = page();
+    NewExpenseDialog* d = s->openNewExpense();
+    const std::pair<const char*, const char*> cases[] = {
+        {"123.45", "18.52"}, {"100", "15.00"}, {"0.10", "0.02"}, {"0.03", "0.00"}, {"10000", "1500.00"}};
+    for (const auto& [amount, vat] : cases) {
+        d->amountField()->setText(QString::fromLatin1(amount));
+        d->vatButton()->click();
+        EXPECT_EQ(d->vatField()->text(), QString::fromLatin1(vat)) << amount;
+    }
+    d->amountField()->setText(QStringLiteral("abc"));
+    d->vatButton()->click();
+    EXPECT_EQ(d->vatField()->text(), QStringLiteral("1500.00")) << "an unreadable amount changes nothing";
+    d->reject();
+}
+
+TEST_F(ExpensesScreensTest, AZeroAmountShowsTheCodeAndKeepsTheDialog) {
+    ExpensesScreen* s = page();
+    NewExpenseDialog* d = s->openNewExpense();
+    QPointer<NewExpenseDialog> open = d;
+    d->confirmButton()->click();
+    EXPECT_EQ(d->fieldError(QStringLiteral("description"))->text(), QStringLiteral("This field is required"));
+    EXPECT_EQ(d->fieldError(QStringLiteral("amount"))->text(), QStringLiteral("This field is required"));
+    d->descriptionField()->setText(QStringLiteral("Paint"));
+    d->amountField()->setText(QStringLiteral("0"));
+    d->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->isVisibleTo(d); }, 5000));
+    EXPECT_EQ(d->formError()->text(), QStringLiteral("DVR-1001"));
+    EXPECT_FALSE(open.isNull());
+    EXPECT_TRUE(d->confirmButton()->isEnabled());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses")), 0);
+    d->reject();
+}
+
+TEST_F(ExpensesScreensTest, ScopeUnitStoresTheUnitAndItsPropertyAndTheRowNamesBoth) {
+    const ExpenseSite site = writeExpenseSite(db(), QStringLiteral("a"), QStringLiteral("Nada Tower"), QStringLiteral("Flat 1"));
+    ExpensesScreen* s = page();
+    NewExpenseDialog* d = s->openNewExpense();
+    QPointer<NewExpenseDialog> open = d;
+    ASSERT_TRUE(NewExpenseDialog::choose(d->scopeField(), QStringLiteral("node")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewExpenseDialog::choose(d->unitField(), site.unitId); }, 5000));
+    EXPECT_EQ(d->unitField()->currentText(), QStringLiteral("Nada Tower — Flat 1"));
+    // Another scope forgets the unit; the property is then required.
+    ASSERT_TRUE(NewExpenseDialog::choose(d->scopeField(), QStringLiteral("property")));
+    d->descriptionField()->setText(QStringLiteral("Plumbing"));
+    d->amountField()->setText(QStringLiteral("250"));
+    d->confirmButton()->click();
+    EXPECT_EQ(d->fieldError(QStringLiteral("property"))->text(), QStringLiteral("This field is required"));
+    ASSERT_TRUE(NewExpenseDialog::choose(d->scopeField(), QStringLiteral("node")));
+    EXPECT_EQ(d->unitField()->currentIndex(), -1);
+    ASSERT_TRUE(NewExpenseDialog::choose(d->unitField(), site.unitId));
+    d->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses WHERE scope = 'node' AND node_id = 'exp-unit-a' "
+                                    "AND property_id = 'exp-prop-a' AND vat_amount_minor IS NULL AND payee IS NULL")),
+              1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    EXPECT_EQ(cell(s, 0, 3), QStringLiteral("Nada Tower — Flat 1"));
+    EXPECT_EQ(cell(s, 0, 5), QStringLiteral("250.00"));
+}
+
+TEST_F(ExpensesScreensTest, HighlightJumpsToTheTwentiethRowAndMarksIt) {
+    // 40 expenses on 40 days; the newest first, so index 19 is day 20.
+    for (int i = 0; i < 40; ++i)
+        addExpenseRow(db(), {.id = QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0')),
+                             .expenseDate = QDate(2025, 12, 1).addDays(i).toString(Qt::ISODate), .amountMinor = 100});
+    addExpenseRow(db(), {.id = QStringLiteral("gone"), .expenseDate = QStringLiteral("2026-01-01"), .amountMinor = 1, .deletedAt = 5});
+    ExpensesScreen* s = page(QStringLiteral("/expenses?highlight=e20"));
+    QScrollBar* bar = s->table()->view()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->markedId() == QStringLiteral("e20"); }, 5000));
+    EXPECT_EQ(s->table()->model()->rowOfId(QStringLiteral("e20")), 19);
+    EXPECT_EQ(bar->value(), 697);
+
+    ExpensesScreen* hidden = page(QStringLiteral("/expenses?highlight=gone"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hidden->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(hidden->table()->markedId(), QString());
+    EXPECT_EQ(hidden->table()->view()->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ExpensesScreensTest, CardsShowTheMonthTheChangeAndTheTopCategoryAndPayee) {
+    // The fixture's today is 1 March 2026: February spent as much as March.
+    addExpenseRow(db(), {.id = QStringLiteral("feb"), .expenseDate = QStringLiteral("2026-02-10"), .amountMinor = 10000,
+                         .categoryId = QStringLiteral("ec-utilities")});
+    addExpenseRow(db(), {.id = QStringLiteral("mar"), .expenseDate = QStringLiteral("2026-03-01"), .amountMinor = 8000, .vatAmountMinor = 2000,
+                         .categoryId = QStringLiteral("ec-cleaning"), .payee = QStringLiteral("Clean Co")});
+    ExpensesScreen* s = page();
+    ExpenseSummaryCards* cards = s->cards();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->card(0)->isVisibleTo(s) && !cards->card(3)->figure()->text().startsWith(u'—'); }, 5000));
+    EXPECT_EQ(cards->card(0)->detail()->text(), QStringLiteral("▲ +0% vs February"));
+    EXPECT_EQ(cards->card(0)->detail()->property("dvTone").toString(), QStringLiteral("success"));
+    EXPECT_EQ(cards->card(2)->figure()->text(), QStringLiteral("Cleaning"));
+    EXPECT_EQ(cards->card(3)->figure()->text(), QStringLiteral("Clean Co"));
+    EXPECT_EQ(s->panel()->categoryCard()->labels(), QStringList{QStringLiteral("Cleaning")});
+
+    CurrentLanguage::set(QStringLiteral("ar"));
+    EXPECT_EQ(monthChangeText(-12, QStringLiteral("2026-02")), QStringLiteral("▼ \u200F-12% عن فبراير"));
+    EXPECT_EQ(CurrentLanguage::catalogue().expenseOpsCount(3), QStringLiteral("3 عمليات"));
+    CurrentLanguage::set(QStringLiteral("en"));
+    EXPECT_EQ(CurrentLanguage::catalogue().expenseOpsCount(0), QStringLiteral("No transactions"));
+}
+
+TEST_F(ExpensesScreensTest, DeletingAsksFirstAndSaysSo) {
+    addExpenseRow(db(), {.id = QStringLiteral("e1"), .expenseDate = QStringLiteral("2026-03-01"), .amountMinor = 500,
+                         .description = QStringLiteral("Keys"), .maintenanceTicketId = QStringLiteral("t1")});
+    ExpensesScreen* s = page();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    EXPECT_EQ(s->table()->view()->model()->index(0, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("Linked to a maintenance ticket"));
+    QPointer<QMessageBox> box = s->confirmDelete(QStringLiteral("e1"));
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(box->text(), QStringLiteral("\"Keys\" will be removed from the records. To correct: delete, then re-enter it properly."));
+    box->reject();
+    QTest::qWait(20);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses WHERE deleted_at IS NULL")), 1);
+    box = s->confirmDelete(QStringLiteral("e1"));
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == QStringLiteral("Delete")) b->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Expense deleted"); }, 5000));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses WHERE deleted_at IS NULL")), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->showing() == ExpensesScreen::NoExpenses; }, 5000));
+}
+
+}  // namespace

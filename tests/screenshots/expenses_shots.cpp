@@ -1,0 +1,94 @@
+#include "screenshot_registry.h"
+#include "shot_context.h"
+#include "shot_settle.h"
+
+#include "app/scope/app_scope.h"
+#include "features/expenses/presentation/expense_breakdown_panel.h"
+#include "features/expenses/presentation/expenses_screen.h"
+#include "features/expenses/presentation/new_expense_dialog.h"
+#include "features/seam/route_match.h"
+#include "support/fixtures/expense_fixtures.h"
+#include "ui/table/dv_live_table.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace dv;
+using namespace dv::shots;
+
+namespace {
+
+// A month of an office's spending: utilities, cleaning, a maintenance cost
+// and last month's bills for the change line (today is 14 December 2026).
+void seedLedger(AppDatabase& db) {
+    using namespace dv::test;
+    const ExpenseSite tower = writeExpenseSite(db, QStringLiteral("t"), QStringLiteral("برج الريان"), QStringLiteral("شقة 4"));
+    const ExpenseSite villas = writeExpenseSite(db, QStringLiteral("v"), QStringLiteral("فلل النخيل"), QStringLiteral("فيلا 2"));
+    struct Line {
+        const char* id;
+        const char* date;
+        std::int64_t amount;
+        std::optional<std::int64_t> vat;
+        const char* category;
+        QString description;
+        std::optional<QString> payee;
+        int site;  // 0 none, 1 tower, 2 tower's unit, 3 villas
+        bool linked;
+    };
+    const Line lines[] = {
+        {"x1", "2026-12-01", 185000, 27750, "ec-utilities", QStringLiteral("فاتورة الكهرباء — ديسمبر"), QStringLiteral("الشركة السعودية للكهرباء"), 1, false},
+        {"x2", "2026-12-07", 45000, std::nullopt, "ec-cleaning", QStringLiteral("تنظيف الدرج والمداخل"), QStringLiteral("مؤسسة النقاء"), 1, false},
+        {"x3", "2026-12-09", 150000, std::nullopt, "ec-maintenance", QStringLiteral("تسريب مياه في المطبخ"), std::nullopt, 2, true},
+        {"x4", "2026-12-12", 32000, 4800, "ec-misc", QStringLiteral("أدوات مكتبية"), QStringLiteral("مكتبة جرير"), 0, false},
+        {"x5", "2026-11-20", 210000, 31500, "ec-utilities", QStringLiteral("فاتورة الكهرباء — نوفمبر"), QStringLiteral("الشركة السعودية للكهرباء"), 1, false},
+        {"x6", "2026-11-11", 90000, std::nullopt, "ec-insurance", QStringLiteral("تأمين المبنى"), QStringLiteral("التعاونية"), 3, false},
+        {"x7", "2026-10-15", 60000, std::nullopt, "ec-taxes", QStringLiteral("رسوم البلدية"), std::nullopt, 3, false},
+    };
+    for (const Line& l : lines) {
+        ExpenseRowSpec r{.id = QString::fromLatin1(l.id), .expenseDate = QString::fromLatin1(l.date), .amountMinor = l.amount,
+                         .vatAmountMinor = l.vat, .categoryId = QString::fromLatin1(l.category), .description = l.description};
+        r.payee = l.payee;
+        if (l.site == 1) { r.scope = QStringLiteral("property"); r.propertyId = tower.propertyId; }
+        if (l.site == 2) { r.scope = QStringLiteral("node"); r.propertyId = tower.propertyId; r.nodeId = tower.unitId; }
+        if (l.site == 3) { r.scope = QStringLiteral("property"); r.propertyId = villas.propertyId; }
+        if (l.linked) r.maintenanceTicketId = QStringLiteral("ticket");
+        addExpenseRow(db, r);
+    }
+}
+
+// Holds the route the page was built with: a PageContext only refers to it.
+struct PageShot final : QWidget {
+    PageShot(AppScope& app, const QString& location) : match(matchLocation(location)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new ExpensesScreen(PageContext{match, app});
+        layout->addWidget(page);
+    }
+    RouteMatch match;
+    ExpensesScreen* page;
+};
+
+
+}  // namespace
+
+DV_SCREENSHOT("expenses.list", [](ShotContext& c) {
+    seedLedger(c.app().database());
+    auto* shot = new PageShot(c.app(), QStringLiteral("/expenses?highlight=x3"));
+    return settled(shot, {1280, 800}, [shot] {
+        return shot->page->table()->showing() == DvLiveTable::Showing::Rows && !shot->page->panel()->payeeCard()->labels().isEmpty();
+    });
+});
+
+DV_SCREENSHOT("expenses.empty", [](ShotContext& c) {
+    auto* shot = new PageShot(c.app(), QStringLiteral("/expenses"));
+    return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == ExpensesScreen::NoExpenses; });
+});
+
+DV_SCREENSHOT("expenses.new_dialog", [](ShotContext& c) {
+    seedLedger(c.app().database());
+    auto* dialog = new NewExpenseDialog(c.app());
+    NewExpenseDialog::choose(dialog->scopeField(), QStringLiteral("node"));
+    dialog->descriptionField()->setText(QStringLiteral("صيانة المكيف"));
+    return settled(inPage(dialog), {760, 720}, [dialog] { return dialog->unitField()->count() > 0; });
+}, QSize{760, 720});

@@ -1,0 +1,100 @@
+#include "screenshot_registry.h"
+#include "shot_context.h"
+#include "shot_settle.h"
+
+#include "app/scope/app_scope.h"
+#include "features/maintenance/application/maintenance_list_controller.h"
+#include "features/maintenance/presentation/maintenance_screen.h"
+#include "features/maintenance/presentation/new_ticket_dialog.h"
+#include "features/maintenance/presentation/ticket_detail_screen.h"
+#include "features/maintenance/presentation/ticket_tabs.h"
+#include "features/maintenance/presentation/tickets_board.h"
+#include "features/seam/route_match.h"
+#include "support/fixtures/expense_fixtures.h"
+#include "ui/table/dv_live_table.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace dv;
+using namespace dv::shots;
+
+namespace {
+
+// An office's requests on two buildings, in every status and priority (today
+// is 14 December 2026; one ticket is past its date). Gives the busiest one.
+QString seedTickets(AppDatabase& db) {
+    using namespace dv::test;
+    const ExpenseSite tower = writeExpenseSite(db, QStringLiteral("t"), QStringLiteral("برج الريان"), QStringLiteral("شقة 4"));
+    const ExpenseSite villas = writeExpenseSite(db, QStringLiteral("v"), QStringLiteral("فلل النخيل"), QStringLiteral("فيلا 2"));
+    const std::int64_t day = 86400000;
+    const std::int64_t dec1 = 1796083200000;  // 2026-12-01 UTC
+    addTicketWithEvents(db, {.id = QStringLiteral("k1"), .propertyId = tower.propertyId, .nodeId = tower.unitId,
+                             .title = QStringLiteral("تسريب مياه في المطبخ"), .description = QStringLiteral("تسريب تحت المغسلة يزداد ليلًا."),
+                             .priority = QStringLiteral("urgent"), .status = QStringLiteral("in_progress"),
+                             .contractorName = QStringLiteral("مؤسسة السباك الماهر"), .costMinor = 150000,
+                             .contractorPhone = QStringLiteral("0551234567"), .scheduledOn = QStringLiteral("2026-12-10"),
+                             .openedAt = dec1 + 2 * day},
+                        {{.eventType = QStringLiteral("created"), .occurredAt = dec1 + 2 * day},
+                         {.eventType = QStringLiteral("status_change"), .note = QStringLiteral("in_progress"), .occurredAt = dec1 + 3 * day},
+                         {.eventType = QStringLiteral("cost_change"), .note = QStringLiteral("150000"), .occurredAt = dec1 + 4 * day},
+                         {.eventType = QStringLiteral("note"), .note = QStringLiteral("طلب الفني قطعة غيار، الموعد بعد وصولها."),
+                          .occurredAt = dec1 + 5 * day}});
+    addTicketWithEvents(db, {.id = QStringLiteral("k2"), .propertyId = tower.propertyId, .title = QStringLiteral("إنارة الممر الأرضي"),
+                             .priority = QStringLiteral("low"), .scheduledOn = QStringLiteral("2026-12-20"), .openedAt = dec1 + 6 * day});
+    addTicketWithEvents(db, {.id = QStringLiteral("k3"), .propertyId = villas.propertyId, .nodeId = villas.unitId,
+                             .title = QStringLiteral("صيانة المكيف المركزي"), .priority = QStringLiteral("high"),
+                             .contractorName = QStringLiteral("شركة التبريد الحديثة"), .openedAt = dec1 + 8 * day});
+    addTicketWithEvents(db, {.id = QStringLiteral("k4"), .propertyId = villas.propertyId, .title = QStringLiteral("دهان الواجهة"),
+                             .status = QStringLiteral("done"), .costMinor = 480000, .openedAt = dec1 - 20 * day, .closedAt = dec1 + day});
+    addTicketWithEvents(db, {.id = QStringLiteral("k5"), .propertyId = tower.propertyId, .title = QStringLiteral("تغيير قفل الباب"),
+                             .status = QStringLiteral("cancelled"), .openedAt = dec1 - 10 * day, .closedAt = dec1});
+    return QStringLiteral("k1");
+}
+
+// Holds the route the page was built with: a PageContext only refers to it.
+template <typename Screen>
+struct PageShot final : QWidget {
+    PageShot(AppScope& app, const QString& location) : match(matchLocation(location)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new Screen(PageContext{match, app});
+        layout->addWidget(page);
+    }
+    RouteMatch match;
+    Screen* page;
+};
+
+QWidget* list(ShotContext& c, MaintenanceView view) {
+    seedTickets(c.app().database());
+    auto* shot = new PageShot<MaintenanceScreen>(c.app(), QStringLiteral("/maintenance"));
+    shot->page->controller()->setView(view);
+    return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == MaintenanceScreen::Tickets; });
+}
+
+QWidget* ticketPage(ShotContext& c, const QString& query) {
+    const QString id = seedTickets(c.app().database());
+    auto* shot = new PageShot<TicketDetailScreen>(c.app(), QStringLiteral("/maintenance/") + id + query);
+    return settled(shot, {1280, 800}, [shot] { return shot->page->hasTicket() && shot->page->timeline()->texts().size() == 4; });
+}
+
+}  // namespace
+
+DV_SCREENSHOT("maintenance.board", [](ShotContext& c) { return list(c, MaintenanceView::board); });
+DV_SCREENSHOT("maintenance.table", [](ShotContext& c) { return list(c, MaintenanceView::list); });
+DV_SCREENSHOT("maintenance.ticket", [](ShotContext& c) { return ticketPage(c, QString()); });
+DV_SCREENSHOT("maintenance.ticket_timeline", [](ShotContext& c) { return ticketPage(c, QStringLiteral("?tab=timeline")); });
+
+DV_SCREENSHOT("maintenance.new_dialog", [](ShotContext& c) {
+    seedTickets(c.app().database());
+    auto* dialog = new NewTicketDialog(c.app());
+    dialog->titleField()->setText(QStringLiteral("تسريب مياه في المطبخ"));
+    auto* page = new QWidget;
+    page->setProperty("dvSurface", QStringLiteral("background"));
+    dialog->setParent(page);
+    dialog->setWindowFlags(Qt::Widget);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(dialog, 0, Qt::AlignCenter);
+    return settled(page, {760, 720}, [dialog] { return dialog->propertyField()->count() > 0; });
+}, QSize{760, 720});
