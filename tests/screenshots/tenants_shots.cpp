@@ -7,7 +7,7 @@
 #include "core/db/tables/app_database_tables.h"
 #include "features/seam/route_match.h"
 #include "features/statements/presentation/statement_dialog.h"
-#include "features/tenants/presentation/tenants_table_skeleton.h"
+#include "ui/table/dv_table_skeleton.h"
 #include "features/tenants/presentation/tenant_detail_screen.h"
 #include "features/tenants/presentation/new_tenant_dialog.h"
 #include "features/tenants/presentation/tenant_edit_dialog.h"
@@ -114,7 +114,7 @@ DV_SCREENSHOT("tenants.list", [](ShotContext& c) {
 });
 
 DV_SCREENSHOT("tenants.table_skeleton", [](ShotContext&) {
-    return static_cast<QWidget*>(new TenantsTableSkeleton);
+    return static_cast<QWidget*>(new DvTableSkeleton);
 }, QSize{720, 360});
 
 DV_SCREENSHOT("tenants.detail_overview", [](ShotContext& c) { return detail(c, TenantDetailScreen::Overview); });

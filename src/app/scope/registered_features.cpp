@@ -1,6 +1,7 @@
 #include "app/scope/registered_features.h"
 
 #include "features/comms/comms_feature.h"
+#include "features/contracts/contracts_feature.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/onboarding/onboarding_feature.h"
 #include "features/search/search_feature.h"
@@ -16,6 +17,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerCustomFieldsFeature(r);
     registerCommsFeature(r);
     registerSearchFeature(r);
+    registerContractsFeature(r);
 }
 
 }  // namespace dv

@@ -3,6 +3,7 @@
 #include "ui/components/dv_pill.h"
 #include "ui/icons/dv_icons.h"
 
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
@@ -36,6 +37,7 @@ struct TableColumn {
     std::function<std::optional<DvIcon>(const Row&)> icon{};      // set: an icon before the text
     std::function<QString(const Row&)> avatar{};                   // set: a round avatar with this text first
     std::function<QString(const Row&)> subText{};                  // set and not empty: a second line
+    std::function<std::optional<QColor>(const Row&)> foreground{};  // set: the text in this colour (a theme token)
     int width = 0;                                                  // 0: share the rest
 };
 

@@ -90,6 +90,11 @@ QString AppTheme::styleSheet(qreal s) const {
                "QPushButton[dvButton=\"text\"]:hover { background: %4; }\n")
                .arg(c(t.border), c(t.textPrimary), px(13, s), c(t.primarySoft), c(t.textSubtle), c(t.primary),
                     c(t.onPrimary), c(t.textMuted));
+    // A destructive action (dvTone "danger"): outlined in red, or filled red.
+    css += QStringLiteral("QPushButton[dvTone=\"danger\"] { color: %1; border-color: %1; }\n"
+                          "QPushButton[dvButton=\"filled\"][dvTone=\"danger\"] { background: %1; color: %2; }\n"
+                          "QPushButton[dvButton=\"filled\"][dvTone=\"danger\"]:disabled { background: %3; color: %4; }\n")
+               .arg(c(t.danger), c(t.onPrimary), c(t.border), c(t.textSubtle));
     // Keyboard focus: a 2-wide outline in `primary` (inside a filled button, whose
     // fill is already `primary`, a ring in `onPrimary`); padding gives back the width.
     css += QStringLiteral(

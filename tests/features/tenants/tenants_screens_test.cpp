@@ -40,7 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include "ui/components/dv_avatar.h"
-#include "features/tenants/presentation/tenants_table_skeleton.h"
+#include "ui/table/dv_table_skeleton.h"
 #include "ui/table/table_column.h"
 #include <QPromise>
 #include <QLabel>
@@ -354,7 +354,7 @@ TEST_F(TenantsScreensTest, RowsAndThePageShowTheAvatarAndTheIdentityNumber) {
     const QString person = seedTenant(db(), {.fullNameAr = QStringLiteral("أمل"), .nationalId = QStringLiteral("1012345678")});
     const QString company = seedTenant(db(), {.fullNameAr = QStringLiteral("شركة النور"), .kind = QStringLiteral("company")});
     TenantsScreen* s = list();
-    EXPECT_NE(dynamic_cast<TenantsTableSkeleton*>(s->table()->loadingView()), nullptr) << "bars while the rows load";
+    EXPECT_NE(dynamic_cast<DvTableSkeleton*>(s->table()->loadingView()), nullptr) << "bars while the rows load";
     EXPECT_FALSE(s->table()->loadingView()->isVisible());
     QAbstractItemModel* m = s->table()->view()->model();
     ASSERT_EQ(m->rowCount(), 2);

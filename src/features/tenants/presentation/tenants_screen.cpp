@@ -1,5 +1,5 @@
 #include "features/tenants/presentation/tenants_screen.h"
-#include "features/tenants/presentation/tenants_table_skeleton.h"
+#include "ui/table/dv_table_skeleton.h"
 
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
@@ -83,7 +83,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
                              new DvEmptyState(DvIcon::Search, bi(QStringLiteral("لا توجد نتائج مطابقة"), QStringLiteral("No matching results")),
                                               bi(QStringLiteral("جرّب تعديل البحث أو عوامل التصفية."), QStringLiteral("Try adjusting your search or filters.")),
                                               clearInNoMatch));
-    table_->setLoadingView(new TenantsTableSkeleton);
+    table_->setLoadingView(new DvTableSkeleton);
     QTableView* view = table_->view();
     view->setSortingEnabled(false);  // the list controller holds the order
     view->horizontalHeader()->setSortIndicatorShown(true);
