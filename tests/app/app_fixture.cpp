@@ -10,6 +10,7 @@ AppFixture::AppFixture(ShellHooks hooks, bool trayAvailable)
     AppScope::Overrides o;
     o.secureStore = secure;
     o.organization = org;
+    o.opener = opener;
     o.shellHooks = std::move(hooks);
     o.trayAvailable = [trayAvailable] { return trayAvailable; };
     o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
