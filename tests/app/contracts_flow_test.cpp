@@ -56,7 +56,7 @@ protected:
     template <typename Page>
     Page* waitFor() {
         Page* page = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 auto* branch = root->routerView()->shell()->branch(int(Section::Contracts));
                 page = branch ? dynamic_cast<Page*>(branch->currentWidget()) : nullptr;

@@ -163,8 +163,12 @@ void DvFormDialog::confirm() {
         running_ = false;
         confirm_->setEnabled(true);
         cancel_->setEnabled(true);
-        if (failure) showFailure(*failure);
-        else accept();
+        if (failure) {
+            showFailure(*failure);
+            confirm_->setFocus();  // it lost the focus while it was off
+        } else {
+            accept();
+        }
     });
 }
 

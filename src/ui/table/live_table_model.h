@@ -69,6 +69,9 @@ public:
         case RowIdRole: return idOf_(r);
         case AvatarRole: return c.avatar ? QVariant(c.avatar(r)) : QVariant();
         case SubTextRole: return c.subText ? QVariant(c.subText(r)) : QVariant();
+        case SubTextColorRole:
+            if (auto color = c.subForeground ? c.subForeground(r) : std::nullopt) return *color;
+            return {};
         case Qt::ForegroundRole:
             if (auto color = c.foreground ? c.foreground(r) : std::nullopt) return *color;
             return {};

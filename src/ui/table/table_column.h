@@ -19,6 +19,7 @@ enum TableRole {
     RowIdRole,                       // the record's id
     AvatarRole,                      // QString: a round avatar with this text before the cell's text
     SubTextRole,                     // QString: a second, smaller line under the cell's text
+    SubTextColorRole,                // QColor: that line's colour (default textSubtle)
 };
 
 // One column of a list: its header in both languages, how a row's cell reads,
@@ -38,6 +39,7 @@ struct TableColumn {
     std::function<QString(const Row&)> avatar{};                   // set: a round avatar with this text first
     std::function<QString(const Row&)> subText{};                  // set and not empty: a second line
     std::function<std::optional<QColor>(const Row&)> foreground{};  // set: the text in this colour (a theme token)
+    std::function<std::optional<QColor>(const Row&)> subForeground{};  // set: the second line in this colour
     int width = 0;                                                  // 0: share the rest
 };
 

@@ -90,6 +90,9 @@ QString AppTheme::styleSheet(qreal s) const {
                "QPushButton[dvButton=\"text\"]:hover { background: %4; }\n")
                .arg(c(t.border), c(t.textPrimary), px(13, s), c(t.primarySoft), c(t.textSubtle), c(t.primary),
                     c(t.onPrimary), c(t.textMuted));
+    // The chosen segment of a row of checkable buttons (a status filter, a VAT choice).
+    css += QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %2; }\n")
+               .arg(c(t.primarySoft), c(t.primary));
     // A destructive action (dvTone "danger"): outlined in red, or filled red.
     css += QStringLiteral("QPushButton[dvTone=\"danger\"] { color: %1; border-color: %1; }\n"
                           "QPushButton[dvButton=\"filled\"][dvTone=\"danger\"] { background: %1; color: %2; }\n"

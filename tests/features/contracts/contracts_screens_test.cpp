@@ -151,7 +151,7 @@ protected:
     }
     QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
     QString snack(const QString& expected) {
-        QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
+        (void)QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
         return snackText();
     }
 

@@ -175,8 +175,13 @@ void ContractDetailScreen::showContract() {
     const bool expiring = active && daysLeft >= 0 && daysLeft <= 90;
     expiry_->setText(expiring ? CurrentLanguage::catalogue().expiresInDays(daysLeft) : QString());
     expiry_->setVisible(expiring);
-    term_->setText(formatShortDate(c.startDate) + QStringLiteral(" ← ") + formatShortDate(c.endDate) + QStringLiteral(" · ") +
-                   formatMoney(Money(c.rentAmountMinor)));
+    // In English each date is its own left-to-right piece: a Hijri mark would
+    // otherwise carry the digits after it into right-to-left order.
+    const auto date = [](const QString& iso) {
+        return CurrentLanguage::isArabic() ? formatShortDate(iso) : QChar(0x202A) + formatShortDate(iso) + QChar(0x202C);
+    };
+    term_->setText(inUiDirection(date(c.startDate) + QStringLiteral(" ← ") + date(c.endDate) + QStringLiteral(" · ") +
+                                 formatMoney(Money(c.rentAmountMinor))));
     renew_->setVisible(active || c.status == QStringLiteral("expired"));
     terminate_->setVisible(active);
 

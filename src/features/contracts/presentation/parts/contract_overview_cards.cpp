@@ -28,6 +28,25 @@ namespace {
 
 const QString kDash = QStringLiteral("—");
 
+// Runs `open` when the label it watches is clicked.
+class LinkClicks final : public QObject {
+public:
+    LinkClicks(std::function<void()> open, QObject* parent) : QObject(parent), open_(std::move(open)) {}
+    void click() { open_(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            open_();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> open_;
+};
+
 QVBoxLayout* cardColumn(QFrame* card, const QString& title, const QString& note = {}) {
     card->setProperty("dvCard", true);
     auto* column = new QVBoxLayout(card);
@@ -52,17 +71,15 @@ QWidget* item(const QString& label, const std::optional<QString>& value, std::fu
     column->setSpacing(2);
     column->addWidget(startLabel(label, DvTextStyle::BodySmall, QStringLiteral("muted")));
     const bool blank = !value || value->isEmpty();
-    QLabel* v = startLabel(blank ? kDash : *value, DvTextStyle::BodyMedium,
+    QLabel* v = startLabel(blank ? kDash : inUiDirection(*value), DvTextStyle::BodyMedium,
                            blank ? QStringLiteral("subtle") : (open ? QStringLiteral("primary") : QString()));
     v->setObjectName(QStringLiteral("itemValue"));
-    if (valueDirection != Qt::LayoutDirectionAuto) v->setText(QChar(0x202A) + v->text() + QChar(0x202C));  // digits read left to right
+    if (valueDirection != Qt::LayoutDirectionAuto && !blank)
+        v->setText(inUiDirection(QChar(0x202A) + *value + QChar(0x202C)));  // the number reads left to right
     if (open && !blank) {
         v->setCursor(Qt::PointingHandCursor);
-        v->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         v->setProperty("dvLink", true);
-        QObject::connect(v, &QLabel::linkActivated, v, [open](const QString&) { open(); });
-        v->setText(QStringLiteral("<a href=\"#\" style=\"text-decoration:none; color:%1\">%2</a>")
-                       .arg(DvTheme::tokens().primary.name(), v->text().toHtmlEscaped()));
+        v->installEventFilter(new LinkClicks(std::move(open), v));
     }
     v->setProperty("plainValue", blank ? kDash : *value);
     column->addWidget(v);
@@ -192,7 +209,7 @@ bool ContractPartiesCard::openLink(const QString& text) {
     if (!items_) return false;
     for (QLabel* l : items_->findChildren<QLabel*>(QStringLiteral("itemValue")))
         if (l->property("plainValue").toString() == text && l->property("dvLink").toBool()) {
-            emit l->linkActivated(QStringLiteral("#"));
+            if (auto* clicks = l->findChild<LinkClicks*>()) clicks->click();
             return true;
         }
     return false;
@@ -277,7 +294,7 @@ void ContractHistoryTab::refresh() {
                                    DvTextStyle::BodyMedium);
         title->setObjectName(QStringLiteral("historyTitle"));
         row->addWidget(title, 1);
-        row->addWidget(startLabel(formatShortDate(localDay(rows[i].changedAt)), DvTextStyle::BodySmall, QStringLiteral("subtle")));
+        row->addWidget(startLabel(inUiDirection(formatShortDate(localDay(rows[i].changedAt))), DvTextStyle::BodySmall, QStringLiteral("subtle")));
         lines->addWidget(line);
     }
     column_->addWidget(card);

@@ -38,7 +38,7 @@ QVBoxLayout* titleAndSub(QWidget* title, const QString& sub) {
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(title);
-    text->addWidget(startLabel(sub, DvTextStyle::BodySmall, QStringLiteral("subtle")));
+    text->addWidget(startLabel(inUiDirection(sub), DvTextStyle::BodySmall, QStringLiteral("subtle")));
     return text;
 }
 
@@ -109,7 +109,7 @@ void ContractInstallmentsCard::addRows(QVBoxLayout* rows) {
         QLabel* seq = startLabel(QString::number(i.seqNo), DvTextStyle::LabelLarge, QStringLiteral("muted"));
         seq->setMinimumWidth(28);
         row->addWidget(seq);
-        row->addLayout(titleAndSub(startLabel(formatShortDate(i.dueDate), DvTextStyle::BodyMedium),
+        row->addLayout(titleAndSub(startLabel(inUiDirection(formatShortDate(i.dueDate)), DvTextStyle::BodyMedium),
                                    formatMoneyPlain(Money(i.paidAmountMinor)) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) +
                                        formatMoneyPlain(Money(i.baseAmountMinor + i.vatAmountMinor))),
                        1);

@@ -45,7 +45,8 @@ std::vector<TableColumn<ContractRowData>> contractColumns() {
          .subText = [](const Row& r) {
              return isExpiringSoon(r) ? CurrentLanguage::catalogue().expiresInDays(*r.daysLeft) : QString();
          },
-         .foreground = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().textMuted; }, .width = 170},
+         .foreground = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().textMuted; },
+         .subForeground = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().warning; }, .width = 170},
     };
 }
 
