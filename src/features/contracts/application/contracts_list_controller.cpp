@@ -1,9 +1,9 @@
 #include "features/contracts/application/contracts_list_controller.h"
 
 #include "core/formatting/digits.h"
+#include "features/properties/domain/unit_labels.h"
 
 #include <algorithm>
-#include <set>
 
 namespace dv {
 namespace {
@@ -79,11 +79,7 @@ std::vector<ContractRowData> applyFilterSort(const std::vector<ContractRowData>&
 }
 
 QStringList contractPropertyOptions(const std::vector<ContractRowData>& rows) {
-    std::set<QString> names;
-    for (const ContractRowData& r : rows)
-        for (const QString& piece : r.unitNames.value_or(QString()).split(QStringLiteral(" + ")))
-            if (const QString name = piece.split(QStringLiteral(" — ")).first().trimmed(); !name.isEmpty()) names.insert(name);
-    return {names.begin(), names.end()};
+    return propertyNamesIn(rows, [](const ContractRowData& r) -> const std::optional<QString>& { return r.unitNames; });
 }
 
 ContractsListState ContractsListController::setQuery(const QString& query) {

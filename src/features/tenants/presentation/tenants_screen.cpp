@@ -2,6 +2,7 @@
 #include "ui/table/dv_table_skeleton.h"
 
 #include "features/seam/feature_services.h"
+#include "features/properties/domain/unit_labels.h"
 #include "features/seam/navigator.h"
 #include "features/tenants/application/tenants_list_controller.h"
 #include "features/tenants/data/tenant_insights_repository.h"
@@ -28,7 +29,6 @@
 #include <QStackedLayout>
 #include <QTableView>
 
-#include <set>
 
 namespace dv {
 
@@ -54,14 +54,9 @@ int columnOf(TenantSortColumn sort) {
     return 0;
 }
 
-// The property names in the rows' unit names ("property — unit" joined by " + "), each once, sorted.
+// The property names in the rows' unit names, each once, sorted.
 QStringList propertyNames(const std::vector<TenantRowData>& rows) {
-    std::set<QString> names;
-    for (const TenantRowData& r : rows)
-        for (const QString& piece : r.unitNames.value_or(QString()).split(QStringLiteral(" + ")))
-            if (const QString name = piece.split(QStringLiteral(" — ")).first().trimmed(); !name.isEmpty())
-                names.insert(name);
-    return {names.begin(), names.end()};
+    return propertyNamesIn(rows, [](const TenantRowData& r) -> const std::optional<QString>& { return r.unitNames; });
 }
 
 QPushButton* filledButton(const QString& text) {
