@@ -308,6 +308,16 @@ TEST_F(ContractsScreensTest, ActionsFollowTheStatus) {
     EXPECT_TRUE(terminated->statementButton()->isVisibleTo(terminated));
 }
 
+TEST_F(ContractsScreensTest, AContractWithoutATenantShowsDashesThatLeadNowhere) {
+    writeContractRow(db(), {.id = QStringLiteral("bare"), .contractNo = QStringLiteral("C-2026-0044"), .nodeIds = {premises.nodeIds[0]}});
+    ContractDetailScreen* p = page(QStringLiteral("bare"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p->partiesCard()->values().isEmpty(); }, 5000));
+    const QStringList values = p->partiesCard()->values();
+    EXPECT_EQ(values.mid(0, 2), (QStringList{QStringLiteral("—"), QStringLiteral("—")})) << "tenant and mobile number";
+    EXPECT_FALSE(p->partiesCard()->openLink(QStringLiteral("—")));
+    EXPECT_TRUE(f.navigatorCalls().calls.isEmpty());
+}
+
 TEST_F(ContractsScreensTest, ActiveContractShowsItsCountdownTermAndOverview) {
     setToday({2026, 12, 31});
     const QString id = activate({2026, 1, 1}, {2026, 12, 31}, 150000);
