@@ -17,6 +17,7 @@
 #include "ui/components/dv_page.h"
 #include "ui/components/snack_bars.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/table/dv_list_toolbar.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/dv_table_skeleton.h"
 #include "ui/table/live_table_model.h"
@@ -65,35 +66,17 @@ ContractsScreen::ContractsScreen(const PageContext& context, QWidget* parent)
     cards_ = new ContractSummaryCards(services_.get<ContractInsightsRepository>().watchSummary());
 
     // The toolbar.
-    search_ = new QLineEdit;
-    search_->setFixedWidth(280);
-    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالمستأجر أو رقم العقد"), QStringLiteral("Search by tenant or contract no.")));
-    search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
-    status_ = new QButtonGroup(this);
-    auto* segments = new QHBoxLayout;
-    segments->setSpacing(0);
-    const QString statusTexts[4][2] = {{QStringLiteral("الكل"), QStringLiteral("All")},
-                                       {QStringLiteral("ساري"), QStringLiteral("Active")},
-                                       {QStringLiteral("تنتهي قريبًا"), QStringLiteral("Expiring soon")},
-                                       {QStringLiteral("منتهية"), QStringLiteral("Ended")}};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(bi(statusTexts[i][0], statusTexts[i][1]));
-        b->setCheckable(true);
-        status_->addButton(b, i);
-        segments->addWidget(b);
-    }
-    property_ = new QComboBox;
-    property_->setFixedWidth(190);
-    property_->setToolTip(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")));
-    clear_ = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
-    clear_->setProperty("dvButton", QStringLiteral("text"));
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setSpacing(12);
-    toolbar->addWidget(search_);
-    toolbar->addLayout(segments);
-    toolbar->addWidget(property_);
-    toolbar->addWidget(clear_);
-    toolbar->addStretch();
+    auto* toolbar = new DvListToolbar(bi(QStringLiteral("ابحث بالمستأجر أو رقم العقد"), QStringLiteral("Search by tenant or contract no.")),
+                                      {
+         {QStringLiteral("الكل"), QStringLiteral("All")},
+         {QStringLiteral("ساري"), QStringLiteral("Active")},
+         {QStringLiteral("تنتهي قريبًا"), QStringLiteral("Expiring soon")},
+         {QStringLiteral("منتهية"), QStringLiteral("Ended")}});
+    toolbar_ = toolbar;
+    search_ = toolbar->searchField();
+    status_ = toolbar->segments();
+    property_ = toolbar->propertyFilter();
+    clear_ = toolbar->clearButton();
 
     count_ = new QLabel;
     setTextStyle(count_, DvTextStyle::BodySmall);
@@ -105,7 +88,7 @@ ContractsScreen::ContractsScreen(const PageContext& context, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(cards_);
     column->addSpacing(12);
-    column->addLayout(toolbar);
+    column->addWidget(toolbar);
     column->addSpacing(12);
     column->addWidget(table_, 1);
     column->addSpacing(8);
@@ -172,9 +155,7 @@ void ContractsScreen::showState() {
     model_->setOrder([state](const ContractRowData& a, const ContractRowData& b) { return contractSortsBefore(a, b, state); });
     table_->view()->horizontalHeader()->setSortIndicator(contractColumnOfSort(state.sortColumn),
                                                           state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    if (search_->text() != state.query) search_->setText(state.query);
-    status_->button(int(state.status))->setChecked(true);
-    clear_->setVisible(state.isFiltered());
+    toolbar_->showState(state.query, int(state.status), state.isFiltered());
     showCounts();
 }
 
@@ -193,12 +174,7 @@ void ContractsScreen::showCounts() {
 
 void ContractsScreen::rebuildPropertyOptions() {
     const QStringList names = rows_->value() ? contractPropertyOptions(*rows_->value()) : QStringList();
-    const std::optional<QString> chosen = controller_->state().property;
-    QSignalBlocker block(property_);
-    property_->clear();
-    property_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
-    for (const QString& name : names) property_->addItem(name, name);
-    property_->setCurrentIndex(chosen ? std::max(0, property_->findData(*chosen)) : 0);
+    toolbar_->setPropertyNames(names, controller_->state().property);
 }
 
 }  // namespace dv

@@ -20,6 +20,7 @@ namespace dv {
 
 class ContractSummaryCards;
 class ContractsListController;
+class DvListToolbar;
 class DvLiveTable;
 class FeatureServices;
 class NewContractDialog;
@@ -60,6 +61,7 @@ private:
     DvLiveTable* table_;
     ContractSummaryCards* cards_;
     QStackedLayout* stack_;
+    DvListToolbar* toolbar_;
     QLineEdit* search_;
     QButtonGroup* status_;
     QComboBox* property_;
