@@ -21,4 +21,11 @@ inline QString bi(const QString& ar, const QString& en) {
     return CurrentLanguage::catalogue().isEnglish() ? en : ar;
 }
 
+// A text that may begin in the other script (a number, a name, a date with its
+// Hijri part) led by a mark of the interface's direction, so that it reads and
+// aligns as the rest of the screen.
+inline QString inUiDirection(const QString& text) {
+    return (CurrentLanguage::isArabic() ? QChar(0x200F) : QChar(0x200E)) + text;
+}
+
 }  // namespace dv

@@ -18,6 +18,7 @@ AppFixture::AppFixture(ShellHooks hooks, bool trayAvailable, bool ownFolders)
     AppScope::Overrides o;
     o.secureStore = secure;
     o.organization = org;
+    o.opener = opener;
     o.shellHooks = std::move(hooks);
     o.trayAvailable = [trayAvailable] { return trayAvailable; };
     if (ownFolders) o.folders = std::make_shared<FixedFolders>(tempDir(QStringLiteral("app-folders")));

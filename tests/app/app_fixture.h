@@ -2,6 +2,7 @@
 
 #include "app/root/root_view.h"
 #include "app/scope/app_scope.h"
+#include "core/os/system_opener.h"
 
 #include "support/test_env.h"
 
@@ -20,6 +21,8 @@ struct AppFixture {
     QSettings prefsStore;
     std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
     std::shared_ptr<StaticOrganizationSource> org = std::make_shared<StaticOrganizationSource>();
+    // Files the run would hand to the system's programs (printed documents).
+    std::shared_ptr<RecordingSystemOpener> opener = std::make_shared<RecordingSystemOpener>();
     std::unique_ptr<AppScope> scope;
 
     void presentOrganization() {

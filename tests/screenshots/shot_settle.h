@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QTest>
 #include <QDialog>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "app/scope/registered_features.h"
 
 #include "features/comms/comms_feature.h"
+#include "features/contracts/contracts_feature.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/dashboard/dashboard_feature.h"
 #include "features/expenses/expenses_feature.h"
@@ -28,6 +29,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerDashboardFeature(r);
     registerExpensesFeature(r);
     registerMaintenanceFeature(r);
+    registerContractsFeature(r);
 }
 
 }  // namespace dv

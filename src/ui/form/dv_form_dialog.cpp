@@ -148,7 +148,9 @@ void DvFormDialog::showFailure(const AppFailure& failure) {
     }
     if (const auto* conflict = failure.as<ConflictFailure>()) {
         QString text = errorText(conflict->messageKey, code);
-        if (text != code && conflict->detail) text += QStringLiteral(" (") + *conflict->detail + QLatin1Char(')');
+        // A screen's text with "%1" takes the detail in its place, else in parentheses after it.
+        if (text != code && text.contains(QLatin1String("%1"))) text = text.arg(conflict->detail.value_or(QString()));
+        else if (text != code && conflict->detail) text += QStringLiteral(" (") + *conflict->detail + QLatin1Char(')');
         showLine(formError_, text);
         return;
     }
@@ -176,9 +178,13 @@ void DvFormDialog::confirm() {
         running_ = false;
         confirm_->setEnabled(true);
         cancel_->setEnabled(true);
-        if (!failure) accept();
-        else if (failureDisplay_ == FailureDisplay::Fields) showFailure(*failure);
+        if (!failure) {
+            accept();
+            return;
+        }
+        if (failureDisplay_ == FailureDisplay::Fields) showFailure(*failure);
         else if (failureDisplay_ == FailureDisplay::CodeOnly) showLine(formError_, failure->code());
+        confirm_->setFocus();  // it lost the focus while it was off
     });
 }
 

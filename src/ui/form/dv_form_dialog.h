@@ -48,6 +48,7 @@ public:
     void setCheck(const QString& key, std::function<std::optional<QString>()> check);
     // A screen's own text for an error key ("mustBePositive") or a conflict's
     // message key ("tenantHasHistory"); without one the failure's code shows.
+    // A conflict's detail goes where the text has "%1", else after it in parentheses.
     void setErrorText(const QString& key, const QString& ar, const QString& en);
     // Shows or hides a field with its label and error line (a form that changes with a kind).
     void setFieldVisible(const QString& key, bool visible);

@@ -92,6 +92,9 @@ public:
         case TagToneRole:
             if (auto tag = c.tag ? c.tag(r) : std::nullopt) return int(tag->tone);
             return {};
+        case SubTextColorRole:
+            if (auto color = c.subColor ? c.subColor(r) : std::nullopt) return *color;
+            return {};
         default: return {};
         }
     }

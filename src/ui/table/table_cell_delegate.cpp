@@ -3,11 +3,14 @@
 #include "ui/components/dv_pill.h"
 #include "ui/table/table_column.h"
 #include "ui/components/dv_avatar.h"
+#include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
 
 #include <QApplication>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace dv {
 
@@ -88,9 +91,8 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
         paintAvatar(*painter, circle, avatar.toString());
         area = rtl ? area.adjusted(0, 0, -(d + 10), 0) : area.adjusted(d + 10, 0, 0, 0);
     }
-    const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft);
     QFont nameFont = opt.font;
-    nameFont.setWeight(QFont::DemiBold);
+    if (avatar.isValid()) nameFont.setWeight(QFont::DemiBold);  // a person's name; other cells keep their weight
     const QString sub = index.data(SubTextRole).toString();
     QFont subFont = opt.font;
     // The style sheet may size the view's font in pixels, leaving no point size.
@@ -99,15 +101,19 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
     const QFontMetrics nm(nameFont), sm(subFont);
     const int total = nm.height() + (sub.isEmpty() ? 0 : sm.height());
     const int top = area.center().y() - total / 2 + 1;
+    const QVariant foreground = index.data(Qt::ForegroundRole);
     painter->setFont(nameFont);
-    painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color() : t.textPrimary);
-    painter->drawText(QRect(area.left(), top, area.width(), nm.height()), side | Qt::AlignVCenter,
-                      nm.elidedText(name, Qt::ElideRight, area.width()));
+    painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color()
+                    : foreground.isValid()                ? foreground.value<QColor>()
+                                                          : t.textPrimary);
+    // The cell reads in the layout's order, as the plain cells do: a date with a Hijri part stays as typed.
+    const QChar order = rtl ? QChar(0x200F) : QChar(0x200E);
+    drawLeadingText(*painter, QRect(area.left(), top, area.width(), nm.height()), order + name, opt.direction);
     if (!sub.isEmpty()) {
         painter->setFont(subFont);
-        painter->setPen(t.textSubtle);
-        painter->drawText(QRect(area.left(), top + nm.height(), area.width(), sm.height()), side | Qt::AlignVCenter,
-                          sm.elidedText(sub, Qt::ElideRight, area.width()));
+        const QVariant subColor = index.data(SubTextColorRole);
+        painter->setPen(subColor.isValid() ? subColor.value<QColor>() : t.textSubtle);
+        drawLeadingText(*painter, QRect(area.left(), top + nm.height(), area.width(), sm.height()), order + sub, opt.direction);
     }
     painter->restore();
 }

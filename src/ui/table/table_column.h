@@ -21,6 +21,7 @@ enum TableRole {
     SubTextRole,                     // QString: a second, smaller line under the cell's text
     TagRole,                         // QString: a pill with this label after the cell's text
     TagToneRole,                     // int(DvPillTone) of the TagRole pill
+    SubTextColorRole,                // QColor: that line's colour (default textSubtle)
 };
 
 // A small pill after a cell's text ("Default").
@@ -47,6 +48,7 @@ struct TableColumn {
     std::function<QString(const Row&)> subText{};                  // set and not empty: a second line
     std::function<std::optional<CellTag>(const Row&)> tag{};        // set: a pill after the text
     std::function<std::optional<QColor>(const Row&)> color{};       // set: the text's colour (read the theme's tokens)
+    std::function<std::optional<QColor>(const Row&)> subColor{};    // set: the second line's colour
     std::function<std::optional<QColor>(const Row&)> dot{};         // set: a small filled dot before the text
     std::function<QString(const Row&)> toolTip{};                  // set and not empty: the cell's tooltip
     bool semiBold = false;

@@ -97,6 +97,14 @@ QString AppTheme::styleSheet(qreal s) const {
     css += QStringLiteral("QPushButton[dvButton=\"danger\"] { background: %1; color: %2; border: none; font-weight: 600; }\n"
                           "QPushButton[dvButton=\"text\"][dvTone=\"danger\"] { color: %1; }\n")
                .arg(c(t.danger), c(t.onPrimary));
+    // The chosen segment of a row of checkable buttons (a status filter, a VAT choice).
+    css += QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %2; }\n")
+               .arg(c(t.primarySoft), c(t.primary));
+    // A destructive action (dvTone "danger"): outlined in red, or filled red.
+    css += QStringLiteral("QPushButton[dvTone=\"danger\"] { color: %1; border-color: %1; }\n"
+                          "QPushButton[dvButton=\"filled\"][dvTone=\"danger\"] { background: %1; color: %2; }\n"
+                          "QPushButton[dvButton=\"filled\"][dvTone=\"danger\"]:disabled { background: %3; color: %4; }\n")
+               .arg(c(t.danger), c(t.onPrimary), c(t.border), c(t.textSubtle));
     // Keyboard focus: a 2-wide outline in `primary` (inside a filled button, whose
     // fill is already `primary`, a ring in `onPrimary`); padding gives back the width.
     css += QStringLiteral(

@@ -27,6 +27,8 @@ struct NameDialog {
             return std::nullopt;
         });
         dialog.setErrorText(QStringLiteral("tenantHasHistory"), QStringLiteral("للمستأجر سجل"), QStringLiteral("The tenant has history"));
+        dialog.setErrorText(QStringLiteral("unitAlreadyUnderContract"), QStringLiteral("الوحدة مرتبطة بعقد ساري: %1"),
+                            QStringLiteral("Unit already under active contract: %1"));
         dialog.onSubmit<QString>([this] {
             ++calls;
             pending = std::make_shared<QPromise<Result<QString>>>();
@@ -71,6 +73,10 @@ TEST(DvFormDialog, FailuresLandUnderTheirFieldOrUnderTheFormAndKeepWhatWasTyped)
         {"field key of the form", ValidationFailure::of(QStringLiteral("amount"), QStringLiteral("mustBePositive")), "amount", {}},
         {"field key of no field", ValidationFailure::of(QStringLiteral("owner"), QStringLiteral("ownerIsDefault")), "", QStringLiteral("DVR-1001")},
         {"conflict with a screen text", ConflictFailure{QStringLiteral("tenantHasHistory"), std::nullopt}, "", bi(QStringLiteral("للمستأجر سجل"), QStringLiteral("The tenant has history"))},
+        {"conflict detail in the text's place", ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), QStringLiteral("C-2025-0001")}, "",
+         bi(QStringLiteral("الوحدة مرتبطة بعقد ساري: C-2025-0001"), QStringLiteral("Unit already under active contract: C-2025-0001"))},
+        {"conflict detail after a text without a place", ConflictFailure{QStringLiteral("tenantHasHistory"), QStringLiteral("C-1")}, "",
+         bi(QStringLiteral("للمستأجر سجل (C-1)"), QStringLiteral("The tenant has history (C-1)"))},
         {"conflict without one", ConflictFailure{QStringLiteral("orgExists"), std::nullopt}, "", QStringLiteral("DVR-1003")},
         {"unexpected", UnexpectedFailure{}, "", QStringLiteral("DVR-9001")},
     };

@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kDot = 8;
 
-// Stored texts may begin with a name or number of the other script; a mark
-// of the interface's direction keeps them aligned with the rest.
-QString inUiDirection(const QString& text) {
-    return (CurrentLanguage::isArabic() ? QChar(0x200F) : QChar(0x200E)) + text;
-}
 constexpr int kDotColumn = 20;
 
 QToolButton* iconButton(DvIcon icon, const QString& tip, QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "core/domain/money.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
+#include "features/contracts/presentation/parts/contract_labels.h"
 #include "features/seam/navigator.h"
 #include "features/tenants/presentation/tenant_labels.h"
 #include "l10n/bi_text.h"
@@ -17,24 +18,6 @@
 
 namespace dv {
 
-namespace {
-
-DvPillTone contractTone(const QString& status) {
-    if (status == QStringLiteral("active")) return DvPillTone::ok;
-    if (status == QStringLiteral("terminated")) return DvPillTone::bad;
-    return DvPillTone::muted;
-}
-
-QString contractStatusLabel(const QString& status) {
-    if (status == QStringLiteral("active")) return bi(QStringLiteral("ساري"), QStringLiteral("Active"));
-    if (status == QStringLiteral("draft")) return bi(QStringLiteral("مسودة"), QStringLiteral("Draft"));
-    if (status == QStringLiteral("terminated")) return bi(QStringLiteral("منتهي مبكرًا"), QStringLiteral("Terminated"));
-    if (status == QStringLiteral("renewed")) return bi(QStringLiteral("مُجدَّد"), QStringLiteral("Renewed"));
-    return bi(QStringLiteral("منتهي"), QStringLiteral("Expired"));
-}
-
-}  // namespace
-
 LinesCard* tenantContractsTab(LiveQuery<std::vector<TenantContractRow>>& q, Navigator& navigator) {
     return new LinesCard(q, bi(QStringLiteral("لا عقود لهذا المستأجر بعد"), QStringLiteral("No contracts for this tenant yet")), [&q, &navigator] {
         QList<TabLine> lines;
@@ -43,8 +26,8 @@ LinesCard* tenantContractsTab(LiveQuery<std::vector<TenantContractRow>>& q, Navi
             if (c.unitNames) sub = *c.unitNames + QLatin1Char('\n') + sub;
             const QString id = c.id;
             lines.push_back({.title = c.contractNo, .subtitle = sub, .trailing = formatMoney(Money(c.rentAmountMinor)),
-                             .pill = contractStatusLabel(c.status),
-                             .pillTone = contractTone(c.status),
+                             .pill = contractStatusText(c.status),
+                             .pillTone = contractListTone(c.status),
                              .open = [&navigator, id] { navigator.push(QStringLiteral("/contracts/") + id); }});
         }
         return lines;

@@ -2,6 +2,7 @@
 #include "ui/table/dv_table_skeleton.h"
 
 #include "features/seam/feature_services.h"
+#include "features/properties/domain/unit_labels.h"
 #include "features/seam/navigator.h"
 #include "features/tenants/application/tenants_list_controller.h"
 #include "features/tenants/data/tenant_insights_repository.h"
@@ -15,6 +16,7 @@
 #include "ui/components/dv_page.h"
 #include "ui/components/list_page_parts.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/table/dv_list_toolbar.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
 #include "ui/theme/text_styles.h"
@@ -29,7 +31,6 @@
 #include <QStackedLayout>
 #include <QTableView>
 
-#include <set>
 
 namespace dv {
 
@@ -55,14 +56,9 @@ int columnOf(TenantSortColumn sort) {
     return 0;
 }
 
-// The property names in the rows' unit names ("property — unit" joined by " + "), each once, sorted.
+// The property names in the rows' unit names, each once, sorted.
 QStringList propertyNames(const std::vector<TenantRowData>& rows) {
-    std::set<QString> names;
-    for (const TenantRowData& r : rows)
-        for (const QString& piece : r.unitNames.value_or(QString()).split(QStringLiteral(" + ")))
-            if (const QString name = piece.split(QStringLiteral(" — ")).first().trimmed(); !name.isEmpty())
-                names.insert(name);
-    return {names.begin(), names.end()};
+    return propertyNamesIn(rows, [](const TenantRowData& r) -> const std::optional<QString>& { return r.unitNames; });
 }
 
 }  // namespace
@@ -86,34 +82,32 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
     cards_ = new TenantSummaryCards(services_.get<TenantInsightsRepository>().watchSummary());
 
     // The toolbar.
-    search_ = makeSearchField(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")));
-    status_ = new QButtonGroup(this);
-    auto* segments = new QHBoxLayout;
-    segments->setSpacing(0);
-    const QString statusTexts[5][2] = {{QStringLiteral("الكل"), QStringLiteral("All")},
-                                       {QStringLiteral("ساري"), QStringLiteral("Active")},
-                                       {QStringLiteral("بدون عقد"), QStringLiteral("No lease")},
-                                       {QStringLiteral("منتهية"), QStringLiteral("Ended")},
-                                       {QStringLiteral("غير نشط"), QStringLiteral("Inactive")}};
-    for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(bi(statusTexts[i][0], statusTexts[i][1]));
-        b->setCheckable(true);
-        status_->addButton(b, i);
-        segments->addWidget(b);
-    }
-    property_ = makeFilterCombo(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), 190);
-    clear_ = makeClearFiltersButton();
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setSpacing(12);
-    toolbar->addWidget(search_);
-    toolbar->addLayout(segments);
-    toolbar->addWidget(property_);
-    toolbar->addWidget(clear_);
-    toolbar->addStretch();
+    auto* toolbar = new DvListToolbar(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")),
+                                      {
+         {QStringLiteral("الكل"), QStringLiteral("All")},
+         {QStringLiteral("ساري"), QStringLiteral("Active")},
+         {QStringLiteral("بدون عقد"), QStringLiteral("No lease")},
+         {QStringLiteral("منتهية"), QStringLiteral("Ended")},
+         {QStringLiteral("غير نشط"), QStringLiteral("Inactive")}});
+    toolbar_ = toolbar;
+    search_ = toolbar->searchField();
+    status_ = toolbar->segments();
+    property_ = toolbar->propertyFilter();
+    clear_ = toolbar->clearButton();
 
     count_ = makeCountLine();
 
-    QWidget* list = makeListColumn(cards_, toolbar, table_, count_);
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(cards_);
+    column->addSpacing(12);
+    column->addWidget(toolbar);
+    column->addSpacing(12);
+    column->addWidget(table_, 1);
+    column->addSpacing(8);
+    column->addWidget(count_);
 
     new_ = makeAddButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
     auto* emptyNew = makeAddButton(bi(QStringLiteral("مستأجر جديد"), QStringLiteral("New tenant")));
@@ -166,9 +160,7 @@ void TenantsScreen::showState() {
     model_->setOrder([state](const TenantRowData& a, const TenantRowData& b) { return tenantSortsBefore(a, b, state); });
     table_->view()->horizontalHeader()->setSortIndicator(columnOf(state.sortColumn),
                                                           state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    if (search_->text() != state.query) search_->setText(state.query);
-    status_->button(int(state.status))->setChecked(true);
-    clear_->setVisible(state.isFiltered());
+    toolbar_->showState(state.query, int(state.status), state.isFiltered());
     showCounts();
 }
 
@@ -186,9 +178,8 @@ void TenantsScreen::showCounts() {
 }
 
 void TenantsScreen::rebuildPropertyOptions() {
-    QList<QPair<QString, QString>> items;
-    for (const QString& name : rows_->value() ? propertyNames(*rows_->value()) : QStringList()) items.append({name, name});
-    fillFilterChoices(property_, items, controller_->state().property);
+    const QStringList names = rows_->value() ? propertyNames(*rows_->value()) : QStringList();
+    toolbar_->setPropertyNames(names, controller_->state().property);
 }
 
 }  // namespace dv

@@ -18,6 +18,7 @@ class QStackedLayout;
 
 namespace dv {
 
+class DvListToolbar;
 class DvLiveTable;
 class FeatureServices;
 class TenantSummaryCards;
@@ -59,6 +60,7 @@ private:
     DvLiveTable* table_;
     TenantSummaryCards* cards_;
     QStackedLayout* stack_;
+    DvListToolbar* toolbar_;
     QLineEdit* search_;
     QButtonGroup* status_;
     QComboBox* property_;

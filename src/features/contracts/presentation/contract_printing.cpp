@@ -1,0 +1,95 @@
+#include "features/contracts/presentation/contract_printing.h"
+
+#include "core/export/export_files.h"
+#include "core/os/system_opener.h"
+#include "features/contracts/application/contract_page_actions.h"
+#include "features/payments/data/document_branding.h"
+#include "features/payments/data/receipt_pdf.h"
+#include "features/payments/data/statement_pdf.h"
+#include "features/seam/feature_services.h"
+#include "features/settings_branding/application/doc_brand_state.h"
+#include "features/settings_branding/presentation/export_options_dialog.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/snack_bars.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace dv {
+
+namespace {
+
+using OptionsAnswer = std::function<void(const DocExportOptions&)>;
+
+// The options the user chose; the stored defaults where the run keeps no brand state.
+void askOptions(QWidget* view, FeatureServices& services, OptionsAnswer then) {
+    if (!services.registry().has<DocBrandState>()) {
+        const DocExportOptions defaults =
+            services.registry().has<DocumentBranding>() ? services.get<DocumentBranding>().exportDefaults() : DocExportOptions{};
+        then(defaults);
+        return;
+    }
+    SnackBars* snacks = &services.snackBars();
+    askDocExportOptions(view, services.get<DocBrandState>(),
+                        [view = QPointer<QWidget>(view), snacks, then = std::move(then)](Result<std::optional<DocExportOptions>> r) {
+                            if (!view) return;
+                            if (r.isErr()) return snacks->show(printingFailedText(r.failure().code()));
+                            if (r.value()) then(*r.value());
+                        });
+}
+
+DocBrand brandOf(FeatureServices& services) {
+    return services.registry().has<DocumentBranding>() ? services.get<DocumentBranding>().brand() : DocBrand{};
+}
+
+// Writes with `write` and opens the file; a throw is told, not passed on.
+void writeAndOpen(FeatureServices& services, const std::function<QString()>& write) {
+    try {
+        services.opener().openWithSystemApp(write());
+    } catch (const std::exception& e) {
+        services.snackBars().show(printingFailedText(QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace
+
+QString printingFailedText(const QString& reason) {
+    return bi(QStringLiteral("تعذّرت الطباعة: "), QStringLiteral("Printing failed: ")) + reason;
+}
+
+void printContractReceipt(QWidget* view, FeatureServices& services, ContractPageActions& actions, const QString& paymentId) {
+    askOptions(view, services, [view = QPointer<QWidget>(view), &services, &actions, paymentId](const DocExportOptions& options) {
+        if (!view) return;
+        actions.receiptDataFor(paymentId).then(view, [&services, options](const Result<ReceiptData>& r) {
+            if (r.isErr()) return services.snackBars().show(printingFailedText(r.failure().code()));
+            writeAndOpen(services, [&] {
+                return generateReceiptPdf(ExportTarget{services.folders(), services.clock()}, r.value(), brandOf(services),
+                                          CurrentLanguage::catalogue(), options);
+            });
+        });
+    });
+}
+
+void printContractStatement(QWidget* view, FeatureServices& services, ContractPageActions& actions, const QString& contractId,
+                            const QString& contractNo) {
+    askOptions(view, services, [view = QPointer<QWidget>(view), &services, &actions, contractId, contractNo](const DocExportOptions& options) {
+        if (!view) return;
+        actions.statementOf(contractId).then(view, [view, &services, &actions, contractId, contractNo,
+                                                    options](const Result<std::vector<StatementEntry>>& entries) {
+            if (entries.isErr()) return services.snackBars().show(printingFailedText(entries.failure().code()));
+            actions.primaryTenantName(contractId).then(view, [&services, contractNo, options, lines = entries.value()](const Result<QString>& name) {
+                if (name.isErr()) return services.snackBars().show(printingFailedText(name.failure().code()));
+                writeAndOpen(services, [&] {
+                    return generateStatementPdf(ExportTarget{services.folders(), services.clock()}, brandOf(services), contractNo, lines,
+                                                CurrentLanguage::catalogue(), options, name.value());
+                });
+            });
+        });
+    });
+}
+
+}  // namespace dv

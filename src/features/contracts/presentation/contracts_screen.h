@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/db/live_query.h"
+#include "features/contracts/data/contract_read_models.h"
+#include "features/seam/section_pages.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedLayout;
+
+namespace dv {
+
+class ContractSummaryCards;
+class ContractsListController;
+class DvListToolbar;
+class DvLiveTable;
+class FeatureServices;
+class NewContractDialog;
+template <typename Row>
+class LiveTableModel;
+
+// The Contracts section: figures, the search and filter toolbar, the contracts
+// table and the count line; "New contract" opens NewContractDialog, a row
+// opens the contract's page.
+class ContractsScreen final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ContractsScreen(const PageContext& context, QWidget* parent = nullptr);
+    ~ContractsScreen() override;
+
+    DvLiveTable* table() const { return table_; }
+    ContractsListController* controller() const { return controller_; }
+    ContractSummaryCards* cards() const { return cards_; }
+    QLabel* countLine() const { return count_; }
+    QLineEdit* searchField() const { return search_; }
+    QComboBox* propertyFilter() const { return property_; }
+    QPushButton* statusButton(int status) const;
+    QPushButton* clearButton() const { return clear_; }
+    QPushButton* newButton() const { return new_; }
+    bool showsNoContractsYet() const;
+    // Opens the new-contract dialog over the page (it deletes itself).
+    NewContractDialog* openNewContract();
+
+private:
+    void showState();
+    void showCounts();
+    void rebuildPropertyOptions();
+
+    FeatureServices& services_;
+    std::unique_ptr<LiveQuery<std::vector<ContractRowData>>> rows_;
+    ContractsListController* controller_;
+    LiveTableModel<ContractRowData>* model_;
+    DvLiveTable* table_;
+    ContractSummaryCards* cards_;
+    QStackedLayout* stack_;
+    DvListToolbar* toolbar_;
+    QLineEdit* search_;
+    QButtonGroup* status_;
+    QComboBox* property_;
+    QPushButton* clear_;
+    QPushButton* new_;
+    QLabel* count_;
+};
+
+}  // namespace dv

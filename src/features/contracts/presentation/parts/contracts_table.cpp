@@ -1,0 +1,60 @@
+#include "features/contracts/presentation/parts/contracts_table.h"
+
+#include "core/domain/money.h"
+#include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
+#include "features/contracts/application/contracts_list_controller.h"
+#include "features/contracts/presentation/parts/contract_labels.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/tokens/app_tokens.h"
+
+namespace dv {
+
+std::vector<TableColumn<ContractRowData>> contractColumns() {
+    using Row = ContractRowData;
+    const auto orDash = [](const std::optional<QString>& text) { return text && !text->isEmpty() ? *text : QStringLiteral("—"); };
+    return {
+        {.headerAr = QStringLiteral("العقد"), .headerEn = QStringLiteral("Contract"),
+         .text = [](const Row& r) { return r.contract.contractNo; }, .width = 130},
+        {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
+         .text = [orDash](const Row& r) { return orDash(r.tenantName); },
+         .color = [](const Row& r) -> std::optional<QColor> {
+             if (r.tenantName && !r.tenantName->isEmpty()) return std::nullopt;
+             return DvTheme::tokens().textSubtle;
+         }},
+        {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
+         .text = [orDash](const Row& r) { return orDash(r.unitNames); },
+         .color = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().textMuted; }},
+        {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
+         .text = [](const Row& r) { return contractStatusText(r.contract.status); },
+         .pill = [](const Row& r) -> std::optional<DvPillTone> { return contractListTone(r.contract.status); }, .width = 120},
+        {.headerAr = QStringLiteral("الإيجار"), .headerEn = QStringLiteral("Rent"),
+         .text = [](const Row& r) { return formatMoneyPlain(Money(r.contract.rentAmountMinor)); },
+         .align = Qt::AlignTrailing, .width = 110},
+        {.headerAr = QStringLiteral("متأخرات"), .headerEn = QStringLiteral("Overdue"),
+         .text = [](const Row& r) { return r.overdueMinor == 0 ? QStringLiteral("—") : formatMoneyPlain(Money(r.overdueMinor)); },
+         .align = Qt::AlignTrailing,
+         .color = [](const Row& r) -> std::optional<QColor> {
+             return r.overdueMinor < 1 ? DvTheme::tokens().textSubtle : DvTheme::tokens().danger;
+         },
+         .width = 110},
+        {.headerAr = QStringLiteral("نهاية العقد"), .headerEn = QStringLiteral("Lease end"),
+         .text = [](const Row& r) { return formatShortDate(r.contract.endDate); },
+         .subText = [](const Row& r) {
+             return isExpiringSoon(r) ? CurrentLanguage::catalogue().expiresInDays(*r.daysLeft) : QString();
+         },
+         .color = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().textMuted; },
+         .subColor = [](const Row&) -> std::optional<QColor> { return DvTheme::tokens().warning; }, .width = 170},
+    };
+}
+
+std::optional<ContractSortColumn> contractSortOfColumn(int column) {
+    if (column < 0 || column > 6) return std::nullopt;
+    return ContractSortColumn(column);
+}
+
+int contractColumnOfSort(ContractSortColumn sort) { return int(sort); }
+
+}  // namespace dv

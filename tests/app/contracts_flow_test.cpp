@@ -1,0 +1,169 @@
+// The contracts section through the run's frame: root view, router and the
+// database on its temporary file, in the default Arabic. One pass over each
+// flow the section offers: activating, opening, printing, voiding, renewing
+// and terminating.
+#include "app/root/root_view.h"
+#include "app/router/app_router.h"
+#include "app/router/router_view.h"
+#include "app/scope/app_scope.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/branch_view.h"
+#include "app_fixture.h"
+#include "core/db/app_database.h"
+#include "core/db/db_session.h"
+#include "features/contracts/presentation/contract_action_dialogs.h"
+#include "features/contracts/presentation/contract_detail_screen.h"
+#include "features/contracts/presentation/contracts_screen.h"
+#include "features/contracts/presentation/new_contract_dialog.h"
+#include "features/contracts/presentation/parts/contract_tab_cards.h"
+#include "features/payments/data/payments_repository.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/contract_fixtures.h"
+#include "ui/components/dv_dual_date_picker.h"
+#include "ui/components/dv_snack_bar.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/table_column.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+
+namespace {
+
+class ContractsFlow : public ::testing::Test {
+protected:
+    ContractsFlow() {
+        f.presentOrganization();
+        premises = test::writeContractPremises(f.scope->database(), QStringLiteral("flow"), 2, 1);
+        root = std::make_unique<RootView>(*f.scope);
+        f.scope->snackBarHost().attach(root.get());
+        root->resize(1280, 800);
+        root->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+    }
+    ~ContractsFlow() override { root.reset(); }
+
+    template <typename Page>
+    Page* waitFor() {
+        Page* page = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                auto* branch = root->routerView()->shell()->branch(int(Section::Contracts));
+                page = branch ? dynamic_cast<Page*>(branch->currentWidget()) : nullptr;
+                return page != nullptr;
+            },
+            5000);
+        return page;
+    }
+    QString snackText() {
+        DvSnackBar* bar = f.scope->snackBarHost().current();
+        return bar ? bar->textLabel()->text() : QString();
+    }
+    bool snackReads(const QString& text) {
+        return QTest::qWaitFor([&] { return snackText() == text; }, 5000);
+    }
+    QString text(const QString& sql) {
+        return test::awaitResult(f.scope->database().run<QString>([sql](DbSession& s) -> Result<QString> {
+                   return std::get<QString>(s.select(sql).at(0, 0));
+               })).value();
+    }
+    template <typename D>
+    void confirm(QPointer<D> dialog) {
+        ASSERT_FALSE(dialog.isNull());
+        dialog->confirmButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+    }
+
+    test::AppFixture f;
+    test::ContractPremises premises;
+    std::unique_ptr<RootView> root;
+};
+
+TEST_F(ContractsFlow, ActivateOpenPrintVoidRenewAndTerminate) {
+    f.scope->router().go(QStringLiteral("/contracts"));
+    ContractsScreen* list = waitFor<ContractsScreen>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->showsNoContractsYet(); }, 5000));
+
+    // A new contract from the header's button.
+    list->newButton()->click();
+    QPointer<NewContractDialog> create = list->findChild<NewContractDialog*>();
+    ASSERT_FALSE(create.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return create->unitField()->count() == 2 && create->tenantField()->count() == 1; }, 5000));
+    create->unitField()->setCurrentIndex(0);
+    create->tenantField()->setCurrentIndex(0);
+    QTest::keyClicks(create->rentField(), QStringLiteral("1500"));
+    confirm(create);
+    EXPECT_TRUE(snackReads(QStringLiteral("تم تفعيل العقد وإنشاء الأقساط")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    EXPECT_EQ(list->countLine()->text(), QStringLiteral("عقد واحد"));
+
+    // Its page from the row.
+    QTableView* view = list->table()->view();
+    const QString id = view->model()->index(0, 0).data(RowIdRole).toString();
+    view->clicked(view->model()->index(0, 2));
+    ContractDetailScreen* page = waitFor<ContractDetailScreen>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasContract(); }, 5000));
+    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("C-2026-0001"));
+
+    // A payment recorded elsewhere shows on the Payments tab; its receipt prints and is voided here.
+    const auto paid = test::awaitResult(PaymentsRepository(f.scope->database())
+                                            .recordPayment(Money(150000), id, QStringLiteral("cash"), QDate(2026, 12, 14), std::nullopt));
+    ASSERT_TRUE(paid.isOk());
+    const QString receipt = paid.value().receiptNo;
+    page->selectTab(ContractDetailScreen::Payments);
+    ContractPaymentsCard* payments = page->paymentsCard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return payments->button(receipt, QStringLiteral("فتح السند")) != nullptr; }, 5000));
+    payments->button(receipt, QStringLiteral("فتح السند"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.opener->calls.size() == 1; }, 5000));
+    EXPECT_TRUE(f.opener->calls.back().target.contains(QStringLiteral("/Dalvor/receipts/")));
+    payments->button(receipt, QStringLiteral("إلغاء السند"))->click();
+    QPointer<VoidReceiptDialog> voiding = page->findChild<VoidReceiptDialog*>();
+    ASSERT_FALSE(voiding.isNull());
+    voiding->reasonField()->setText(QStringLiteral("سند مكرر"));
+    confirm(voiding);
+    EXPECT_TRUE(snackReads(QStringLiteral("تم إلغاء السند")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return payments->badge(receipt) != nullptr; }, 5000));
+
+    // The statement.
+    page->statementButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.opener->calls.size() == 2; }, 5000));
+    EXPECT_TRUE(f.opener->calls.back().target.contains(QStringLiteral("/Dalvor/statements/")));
+
+    // Renew: the page stays on the old contract, now renewed.
+    page->renewButton()->click();
+    confirm(QPointer<RenewContractDialog>(page->findChild<RenewContractDialog*>()));
+    EXPECT_TRUE(snackReads(QStringLiteral("تم تجديد العقد وإنشاء العقد الجديد")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->renewButton()->isVisibleTo(page); }, 5000));
+    EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts WHERE contract_no = 'C-2026-0001'")), QStringLiteral("renewed"));
+
+    // Back to the list, which holds both, and terminate the new one from its page.
+    page->findChild<QToolButton*>()->click();
+    list = waitFor<ContractsScreen>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->view()->model()->rowCount() == 2; }, 5000));
+    const QString renewed = text(QStringLiteral("SELECT id FROM contracts WHERE renewed_from_id IS NOT NULL"));
+    f.scope->router().go(QStringLiteral("/contracts/") + renewed);
+    page = waitFor<ContractDetailScreen>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasContract() && page->terminateButton()->isVisibleTo(page); }, 5000));
+    page->terminateButton()->click();
+    QPointer<TerminateContractDialog> ending = page->findChild<TerminateContractDialog*>();
+    ASSERT_FALSE(ending.isNull());
+    ending->dateField()->setValue(QDate(2028, 2, 1));  // inside the new term, 2027-12-14..2028-12-12
+    confirm(ending);
+    EXPECT_TRUE(snackReads(QStringLiteral("تم إنهاء العقد")));
+    EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts WHERE renewed_from_id IS NOT NULL")), QStringLiteral("terminated"));
+}
+
+}  // namespace
