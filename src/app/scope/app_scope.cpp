@@ -64,6 +64,7 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
     // Services of the frame that features may ask for, then each feature's own.
     registry_.provide<AppPrefs>([this](FeatureServices&) { return std::make_unique<AppPrefs>(prefsStore_); });
     registry_.provide<AttachmentsAccess>([this](FeatureServices&) { return std::make_unique<AttachmentsAccess>(AttachmentsAccess{attachments()}); });
+    registry_.provide<NotifierAccess>([this](FeatureServices&) { return std::make_unique<NotifierAccess>(NotifierAccess{notifier()}); });
     registerFeatures(FeatureRegistration{pages(), registry_});
     // Document branding reads the run's attachments, which the scope still owns.
     provideDocBranding(registry_, [this](FeatureServices&) -> AttachmentsRepository& { return attachments().repository(); });

@@ -3,6 +3,7 @@
 #include "features/comms/comms_feature.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/onboarding/onboarding_feature.h"
+#include "features/payments/payments_feature.h"
 #include "features/search/search_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
 #include "features/tenants/tenants_feature.h"
@@ -16,6 +17,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerCustomFieldsFeature(r);
     registerCommsFeature(r);
     registerSearchFeature(r);
+    registerPaymentsFeature(r);
 }
 
 }  // namespace dv

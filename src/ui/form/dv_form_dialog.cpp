@@ -141,7 +141,7 @@ void DvFormDialog::showFailure(const AppFailure& failure) {
 }
 
 void DvFormDialog::confirm() {
-    if (running_) return;
+    if (running_ || finished_) return;
     clearErrors();
     QMap<QString, QString> errors;
     for (const auto& [key, check] : std::as_const(checks_))
@@ -159,10 +159,21 @@ void DvFormDialog::confirm() {
     cancel_->setEnabled(false);
     submit_([this](std::optional<AppFailure> failure) {
         running_ = false;
-        confirm_->setEnabled(true);
+        // A dialog whose call has ended its work stays off: a press that reaches
+        // it while it closes (or a continuation that ran at once) writes nothing more.
+        if (!failure || closeOnFailure_) finished_ = true;
         cancel_->setEnabled(true);
-        if (failure) showFailure(*failure);
-        else accept();
+        if (failure && closeOnFailure_) {
+            auto report = closeOnFailure_;  // closing may delete the dialog
+            const AppFailure f = *failure;
+            QDialog::reject();
+            report(f);
+        } else if (failure) {
+            confirm_->setEnabled(true);
+            showFailure(*failure);
+        } else {
+            accept();
+        }
     });
 }
 

@@ -52,6 +52,11 @@ public:
         };
     }
 
+    // For a dialog that acts on an existing record: once the call returns it
+    // closes whatever the outcome and hands a failure to `report` (a snack bar
+    // with its code) instead of keeping the form open.
+    void setClosesOnFailure(std::function<void(const AppFailure&)> report) { closeOnFailure_ = std::move(report); }
+
     QLabel* fieldError(const QString& key) const { return fieldErrors_.value(key); }
     QLabel* formError() const { return formError_; }
     QPushButton* confirmButton() const { return confirm_; }
@@ -80,7 +85,9 @@ private:
     QList<QPair<QString, std::function<std::optional<QString>()>>> checks_;
     QHash<QString, QPair<QString, QString>> texts_;
     std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;
+    std::function<void(const AppFailure&)> closeOnFailure_;
     bool running_ = false;
+    bool finished_ = false;  // the call succeeded, or failed and closed the dialog
 };
 
 }  // namespace dv

@@ -16,6 +16,8 @@ enum class DvIcon {
     Backup, Restore, Folder, Refresh, CheckCircle, Warning, SystemUpdate,
     // The search palette: a unit's door, and no results.
     Door, SearchOff,
+    // Payments: a document to open, a receipt, an owner's badge, a no-entry sign, filters off, task done.
+    PdfFile, Receipt, Badge, NoEntry, FilterOff, TaskDone,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -27,6 +27,9 @@ public:
                 QWidget* parent = nullptr);
 
     QTableView* view() const { return table_; }
+    // One height for every row (kRowHeight unless a screen's rows need another).
+    void setRowHeight(int pixels);
+    int rowHeight() const;
     // Shown in place of the "Loading…" line while the first rows come (the table takes it).
     void setLoadingView(QWidget* view);
     QWidget* loadingView() const { return loading_; }
@@ -38,6 +41,11 @@ public:
 signals:
     void currentChanged(const QString& id);
     void activated(const QString& id);  // double click or Enter on a row
+    void rowClicked(const QString& id);  // a click on a row outside its cell buttons
+    void actionTriggered(const QString& id, const QString& action);  // a cell button (CellAction::key)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateShowing();

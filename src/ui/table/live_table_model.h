@@ -5,6 +5,8 @@
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QHash>
 #include <QIcon>
 
@@ -69,6 +71,19 @@ public:
         case RowIdRole: return idOf_(r);
         case AvatarRole: return c.avatar ? QVariant(c.avatar(r)) : QVariant();
         case SubTextRole: return c.subText ? QVariant(c.subText(r)) : QVariant();
+        case SubToneRole:
+            if (auto tone = c.subTone ? c.subTone(r) : std::nullopt) return int(*tone);
+            return {};
+        case Qt::ForegroundRole:
+            if (auto tone = c.tone ? c.tone(r) : std::nullopt) return cellToneColor(*tone);
+            return {};
+        case Qt::FontRole: return cellFont(c, r);
+        case Qt::BackgroundRole:
+            if (!highlightedId().isEmpty() && idOf_(r) == highlightedId()) return DvTheme::tokens().primarySoft;
+            return {};
+        case ActionsRole:
+            if (!c.actions) return {};
+            return QVariant::fromValue(c.actions(r));
         default: return {};
         }
     }
@@ -111,6 +126,14 @@ private:
         auto it = icons_.constFind(key);
         if (it == icons_.constEnd()) it = icons_.insert(key, dvIcon(icon, color, 16));
         return *it;
+    }
+
+    static QVariant cellFont(const TableColumn<Row>& c, const Row& r) {
+        const bool struck = c.struck && c.struck(r);
+        if (!struck && !c.monospace) return {};
+        QFont font = c.monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : DvTheme::font(13);
+        font.setStrikeOut(struck);
+        return font;
     }
 
     static QVariant sortKey(const TableColumn<Row>& c, const Row& r) {

@@ -90,6 +90,15 @@ QString AppTheme::styleSheet(qreal s) const {
                "QPushButton[dvButton=\"text\"]:hover { background: %4; }\n")
                .arg(c(t.border), c(t.textPrimary), px(13, s), c(t.primarySoft), c(t.textSubtle), c(t.primary),
                     c(t.onPrimary), c(t.textMuted));
+    // The chosen segment of a row of checkable buttons (a view switch, a state filter).
+    css += QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %2; font-weight: 600; }\n")
+               .arg(c(t.primarySoft), c(t.primary));
+    // A filled button on `danger`, for confirming what cannot be taken back.
+    css += QStringLiteral(
+               "QPushButton[dvButton=\"danger\"] { background: %1; color: %2; border: none; font-weight: 600; }\n"
+               "QPushButton[dvButton=\"danger\"]:disabled { background: %3; color: %4; }\n"
+               "QPushButton[dvButton=\"danger\"]:focus { border: 2px solid %2; padding: 0 12px; }\n")
+               .arg(c(t.danger), c(t.onPrimary), c(t.border), c(t.textSubtle));
     // Keyboard focus: a 2-wide outline in `primary` (inside a filled button, whose
     // fill is already `primary`, a ring in `onPrimary`); padding gives back the width.
     css += QStringLiteral(

@@ -11,26 +11,6 @@
 
 namespace dv {
 
-FigureCard::FigureCard(const QString& label, QWidget* parent) : QFrame(parent), figure_(new QLabel) {
-    setProperty("dvCard", true);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(4);
-    auto* caption = new QLabel(label);
-    setTextStyle(caption, DvTextStyle::BodySmall);
-    caption->setProperty("dvTone", QStringLiteral("muted"));
-    setTextStyle(figure_, DvTextStyle::TitleLarge);
-    column->addWidget(caption);
-    column->addWidget(figure_);
-}
-
-void FigureCard::setFigure(const QString& text, const QString& tone) {
-    figure_->setText(text);
-    figure_->setProperty("dvTone", tone);
-    figure_->style()->unpolish(figure_);
-    figure_->style()->polish(figure_);
-}
-
 TenantSummaryCards::TenantSummaryCards(std::unique_ptr<LiveQuery<TenantsSummary>> summary, QWidget* parent)
     : QWidget(parent), summary_(std::move(summary)) {
     auto* row = new QHBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "core/db/live_query.h"
 #include "features/tenants/data/tenant_insight_rows.h"
+#include "ui/components/dv_figure_card.h"
 
 #include <QFrame>
 
@@ -10,18 +11,6 @@
 class QLabel;
 
 namespace dv {
-
-// A labelled figure on a card; the figures' tone is set by property.
-class FigureCard final : public QFrame {
-    Q_OBJECT
-public:
-    explicit FigureCard(const QString& label, QWidget* parent = nullptr);
-    void setFigure(const QString& text, const QString& tone = {});
-    QLabel* figure() const { return figure_; }
-
-private:
-    QLabel* figure_;
-};
 
 // The four figures over the tenants list; a 64-px space until the first value.
 class TenantSummaryCards final : public QWidget {

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/table/dv_table_skeleton.h"
 
 namespace dv {
 
-// The tenants table's place while its first rows load: a card of grey bars.
-class TenantsTableSkeleton final : public QFrame {
-public:
-    explicit TenantsTableSkeleton(QWidget* parent = nullptr);
-
-    static constexpr int kLines = 8;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
+// The tenants table's place while its first rows load.
+using TenantsTableSkeleton = DvTableSkeleton;
 
 }  // namespace dv

@@ -1,4 +1,4 @@
-#include "features/tenants/presentation/tenants_table_skeleton.h"
+#include "ui/table/dv_table_skeleton.h"
 
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
@@ -12,12 +12,12 @@ constexpr int kBar = 12;
 constexpr int kPadding = 16;
 }  // namespace
 
-TenantsTableSkeleton::TenantsTableSkeleton(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("tenantsTableSkeleton"));
+DvTableSkeleton::DvTableSkeleton(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("tableSkeleton"));
     setMinimumHeight(kPadding * 2 + kBar + 18 + kLines * (kBar + 16));
 }
 
-void TenantsTableSkeleton::paintEvent(QPaintEvent* event) {
+void DvTableSkeleton::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
