@@ -18,13 +18,9 @@ namespace dv {
 namespace {
 constexpr int kIconButton = 28, kGap = 2, kEdge = 8, kTextPad = 12, kButtonHeight = 28;
 
-// The font of a cell's second line: 11/13 of the cell's, in whichever unit it is set.
-QFont secondLineFont(const QFont& cell) {
-    QFont f = cell;
-    if (cell.pointSizeF() > 0) f.setPointSizeF(cell.pointSizeF() * 11.0 / 13.0);
-    else if (cell.pixelSize() > 0) f.setPixelSize(std::max(1, cell.pixelSize() * 11 / 13));
-    return f;
-}
+// The font of a cell's second line: the theme's small size, never struck or
+// fixed-pitch like the line above it may be.
+QFont secondLineFont() { return DvTheme::font(11); }
 
 int actionWidth(const CellAction& a) {
     if (a.label.isEmpty()) return kIconButton;
@@ -144,7 +140,7 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // the text, and under it the cell's second line when it has one.
     const QString label = drawBackground(painter, opt, index);
     const QString sub = index.data(SubTextRole).toString();
-    const QFont subFont = secondLineFont(opt.font);
+    const QFont subFont = secondLineFont();
     const QFontMetrics sm(subFont);
     const int subHeight = sub.isEmpty() ? 0 : sm.height();
 
@@ -187,7 +183,7 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
     QFont nameFont = opt.font;
     nameFont.setWeight(QFont::DemiBold);
     const QString sub = index.data(SubTextRole).toString();
-    const QFont subFont = secondLineFont(opt.font);
+    const QFont subFont = secondLineFont();
     const QFontMetrics nm(nameFont), sm(subFont);
     const int total = nm.height() + (sub.isEmpty() ? 0 : sm.height());
     const int top = area.center().y() - total / 2 + 1;

@@ -277,6 +277,33 @@ TEST_F(PaymentsScreenTest, SendingAListedReceiptStatesWhatItsInstallmentsStillOw
     EXPECT_EQ(composer->requests.back().refs.ownerId.value_or(QString()), s.premises.ownerId);
 }
 
+TEST_F(PaymentsScreenTest, NotifyOwnerNeedsAnOutsideOwnerWithAPhone) {
+    const QString notify = bi(QStringLiteral("إشعار المالك"), QStringLiteral("Notify owner"));
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("o"), QStringLiteral("CN-7"), {{"2025-06-01", 100000}});
+    PaymentsScreen* screen = openScreen();
+    save(record(screen, s.installmentIds[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, 5000));
+    EXPECT_EQ(snackButton(f.snackBarHost().current(), notify), nullptr) << "an outside owner without a phone";
+
+    const PaymentScenario t = writePaymentScenario(f.database(), QStringLiteral("o2"), QStringLiteral("CN-8"), {{"2025-06-01", 100000}});
+    runSql(f.database(), {QStringLiteral("UPDATE owners SET phone = '+966551234567' WHERE id = '") + t.premises.ownerId + "'"});
+    save(record(screen, t.installmentIds[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackButton(f.snackBarHost().current(), notify) != nullptr; }, 5000));
+    snackButton(f.snackBarHost().current(), notify)->click();
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->requests.back().audience, QStringLiteral("owner"));
+    EXPECT_EQ(composer->requests.back().refs.ownerId.value_or(QString()), t.premises.ownerId);
+    EXPECT_FALSE(composer->requests.back().attachmentPath);
+
+    // The office's own property: the receipts row says so instead.
+    runSql(f.database(), {QStringLiteral("UPDATE owners SET is_default = 1 WHERE id = '") + t.premises.ownerId + "'"});
+    ReceiptRowData row;
+    row.id = QStringLiteral("none");
+    row.contractId = t.contractId;
+    screen->actions().notifyOwnerFromRow(row);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(bi(QStringLiteral("العقار تابع لمنشأتك"), QStringLiteral("This property belongs"))); }, 5000));
+}
+
 TEST_F(PaymentsScreenTest, HighlightMarksScrollsOnceAndClears) {
     const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("h"), QStringLiteral("CN-5"), {{"2025-06-01", 9000000}});
     for (int i = 0; i < 30; ++i) pay(s.contractId, 1000 + i);

@@ -4,10 +4,12 @@
 #include "features/payments/data/payment_insights_repository.h"
 #include "features/payments/presentation/parts/payment_summary_cards.h"
 #include "features/payments/presentation/parts/payments_tables.h"
+#include "core/formatting/unit_labels.h"
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
+#include "ui/components/choice_box.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/dv_page.h"
@@ -26,18 +28,15 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-#include <set>
 
 namespace dv {
 namespace {
 
-// The property names in the rows' unit names ("property — unit" joined by " + "), each once, sorted.
-QStringList propertyNames(const std::vector<InstallmentRowData>& rows) {
-    std::set<QString> names;
-    for (const InstallmentRowData& r : rows)
-        for (const QString& piece : r.unitNames.value_or(QString()).split(QStringLiteral(" + ")))
-            if (const QString name = piece.split(QStringLiteral(" — ")).first().trimmed(); !name.isEmpty()) names.insert(name);
-    return {names.begin(), names.end()};
+// The rows' unit labels, for the property filter's names.
+QStringList unitLabelsOf(const std::vector<InstallmentRowData>& rows) {
+    QStringList labels;
+    for (const InstallmentRowData& r : rows) labels << r.unitNames.value_or(QString());
+    return labels;
 }
 
 // The toolbar's state segments, in order; `partial` has none.
@@ -294,13 +293,8 @@ void PaymentsScreen::refresh() {
 }
 
 void PaymentsScreen::rebuildPropertyOptions() {
-    const QStringList names = worklist_->value() ? propertyNames(*worklist_->value()) : QStringList();
-    const std::optional<QString> chosen = controller_->state().property;
-    QSignalBlocker block(property_);
-    property_->clear();
-    property_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
-    for (const QString& name : names) property_->addItem(name, name);
-    property_->setCurrentIndex(chosen ? std::max(0, property_->findData(*chosen)) : 0);
+    fillNameChoices(property_, worklist_->value() ? propertyNamesIn(unitLabelsOf(*worklist_->value())) : QStringList(),
+                    controller_->state().property);
 }
 
 }  // namespace dv

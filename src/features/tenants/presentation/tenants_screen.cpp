@@ -1,6 +1,7 @@
 #include "features/tenants/presentation/tenants_screen.h"
 #include "features/tenants/presentation/tenants_table_skeleton.h"
 
+#include "core/formatting/unit_labels.h"
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "features/tenants/application/tenants_list_controller.h"
@@ -11,6 +12,7 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
+#include "ui/components/choice_box.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_page.h"
 #include "ui/icons/dv_icons.h"
@@ -28,7 +30,6 @@
 #include <QStackedLayout>
 #include <QTableView>
 
-#include <set>
 
 namespace dv {
 
@@ -54,14 +55,11 @@ int columnOf(TenantSortColumn sort) {
     return 0;
 }
 
-// The property names in the rows' unit names ("property — unit" joined by " + "), each once, sorted.
-QStringList propertyNames(const std::vector<TenantRowData>& rows) {
-    std::set<QString> names;
-    for (const TenantRowData& r : rows)
-        for (const QString& piece : r.unitNames.value_or(QString()).split(QStringLiteral(" + ")))
-            if (const QString name = piece.split(QStringLiteral(" — ")).first().trimmed(); !name.isEmpty())
-                names.insert(name);
-    return {names.begin(), names.end()};
+// The rows' unit labels, for the property filter's names.
+QStringList unitLabelsOf(const std::vector<TenantRowData>& rows) {
+    QStringList labels;
+    for (const TenantRowData& r : rows) labels << r.unitNames.value_or(QString());
+    return labels;
 }
 
 QPushButton* filledButton(const QString& text) {
@@ -209,13 +207,8 @@ void TenantsScreen::showCounts() {
 }
 
 void TenantsScreen::rebuildPropertyOptions() {
-    const QStringList names = rows_->value() ? propertyNames(*rows_->value()) : QStringList();
-    const std::optional<QString> chosen = controller_->state().property;
-    QSignalBlocker block(property_);
-    property_->clear();
-    property_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
-    for (const QString& name : names) property_->addItem(name, name);
-    property_->setCurrentIndex(chosen ? std::max(0, property_->findData(*chosen)) : 0);
+    fillNameChoices(property_, rows_->value() ? propertyNamesIn(unitLabelsOf(*rows_->value())) : QStringList(),
+                    controller_->state().property);
 }
 
 }  // namespace dv
