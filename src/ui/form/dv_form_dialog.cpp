@@ -59,7 +59,7 @@ DvFormDialog::DvFormDialog(const QString& title, QWidget* parent)
 
 void DvFormDialog::addRow(QWidget* row) { fields_->addWidget(row); }
 
-void DvFormDialog::addField(const QString& key, const QString& label, QWidget* editor) {
+QVBoxLayout* DvFormDialog::fieldBox(const QString& key, const QString& label, QWidget* editor) {
     auto* box = new QVBoxLayout;
     box->setSpacing(4);
     auto* caption = new QLabel(label);
@@ -71,10 +71,25 @@ void DvFormDialog::addField(const QString& key, const QString& label, QWidget* e
     box->addWidget(caption);
     box->addWidget(editor);
     box->addWidget(error);
-    fields_->addLayout(box);
     fieldErrors_.insert(key, error);
     editors_.insert(key, editor);
     captions_.insert(key, caption);
+    return box;
+}
+
+void DvFormDialog::addField(const QString& key, const QString& label, QWidget* editor) {
+    fields_->addLayout(fieldBox(key, label, editor));
+}
+
+void DvFormDialog::addFieldPair(const QString& key, const QString& label, QWidget* editor, const QString& otherKey,
+                                const QString& otherLabel, QWidget* otherEditor) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (QVBoxLayout* box : {fieldBox(key, label, editor), fieldBox(otherKey, otherLabel, otherEditor)}) {
+        box->addStretch(1);  // one error line does not push the other field down
+        row->addLayout(box, 1);
+    }
+    fields_->addLayout(row);
 }
 
 void DvFormDialog::setFieldLabel(const QString& key, const QString& label) {

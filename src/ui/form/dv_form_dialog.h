@@ -30,6 +30,9 @@ public:
 
     // A field under its label; `key` is the field's name in a ValidationFailure.
     void addField(const QString& key, const QString& label, QWidget* editor);
+    // Two fields side by side, of equal width, each with its caption and error line.
+    void addFieldPair(const QString& key, const QString& label, QWidget* editor, const QString& otherKey,
+                      const QString& otherLabel, QWidget* otherEditor);
     // A row without a caption or error line (a switch that carries its own label).
     void addRow(QWidget* row);
     // Checks before any call: the field's error key ("requiredField"), or none.
@@ -71,6 +74,7 @@ public slots:
     void reject() override;  // not while the call runs: its write cannot be taken back
 
 private:
+    QVBoxLayout* fieldBox(const QString& key, const QString& label, QWidget* editor);
     void confirm();
     QString errorText(const QString& key, const QString& code) const;
     void showFieldError(const QString& key, const QString& text);

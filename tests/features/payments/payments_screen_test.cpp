@@ -304,6 +304,27 @@ TEST_F(PaymentsScreenTest, NotifyOwnerNeedsAnOutsideOwnerWithAPhone) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(bi(QStringLiteral("العقار تابع لمنشأتك"), QStringLiteral("This property belongs"))); }, 5000));
 }
 
+TEST_F(PaymentsScreenTest, OpenReceiptWritesAndOpensItAndRowFailuresAreReported) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("op"), QStringLiteral("CN-9"), {{"2025-06-01", 100000}});
+    pay(s.contractId, 100000);
+    PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    screen->actions().openReceipt(screen->receiptsTable()->model()->row(0).id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.openerCalls().calls.empty(); }, 5000));
+    EXPECT_TRUE(f.openerCalls().calls[0].target.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(QFile::exists(f.openerCalls().calls[0].target));
+
+    // A receipt that cannot be read says so instead of stopping silently.
+    screen->actions().openReceipt(QStringLiteral("gone"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("DVR-1002"); }, 5000));
+    f.snackBarHost().show(QStringLiteral("-"));
+    ReceiptRowData gone;
+    gone.id = QStringLiteral("gone");
+    gone.contractId = s.contractId;
+    screen->actions().sendReceiptRow(gone);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("DVR-1002"); }, 5000));
+}
+
 TEST_F(PaymentsScreenTest, HighlightMarksScrollsOnceAndClears) {
     const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("h"), QStringLiteral("CN-5"), {{"2025-06-01", 9000000}});
     for (int i = 0; i < 30; ++i) pay(s.contractId, 1000 + i);

@@ -46,9 +46,9 @@ RecordPaymentDialog::RecordPaymentDialog(const PaymentsRepository& repository, R
     auto* suffix = new QLabel(QStringLiteral("ر.س"));
     suffix->setProperty("dvTone", QStringLiteral("muted"));
     amountRow->addWidget(suffix);
-    addField(QStringLiteral("amount"), bi(QStringLiteral("المبلغ"), QStringLiteral("Amount")), amountBox);
     for (const MethodChoice& m : recordMethodChoices()) method_->addItem(m.label, m.code);
-    addField(QStringLiteral("method"), bi(QStringLiteral("طريقة السداد"), QStringLiteral("Payment method")), method_);
+    addFieldPair(QStringLiteral("amount"), bi(QStringLiteral("المبلغ"), QStringLiteral("Amount")), amountBox,
+                 QStringLiteral("method"), bi(QStringLiteral("طريقة السداد"), QStringLiteral("Payment method")), method_);
     addField(QStringLiteral("paidOn"), QString(), date_);
     addField(QStringLiteral("reference"), bi(QStringLiteral("المرجع (اختياري)"), QStringLiteral("Reference (optional)")), reference_);
     amount_->setFocus();
