@@ -129,7 +129,7 @@ TEST_F(ContractsFlow, ActivateOpenPrintVoidRenewAndTerminate) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.opener->calls.size() == 1; }, 5000));
     EXPECT_TRUE(f.opener->calls.back().target.contains(QStringLiteral("/Dalvor/receipts/")));
     payments->button(receipt, QStringLiteral("إلغاء السند"))->click();
-    QPointer<VoidReceiptDialog> voiding = page->findChild<VoidReceiptDialog*>();
+    QPointer<ContractVoidDialog> voiding = page->findChild<ContractVoidDialog*>();
     ASSERT_FALSE(voiding.isNull());
     voiding->reasonField()->setText(QStringLiteral("سند مكرر"));
     confirm(voiding);

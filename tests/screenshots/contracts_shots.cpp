@@ -160,6 +160,6 @@ DV_SCREENSHOT("contracts.terminate_dialog", [](ShotContext& c) {
 
 DV_SCREENSHOT("contracts.void_dialog", [](ShotContext& c) {
     AppScope& app = c.app();
-    auto* dialog = new VoidReceiptDialog(app.get<ContractPageActions>(), app.snackBars(), QStringLiteral("shot"));
+    auto* dialog = new ContractVoidDialog(app.get<ContractPageActions>(), app.snackBars(), QStringLiteral("shot"));
     return settled(inPage(dialog), {560, 320}, [] { return true; });
 }, QSize{560, 320});

@@ -74,6 +74,7 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
         return std::make_unique<PropertyMapAccess>(
             PropertyMapAccess{geo(), mapsLinks(), DvMapServices{tiles.get(), o_.clock.get(), {}}, TileConfig{}, owned});
     });
+    registry_.provide<NotifierAccess>([this](FeatureServices&) { return std::make_unique<NotifierAccess>(NotifierAccess{notifier()}); });
     registerFeatures(FeatureRegistration{pages(), registry_});
     // Document branding reads the run's attachments, which the scope still owns.
     provideDocBranding(registry_, [this](FeatureServices&) -> AttachmentsRepository& { return attachments().repository(); });

@@ -10,6 +10,7 @@
 #include "features/properties/properties_feature.h"
 #include "features/owners/owners_feature.h"
 #include "features/reports/reports_feature.h"
+#include "features/payments/payments_feature.h"
 #include "features/search/search_feature.h"
 #include "features/settings_branding/settings_branding_feature.h"
 #include "features/tenants/tenants_feature.h"
@@ -30,6 +31,7 @@ void registerFeatures(const FeatureRegistration& r) {
     registerExpensesFeature(r);
     registerMaintenanceFeature(r);
     registerContractsFeature(r);
+    registerPaymentsFeature(r);
 }
 
 }  // namespace dv

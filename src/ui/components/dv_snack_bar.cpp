@@ -26,8 +26,21 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(12);
     row->addWidget(text_, 1);
-    if (!message_.actionLabel.isEmpty()) action_ = addButton({message_.actionLabel, message_.action});
-    for (const SnackAction& more : std::as_const(message_.moreActions)) addButton(more);
+    std::vector<SnackAction> actions;
+    if (!message_.actionLabel.isEmpty()) actions.push_back({message_.actionLabel, message_.action, false});
+    actions.insert(actions.end(), message_.moreActions.begin(), message_.moreActions.end());
+    for (const SnackAction& a : actions) {
+        auto* button = new QPushButton(a.label);
+        button->setProperty("dvButton", "text");
+        button->setCursor(Qt::PointingHandCursor);
+        row->addWidget(button);
+        buttons_ << button;
+        connect(button, &QPushButton::clicked, this, [this, run = a.run, keeps = a.keepsBar] {
+            if (!keeps) dismiss();  // the bar goes away before the action may open another
+            if (run) run();
+        });
+    }
+    if (!buttons_.isEmpty() && !message_.actionLabel.isEmpty()) action_ = buttons_.first();
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &DvSnackBar::dismiss);
     timer_->start(std::max(message_.durationMs, 1));
@@ -46,12 +59,13 @@ QPushButton* DvSnackBar::addButton(const SnackAction& action) {
     return button;
 }
 
-void DvSnackBar::place() {
+
+void DvSnackBar::place(int lift) {
     QWidget* w = parentWidget();
     if (!w) return;
     const int width = std::clamp(sizeHint().width(), kMinWidth, std::min(kMaxWidth, w->width() - 2 * kMargin));
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((w->width() - width) / 2, w->height() - kMargin - height, width, height);
+    setGeometry((w->width() - width) / 2, w->height() - kMargin - lift - height, width, height);
     raise();
 }
 
@@ -79,17 +93,43 @@ void DvSnackBarHost::attach(QWidget* window) {
 void DvSnackBarHost::show(SnackMessage message) {
     QWidget* window = window_ ? window_.data() : QApplication::activeWindow();
     if (!window) return;
-    if (current_) {
-        current_->hide();
-        current_->deleteLater();
+    const bool beside = message.besideCurrent;
+    if (!beside) {
+        for (const QPointer<DvSnackBar>& bar : std::as_const(bars_))
+            if (bar) {
+                bar->hide();
+                bar->deleteLater();
+            }
+        bars_.clear();
     }
-    current_ = new DvSnackBar(std::move(message), window);
-    current_->place();
-    current_->show();
+    auto* bar = new DvSnackBar(std::move(message), window);
+    bars_ << bar;
+    connect(bar, &DvSnackBar::dismissed, this, [this, bar] {
+        bars_.removeAll(QPointer<DvSnackBar>(bar));
+        placeAll();
+    });
+    placeAll();
+    bar->show();
+}
+
+QList<DvSnackBar*> DvSnackBarHost::bars() const {
+    QList<DvSnackBar*> out;
+    for (const QPointer<DvSnackBar>& bar : bars_)
+        if (bar && bar->isVisible()) out << bar.data();
+    return out;
+}
+
+void DvSnackBarHost::placeAll() {
+    bars_.removeAll(QPointer<DvSnackBar>());
+    int lift = 0;
+    for (const QPointer<DvSnackBar>& bar : std::as_const(bars_)) {
+        bar->place(lift);
+        lift += bar->height() + 8;
+    }
 }
 
 bool DvSnackBarHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Resize && current_) current_->place();
+    if (watched == window_ && event->type() == QEvent::Resize) placeAll();
     return QObject::eventFilter(watched, event);
 }
 

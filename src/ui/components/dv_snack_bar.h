@@ -20,10 +20,10 @@ public:
 
     QLabel* textLabel() const { return text_; }
     QPushButton* actionButton() const { return action_; }  // null without an action
-    // Every button, the first action's first.
-    QList<QPushButton*> actionButtons() const { return buttons_; }
-    // Places the bar at the bottom centre of its window.
-    void place();
+    // Every action button in order, the first action's included.
+    const QList<QPushButton*>& actionButtons() const { return buttons_; }
+    // Places the bar at the bottom centre of its window, `lift` pixels up.
+    void place(int lift = 0);
 
 signals:
     void dismissed();
@@ -42,7 +42,8 @@ private:
     QTimer* timer_;
 };
 
-// Shows snack bars over one window, one at a time.
+// Shows snack bars over one window, one at a time, unless a message asks to
+// stand beside the current one (SnackMessage::besideCurrent): then stacked upwards.
 class DvSnackBarHost final : public QObject, public SnackBars {
     Q_OBJECT
 public:
@@ -52,14 +53,18 @@ public:
     void attach(QWidget* window);
     using SnackBars::show;
     void show(SnackMessage message) override;
-    DvSnackBar* current() const { return current_; }
+    DvSnackBar* current() const { return bars_.isEmpty() ? nullptr : bars_.last().data(); }
+    // Every bar on show, bottom first.
+    QList<DvSnackBar*> bars() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeAll();
+
     QPointer<QWidget> window_;
-    QPointer<DvSnackBar> current_;
+    QList<QPointer<DvSnackBar>> bars_;
 };
 
 }  // namespace dv

@@ -4,11 +4,11 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace dv {
 
-// A further button of a snack bar. `keepsBar`: pressing it leaves the bar up
-// ("Open" beside "Send"); otherwise the bar goes first.
+// A further button of a snack bar. Pressing it hides the bar unless it keeps it.
 struct SnackAction {
     QString label;
     std::function<void()> run;
@@ -23,7 +23,11 @@ struct SnackMessage {
     QString actionLabel;  // empty: no action
     std::function<void()> action;
     int durationMs = 4000;
-    QList<SnackAction> moreActions{};
+    std::vector<SnackAction> moreActions{};  // after the first action, in order
+    // Shown above the bar on show instead of replacing it: a second outcome of
+    // one step (a payment recorded, its receipt not written) that must not
+    // hide the first.
+    bool besideCurrent = false;
 };
 
 // Where screens send snack bars (FeatureServices::snackBars()). A new message
@@ -33,7 +37,7 @@ public:
     virtual ~SnackBars() = default;
     virtual void show(SnackMessage message) = 0;
     // The common case: a failure's code ("DVR-1003") or a short confirmation.
-    void show(const QString& text) { show(SnackMessage{text, {}, {}, 4000}); }
+    void show(const QString& text) { show(SnackMessage{text, {}, {}, 4000, {}, false}); }
 };
 
 }  // namespace dv

@@ -92,6 +92,17 @@ QVBoxLayout* DvFormDialog::fieldBox(const QString& key, const QString& label, QW
     return box;
 }
 
+void DvFormDialog::addFieldPair(const QString& key, const QString& label, QWidget* editor, const QString& otherKey,
+                                const QString& otherLabel, QWidget* otherEditor) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (QVBoxLayout* box : {fieldBox(key, label, editor), fieldBox(otherKey, otherLabel, otherEditor)}) {
+        box->addStretch(1);  // one error line does not push the other field down
+        row->addLayout(box, 1);
+    }
+    fields_->addLayout(row);
+}
+
 void DvFormDialog::setFieldLabel(const QString& key, const QString& label) {
     QLabel* caption = captions_.value(key);
     if (!caption) return;
@@ -158,7 +169,7 @@ void DvFormDialog::showFailure(const AppFailure& failure) {
 }
 
 void DvFormDialog::confirm() {
-    if (running_) return;
+    if (running_ || finished_) return;
     clearErrors();
     QMap<QString, QString> errors;
     for (const auto& [key, check] : std::as_const(checks_))
@@ -176,15 +187,23 @@ void DvFormDialog::confirm() {
     cancel_->setEnabled(false);
     submit_([this](std::optional<AppFailure> failure) {
         running_ = false;
-        confirm_->setEnabled(true);
+        // A dialog whose call has ended its work stays off: a press that reaches
+        // it while it closes (or a continuation that ran at once) writes nothing more.
+        if (!failure || closeOnFailure_) finished_ = true;
         cancel_->setEnabled(true);
-        if (!failure) {
+        if (failure && closeOnFailure_) {
+            auto report = closeOnFailure_;  // closing may delete the dialog
+            const AppFailure f = *failure;
+            QDialog::reject();
+            report(f);
+        } else if (failure) {
+            confirm_->setEnabled(true);
+            if (failureDisplay_ == FailureDisplay::Fields) showFailure(*failure);
+            else if (failureDisplay_ == FailureDisplay::CodeOnly) showLine(formError_, failure->code());
+            confirm_->setFocus();  // it lost the focus while it was off
+        } else {
             accept();
-            return;
         }
-        if (failureDisplay_ == FailureDisplay::Fields) showFailure(*failure);
-        else if (failureDisplay_ == FailureDisplay::CodeOnly) showLine(formError_, failure->code());
-        confirm_->setFocus();  // it lost the focus while it was off
     });
 }
 

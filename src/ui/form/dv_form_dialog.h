@@ -37,6 +37,9 @@ public:
         QWidget* editor;
     };
     void addFieldRow(const QList<Field>& fields);
+    // Two fields side by side, of equal width, each with its caption and error line.
+    void addFieldPair(const QString& key, const QString& label, QWidget* editor, const QString& otherKey,
+                      const QString& otherLabel, QWidget* otherEditor);
     // A row without a caption or error line (a switch that carries its own label).
     void addRow(QWidget* row);
     // How a failed call shows: field keys under their fields (the default), the
@@ -65,6 +68,11 @@ public:
         };
     }
 
+    // For a dialog that acts on an existing record: once the call returns it
+    // closes whatever the outcome and hands a failure to `report` (a snack bar
+    // with its code) instead of keeping the form open.
+    void setClosesOnFailure(std::function<void(const AppFailure&)> report) { closeOnFailure_ = std::move(report); }
+
     QLabel* fieldError(const QString& key) const { return fieldErrors_.value(key); }
     QLabel* formError() const { return formError_; }
     QPushButton* confirmButton() const { return confirm_; }
@@ -79,10 +87,10 @@ public slots:
     void reject() override;  // not while the call runs: its write cannot be taken back
 
 private:
+    QVBoxLayout* fieldBox(const QString& key, const QString& label, QWidget* editor);
     void confirm();
     QString errorText(const QString& key, const QString& code) const;
     void showFieldError(const QString& key, const QString& text);
-    QVBoxLayout* fieldBox(const QString& key, const QString& label, QWidget* editor);
 
     QVBoxLayout* fields_;
     QLabel* formError_;
@@ -94,8 +102,10 @@ private:
     QList<QPair<QString, std::function<std::optional<QString>()>>> checks_;
     QHash<QString, QPair<QString, QString>> texts_;
     std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;
+    std::function<void(const AppFailure&)> closeOnFailure_;
     bool running_ = false;
     FailureDisplay failureDisplay_ = FailureDisplay::Fields;
+    bool finished_ = false;  // the call succeeded, or failed and closed the dialog
 };
 
 }  // namespace dv

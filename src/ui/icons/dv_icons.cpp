@@ -90,6 +90,17 @@ const char* pathsOf(DvIcon icon) {
         return "<rect x='6' y='2.5' width='12' height='19' rx='2'/><path d='M12 7.5v7M9 11.5l3 3 3-3M10.5 18.5h3'/>";
     case DvIcon::Door:
         return "<path d='M6 20.5V3.5h12v17M3.5 20.5h17'/><path d='M14.5 12v.5'/>";
+    case DvIcon::PdfFile:
+        return "<path d='M6 3h8.5L19 7.5V21H6z'/><path d='M14 3v5h5'/><path d='M8.5 17.5v-4h1.5a1.2 1.2 0 0 1 0 2.4H8.5M13 13.5v4h1a2 2 0 0 0 0-4zM17.5 13.5h-1.5v4M16 15.5h1.2'/>";
+    case DvIcon::Receipt:
+        return "<path d='M5.5 3h13v18l-2.2-1.5-2.1 1.5-2.2-1.5-2.1 1.5-2.2-1.5-2.2 1.5z'/><path d='M9 8h6M9 11.5h6M9 15h3.5'/>";
+    case DvIcon::Badge:
+        return "<rect x='4' y='4.5' width='16' height='16' rx='2'/><path d='M9.5 2.5h5v4h-5z'/><circle cx='12' cy='11.5' r='2.3'/>"
+               "<path d='M8 17.5c.6-1.7 2.1-2.6 4-2.6s3.4.9 4 2.6'/>";
+    case DvIcon::NoEntry:
+        return "<circle cx='12' cy='12' r='8.5'/><path d='M7.5 12h9'/>";
+    case DvIcon::TaskDone:
+        return "<rect x='4' y='4' width='16' height='16' rx='2'/><path d='M8 12.5l2.8 2.8L16.5 9.5'/>";
     case DvIcon::SearchOff:
         return "<circle cx='10.5' cy='10.5' r='6'/><path d='M15 15l5.5 5.5M3.5 3.5l17 17'/>";
     case DvIcon::Percent:

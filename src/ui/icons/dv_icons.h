@@ -22,6 +22,8 @@ enum class DvIcon {
     WifiOff, LocationOff, Location, Directions,
     // Maintenance: board and list views, start and finish work, the timeline's events.
     Kanban, TableRows, Play, Check, Flag, SwapHoriz, Notes, AddComment, FilterOff,
+    // Payments: a document to open, a receipt, an owner's badge, a no-entry sign, filters off, task done.
+    PdfFile, Receipt, Badge, NoEntry, TaskDone,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -7,6 +7,7 @@
 #include "ui/theme/text_styles.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -66,6 +67,7 @@ DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmpty
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) { emit currentChanged(now.isValid() ? model_->rowId(now.row()) : QString()); });
     connect(table_, &QTableView::activated, this, [this](const QModelIndex& i) { emit activated(model_->rowId(i.row())); });
+    table_->viewport()->installEventFilter(this);
     updateShowing();
 }
 
@@ -79,6 +81,28 @@ void DvLiveTable::setMarkedId(const QString& id) {
 }
 
 QString DvLiveTable::markedId() const { return table_->property("dvMarkedId").toString(); }
+
+bool DvLiveTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint pos = mouse->position().toPoint();
+        const QModelIndex index = table_->indexAt(pos);
+        if (mouse->button() == Qt::LeftButton && index.isValid()) {
+            const QString id = model_->rowId(index.row());
+            const QVariant actions = index.data(ActionsRole);
+            if (actions.isValid()) {
+                const auto list = actions.value<QList<CellAction>>();
+                const int at = TableCellDelegate::actionAt(table_->visualRect(index), list, table_->layoutDirection(), pos);
+                if (at >= 0) {
+                    emit actionTriggered(id, list[at].key);
+                    return true;
+                }
+            }
+            emit rowClicked(id);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QString DvLiveTable::currentId() const {
     const QModelIndex i = table_->selectionModel()->currentIndex();
@@ -145,7 +169,7 @@ void DvLiveTable::restore() {
     const int top = model_->rowOfId(topId_);
     if (top < 0) return;
     table_->doItemsLayout();
-    table_->verticalScrollBar()->setValue(top * table_->verticalHeader()->defaultSectionSize() - topOffset_);
+    table_->verticalScrollBar()->setValue(top * rowHeight() - topOffset_);
 }
 
 void DvLiveTable::setLoadingView(QWidget* view) {

@@ -47,6 +47,11 @@ public:
 signals:
     void currentChanged(const QString& id);
     void activated(const QString& id);  // double click or Enter on a row
+    void rowClicked(const QString& id);  // a click on a row outside its cell buttons
+    void actionTriggered(const QString& id, const QString& action);  // a cell button (CellAction::key)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateShowing();

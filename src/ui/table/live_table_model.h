@@ -7,6 +7,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QHash>
 #include <QIcon>
 
@@ -67,17 +68,12 @@ public:
             return {};
         case Qt::ForegroundRole:
             if (auto color = c.color ? c.color(r) : std::nullopt) return *color;
+            if (auto tone = c.tone ? c.tone(r) : std::nullopt) return cellToneColor(*tone);
             return {};
         case Qt::ToolTipRole:
             if (c.toolTip) return c.toolTip(r);
             return {};
-        case Qt::FontRole:
-            if (!c.semiBold) return {};
-            {
-                QFont font;
-                font.setWeight(QFont::DemiBold);
-                return font;
-            }
+        case Qt::FontRole: return cellFont(c, r);
         case SortKeyRole: return sortKey(c, r);
         case PillToneRole:
             if (auto tone = c.pill ? c.pill(r) : std::nullopt) return int(*tone);
@@ -95,6 +91,15 @@ public:
         case SubTextColorRole:
             if (auto color = c.subColor ? c.subColor(r) : std::nullopt) return *color;
             return {};
+        case SubToneRole:
+            if (auto tone = c.subTone ? c.subTone(r) : std::nullopt) return int(*tone);
+            return {};
+        case Qt::BackgroundRole:
+            if (!highlightedId().isEmpty() && idOf_(r) == highlightedId()) return DvTheme::tokens().primarySoft;
+            return {};
+        case ActionsRole:
+            if (!c.actions) return {};
+            return QVariant::fromValue(c.actions(r));
         default: return {};
         }
     }
@@ -144,6 +149,14 @@ private:
         auto it = icons_.constFind(key);
         if (it == icons_.constEnd()) it = icons_.insert(key, tableDot(color));
         return *it;
+    }
+    static QVariant cellFont(const TableColumn<Row>& c, const Row& r) {
+        const bool struck = c.struck && c.struck(r);
+        if (!struck && !c.monospace && !c.semiBold) return {};
+        QFont font = c.monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : DvTheme::font(13);
+        font.setStrikeOut(struck);
+        if (c.semiBold) font.setWeight(QFont::DemiBold);
+        return font;
     }
 
     static QVariant sortKey(const TableColumn<Row>& c, const Row& r) {

@@ -27,6 +27,14 @@ int LiveTableModelBase::rowOfId(const QString& id) const {
     return -1;
 }
 
+void LiveTableModelBase::setHighlightedId(const QString& id) {
+    if (id == highlighted_) return;
+    const int before = rowOfId(highlighted_);
+    highlighted_ = id;
+    for (const int row : {before, rowOfId(id)})
+        if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 void LiveTableModelBase::onQueryChanged() {
     if (state() == LiveQueryBase::State::Data) rebuild();
     if (state() != lastState_) {

@@ -27,6 +27,9 @@ public:
     int rowOfId(const QString& id) const;  // -1 when not shown
     // A column's fixed width in pixels; 0 lets the view share out the rest.
     virtual int preferredWidth(int column) const = 0;
+    // The record whose row is tinted (primarySoft); empty: none.
+    void setHighlightedId(const QString& id);
+    const QString& highlightedId() const { return highlighted_; }
 
 signals:
     // Around every refresh, so a view can keep its selection and scroll by id.
@@ -65,6 +68,7 @@ private:
     void insertNew(const std::vector<Entry>& next, std::size_t from, std::size_t to, const QHash<QString, int>& oldPos);
 
     QPointer<LiveQueryBase> query_;
+    QString highlighted_;
     std::vector<Entry> shown_;
     int sourceRows_ = 0;
     LiveQueryBase::State lastState_;

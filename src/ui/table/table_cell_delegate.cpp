@@ -7,12 +7,110 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace dv {
+
+namespace {
+constexpr int kIconButton = 28, kGap = 2, kEdge = 8, kTextPad = 12, kButtonHeight = 28;
+
+// The font of a cell's second line: the theme's small size, never struck or
+// fixed-pitch like the line above it may be.
+QFont secondLineFont() { return DvTheme::font(11); }
+
+int actionWidth(const CellAction& a) {
+    if (a.label.isEmpty()) return kIconButton;
+    return QFontMetrics(DvTheme::font(13, 600)).horizontalAdvance(a.label) + 2 * kTextPad;
+}
+}  // namespace
+
+QColor cellToneColor(CellTone tone) {
+    const AppColorTokens& t = DvTheme::tokens();
+    switch (tone) {
+    case CellTone::primary: return t.textPrimary;
+    case CellTone::muted: return t.textMuted;
+    case CellTone::subtle: return t.textSubtle;
+    case CellTone::success: return t.success;
+    case CellTone::warning: return t.warning;
+    case CellTone::danger: return t.danger;
+    }
+    return t.textPrimary;
+}
+
+QList<QRect> TableCellDelegate::actionRects(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction) {
+    QList<QRect> rects;
+    const bool rtl = direction == Qt::RightToLeft;
+    int width = 0;
+    for (const CellAction& a : actions) width += actionWidth(a) + (width ? kGap : 0);
+    // Packed against the trailing edge, in reading order.
+    int x = rtl ? cell.left() + kEdge + width : cell.right() - kEdge - width + 1;
+    for (const CellAction& a : actions) {
+        const int w = actionWidth(a);
+        const int h = a.label.isEmpty() ? kIconButton : kButtonHeight;
+        const int top = cell.top() + (cell.height() - h) / 2;
+        if (rtl) {
+            rects << QRect(x - w, top, w, h);
+            x -= w + kGap;
+        } else {
+            rects << QRect(x, top, w, h);
+            x += w + kGap;
+        }
+    }
+    return rects;
+}
+
+int TableCellDelegate::actionAt(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction, const QPoint& pos) {
+    const QList<QRect> rects = actionRects(cell, actions, direction);
+    for (int i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(pos)) return i;
+    return -1;
+}
+
+bool TableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) {
+    const QVariant actions = index.data(ActionsRole);
+    if (event && event->type() == QEvent::ToolTip && actions.isValid()) {
+        const auto list = actions.value<QList<CellAction>>();
+        const int at = actionAt(option.rect, list, option.direction, event->pos());
+        if (at >= 0 && !list[at].tooltip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), list[at].tooltip, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+void TableCellDelegate::paintActions(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {
+    drawBackground(painter, opt, index);
+    const auto actions = index.data(ActionsRole).value<QList<CellAction>>();
+    const QList<QRect> rects = actionRects(opt.rect, actions, opt.direction);
+    const AppColorTokens& t = DvTheme::tokens();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < actions.size(); ++i) {
+        const CellAction& a = actions[i];
+        const QRect r = rects[i];
+        if (a.label.isEmpty()) {
+            const QPixmap icon = dvIcon(a.icon, cellToneColor(a.tone), 18).pixmap(18, 18, QIcon::Normal);
+            painter->drawPixmap(r.center().x() - 8, r.center().y() - 8, icon);
+            continue;
+        }
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r), 6, 6);
+        painter->fillPath(path, t.primary);
+        painter->setPen(t.onPrimary);
+        painter->setFont(DvTheme::font(13, 600));
+        painter->drawText(r, Qt::AlignCenter, a.label);
+    }
+    painter->restore();
+}
 
 QString TableCellDelegate::drawBackground(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const {
     initStyleOption(&opt, index);
@@ -52,8 +150,8 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (!marked.isEmpty() && index.data(RowIdRole).toString() == marked)
             painter->fillRect(option.rect, DvTheme::tokens().primarySoft);
     }
-    if (index.data(AvatarRole).isValid() || !index.data(SubTextRole).toString().isEmpty()) {
-        paintPerson(painter, opt, index);
+    if (index.data(ActionsRole).isValid()) {
+        paintActions(painter, opt, index);
         return;
     }
     if (index.data(TagRole).isValid()) {
@@ -61,18 +159,39 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     const QVariant tone = index.data(PillToneRole);
+    if (!tone.isValid() && (index.data(AvatarRole).isValid() || !index.data(SubTextRole).toString().isEmpty())) {
+        paintPerson(painter, opt, index);
+        return;
+    }
     if (!tone.isValid()) {
         QStyledItemDelegate::paint(painter, opt, index);
         return;
     }
-    // The row's background and selection as any cell, then the pill in place of the text.
+    // The row's background and selection as any cell, then the pill in place of
+    // the text, and under it the cell's second line when it has one.
     const QString label = drawBackground(painter, opt, index);
+    const QString sub = index.data(SubTextRole).toString();
+    const QFont subFont = secondLineFont();
+    const QFontMetrics sm(subFont);
+    const int subHeight = sub.isEmpty() ? 0 : sm.height();
 
-    const QSize size = pillSize(label).boundedTo(option.rect.size() - QSize(16, 4));
+    const QSize size = pillSize(label).boundedTo(option.rect.size() - QSize(16, 4 + subHeight));
     const Qt::Alignment align = QStyle::visualAlignment(option.direction, opt.displayAlignment);
     const int x = align & Qt::AlignRight ? option.rect.right() - 8 - size.width() : option.rect.left() + 8;
-    const QRect rect(x, option.rect.top() + (option.rect.height() - size.height()) / 2, size.width(), size.height());
+    const int top = option.rect.top() + (option.rect.height() - size.height() - subHeight) / 2;
+    const QRect rect(x, top, size.width(), size.height());
     paintPill(*painter, QRectF(rect), label, static_cast<DvPillTone>(tone.toInt()), option.direction == Qt::RightToLeft);
+    if (sub.isEmpty()) return;
+    const QVariant subTone = index.data(SubToneRole);
+    painter->save();
+    painter->setFont(subFont);
+    painter->setPen(subTone.isValid() ? cellToneColor(CellTone(subTone.toInt())) : DvTheme::tokens().textSubtle);
+    // Under the pill, from the same edge; placed by hand so the painter's direction cannot mirror it.
+    const QString shown = sm.elidedText(sub, Qt::ElideRight, option.rect.width() - 16);
+    const int w = sm.horizontalAdvance(shown);
+    const int lineX = align & Qt::AlignRight ? option.rect.right() - 8 - w + 1 : option.rect.left() + 8;
+    painter->drawText(QRect(lineX, rect.bottom() + 1, w, subHeight), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, shown);
+    painter->restore();
 }
 
 void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {
@@ -94,10 +213,7 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
     QFont nameFont = opt.font;
     if (avatar.isValid()) nameFont.setWeight(QFont::DemiBold);  // a person's name; other cells keep their weight
     const QString sub = index.data(SubTextRole).toString();
-    QFont subFont = opt.font;
-    // The style sheet may size the view's font in pixels, leaving no point size.
-    if (opt.font.pointSizeF() > 0) subFont.setPointSizeF(opt.font.pointSizeF() * 11.0 / 13.0);
-    else subFont.setPixelSize(std::max(1, opt.font.pixelSize() * 11 / 13));
+    const QFont subFont = secondLineFont();
     const QFontMetrics nm(nameFont), sm(subFont);
     const int total = nm.height() + (sub.isEmpty() ? 0 : sm.height());
     const int top = area.center().y() - total / 2 + 1;
@@ -112,7 +228,10 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
     if (!sub.isEmpty()) {
         painter->setFont(subFont);
         const QVariant subColor = index.data(SubTextColorRole);
-        painter->setPen(subColor.isValid() ? subColor.value<QColor>() : t.textSubtle);
+        const QVariant subTone = index.data(SubToneRole);
+        painter->setPen(subColor.isValid() ? subColor.value<QColor>()
+                        : subTone.isValid() ? cellToneColor(CellTone(subTone.toInt()))
+                                            : t.textSubtle);
         drawLeadingText(*painter, QRect(area.left(), top + nm.height(), area.width(), sm.height()), order + sub, opt.direction);
     }
     painter->restore();

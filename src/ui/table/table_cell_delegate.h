@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIcon>
+#include "ui/table/table_column.h"
+
 #include <QStyledItemDelegate>
 
 namespace dv {
@@ -18,12 +20,20 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // Where a cell's action buttons sit, in order, packed at its trailing side.
+    static QList<QRect> actionRects(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction);
+    // The action under `pos` in the cell, or -1.
+    static int actionAt(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction, const QPoint& pos);
 
 private:
     // The cell's background and selection without its text; gives the text.
     QString drawBackground(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const;
     void paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
     void paintTagged(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
+    void paintActions(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
 };
 
 }  // namespace dv

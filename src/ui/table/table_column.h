@@ -4,6 +4,8 @@
 #include "ui/icons/dv_icons.h"
 
 #include <QColor>
+#include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
@@ -18,16 +20,31 @@ enum TableRole {
     PillToneRole,                    // int(DvPillTone): the cell is drawn as a pill
     RowIdRole,                       // the record's id
     AvatarRole,                      // QString: a round avatar with this text before the cell's text
-    SubTextRole,                     // QString: a second, smaller line under the cell's text
+    SubTextRole,                     // QString: a second, smaller line under the cell's text (or its pill)
     TagRole,                         // QString: a pill with this label after the cell's text
     TagToneRole,                     // int(DvPillTone) of the TagRole pill
     SubTextColorRole,                // QColor: that line's colour (default textSubtle)
+    SubToneRole,                     // int(CellTone): the second line's colour
+    ActionsRole,                     // QList<CellAction>: buttons drawn at the cell's trailing side
 };
 
 // A small pill after a cell's text ("Default").
 struct CellTag {
     QString label;
     DvPillTone tone = DvPillTone::muted;
+};
+
+// A text colour from the theme's tokens, read when the cell is painted.
+enum class CellTone { primary, muted, subtle, success, warning, danger };
+
+// A button drawn inside a cell: an icon with a tooltip, or, with a label, a
+// filled text button. A press reaches DvLiveTable::actionTriggered with `key`.
+struct CellAction {
+    QString key;
+    DvIcon icon = DvIcon::Add;
+    QString tooltip{};
+    QString label{};  // set: a filled button with this text in place of the icon
+    CellTone tone = CellTone::muted;
 };
 
 // One column of a list: its header in both languages, how a row's cell reads,
@@ -52,7 +69,17 @@ struct TableColumn {
     std::function<std::optional<QColor>(const Row&)> dot{};         // set: a small filled dot before the text
     std::function<QString(const Row&)> toolTip{};                  // set and not empty: the cell's tooltip
     bool semiBold = false;
+    std::function<std::optional<CellTone>(const Row&)> tone{};      // set: the text's colour
+    std::function<std::optional<CellTone>(const Row&)> subTone{};   // set: the second line's colour
+    std::function<bool(const Row&)> struck{};                       // set and true: the text struck through
+    std::function<QList<CellAction>(const Row&)> actions{};         // set: buttons at the trailing side
+    bool monospace = false;                                         // the text in the fixed-pitch font
     int width = 0;                                                  // 0: share the rest
 };
 
+// The token colour of a tone under the current theme.
+QColor cellToneColor(CellTone tone);
+
 }  // namespace dv
+
+Q_DECLARE_METATYPE(dv::CellAction)

@@ -93,15 +93,18 @@ QString AppTheme::styleSheet(qreal s) const {
                "QPushButton[dvButton=\"text\"]:hover { background: %4; }\n")
                .arg(c(t.border), c(t.textPrimary), px(13, s), c(t.primarySoft), c(t.textSubtle), c(t.primary),
                     c(t.onPrimary), c(t.textMuted));
-    // A destructive yes: filled in `danger`; a text button that warns reads in `danger`.
-    css += QStringLiteral("QPushButton[dvButton=\"danger\"] { background: %1; color: %2; border: none; font-weight: 600; }\n"
-                          "QPushButton[dvButton=\"text\"][dvTone=\"danger\"] { color: %1; }\n")
-               .arg(c(t.danger), c(t.onPrimary));
-    // The chosen segment of a row of checkable buttons (a status filter, a VAT choice).
-    css += QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %2; }\n")
+    // The chosen segment of a row of checkable buttons (a view switch, a state filter).
+    css += QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %2; font-weight: 600; }\n")
                .arg(c(t.primarySoft), c(t.primary));
-    // A destructive action (dvTone "danger"): outlined in red, or filled red.
-    css += QStringLiteral("QPushButton[dvTone=\"danger\"] { color: %1; border-color: %1; }\n"
+    // A filled button on `danger`, for confirming what cannot be taken back.
+    css += QStringLiteral(
+               "QPushButton[dvButton=\"danger\"] { background: %1; color: %2; border: none; font-weight: 600; }\n"
+               "QPushButton[dvButton=\"danger\"]:disabled { background: %3; color: %4; }\n"
+               "QPushButton[dvButton=\"danger\"]:focus { border: 2px solid %2; padding: 0 12px; }\n")
+               .arg(c(t.danger), c(t.onPrimary), c(t.border), c(t.textSubtle));
+    // A warning text button, and any button of dvTone "danger": in `danger`; filled ones filled red.
+    css += QStringLiteral("QPushButton[dvButton=\"text\"][dvTone=\"danger\"] { color: %1; }\n"
+                          "QPushButton[dvTone=\"danger\"] { color: %1; border-color: %1; }\n"
                           "QPushButton[dvButton=\"filled\"][dvTone=\"danger\"] { background: %1; color: %2; }\n"
                           "QPushButton[dvButton=\"filled\"][dvTone=\"danger\"]:disabled { background: %3; color: %4; }\n")
                .arg(c(t.danger), c(t.onPrimary), c(t.border), c(t.textSubtle));

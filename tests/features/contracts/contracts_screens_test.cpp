@@ -399,9 +399,9 @@ TEST_F(ContractsScreensTest, VoidingKeepsTheRowMarkedVoidWithoutItsVoidButton) {
     EXPECT_EQ(p->tabs()->button(ContractDetailScreen::Payments)->tab().count, std::optional<QString>(QStringLiteral("1")));
 
     card->button(receipt, voidText)->click();
-    auto* d = p->findChild<VoidReceiptDialog*>();
+    auto* d = p->findChild<ContractVoidDialog*>();
     ASSERT_NE(d, nullptr);
-    QPointer<VoidReceiptDialog> open = d;
+    QPointer<ContractVoidDialog> open = d;
     d->reasonField()->setText(QStringLiteral("   "));
     d->confirmButton()->click();
     EXPECT_FALSE(open.isNull()) << "a blank reason keeps the dialog";

@@ -231,3 +231,22 @@ TEST_F(PaymentsRepositoryTest, StatementChargesInstallmentsAndCreditsValidPaymen
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(PaymentsRepositoryTest, RemainingAfterIsWhatTheReceiptsInstallmentsOweNow) {
+    const auto s = scenario({{"2025-01-01", 100000}, {"2025-02-01", 100000}, {"2025-03-01", 100000}});
+    const ReceiptData first = record(s.contractId, 150000, QDate(2025, 1, 5)).value();
+    const QString firstId = paymentIdOf(first.receiptNo);
+    EXPECT_EQ(awaitResult(repo.remainingAfter(firstId)).value(), Money(50000)) << "the second installment's rest";
+    // A later payment settles it: the receipt's balance follows the installments, not the day it was made.
+    const ReceiptData second = record(s.contractId, 50000, QDate(2025, 2, 5)).value();
+    EXPECT_EQ(awaitResult(repo.remainingAfter(firstId)).value(), Money(0));
+    ASSERT_TRUE(awaitResult(repo.voidPayment(paymentIdOf(second.receiptNo), QStringLiteral("خطأ"))).isOk());
+    EXPECT_EQ(awaitResult(repo.remainingAfter(firstId)).value(), Money(50000));
+    EXPECT_EQ(awaitResult(repo.remainingAfter(paymentIdOf(second.receiptNo))).value(), Money(0)) << "a voided receipt has no live lines";
+}
+
+}  // namespace
+}  // namespace dv

@@ -104,7 +104,7 @@ TerminateContractDialog::TerminateContractDialog(ContractPageActions& actions, S
                          bi(QStringLiteral("تم إنهاء العقد"), QStringLiteral("Contract terminated")));
 }
 
-VoidReceiptDialog::VoidReceiptDialog(ContractPageActions& actions, SnackBars& snacks, const QString& paymentId, QWidget* parent)
+ContractVoidDialog::ContractVoidDialog(ContractPageActions& actions, SnackBars& snacks, const QString& paymentId, QWidget* parent)
     : DvFormDialog(bi(QStringLiteral("إلغاء السند"), QStringLiteral("Void receipt")), parent), reason_(new QLineEdit) {
     addField(QStringLiteral("reason"), bi(QStringLiteral("سبب الإلغاء (مطلوب)"), QStringLiteral("Void reason (required)")), reason_);
     reason_->setFocus();

@@ -55,10 +55,10 @@ private:
 };
 
 // "Void receipt": a required reason; a blank one keeps the dialog open and calls nothing.
-class VoidReceiptDialog final : public DvFormDialog {
+class ContractVoidDialog final : public DvFormDialog {
     Q_OBJECT
 public:
-    VoidReceiptDialog(ContractPageActions& actions, SnackBars& snacks, const QString& paymentId, QWidget* parent = nullptr);
+    ContractVoidDialog(ContractPageActions& actions, SnackBars& snacks, const QString& paymentId, QWidget* parent = nullptr);
     QLineEdit* reasonField() const { return reason_; }
 
 private:

@@ -210,8 +210,8 @@ TerminateContractDialog* ContractDetailScreen::openTerminate() {
     return opened(new TerminateContractDialog(actions_, services_.snackBars(), id_, services_.clock().today(), this));
 }
 
-VoidReceiptDialog* ContractDetailScreen::openVoid(const QString& paymentId) {
-    return opened(new VoidReceiptDialog(actions_, services_.snackBars(), paymentId, this));
+ContractVoidDialog* ContractDetailScreen::openVoid(const QString& paymentId) {
+    return opened(new ContractVoidDialog(actions_, services_.snackBars(), paymentId, this));
 }
 
 void ContractDetailScreen::openReceipt(const QString& paymentId) { printContractReceipt(this, services_, actions_, paymentId); }

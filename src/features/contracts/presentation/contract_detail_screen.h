@@ -30,7 +30,7 @@ class DvTabs;
 class FeatureServices;
 class RenewContractDialog;
 class TerminateContractDialog;
-class VoidReceiptDialog;
+class ContractVoidDialog;
 
 // One contract's page: the header with its status, countdown, term and rent,
 // the actions Renew, Terminate and Statement, and five tabs (overview,
@@ -64,7 +64,7 @@ public:
 
     RenewContractDialog* openRenew();
     TerminateContractDialog* openTerminate();
-    VoidReceiptDialog* openVoid(const QString& paymentId);
+    ContractVoidDialog* openVoid(const QString& paymentId);
     void openReceipt(const QString& paymentId);
     void printStatement();
 

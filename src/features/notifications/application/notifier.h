@@ -18,6 +18,12 @@ public:
     virtual QFuture<VoidResult> show(const QString& title, const QString& body) = 0;
 };
 
+// The run's notifier as screens reach it: services.get<NotifierAccess>().notifier
+// (the application scope provides it; a feature test provides a RecordingNotifier).
+struct NotifierAccess {
+    Notifier& notifier;
+};
+
 // The tray icon's balloon, where the desktop has no notice service.
 class TrayMessenger {
 public:

@@ -193,6 +193,17 @@ QFuture<Result<ReceiptData>> PaymentsRepository::receiptDataFor(const QString& p
     });
 }
 
+QFuture<Result<Money>> PaymentsRepository::remainingAfter(const QString& paymentId) const {
+    return db_.run<Money>([=](DbSession& s) -> Result<Money> {
+        const SqlRows rows = s.select(
+            QStringLiteral("SELECT COALESCE(SUM(MAX(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor, 0)), 0) "
+                           "FROM installments i WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.id IN "
+                           "(SELECT a.installment_id FROM payment_allocations a WHERE a.payment_id = ?1 AND a.deleted_at IS NULL)"),
+            {paymentId});
+        return Money(std::get<std::int64_t>(rows.at(0, 0)));
+    });
+}
+
 std::unique_ptr<LiveQuery<std::vector<Payment>>> PaymentsRepository::watchPaymentsOf(const QString& contractId) const {
     return db_.watch(select(db_.tables().payments())
                          .where(QStringLiteral("contract_id = ?1 AND deleted_at IS NULL"), {contractId})

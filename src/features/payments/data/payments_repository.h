@@ -45,6 +45,11 @@ public:
     // on it; the lines carry no remaining amounts.
     QFuture<Result<ReceiptData>> receiptDataFor(const QString& paymentId) const;
 
+    // What the installments on the payment's live allocation lines still owe
+    // now (each at least 0): the balance a listed receipt's message states. A
+    // voided payment has no live lines, so 0.
+    QFuture<Result<Money>> remainingAfter(const QString& paymentId) const;
+
     // The contract's payments that are not deleted, voided ones included, newest first.
     std::unique_ptr<LiveQuery<std::vector<Payment>>> watchPaymentsOf(const QString& contractId) const;
 

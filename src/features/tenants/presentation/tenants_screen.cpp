@@ -1,6 +1,7 @@
 #include "features/tenants/presentation/tenants_screen.h"
 #include "ui/table/dv_table_skeleton.h"
 
+#include "core/formatting/unit_labels.h"
 #include "features/seam/feature_services.h"
 #include "features/properties/domain/unit_labels.h"
 #include "features/seam/navigator.h"
@@ -12,6 +13,7 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
+#include "ui/components/choice_box.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_page.h"
 #include "ui/components/list_page_parts.h"

@@ -1,0 +1,271 @@
+#include "features/payments/presentation/parts/payments_tables.h"
+
+#include "core/domain/money.h"
+#include "core/formatting/dual_date.h"
+#include "core/formatting/money_text.h"
+#include "features/payments/application/payments_list_controller.h"
+#include "features/payments/presentation/parts/payment_labels.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/live_table_model.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace dv {
+namespace {
+
+const QString kDash = QStringLiteral("—");
+const QString kRecord = QStringLiteral("record");
+const QString kOpen = QStringLiteral("open");
+const QString kSend = QStringLiteral("send");
+const QString kNotify = QStringLiteral("notify");
+const QString kVoid = QStringLiteral("void");
+
+// The seven cells share the width by these weights.
+constexpr int kWeights[7] = {3, 3, 2, 2, 2, 2, 2};
+
+void shareWidth(QTableView* view) {
+    const int width = view->viewport()->width();
+    if (width <= 0) return;
+    int total = 0;
+    for (int w : kWeights) total += w;
+    for (int c = 0; c < 7; ++c) view->setColumnWidth(c, width * kWeights[c] / total);
+}
+
+std::optional<CellTone> subtleWhenNone(const std::optional<QString>& text) {
+    return text ? std::nullopt : std::optional<CellTone>(CellTone::subtle);
+}
+
+bool fullyPaid(const InstallmentRowData& r) { return r.paidAmountMinor >= r.totalMinor; }
+
+std::vector<TableColumn<InstallmentRowData>> worklistColumns() {
+    using R = InstallmentRowData;
+    return {
+        {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
+         .text = [](const R& r) { return r.tenantName.value_or(kDash); },
+         .tone = [](const R& r) { return r.tenantName ? std::optional<CellTone>(CellTone::primary) : subtleWhenNone(r.tenantName); }},
+        {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
+         .text = [](const R& r) { return r.unitNames.value_or(kDash); },
+         .tone = [](const R&) { return std::optional<CellTone>(CellTone::muted); }},
+        {.headerAr = QStringLiteral("العقد"), .headerEn = QStringLiteral("Contract"),
+         .text = [](const R& r) {
+             return r.contractNo + QStringLiteral(" · ") + bi(QStringLiteral("القسط "), QStringLiteral("Installment ")) + QString::number(r.seqNo);
+         },
+         .tone = [](const R&) { return std::optional<CellTone>(CellTone::subtle); }},
+        {.headerAr = QStringLiteral("الاستحقاق"), .headerEn = QStringLiteral("Due"),
+         .text = [](const R& r) { return shortDateCell(r.dueDate); },
+         .tone = [](const R&) { return std::optional<CellTone>(CellTone::muted); }},
+        {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
+         .text = [](const R& r) { return installmentStateLabel(r.state()); },
+         .pill = [](const R& r) { return std::optional<DvPillTone>(installmentStateTone(r.state())); },
+         .subText = [](const R& r) {
+             return !fullyPaid(r) && r.daysLate > 0 ? CurrentLanguage::catalogue().daysLateBadge(r.daysLate) : QString();
+         },
+         .subTone = [](const R&) { return std::optional<CellTone>(CellTone::danger); }},
+        {.headerAr = QStringLiteral("المتبقي"), .headerEn = QStringLiteral("Remaining"),
+         .text = [](const R& r) { return fullyPaid(r) ? kDash : formatMoneyPlain(Money(r.remainingMinor())); },
+         .align = Qt::AlignTrailing,
+         .tone = [](const R& r) {
+             if (fullyPaid(r)) return std::optional<CellTone>(CellTone::subtle);
+             return std::optional<CellTone>(r.daysLate < 1 ? CellTone::primary : CellTone::danger);
+         }},
+        {.headerAr = QString(), .headerEn = QString(),
+         .align = Qt::AlignTrailing,
+         .actions = [](const R& r) {
+             QList<CellAction> actions;
+             if (!fullyPaid(r))
+                 actions << CellAction{.key = kRecord, .label = bi(QStringLiteral("تسجيل دفعة"), QStringLiteral("Record payment"))};
+             return actions;
+         }},
+    };
+}
+
+std::vector<TableColumn<ReceiptRowData>> receiptColumns() {
+    using R = ReceiptRowData;
+    return {
+        {.headerAr = QStringLiteral("السند"), .headerEn = QStringLiteral("Receipt"),
+         .text = [](const R& r) { return r.receiptNo; },
+         .subText = [](const R& r) { return r.voided ? bi(QStringLiteral("ملغي"), QStringLiteral("VOID")) : QString(); },
+         .tone = [](const R& r) { return std::optional<CellTone>(r.voided ? CellTone::subtle : CellTone::primary); },
+         .subTone = [](const R&) { return std::optional<CellTone>(CellTone::danger); },
+         .struck = [](const R& r) { return r.voided; },
+         .monospace = true},
+        {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
+         .text = [](const R& r) { return r.tenantName.value_or(kDash); },
+         .tone = [](const R& r) { return subtleWhenNone(r.tenantName); }},
+        {.headerAr = QStringLiteral("العقد"), .headerEn = QStringLiteral("Contract"),
+         .text = [](const R& r) { return r.contractNo; },
+         .tone = [](const R&) { return std::optional<CellTone>(CellTone::subtle); }},
+        {.headerAr = QStringLiteral("تاريخ الدفع"), .headerEn = QStringLiteral("Payment date"),
+         .text = [](const R& r) { return shortDateCell(r.paidOn); },
+         .tone = [](const R&) { return std::optional<CellTone>(CellTone::muted); }},
+        {.headerAr = QStringLiteral("طريقة السداد"), .headerEn = QStringLiteral("Payment method"),
+         .text = [](const R& r) {
+             const QString method = methodShort(r.method);
+             return r.reference && !r.reference->isEmpty() ? method + QStringLiteral(" · ") + *r.reference : method;
+         },
+         .tone = [](const R&) { return std::optional<CellTone>(CellTone::muted); }},
+        {.headerAr = QStringLiteral("المبلغ"), .headerEn = QStringLiteral("Amount"),
+         .text = [](const R& r) { return formatMoneyPlain(Money(r.amountMinor)); },
+         .align = Qt::AlignTrailing,
+         .tone = [](const R& r) { return std::optional<CellTone>(r.voided ? CellTone::subtle : CellTone::success); },
+         .struck = [](const R& r) { return r.voided; }},
+        {.headerAr = QString(), .headerEn = QString(),
+         .align = Qt::AlignTrailing,
+         .actions = [](const R& r) {
+             QList<CellAction> actions{{.key = kOpen, .icon = DvIcon::PdfFile, .tooltip = bi(QStringLiteral("فتح السند"), QStringLiteral("Open receipt"))}};
+             if (!r.voided)
+                 actions << CellAction{.key = kSend, .icon = DvIcon::Messages, .tooltip = bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp"))}
+                         << CellAction{.key = kNotify, .icon = DvIcon::Badge, .tooltip = bi(QStringLiteral("إشعار المالك"), QStringLiteral("Notify owner"))}
+                         << CellAction{.key = kVoid, .icon = DvIcon::NoEntry, .tooltip = bi(QStringLiteral("إلغاء السند"), QStringLiteral("Void receipt")),
+                                       .tone = CellTone::danger};
+             return actions;
+         }},
+    };
+}
+
+std::optional<WorklistSortColumn> worklistSortOf(int column) {
+    switch (column) {
+    case 0: return WorklistSortColumn::tenant;
+    case 3: return WorklistSortColumn::dueDate;
+    case 4: return WorklistSortColumn::daysLate;
+    case 5: return WorklistSortColumn::remaining;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<ReceiptsSortColumn> receiptsSortOf(int column) {
+    switch (column) {
+    case 0: return ReceiptsSortColumn::receiptNo;
+    case 1: return ReceiptsSortColumn::tenant;
+    case 3: return ReceiptsSortColumn::paidOn;
+    case 5: return ReceiptsSortColumn::amount;
+    default: return std::nullopt;
+    }
+}
+
+template <typename Sort>
+int columnOf(Sort sort, std::optional<Sort> (*of)(int)) {
+    for (int c = 0; c < 7; ++c)
+        if (of(c) == sort) return c;
+    return 0;
+}
+
+// The page draws its own empty states; the table's are never seen.
+DvLiveTable* makeTable(LiveTableModelBase* model) {
+    auto* table = new DvLiveTable(model, new DvEmptyState(DvIcon::Inbox, QString(), QString()));
+    table->setRowHeight(InstallmentsWorklistTable::kRowHeight);
+    QTableView* view = table->view();
+    view->setSortingEnabled(false);  // the list controller holds the order
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    view->horizontalHeader()->setSectionsClickable(true);
+    view->horizontalHeader()->setStretchLastSection(false);
+    return table;
+}
+
+QVBoxLayout* bare(QWidget* w) {
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+}  // namespace
+
+std::optional<int> highlightScrollOffset(int index, int rowHeight, int maximum) {
+    if (index < 4) return std::nullopt;
+    return std::clamp((index - 2) * rowHeight, 0, std::max(0, maximum));
+}
+
+InstallmentsWorklistTable::InstallmentsWorklistTable(LiveQuery<std::vector<InstallmentRowData>>& rows, QWidget* parent)
+    : QWidget(parent), model_(new LiveTableModel<InstallmentRowData>(rows, worklistColumns(), {}, this)), table_(makeTable(model_)) {
+    bare(this)->addWidget(table_);
+    table_->view()->viewport()->installEventFilter(this);  // the cells share the viewport's width
+    connect(table_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (auto sort = worklistSortOf(column)) emit sortRequested(*sort);
+    });
+    connect(table_, &DvLiveTable::actionTriggered, this, [this](const QString& id, const QString&) {
+        if (const int r = model_->rowOfId(id); r >= 0) emit recordRequested(model_->row(r));
+    });
+    connect(table_, &DvLiveTable::rowClicked, this, [this](const QString& id) {
+        if (const int r = model_->rowOfId(id); r >= 0) emit contractOpened(model_->row(r).contractId);
+    });
+}
+
+void InstallmentsWorklistTable::setState(const PaymentsListState& state) {
+    model_->setFilter([state](const InstallmentRowData& r) { return installmentPassesFilters(r, state); });
+    model_->setOrder([state](const InstallmentRowData& a, const InstallmentRowData& b) { return installmentSortsBefore(a, b, state); });
+    table_->view()->horizontalHeader()->setSortIndicator(columnOf(state.worklistSort, &worklistSortOf),
+                                                          state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+int InstallmentsWorklistTable::visibleRows() const { return model_->rowCount(); }
+
+bool InstallmentsWorklistTable::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) shareWidth(table_->view());
+    return QWidget::eventFilter(watched, event);
+}
+
+ReceiptsTable::ReceiptsTable(LiveQuery<std::vector<ReceiptRowData>>& rows, QWidget* parent)
+    : QWidget(parent), model_(new LiveTableModel<ReceiptRowData>(rows, receiptColumns(), {}, this)), table_(makeTable(model_)),
+      clear_(new QTimer(this)) {
+    bare(this)->addWidget(table_);
+    table_->view()->viewport()->installEventFilter(this);  // the cells share the viewport's width
+    clear_->setSingleShot(true);
+    connect(clear_, &QTimer::timeout, this, [this] { model_->setHighlightedId({}); });
+    connect(table_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (auto sort = receiptsSortOf(column)) emit sortRequested(*sort);
+    });
+    connect(table_, &DvLiveTable::actionTriggered, this, [this](const QString& id, const QString& action) {
+        const int r = model_->rowOfId(id);
+        if (r < 0) return;
+        const ReceiptRowData row = model_->row(r);
+        if (action == kOpen) emit openRequested(row);
+        else if (action == kSend) emit sendRequested(row);
+        else if (action == kNotify) emit notifyOwnerRequested(row);
+        else if (action == kVoid) emit voidRequested(row);
+    });
+    connect(table_, &DvLiveTable::rowClicked, this, [this](const QString& id) {
+        if (const int r = model_->rowOfId(id); r >= 0) emit contractOpened(model_->row(r).contractId);
+    });
+}
+
+void ReceiptsTable::setState(const PaymentsListState& state) {
+    model_->setFilter([state](const ReceiptRowData& r) { return receiptPassesFilters(r, state); });
+    model_->setOrder([state](const ReceiptRowData& a, const ReceiptRowData& b) { return receiptSortsBefore(a, b, state); });
+    table_->view()->horizontalHeader()->setSortIndicator(columnOf(state.receiptsSort, &receiptsSortOf),
+                                                          state.receiptsAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void ReceiptsTable::highlight(const QString& paymentId) {
+    model_->setHighlightedId(paymentId);
+    clear_->start(kHighlightMs);
+    QTimer::singleShot(0, this, &ReceiptsTable::jumpToHighlight);
+}
+
+QString ReceiptsTable::highlighted() const { return model_->highlightedId(); }
+
+void ReceiptsTable::jumpToHighlight() {
+    const int index = model_->rowOfId(model_->highlightedId());
+    QTableView* view = table_->view();
+    view->doItemsLayout();
+    if (auto offset = highlightScrollOffset(index, table_->rowHeight(), view->verticalScrollBar()->maximum()))
+        view->verticalScrollBar()->setValue(*offset);
+}
+
+int ReceiptsTable::visibleRows() const { return model_->rowCount(); }
+
+bool ReceiptsTable::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) shareWidth(table_->view());
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace dv

@@ -1,0 +1,300 @@
+#include "features/payments/presentation/payments_screen.h"
+
+#include "features/payments/application/payments_list_controller.h"
+#include "features/payments/data/payment_insights_repository.h"
+#include "features/payments/presentation/parts/payment_summary_cards.h"
+#include "features/payments/presentation/parts/payments_tables.h"
+#include "core/formatting/unit_labels.h"
+#include "features/seam/feature_services.h"
+#include "features/seam/navigator.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/choice_box.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_flow_layout.h"
+#include "ui/components/dv_page.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/dv_table_skeleton.h"
+#include "ui/table/live_table_model.h"
+#include "ui/theme/text_styles.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+
+
+namespace dv {
+namespace {
+
+// The rows' unit labels, for the property filter's names.
+QStringList unitLabelsOf(const std::vector<InstallmentRowData>& rows) {
+    QStringList labels;
+    for (const InstallmentRowData& r : rows) labels << r.unitNames.value_or(QString());
+    return labels;
+}
+
+// The toolbar's state segments, in order; `partial` has none.
+constexpr InstallmentFilter kFilters[5] = {InstallmentFilter::open, InstallmentFilter::overdue, InstallmentFilter::dueToday,
+                                           InstallmentFilter::upcoming, InstallmentFilter::paid};
+
+QWidget* segments(QButtonGroup* group, const QList<std::pair<int, QString>>& choices) {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const auto& [id, text] : choices) {
+        auto* b = new QPushButton(text);
+        b->setCheckable(true);
+        group->addButton(b, id);
+        row->addWidget(b);
+    }
+    return box;
+}
+
+QString noMatchTitle() { return bi(QStringLiteral("لا توجد نتائج مطابقة"), QStringLiteral("No matching results")); }
+QString noMatchMessage() {
+    return bi(QStringLiteral("جرّب تعديل البحث أو عوامل التصفية."), QStringLiteral("Try adjusting your search or filters."));
+}
+
+}  // namespace
+
+PaymentsScreen::PaymentsScreen(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      services_(context.services),
+      highlight_(context.match.param(QStringLiteral("highlight"))),
+      actions_(context.services, this),
+      worklist_(services_.get<PaymentInsightsRepository>().watchWorklist()),
+      receipts_(services_.get<PaymentInsightsRepository>().watchReceipts()),
+      controller_(new PaymentsListController(this)),
+      cards_(new PaymentSummaryCards(services_.get<PaymentInsightsRepository>().watchSummary())),
+      worklistTable_(new InstallmentsWorklistTable(*worklist_)),
+      receiptsTable_(new ReceiptsTable(*receipts_)) {
+    // Empty states: the worklist's and the receipts', each without and with filters.
+    const QString clear = bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters"));
+    QPushButton* clears[2];
+    for (QPushButton*& b : clears) b = new QPushButton(clear);
+    empties_[0] = new DvEmptyState(DvIcon::TaskDone, bi(QStringLiteral("لا توجد أقساط غير مسددة"), QStringLiteral("No open installments")), {});
+    empties_[1] = new DvEmptyState(DvIcon::SearchOff, noMatchTitle(), noMatchMessage(), clears[0]);
+    empties_[2] = new DvEmptyState(DvIcon::Receipt,
+                                   bi(QStringLiteral("لا سندات بعد — سجِّل أول دفعة لإصدار سند."),
+                                      QStringLiteral("No receipts yet — record the first payment to issue one.")),
+                                   {});
+    empties_[3] = new DvEmptyState(DvIcon::SearchOff, noMatchTitle(), noMatchMessage(), clears[1]);
+
+    auto* viewsBox = new QWidget;
+    views_ = new QStackedLayout(viewsBox);
+    views_->addWidget(worklistTable_);
+    views_->addWidget(receiptsTable_);
+    for (DvEmptyState* e : empties_) views_->addWidget(e);
+
+    count_ = new QLabel;
+    setTextStyle(count_, DvTextStyle::BodySmall);
+    count_->setProperty("dvTone", QStringLiteral("subtle"));
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(cards_);
+    column->addSpacing(12);
+    column->addWidget(buildToolbar());
+    column->addSpacing(12);
+    column->addWidget(viewsBox, 1);
+    column->addSpacing(8);
+    column->addWidget(count_);
+
+    error_ = new QLabel;
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setProperty("dvTone", QStringLiteral("danger"));
+    auto* skeleton = new QWidget;
+    auto* skeletonColumn = new QVBoxLayout(skeleton);
+    skeletonColumn->setContentsMargins(0, 0, 0, 0);
+    skeletonColumn->addWidget(new DvTableSkeleton);
+    skeletonColumn->addStretch();
+    auto* bodyBox = new QWidget;
+    body_ = new QStackedLayout(bodyBox);
+    body_->addWidget(skeleton);
+    body_->addWidget(error_);
+    body_->addWidget(content);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DvPage(bi(QStringLiteral("المدفوعات"), QStringLiteral("Payments")), bodyBox));
+
+    for (QPushButton* b : clears) connect(b, &QPushButton::clicked, controller_, &PaymentsListController::clearFilters);
+    connect(controller_, &PaymentsListController::stateChanged, this, &PaymentsScreen::showState);
+    for (LiveQueryBase* q : {static_cast<LiveQueryBase*>(worklist_.get()), static_cast<LiveQueryBase*>(receipts_.get())})
+        connect(q, &LiveQueryBase::changed, this, &PaymentsScreen::refresh);
+    for (LiveTableModelBase* m : {static_cast<LiveTableModelBase*>(worklistTable_->model()),
+                                  static_cast<LiveTableModelBase*>(receiptsTable_->model())})
+        connect(m, &LiveTableModelBase::refreshed, this, &PaymentsScreen::refresh);
+
+    // Rows: a payment is recorded against the row's contract; links replace the location.
+    connect(worklistTable_, &InstallmentsWorklistTable::recordRequested, this,
+            [this](const InstallmentRowData& row) { actions_.showRecordDialog(recordTargetOf(row)); });
+    connect(worklistTable_, &InstallmentsWorklistTable::sortRequested, controller_, &PaymentsListController::toggleWorklistSort);
+    connect(receiptsTable_, &ReceiptsTable::sortRequested, controller_, &PaymentsListController::toggleReceiptsSort);
+    connect(worklistTable_, &InstallmentsWorklistTable::contractOpened, this, [this](const QString& id) {
+        services_.navigator().go(QStringLiteral("/contracts/") + id + QStringLiteral("?tab=installments"));
+    }, Qt::QueuedConnection);
+    connect(receiptsTable_, &ReceiptsTable::contractOpened, this, [this](const QString& id) {
+        services_.navigator().go(QStringLiteral("/contracts/") + id + QStringLiteral("?tab=payments"));
+    }, Qt::QueuedConnection);
+    connect(receiptsTable_, &ReceiptsTable::openRequested, this, [this](const ReceiptRowData& r) { actions_.openReceipt(r.id); });
+    connect(receiptsTable_, &ReceiptsTable::sendRequested, this, [this](const ReceiptRowData& r) { actions_.sendReceiptRow(r); });
+    connect(receiptsTable_, &ReceiptsTable::notifyOwnerRequested, this, [this](const ReceiptRowData& r) { actions_.notifyOwnerFromRow(r); });
+    connect(receiptsTable_, &ReceiptsTable::voidRequested, this, [this](const ReceiptRowData& r) { actions_.voidDialog(r.id); });
+
+    showState();
+    // The view handover happens after the first frame, which may still show the worklist.
+    if (context.match.param(QStringLiteral("view")) == QStringLiteral("receipts"))
+        QTimer::singleShot(0, this, [this] { controller_->setView(PaymentsView::receipts); });
+}
+
+PaymentsScreen::~PaymentsScreen() = default;
+
+QWidget* PaymentsScreen::buildToolbar() {
+    viewGroup_ = new QButtonGroup(this);
+    QWidget* viewSwitch = segments(viewGroup_, {{int(PaymentsView::worklist), bi(QStringLiteral("الأقساط"), QStringLiteral("Installments"))},
+                                                {int(PaymentsView::receipts), bi(QStringLiteral("السندات"), QStringLiteral("Receipts"))}});
+    search_ = new QLineEdit;
+    search_->setFixedWidth(300);
+    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالمستأجر أو العقد أو رقم السند"), QStringLiteral("Search by tenant, contract, or receipt no.")));
+    search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    filterGroup_ = new QButtonGroup(this);
+    const QString filterTexts[5][2] = {{QStringLiteral("الكل"), QStringLiteral("All")},
+                                       {QStringLiteral("متأخر"), QStringLiteral("Overdue")},
+                                       {QStringLiteral("مستحق اليوم"), QStringLiteral("Due today")},
+                                       {QStringLiteral("قادم"), QStringLiteral("Upcoming")},
+                                       {QStringLiteral("مدفوع"), QStringLiteral("Paid")}};
+    QList<std::pair<int, QString>> filterChoices;
+    for (int i = 0; i < 5; ++i) filterChoices.append({int(kFilters[i]), bi(filterTexts[i][0], filterTexts[i][1])});
+    filterBox_ = segments(filterGroup_, filterChoices);
+    property_ = new QComboBox;
+    property_->setFixedWidth(190);
+    property_->setToolTip(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")));
+    method_ = new QComboBox;
+    method_->setFixedWidth(170);
+    method_->setToolTip(bi(QStringLiteral("طريقة السداد"), QStringLiteral("Payment method")));
+    method_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
+    const QString methods[4][3] = {{QStringLiteral("cash"), QStringLiteral("نقدًا"), QStringLiteral("Cash")},
+                                   {QStringLiteral("bank_transfer"), QStringLiteral("تحويل"), QStringLiteral("Transfer")},
+                                   {QStringLiteral("cheque"), QStringLiteral("شيك"), QStringLiteral("Cheque")},
+                                   {QStringLiteral("card"), QStringLiteral("بطاقة"), QStringLiteral("Card")}};
+    for (const auto& m : methods) method_->addItem(bi(m[1], m[2]), m[0]);
+    clear_ = new QPushButton(dvIcon(DvIcon::FilterOff, palette().color(QPalette::PlaceholderText), 16),
+                             bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    clear_->setProperty("dvButton", QStringLiteral("text"));
+
+    auto* toolbar = new QWidget;
+    auto* flow = new DvFlowLayout(12, toolbar);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : {viewSwitch, static_cast<QWidget*>(search_), filterBox_, static_cast<QWidget*>(property_),
+                       static_cast<QWidget*>(method_), static_cast<QWidget*>(clear_)})
+        flow->addWidget(w);
+
+    connect(viewGroup_, &QButtonGroup::idClicked, controller_, [this](int id) { controller_->setView(PaymentsView(id)); });
+    connect(search_, &QLineEdit::textEdited, controller_, &PaymentsListController::setQuery);
+    connect(filterGroup_, &QButtonGroup::idClicked, controller_,
+            [this](int id) { controller_->setInstallmentFilter(InstallmentFilter(id)); });
+    connect(property_, &QComboBox::activated, controller_, [this](int index) {
+        const QVariant v = property_->itemData(index);
+        controller_->setProperty(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+    });
+    connect(method_, &QComboBox::activated, controller_, [this](int index) {
+        const QVariant v = method_->itemData(index);
+        controller_->setMethod(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+    });
+    connect(clear_, &QPushButton::clicked, controller_, &PaymentsListController::clearFilters);
+    return toolbar;
+}
+
+QPushButton* PaymentsScreen::viewButton(PaymentsView view) const { return qobject_cast<QPushButton*>(viewGroup_->button(int(view))); }
+
+QPushButton* PaymentsScreen::filterButton(InstallmentFilter filter) const {
+    return qobject_cast<QPushButton*>(filterGroup_->button(int(filter)));
+}
+
+DvEmptyState* PaymentsScreen::shownEmptyState() const {
+    for (DvEmptyState* e : empties_)
+        if (views_->currentWidget() == e) return e;
+    return nullptr;
+}
+
+void PaymentsScreen::showState() {
+    const PaymentsListState& state = controller_->state();
+    worklistTable_->setState(state);
+    receiptsTable_->setState(state);
+    const bool worklist = state.view == PaymentsView::worklist;
+    viewGroup_->button(int(state.view))->setChecked(true);
+    if (search_->text() != state.query) search_->setText(state.query);
+    if (auto* b = filterGroup_->button(int(state.installmentFilter))) b->setChecked(true);
+    else if (auto* checked = filterGroup_->checkedButton()) {  // `partial` has no segment
+        filterGroup_->setExclusive(false);
+        checked->setChecked(false);
+        filterGroup_->setExclusive(true);
+    }
+    method_->setCurrentIndex(state.method ? std::max(0, method_->findData(*state.method)) : 0);
+    filterBox_->setVisible(worklist);
+    property_->setVisible(worklist);
+    method_->setVisible(!worklist);
+    clear_->setVisible(state.isFiltered());
+    refresh();
+}
+
+void PaymentsScreen::refresh() {
+    const PaymentsListState& state = controller_->state();
+    rebuildPropertyOptions();
+    const bool worklist = state.view == PaymentsView::worklist;
+    const LiveQueryBase& active = worklist ? static_cast<const LiveQueryBase&>(*worklist_) : *receipts_;
+    const bool hasData = worklist ? worklist_->value().has_value() : receipts_->value().has_value();
+    if (active.state() == LiveQueryBase::State::Error && !hasData) {
+        error_->setText(active.failure() ? active.failure()->code() : QString());
+        body_->setCurrentIndex(1);
+        showing_ = Showing::Error;
+        receiptsOnShow_ = false;
+        return;
+    }
+    if (!hasData) {
+        body_->setCurrentIndex(0);
+        showing_ = Showing::Loading;
+        receiptsOnShow_ = false;
+        return;
+    }
+    body_->setCurrentIndex(2);
+    const int shown = worklist ? worklistTable_->visibleRows() : receiptsTable_->visibleRows();
+    const int empty = (worklist ? 0 : 2) + (state.isFiltered() ? 1 : 0);
+    if (shown == 0) {
+        views_->setCurrentWidget(empties_[empty]);
+        showing_ = Showing::Empty;
+    } else {
+        views_->setCurrentWidget(worklist ? static_cast<QWidget*>(worklistTable_) : receiptsTable_);
+        showing_ = worklist ? Showing::Worklist : Showing::Receipts;
+    }
+    // A receipts table shown afresh (after the worklist or an empty list) marks the payment again.
+    const bool receiptsNow = showing_ == Showing::Receipts;
+    if (receiptsNow && !receiptsOnShow_ && highlight_) receiptsTable_->highlight(*highlight_);
+    receiptsOnShow_ = receiptsNow;
+
+    const AppLocalizations& l10n = CurrentLanguage::catalogue();
+    if (!worklist) count_->setText(l10n.receiptsCount(shown));
+    else if (state.isFiltered()) {
+        const qint64 total = worklist_->value() ? qint64(worklist_->value()->size()) : 0;
+        count_->setText(QString::number(shown) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(total));
+    } else {
+        count_->setText(l10n.installmentsCount(shown));
+    }
+}
+
+void PaymentsScreen::rebuildPropertyOptions() {
+    fillNameChoices(property_, worklist_->value() ? propertyNamesIn(unitLabelsOf(*worklist_->value())) : QStringList(),
+                    controller_->state().property);
+}
+
+}  // namespace dv

@@ -1,0 +1,211 @@
+// The payments section through the run's frame: root view, router and the
+// database on its temporary file, in the default Arabic. One pass over each
+// flow the section offers.
+#include "app/root/root_view.h"
+#include "app/router/app_router.h"
+#include "app/router/router_view.h"
+#include "app/scope/app_scope.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/branch_view.h"
+#include "app/scope/organization_source.h"
+#include "core/os/app_folders.h"
+#include "core/time/clock.h"
+#include "support/test_env.h"
+#include "core/db/app_database.h"
+#include "core/db/db_session.h"
+#include "features/comms/application/message_composer.h"
+#include "features/notifications/application/recording_notifier.h"
+#include "features/payments/application/payments_list_controller.h"
+#include "features/payments/presentation/parts/payments_tables.h"
+#include "features/payments/presentation/payments_screen.h"
+#include "features/payments/presentation/record_payment_dialog.h"
+#include "features/payments/presentation/void_receipt_dialog.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/people_fixtures.h"
+#include "support/fixtures/recording_message_composer.h"
+#include "support/live_query_waits.h"
+#include "ui/components/dv_snack_bar.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/table_cell_delegate.h"
+#include "ui/table/live_table_model.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+#include <QUuid>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+
+namespace {
+
+// Private folders: each frame opens a database of its own; desktop notices are recorded.
+struct PaymentsScope {
+    PaymentsScope()
+        : prefsStore(test::tempDir(QStringLiteral("payments-flow/") + QUuid::createUuid().toString(QUuid::WithoutBraces)) +
+                         QStringLiteral("/prefs.ini"),
+                     QSettings::IniFormat) {
+        AppScope::Overrides o;
+        o.secureStore = std::make_shared<MemorySecureStore>();
+        o.organization = org;
+        o.folders = std::make_shared<FixedFolders>(QFileInfo(prefsStore.fileName()).path());
+        o.trayAvailable = [] { return false; };
+        o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        o.notifier = notifier;
+        scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
+    }
+    QSettings prefsStore;
+    std::shared_ptr<StaticOrganizationSource> org = std::make_shared<StaticOrganizationSource>();
+    std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+    std::unique_ptr<AppScope> scope;
+};
+
+class PaymentsFlow : public ::testing::Test {
+protected:
+    PaymentsFlow() {
+        f.org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()});
+        f.scope->registry().provide<MessageComposer>([this](FeatureServices&) {
+            auto c = std::make_unique<test::RecordingMessageComposer>();
+            composer = c.get();
+            return c;
+        });
+        AppDatabase& db = f.scope->database();
+        const test::SeededBuilding tower = test::seedBuilding(db, {.ownerId = test::defaultOwnerId(db), .name = QStringLiteral("برج الريان"), .units = 1});
+        salem = test::seedTenant(db, {.fullNameAr = QStringLiteral("سالم")});
+        contract = test::seedContract(db, {.contractNo = QStringLiteral("C-2026-0001"), .tenantIds = {salem}, .unitIds = {tower.unitIds[0]}});
+        installment = test::seedInstallment(db, {.contractId = contract, .seqNo = 12, .dueDate = QStringLiteral("2026-12-01"), .baseMinor = 450000});
+        root = std::make_unique<RootView>(*f.scope);
+        f.scope->snackBarHost().attach(root.get());
+        root->resize(1280, 800);
+        root->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+    }
+    ~PaymentsFlow() override { root.reset(); }
+
+    PaymentsScreen* screen() {
+        PaymentsScreen* page = nullptr;
+        (void)QTest::qWaitFor([&] {
+            auto* branch = root->routerView()->shell()->branch(int(Section::Payments));
+            page = branch ? dynamic_cast<PaymentsScreen*>(branch->currentWidget()) : nullptr;
+            return page && page->showing() != PaymentsScreen::Showing::Loading;
+        }, 5000);
+        return page;
+    }
+    QString snackText() {
+        DvSnackBar* bar = f.scope->snackBarHost().current();
+        return bar ? bar->textLabel()->text() : QString();
+    }
+    std::int64_t scalar(const QString& sql) {
+        return test::awaitResult(f.scope->database().run<std::int64_t>([sql](DbSession& s) -> Result<std::int64_t> {
+                   return std::get<std::int64_t>(s.select(sql).at(0, 0));
+               })).value();
+    }
+    // Clicks a cell's button (the record button, a receipt icon) where it is drawn.
+    void clickAction(DvLiveTable* table, int row, int column, int action) {
+        QTableView* view = table->view();
+        const QModelIndex index = view->model()->index(row, column);
+        const auto actions = index.data(ActionsRole).value<QList<CellAction>>();
+        const QRect rect = TableCellDelegate::actionRects(view->visualRect(index), actions, view->layoutDirection()).at(action);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    PaymentsScope f;
+    RecordingNotifier& notifier = *f.notifier;
+    test::RecordingMessageComposer* composer = nullptr;
+    QString salem;
+    QString contract;
+    QString installment;
+    std::unique_ptr<RootView> root;
+};
+
+TEST_F(PaymentsFlow, RecordAPaymentFromTheWorklistThenSendItsReceipt) {
+    f.scope->router().go(QStringLiteral("/payments"));
+    PaymentsScreen* page = screen();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->showing(), PaymentsScreen::Showing::Worklist);
+    EXPECT_EQ(page->countLine()->text(), QStringLiteral("قسط واحد"));
+
+    clickAction(page->worklistTable()->table(), 0, 6, 0);
+    auto* dialog = page->findChild<RecordPaymentDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("4500.00"));
+    dialog->amountField()->setText(QStringLiteral("4,500"));
+    QPointer<RecordPaymentDialog> open = dialog;
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, 5000));
+    EXPECT_EQ(notifier.shown.size(), 1);
+    EXPECT_TRUE(notifier.shown[0].first.startsWith(QStringLiteral("دفعة جديدة — ")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT paid_amount_minor FROM installments")), 450000);
+
+    // The worklist redraws: nothing open is left.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Empty; }, 5000));
+
+    // Send from the snack bar: the full-payment template with the receipt attached.
+    DvSnackBar* bar = f.scope->snackBarHost().current();
+    QPushButton* send = nullptr;
+    for (QPushButton* b : bar->actionButtons())
+        if (b->text() == QStringLiteral("إرسال عبر واتساب")) send = b;
+    ASSERT_NE(send, nullptr);
+    send->click();
+    ASSERT_NE(composer, nullptr);
+    ASSERT_EQ(composer->requests.size(), 1u);
+    EXPECT_EQ(composer->requests[0].initialTemplateKey.value_or(QString()), QStringLiteral("tnt.payment_receipt_full"));
+    EXPECT_EQ(composer->requests[0].refs.installmentId.value_or(QString()), installment);
+}
+
+TEST_F(PaymentsFlow, AHighlightedReceiptFromTheRouteIsVoidedFromItsRow) {
+    test::seedPayment(f.scope->database(), {.contractId = contract, .tenantId = salem, .receiptNo = QStringLiteral("RCP-2026-000001"),
+                                             .paidOn = QStringLiteral("2026-12-02"), .amountMinor = 100000});
+    const QString id = test::awaitResult(f.scope->database().run<QString>([](DbSession& s) -> Result<QString> {
+                           return std::get<QString>(s.select(QStringLiteral("SELECT id FROM payments")).at(0, 0));
+                       })).value();
+    f.scope->router().go(QStringLiteral("/payments?view=receipts&highlight=") + id);
+    PaymentsScreen* page = screen();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    EXPECT_EQ(page->receiptsTable()->highlighted(), id);
+    EXPECT_EQ(page->countLine()->text(), QStringLiteral("سند واحد"));
+
+    clickAction(page->receiptsTable()->table(), 0, 6, 3);
+    auto* dialog = page->findChild<VoidReceiptDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reasonField()->setText(QStringLiteral("سند مكرر"));
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم إلغاء السند"); }, 5000));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments WHERE voided_at IS NOT NULL")), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->receiptsTable()->model()->row(0).voided; }, 5000));
+
+    // Clicking the row opens its contract's payments.
+    QTableView* view = page->receiptsTable()->table()->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->router().location() == QStringLiteral("/contracts/") + contract + QStringLiteral("?tab=payments"); }, 5000));
+}
+
+TEST_F(PaymentsFlow, FiltersAndTheViewSwitchFromTheToolbar) {
+    f.scope->router().go(QStringLiteral("/payments"));
+    PaymentsScreen* page = screen();
+    ASSERT_NE(page, nullptr);
+    page->filterButton(InstallmentFilter::paid)->click();
+    ASSERT_EQ(page->showing(), PaymentsScreen::Showing::Empty);
+    EXPECT_EQ(page->countLine()->text(), QStringLiteral("0 من 1"));
+    page->viewButton(PaymentsView::receipts)->click();
+    EXPECT_EQ(page->showing(), PaymentsScreen::Showing::Empty);
+    EXPECT_EQ(page->shownEmptyState()->titleLabel()->text(), QStringLiteral("لا توجد نتائج مطابقة")) << "a worklist filter keeps both views filtered";
+    EXPECT_FALSE(page->propertyFilter()->isVisible());
+    page->clearButton()->click();
+    EXPECT_EQ(page->shownEmptyState()->titleLabel()->text(), QStringLiteral("لا سندات بعد — سجِّل أول دفعة لإصدار سند."));
+    page->viewButton(PaymentsView::worklist)->click();
+    EXPECT_EQ(page->showing(), PaymentsScreen::Showing::Worklist);
+}
+
+}  // namespace

@@ -1,0 +1,374 @@
+// The payments section on the feature seam: the tables and cards, the record
+// dialog with its after-save steps, and the receipt actions.
+#include "core/db/app_database.h"
+#include "core/db/db_session.h"
+#include "core/formatting/money_text.h"
+#include "core/os/app_folders.h"
+#include "features/comms/application/comms_services.h"
+#include "features/comms/application/message_composer.h"
+#include "features/notifications/application/recording_notifier.h"
+#include "features/payments/application/payments_list_controller.h"
+#include "features/payments/data/payments_repository.h"
+#include "features/payments/payments_feature.h"
+#include "features/payments/presentation/parts/payment_labels.h"
+#include "features/payments/presentation/parts/payment_summary_cards.h"
+#include "features/payments/presentation/parts/payments_tables.h"
+#include "features/payments/presentation/payments_screen.h"
+#include "features/payments/presentation/record_payment_dialog.h"
+#include "features/payments/presentation/void_receipt_dialog.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "support/fixtures/feature_fixture.h"
+#include "support/fixtures/payment_fixtures.h"
+#include "support/fixtures/recording_message_composer.h"
+#include "support/live_query_waits.h"
+#include "ui/components/dv_dual_date_picker.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_figure_card.h"
+#include "ui/components/dv_snack_bar.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/live_table_model.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+class PaymentsScreenTest : public ::testing::Test {
+protected:
+    PaymentsScreenTest() {
+        f.data.owned()->clock->set(QDateTime(QDate(2025, 6, 10), QTime(9, 0), Qt::UTC));
+        f.add(registerPaymentsFeature);
+        f.registry().provide<MessageComposer>([this](FeatureServices&) {
+            auto c = std::make_unique<RecordingMessageComposer>();
+            composer = c.get();
+            return c;
+        });
+        f.registry().provide<NotifierAccess>([this](FeatureServices&) { return std::make_unique<NotifierAccess>(NotifierAccess{notifier}); });
+        f.registry().provide<CommsServices>([](FeatureServices& s) { return std::make_unique<CommsServices>(s.database(), s.clock()); });
+    }
+
+    PaymentsScreen* openScreen(const QString& location = QStringLiteral("/payments")) {
+        auto* s = static_cast<PaymentsScreen*>(f.show(f.open(location)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s->showing() != PaymentsScreen::Showing::Loading; }, 5000));
+        return s;
+    }
+    // The worklist row of an installment, as the table holds it.
+    InstallmentRowData rowOf(PaymentsScreen* s, const QString& installmentId) {
+        auto* m = s->worklistTable()->model();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowOfId(installmentId) >= 0; }, 5000));
+        return m->row(std::max(0, m->rowOfId(installmentId)));
+    }
+    RecordPaymentDialog* record(PaymentsScreen* s, const QString& installmentId) {
+        return s->actions().showRecordDialog(recordTargetOf(rowOf(s, installmentId)));
+    }
+    void pay(const QString& contractId, std::int64_t amount) {
+        ASSERT_TRUE(awaitResult(f.get<PaymentsRepository>().recordPayment(Money(amount), contractId, QStringLiteral("cash"),
+                                                                            QDate(2025, 6, 1), std::nullopt))
+                        .isOk());
+    }
+    std::int64_t scalar(const QString& sql) {
+        return awaitResult(f.database().run<std::int64_t>([sql](DbSession& s) -> Result<std::int64_t> {
+                   return std::get<std::int64_t>(s.select(sql).at(0, 0));
+               })).value();
+    }
+    QString snackText() {
+        DvSnackBar* bar = f.snackBarHost().current();
+        return bar ? bar->textLabel()->text() : QString();
+    }
+    QPushButton* snackButton(DvSnackBar* bar, const QString& text) {
+        for (QPushButton* b : bar->actionButtons())
+            if (b->text() == text) return b;
+        return nullptr;
+    }
+    // Saves and waits for the dialog to go.
+    void save(RecordPaymentDialog* d) {
+        QPointer<RecordPaymentDialog> open = d;
+        d->confirmButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
+    }
+
+    FeatureFixture f;
+    RecordingMessageComposer* composer = nullptr;
+    RecordingNotifier notifier;
+};
+
+TEST(PaymentLabels, DaysLateCountsAndRates) {
+    CurrentLanguage::set(QStringLiteral("ar"));
+    const AppLocalizations& ar = CurrentLanguage::catalogue();
+    EXPECT_EQ(ar.daysLateBadge(1), QStringLiteral("متأخر يومًا"));
+    EXPECT_EQ(ar.daysLateBadge(2), QStringLiteral("متأخر يومين"));
+    EXPECT_EQ(ar.daysLateBadge(3), QStringLiteral("متأخر 3 أيام"));
+    EXPECT_EQ(ar.daysLateBadge(11), QStringLiteral("متأخر 11 يومًا"));
+    EXPECT_EQ(ar.daysLateBadge(100), QStringLiteral("متأخر 100 يوم"));
+    EXPECT_EQ(ar.receiptsCount(2), QStringLiteral("سندان"));
+    EXPECT_EQ(ar.receiptsCount(11), QStringLiteral("11 سندًا"));
+    EXPECT_EQ(ar.receiptsCount(100), QStringLiteral("100 سند"));
+    EXPECT_EQ(ar.installmentsCount(12), QStringLiteral("12 قسطًا"));
+    CurrentLanguage::set(QStringLiteral("en"));
+    EXPECT_EQ(CurrentLanguage::catalogue().daysLateBadge(1), QStringLiteral("1 day late"));
+    EXPECT_EQ(CurrentLanguage::catalogue().installmentsCount(12), QStringLiteral("12 installments"));
+    EXPECT_EQ(methodShort(QStringLiteral("bank_transfer")), QStringLiteral("Transfer"));
+    EXPECT_EQ(methodShort(QStringLiteral("other")), QStringLiteral("Cash"));
+    CurrentLanguage::set(QStringLiteral("ar"));
+    const std::pair<std::optional<std::int64_t>, QString> rates[] = {
+        {59, "danger"}, {60, "warning"}, {89, "warning"}, {90, "success"}, {std::nullopt, "subtle"}};
+    for (const auto& [rate, tone] : rates) EXPECT_EQ(collectionRateTone(rate), tone) << rate.value_or(-1);
+}
+
+TEST(PaymentsTables, HighlightJumpsToTheThirdRowFromTheTop) {
+    struct Case {
+        int index, maximum;
+        std::optional<int> offset;
+    } cases[] = {{10, 5000, 328}, {19, 5000, 697}, {4, 5000, 82}, {3, 5000, std::nullopt}, {2, 5000, std::nullopt},
+                 {-1, 5000, std::nullopt}, {40, 900, 900}};
+    for (const Case& c : cases) EXPECT_EQ(highlightScrollOffset(c.index, 41, c.maximum), c.offset) << c.index;
+}
+
+TEST_F(PaymentsScreenTest, WorklistShowsStatesBadgesAndTheCountWithCards) {
+    CurrentLanguage::set(QStringLiteral("ar"));
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("w"), QStringLiteral("CN-1"),
+                                                   {{"2025-06-07", 100000}, {"2025-06-10", 100000}, {"2025-07-10", 100000}});
+    PaymentsScreen* screen = openScreen();
+    ASSERT_EQ(screen->showing(), PaymentsScreen::Showing::Worklist);
+    auto* m = screen->worklistTable()->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->index(0, 4).data().toString(), QStringLiteral("متأخر"));
+    EXPECT_EQ(m->index(0, 4).data(SubTextRole).toString(), QStringLiteral("متأخر 3 أيام"));
+    EXPECT_EQ(m->index(1, 4).data(SubTextRole).toString(), QString()) << "due today has no badge";
+    EXPECT_EQ(screen->countLine()->text(), QStringLiteral("3 أقساط"));
+    EXPECT_EQ(screen->worklistTable()->table()->rowHeight(), 41);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->cards()->card(1)->isVisible(); }, 5000));
+    EXPECT_EQ(screen->cards()->card(1)->detail()->text(), QStringLiteral("قسط واحد"));
+
+    // "Paid" with nothing paid: no matching results, and Clear filters brings All back.
+    screen->filterButton(InstallmentFilter::paid)->click();
+    ASSERT_EQ(screen->showing(), PaymentsScreen::Showing::Empty);
+    EXPECT_EQ(screen->shownEmptyState()->titleLabel()->text(), QStringLiteral("لا توجد نتائج مطابقة"));
+    EXPECT_EQ(screen->countLine()->text(), QStringLiteral("0 من 3"));
+    screen->clearButton()->click();
+    EXPECT_EQ(screen->showing(), PaymentsScreen::Showing::Worklist);
+    EXPECT_TRUE(screen->filterButton(InstallmentFilter::open)->isChecked());
+    Q_UNUSED(s);
+}
+
+TEST_F(PaymentsScreenTest, RecordDialogOpensWithTheOutstandingAmountCashAndToday) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("r"), QStringLiteral("CN-2"), {{"2025-06-01", 150000}});
+    pay(s.contractId, 50000);
+    PaymentsScreen* screen = openScreen();
+    RecordPaymentDialog* d = record(screen, s.installmentIds[0]);
+    EXPECT_EQ(d->amountField()->text(), QStringLiteral("1000.00"));
+    EXPECT_EQ(d->methodField()->currentData().toString(), QStringLiteral("cash"));
+    EXPECT_EQ(d->dateField()->value(), QDate(2025, 6, 10));
+
+    // Not an amount: the field's error and no call.
+    const QString required = bi(QStringLiteral("هذا الحقل مطلوب"), QStringLiteral("This field is required"));
+    for (const QString& bad : {QStringLiteral("abc"), QString()}) {
+        d->amountField()->setText(bad);
+        d->confirmButton()->click();
+        EXPECT_EQ(d->fieldError(QStringLiteral("amount"))->text(), required) << bad.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments")), 1);
+
+    // "0" passes the form, the repository refuses it: the dialog closes with the code.
+    d->amountField()->setText(QStringLiteral("0"));
+    save(d);
+    EXPECT_EQ(snackText(), QStringLiteral("DVR-1001"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments")), 1);
+
+    // "1,000" is 1000.00; a double press stores one payment.
+    RecordPaymentDialog* again = record(screen, s.installmentIds[0]);
+    again->amountField()->setText(QStringLiteral("1,000"));
+    QPointer<RecordPaymentDialog> open = again;
+    again->confirmButton()->click();
+    if (open) again->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, 5000));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments WHERE amount_minor = 100000")), 1);
+    EXPECT_EQ(notifier.shown.size(), 1);
+}
+
+TEST_F(PaymentsScreenTest, AfterSaveProposesTheTemplateFromWhatTheInstallmentsStillOwe) {
+    struct Case {
+        std::int64_t amount;
+        QString key;
+        std::int64_t remaining;
+    } cases[] = {{100000, "tnt.payment_receipt_full", 0},
+                 {40000, "tnt.payment_receipt_partial", 60000},
+                 {150000, "tnt.payment_receipt_partial", 50000},
+                 {250000, "tnt.payment_receipt_full", 0}};
+    PaymentsScreen* screen = nullptr;
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString prefix = QStringLiteral("t") + QString::number(++n);
+        const PaymentScenario s = writePaymentScenario(f.database(), prefix, QStringLiteral("CN-T") + QString::number(n),
+                                                       {{"2025-06-01", 100000}, {"2025-07-01", 100000}});
+        if (!screen) screen = openScreen();
+        RecordPaymentDialog* d = record(screen, s.installmentIds[0]);
+        d->amountField()->setText(formatMoneyPlain(Money(c.amount)).remove(QLatin1Char(',')));
+        save(d);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, 5000));
+        DvSnackBar* bar = f.snackBarHost().current();
+        QPushButton* send = snackButton(bar, bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp")));
+        ASSERT_NE(send, nullptr);
+        send->click();
+        ASSERT_NE(composer, nullptr);
+        const SendMessageRequest& r = composer->requests.back();
+        EXPECT_EQ(r.initialTemplateKey.value_or(QString()), c.key) << c.amount;
+        EXPECT_EQ(r.refs.receipt->remaining->amount(), c.remaining) << c.amount;
+        EXPECT_EQ(r.refs.installmentId.value_or(QString()), s.installmentIds[0]) << "the snack bar passes the installment";
+        EXPECT_TRUE(r.attachmentPath && QFile::exists(*r.attachmentPath));
+    }
+}
+
+TEST_F(PaymentsScreenTest, AReceiptThatCannotBeWrittenStillReportsThePaymentAndTheFailureApart) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("ro"), QStringLiteral("CN-3"), {{"2025-06-01", 100000}});
+    // A file where the receipts folder goes: no file can be written there, even
+    // for a user whom folder permissions do not stop.
+    const QString receipts = f.folders().documents() + QStringLiteral("/Dalvor/receipts");
+    ASSERT_TRUE(QDir().mkpath(f.folders().documents() + QStringLiteral("/Dalvor")));
+    QFile blocker(receipts);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PaymentsScreen* screen = openScreen();
+    save(record(screen, s.installmentIds[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.snackBarHost().bars().size() == 2; }, 5000));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments")), 1);
+    const QList<DvSnackBar*> bars = f.snackBarHost().bars();
+    EXPECT_TRUE(bars[0]->textLabel()->text().contains(QStringLiteral("RCP-")));
+    EXPECT_EQ(snackButton(bars[0], bi(QStringLiteral("فتح السند"), QStringLiteral("Open receipt"))), nullptr);
+    EXPECT_NE(snackButton(bars[0], bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp"))), nullptr);
+    EXPECT_FALSE(bars[1]->textLabel()->text().isEmpty());
+    EXPECT_EQ(notifier.shown.size(), 1);
+}
+
+TEST_F(PaymentsScreenTest, SendingAListedReceiptStatesWhatItsInstallmentsStillOwe) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("l"), QStringLiteral("CN-4"), {{"2025-06-01", 150000}});
+    pay(s.contractId, 100000);
+    PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    auto* m = screen->receiptsTable()->model();
+    emit screen->receiptsTable()->sendRequested(m->row(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer && !composer->requests.empty(); }, 5000));
+    const SendMessageRequest& r = composer->requests.back();
+    EXPECT_EQ(r.initialTemplateKey.value_or(QString()), QStringLiteral("tnt.payment_receipt_partial"));
+    EXPECT_EQ(r.refs.receipt->remaining->amount(), 50000);
+    EXPECT_FALSE(r.refs.installmentId) << "a listed receipt names no installment";
+
+    // The owner here is an outside one without a phone: the row still opens the owner's dialog.
+    emit screen->receiptsTable()->notifyOwnerRequested(m->row(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->requests.size() == 2; }, 5000));
+    EXPECT_EQ(composer->requests.back().initialTemplateKey.value_or(QString()), QStringLiteral("own.rent_collected"));
+    EXPECT_EQ(composer->requests.back().refs.ownerId.value_or(QString()), s.premises.ownerId);
+}
+
+TEST_F(PaymentsScreenTest, NotifyOwnerNeedsAnOutsideOwnerWithAPhone) {
+    const QString notify = bi(QStringLiteral("إشعار المالك"), QStringLiteral("Notify owner"));
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("o"), QStringLiteral("CN-7"), {{"2025-06-01", 100000}});
+    PaymentsScreen* screen = openScreen();
+    save(record(screen, s.installmentIds[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, 5000));
+    EXPECT_EQ(snackButton(f.snackBarHost().current(), notify), nullptr) << "an outside owner without a phone";
+
+    const PaymentScenario t = writePaymentScenario(f.database(), QStringLiteral("o2"), QStringLiteral("CN-8"), {{"2025-06-01", 100000}});
+    runSql(f.database(), {QStringLiteral("UPDATE owners SET phone = '+966551234567' WHERE id = '") + t.premises.ownerId + "'"});
+    save(record(screen, t.installmentIds[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackButton(f.snackBarHost().current(), notify) != nullptr; }, 5000));
+    snackButton(f.snackBarHost().current(), notify)->click();
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->requests.back().audience, QStringLiteral("owner"));
+    EXPECT_EQ(composer->requests.back().refs.ownerId.value_or(QString()), t.premises.ownerId);
+    EXPECT_FALSE(composer->requests.back().attachmentPath);
+
+    // The office's own property: the receipts row says so instead.
+    runSql(f.database(), {QStringLiteral("UPDATE owners SET is_default = 1 WHERE id = '") + t.premises.ownerId + "'"});
+    ReceiptRowData row;
+    row.id = QStringLiteral("none");
+    row.contractId = t.contractId;
+    screen->actions().notifyOwnerFromRow(row);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(bi(QStringLiteral("العقار تابع لمنشأتك"), QStringLiteral("This property belongs"))); }, 5000));
+}
+
+TEST_F(PaymentsScreenTest, OpenReceiptWritesAndOpensItAndRowFailuresAreReported) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("op"), QStringLiteral("CN-9"), {{"2025-06-01", 100000}});
+    pay(s.contractId, 100000);
+    PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    screen->actions().openReceipt(screen->receiptsTable()->model()->row(0).id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.openerCalls().calls.empty(); }, 5000));
+    EXPECT_TRUE(f.openerCalls().calls[0].target.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(QFile::exists(f.openerCalls().calls[0].target));
+
+    // A receipt that cannot be read says so instead of stopping silently.
+    screen->actions().openReceipt(QStringLiteral("gone"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("DVR-1002"); }, 5000));
+    f.snackBarHost().show(QStringLiteral("-"));
+    ReceiptRowData gone;
+    gone.id = QStringLiteral("gone");
+    gone.contractId = s.contractId;
+    screen->actions().sendReceiptRow(gone);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("DVR-1002"); }, 5000));
+}
+
+TEST_F(PaymentsScreenTest, HighlightMarksScrollsOnceAndClears) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("h"), QStringLiteral("CN-5"), {{"2025-06-01", 9000000}});
+    for (int i = 0; i < 30; ++i) pay(s.contractId, 1000 + i);
+    const QStringList ids = [&] {
+        QStringList out;
+        const auto rows = awaitResult(f.database().run<SqlRows>([](DbSession& db) -> Result<SqlRows> {
+                              return db.select(QStringLiteral("SELECT id FROM payments ORDER BY paid_on DESC, created_at DESC"));
+                          })).value();
+        for (std::size_t r = 0; r < rows.size(); ++r) out << std::get<QString>(rows.at(r, 0));
+        return out;
+    }();
+    PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts&highlight=") + ids[10]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    ReceiptsTable* table = screen->receiptsTable();
+    EXPECT_EQ(table->highlighted(), ids[10]);
+    QScrollBar* bar = table->table()->view()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 5000));
+    const int index = table->model()->rowOfId(ids[10]);
+    EXPECT_EQ(bar->value(), std::min((index - 2) * 41, bar->maximum()));
+    EXPECT_TRUE(table->model()->index(index, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->highlighted().isEmpty(); }, ReceiptsTable::kHighlightMs + 2000));
+}
+
+TEST_F(PaymentsScreenTest, VoidNeedsAReasonAndReportsTheOutcome) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("v"), QStringLiteral("CN-6"), {{"2025-06-01", 100000}});
+    pay(s.contractId, 100000);
+    PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    const QString id = screen->receiptsTable()->model()->row(0).id;
+    VoidReceiptDialog* d = screen->actions().voidDialog(id);
+    d->reasonField()->setText(QStringLiteral("   "));
+    d->confirmButton()->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments WHERE voided_at IS NOT NULL")), 0);
+    QPointer<VoidReceiptDialog> open = d;
+    d->reasonField()->setText(QStringLiteral("خطأ"));
+    d->confirmButton()->click();
+    if (open) d->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
+    EXPECT_EQ(snackText(), bi(QStringLiteral("تم إلغاء السند"), QStringLiteral("Receipt voided")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments WHERE voided_at IS NOT NULL")), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->model()->row(0).voided; }, 5000));
+    EXPECT_EQ(screen->receiptsTable()->model()->index(0, 6).data(ActionsRole).value<QList<CellAction>>().size(), 1)
+        << "a voided receipt only opens";
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "screenshot_registry.h"
+#include "shot_context.h"
+#include "shot_settle.h"
+
+#include "app/scope/app_scope.h"
+#include "features/payments/application/payments_list_controller.h"
+#include "features/payments/data/payments_repository.h"
+#include "features/payments/presentation/parts/payments_tables.h"
+#include "features/payments/presentation/payments_screen.h"
+#include "features/payments/presentation/record_payment_dialog.h"
+#include "features/payments/presentation/void_receipt_dialog.h"
+#include "features/seam/route_match.h"
+#include "support/fixtures/people_fixtures.h"
+#include "ui/components/dv_snack_bar.h"
+#include "ui/table/live_table_model.h"
+
+#include <QVBoxLayout>
+
+using namespace dv;
+using namespace dv::shots;
+
+namespace {
+
+struct Office {
+    QString firstPayment;
+    QString contract;
+};
+
+// Three contracts on two buildings, installments in every state around
+// 2026-12-14, and receipts with one voided and one by transfer.
+Office seedOffice(AppDatabase& db) {
+    using namespace dv::test;
+    const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("برج الريان"), .units = 3});
+    const SeededBuilding villas = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("فلل النخيل"), .units = 1});
+    const QString salem = seedTenant(db, {.fullNameAr = QStringLiteral("سالم بن عبدالله القحطاني")});
+    const QString noura = seedTenant(db, {.fullNameAr = QStringLiteral("نورة الحربي")});
+    const QString fahad = seedTenant(db, {.fullNameAr = QStringLiteral("فهد العتيبي")});
+    const QString c1 = seedContract(db, {.contractNo = QStringLiteral("C-2026-0001"), .tenantIds = {salem}, .unitIds = {tower.unitIds[0]}});
+    const QString c2 = seedContract(db, {.contractNo = QStringLiteral("C-2026-0002"), .tenantIds = {noura}, .unitIds = {tower.unitIds[1]}});
+    const QString c3 = seedContract(db, {.contractNo = QStringLiteral("C-2026-0003"), .tenantIds = {fahad}, .unitIds = {villas.unitIds[0]}});
+    seedInstallment(db, {.contractId = c1, .seqNo = 11, .dueDate = QStringLiteral("2026-11-01"), .baseMinor = 450000, .paidMinor = 450000});
+    seedInstallment(db, {.contractId = c1, .seqNo = 12, .dueDate = QStringLiteral("2026-12-01"), .baseMinor = 450000, .paidMinor = 150000});
+    seedInstallment(db, {.contractId = c2, .seqNo = 4, .dueDate = QStringLiteral("2026-12-13"), .baseMinor = 320000, .vatMinor = 48000});
+    seedInstallment(db, {.contractId = c2, .seqNo = 5, .dueDate = QStringLiteral("2026-12-14"), .baseMinor = 320000, .vatMinor = 48000});
+    seedInstallment(db, {.contractId = c3, .seqNo = 2, .dueDate = QStringLiteral("2026-09-04"), .baseMinor = 900000});
+    seedInstallment(db, {.contractId = c3, .seqNo = 3, .dueDate = QStringLiteral("2027-01-04"), .baseMinor = 900000});
+    Office office{.firstPayment = {}, .contract = c1};
+    office.firstPayment = seedPayment(db, {.contractId = c1, .tenantId = salem, .receiptNo = QStringLiteral("RCP-2026-000001"),
+                                           .paidOn = QStringLiteral("2026-11-02"), .amountMinor = 450000});
+    seedPayment(db, {.contractId = c1, .tenantId = salem, .receiptNo = QStringLiteral("RCP-2026-000002"), .paidOn = QStringLiteral("2026-12-03"),
+                     .amountMinor = 150000});
+    seedPayment(db, {.contractId = c3, .tenantId = fahad, .receiptNo = QStringLiteral("RCP-2026-000003"), .paidOn = QStringLiteral("2026-12-05"),
+                     .amountMinor = 200000, .voided = true});
+    for (int i = 4; i <= 9; ++i)
+        seedPayment(db, {.contractId = c2, .tenantId = noura, .receiptNo = QStringLiteral("RCP-2026-00000") + QString::number(i),
+                         .paidOn = QStringLiteral("2026-0%1-10").arg(i), .amountMinor = 368000});
+    return office;
+}
+
+// Holds the route the page was built with: a PageContext only refers to it.
+struct ScreenShot final : QWidget {
+    ScreenShot(AppScope& app, const QString& location) : match(matchLocation(location)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new PaymentsScreen(PageContext{match, app});
+        layout->addWidget(page);
+    }
+    RouteMatch match;
+    PaymentsScreen* page;
+};
+
+RecordPaymentTarget shotTarget() {
+    return {.contractId = QStringLiteral("shot"), .contractNo = QStringLiteral("C-2026-0001"),
+            .tenantName = QStringLiteral("سالم بن عبدالله القحطاني"), .outstanding = Money(300000)};
+}
+
+
+}  // namespace
+
+DV_SCREENSHOT("payments.worklist", [](ShotContext& c) {
+    seedOffice(c.app().database());
+    auto* shot = new ScreenShot(c.app(), QStringLiteral("/payments"));
+    return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == PaymentsScreen::Showing::Worklist; });
+});
+
+DV_SCREENSHOT("payments.receipts_highlight", [](ShotContext& c) {
+    const Office office = seedOffice(c.app().database());
+    auto* shot = new ScreenShot(c.app(), QStringLiteral("/payments?view=receipts&highlight=") + office.firstPayment);
+    return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == PaymentsScreen::Showing::Receipts; });
+});
+
+DV_SCREENSHOT("payments.record_dialog", [](ShotContext& c) {
+    auto* dialog = new RecordPaymentDialog(c.app().get<PaymentsRepository>(), shotTarget(), c.app().clock().today(), c.app().snackBars());
+    return settled(inPage(dialog), {720, 640}, [] { return true; });
+}, QSize{720, 640});
+
+DV_SCREENSHOT("payments.void_dialog", [](ShotContext& c) {
+    auto* dialog = new VoidReceiptDialog(c.app().get<PaymentsRepository>(), QStringLiteral("shot"), c.app().snackBars());
+    return settled(inPage(dialog), {640, 360}, [] { return true; });
+}, QSize{640, 360});
+
+DV_SCREENSHOT("payments.after_save", [](ShotContext& c) {
+    const Office office = seedOffice(c.app().database());
+    auto* shot = new ScreenShot(c.app(), QStringLiteral("/payments"));
+    settled(shot, {1280, 800}, [shot] { return shot->page->showing() == PaymentsScreen::Showing::Worklist; });
+    c.app().snackBarHost().attach(shot);
+    ReceiptData receipt{.receiptNo = QStringLiteral("RCP-2026-000010"), .paidOn = QDate(2026, 12, 14), .amount = Money(300000),
+                        .method = QStringLiteral("cash"), .tenantName = QStringLiteral("سالم بن عبدالله القحطاني"),
+                        .contractNo = QStringLiteral("C-2026-0001"), .lines = {}, .credit = Money(0)};
+    RecordPaymentTarget target = shotTarget();
+    target.contractId = office.contract;
+    shot->page->actions().afterSave(target, receipt);
+    return settled(shot, {1280, 800}, [&c] { return c.app().snackBarHost().current() != nullptr; });
+});
