@@ -10,6 +10,7 @@
 #include "features/seam/section_pages.h"
 #include "app/scope/database_organization_source.h"
 #include "app/scope/registered_features.h"
+#include "features/properties/data/geo/geo_access.h"
 #include "app/window/tray_service.h"
 #include "core/assets/asset_loader.h"
 #include "core/db/app_database.h"
@@ -64,6 +65,7 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
     // Services of the frame that features may ask for, then each feature's own.
     registry_.provide<AppPrefs>([this](FeatureServices&) { return std::make_unique<AppPrefs>(prefsStore_); });
     registry_.provide<AttachmentsAccess>([this](FeatureServices&) { return std::make_unique<AttachmentsAccess>(AttachmentsAccess{attachments()}); });
+    registry_.provide<GeoAccess>([this](FeatureServices&) { return std::make_unique<GeoAccess>(GeoAccess{geo()}); });
     registerFeatures(FeatureRegistration{pages(), registry_});
     // Document branding reads the run's attachments, which the scope still owns.
     provideDocBranding(registry_, [this](FeatureServices&) -> AttachmentsRepository& { return attachments().repository(); });

@@ -60,6 +60,21 @@ DvFormDialog::DvFormDialog(const QString& title, QWidget* parent)
 void DvFormDialog::addRow(QWidget* row) { fields_->addWidget(row); }
 
 void DvFormDialog::addField(const QString& key, const QString& label, QWidget* editor) {
+    fields_->addLayout(fieldBox(key, label, editor));
+}
+
+void DvFormDialog::addFieldRow(const QList<Field>& fields) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (const Field& f : fields) {
+        QVBoxLayout* box = fieldBox(f.key, f.label, f.editor);
+        box->addStretch();  // fields of one row keep their tops aligned
+        row->addLayout(box, f.stretch);
+    }
+    fields_->addLayout(row);
+}
+
+QVBoxLayout* DvFormDialog::fieldBox(const QString& key, const QString& label, QWidget* editor) {
     auto* box = new QVBoxLayout;
     box->setSpacing(4);
     auto* caption = new QLabel(label);
@@ -71,10 +86,10 @@ void DvFormDialog::addField(const QString& key, const QString& label, QWidget* e
     box->addWidget(caption);
     box->addWidget(editor);
     box->addWidget(error);
-    fields_->addLayout(box);
     fieldErrors_.insert(key, error);
     editors_.insert(key, editor);
     captions_.insert(key, caption);
+    return box;
 }
 
 void DvFormDialog::setFieldLabel(const QString& key, const QString& label) {
@@ -161,8 +176,8 @@ void DvFormDialog::confirm() {
         running_ = false;
         confirm_->setEnabled(true);
         cancel_->setEnabled(true);
-        if (failure) showFailure(*failure);
-        else accept();
+        if (!failure) accept();
+        else if (!failureHandler_ || !failureHandler_(*failure)) showFailure(*failure);
     });
 }
 

@@ -30,6 +30,14 @@ public:
 
     // A field under its label; `key` is the field's name in a ValidationFailure.
     void addField(const QString& key, const QString& label, QWidget* editor);
+    // Fields side by side on one line, sharing its width by their stretch.
+    struct Field {
+        QString key;
+        QString label;
+        QWidget* editor = nullptr;
+        int stretch = 1;
+    };
+    void addFieldRow(const QList<Field>& fields);
     // A row without a caption or error line (a switch that carries its own label).
     void addRow(QWidget* row);
     // Checks before any call: the field's error key ("requiredField"), or none.
@@ -61,6 +69,10 @@ public:
     // Field keys under their fields; everything else (and keys of no field) under the form.
     void showFailure(const AppFailure& failure);
     void clearErrors();
+    // A screen's own answer to a failed call (a snack bar, a text under one
+    // field); returning false leaves it to showFailure. Checks are not routed here.
+    void setFailureHandler(std::function<bool(const AppFailure&)> handler) { failureHandler_ = std::move(handler); }
+    void showFieldError(const QString& key, const QString& text);
 
 public slots:
     void reject() override;  // not while the call runs: its write cannot be taken back
@@ -68,7 +80,7 @@ public slots:
 private:
     void confirm();
     QString errorText(const QString& key, const QString& code) const;
-    void showFieldError(const QString& key, const QString& text);
+    QVBoxLayout* fieldBox(const QString& key, const QString& label, QWidget* editor);
 
     QVBoxLayout* fields_;
     QLabel* formError_;
@@ -80,6 +92,7 @@ private:
     QList<QPair<QString, std::function<std::optional<QString>()>>> checks_;
     QHash<QString, QPair<QString, QString>> texts_;
     std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;
+    std::function<bool(const AppFailure&)> failureHandler_;
     bool running_ = false;
 };
 

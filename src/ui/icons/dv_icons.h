@@ -16,6 +16,8 @@ enum class DvIcon {
     Backup, Restore, Folder, Refresh, CheckCircle, Warning, SystemUpdate,
     // The search palette: a unit's door, and no results.
     Door, SearchOff,
+    // Properties: the list and map views, the two structures, the page's tabs and location.
+    TableRows, Map, Home, Apartment, Receipt, Wrench, History, Document, Cart, Location, VisibilityOff, MoreVert,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -69,6 +69,7 @@ public:
         case RowIdRole: return idOf_(r);
         case AvatarRole: return c.avatar ? QVariant(c.avatar(r)) : QVariant();
         case SubTextRole: return c.subText ? QVariant(c.subText(r)) : QVariant();
+        case PillTextRole: return c.pillText ? QVariant(c.pillText(r)) : QVariant();
         default: return {};
         }
     }

@@ -35,11 +35,26 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     // The row's background and selection as any cell, then the pill in place of the text.
-    const QString label = drawBackground(painter, opt, index);
+    QString label = drawBackground(painter, opt, index);
+    QRect area = option.rect;
+    const bool rtl = option.direction == Qt::RightToLeft;
+    if (const QString pillLabel = index.data(PillTextRole).toString(); !pillLabel.isEmpty()) {
+        // The text at the start, the pill 6 px after it.
+        const QFontMetrics fm(opt.font);
+        const int textWidth = std::min(fm.horizontalAdvance(label), std::max(0, area.width() - 16));
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color() : opt.palette.text().color());
+        const QRect textRect(rtl ? area.right() - 8 - textWidth + 1 : area.left() + 8, area.top(), textWidth, area.height());
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignHCenter, fm.elidedText(label, Qt::ElideRight, textWidth));
+        painter->restore();
+        area = rtl ? area.adjusted(0, 0, -(textWidth + 6), 0) : area.adjusted(textWidth + 6, 0, 0, 0);
+        label = pillLabel;
+    }
 
-    const QSize size = pillSize(label).boundedTo(option.rect.size() - QSize(16, 4));
+    const QSize size = pillSize(label).boundedTo(area.size() - QSize(16, 4));
     const Qt::Alignment align = QStyle::visualAlignment(option.direction, opt.displayAlignment);
-    const int x = align & Qt::AlignRight ? option.rect.right() - 8 - size.width() : option.rect.left() + 8;
+    const int x = align & Qt::AlignRight ? area.right() - 8 - size.width() : area.left() + 8;
     const QRect rect(x, option.rect.top() + (option.rect.height() - size.height()) / 2, size.width(), size.height());
     paintPill(*painter, QRectF(rect), label, static_cast<DvPillTone>(tone.toInt()), option.direction == Qt::RightToLeft);
 }

@@ -18,6 +18,7 @@ enum TableRole {
     RowIdRole,                       // the record's id
     AvatarRole,                      // QString: a round avatar with this text before the cell's text
     SubTextRole,                     // QString: a second, smaller line under the cell's text
+    PillTextRole,                    // QString: with PillToneRole, the cell's text and then a pill of this label
 };
 
 // One column of a list: its header in both languages, how a row's cell reads,
@@ -33,6 +34,7 @@ struct TableColumn {
     std::function<QVariant(const Row&)> sortKey{};  // empty: the text
     Qt::Alignment align = Qt::AlignLeading;
     std::function<std::optional<DvPillTone>(const Row&)> pill{};  // set: the text drawn as a pill of this tone
+    std::function<QString(const Row&)> pillText{};                 // set with pill: the text, then a pill of this label
     std::function<std::optional<DvIcon>(const Row&)> icon{};      // set: an icon before the text
     std::function<QString(const Row&)> avatar{};                   // set: a round avatar with this text first
     std::function<QString(const Row&)> subText{};                  // set and not empty: a second line

@@ -22,6 +22,7 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "l10n/bi_text.h"
+#include "ui/components/confirm_box.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/components/snack_bars.h"
@@ -53,20 +54,6 @@ QFrame* titledCard(const QString& title, QWidget* action, QWidget* body) {
     column->addLayout(head);
     column->addWidget(body);
     return card;
-}
-
-// A question with Cancel and a filled yes; only yes runs `onYes`. Window-modal,
-// no nested event loop: the router may delete the page while it is open.
-QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
-                          std::function<void()> onYes) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
-    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
-    yes->setProperty("dvButton", QStringLiteral("filled"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(yes, &QPushButton::clicked, parent, std::move(onYes));
-    box->open();
-    return box;
 }
 
 // Opens a dialog over the page; it deletes itself when closed.

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/table/dv_table_skeleton.h"
 
 namespace dv {
 
 // The tenants table's place while its first rows load: a card of grey bars.
-class TenantsTableSkeleton final : public QFrame {
+class TenantsTableSkeleton final : public DvTableSkeleton {
 public:
     explicit TenantsTableSkeleton(QWidget* parent = nullptr);
-
-    static constexpr int kLines = 8;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace dv

@@ -1,0 +1,20 @@
+#include "features/properties/properties_feature.h"
+
+#include "features/properties/application/properties_providers.h"
+#include "features/properties/data/properties_repository.h"
+#include "features/properties/presentation/properties_screen.h"
+#include "features/properties/presentation/property_detail_screen.h"
+#include "features/seam/feature_services.h"
+
+namespace dv {
+
+void registerPropertiesFeature(const FeatureRegistration& r) {
+    r.services.provide<PropertiesRepository>(
+        [](FeatureServices& s) { return std::make_unique<PropertiesRepository>(s.database(), s.clock()); });
+    r.services.provide<PropertiesProviders>(
+        [](FeatureServices& s) { return std::make_unique<PropertiesProviders>(s.get<PropertiesRepository>()); });
+    r.pages.setSectionPage(Section::Properties, [](const PageContext& c) { return new PropertiesScreen(c); });
+    r.pages.setDetailPage(Section::Properties, [](const PageContext& c) { return new PropertyDetailScreen(c); });
+}
+
+}  // namespace dv
