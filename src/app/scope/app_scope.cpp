@@ -10,7 +10,6 @@
 #include "features/seam/section_pages.h"
 #include "app/scope/database_organization_source.h"
 #include "app/scope/registered_features.h"
-#include "features/properties/data/geo/geo_access.h"
 #include "app/window/tray_service.h"
 #include "core/assets/asset_loader.h"
 #include "core/db/app_database.h"
@@ -34,6 +33,8 @@
 #include "l10n/bi_text.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/data/geo/maps_link_resolver.h"
+#include "features/properties/presentation/map/property_map_access.h"  // maps
+#include "ui/map/dv_tile_loader.h"                                     // maps
 #include "core/os/auto_start_launcher.h"
 #include "core/os/system_opener.h"
 #include "features/settings_branding/application/app_lock_state.h"
@@ -65,7 +66,14 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
     // Services of the frame that features may ask for, then each feature's own.
     registry_.provide<AppPrefs>([this](FeatureServices&) { return std::make_unique<AppPrefs>(prefsStore_); });
     registry_.provide<AttachmentsAccess>([this](FeatureServices&) { return std::make_unique<AttachmentsAccess>(AttachmentsAccess{attachments()}); });
-    registry_.provide<GeoAccess>([this](FeatureServices&) { return std::make_unique<GeoAccess>(GeoAccess{geo()}); });
+    registry_.provide<PropertyMapAccess>([this](FeatureServices&) {
+        // One tile loader for every map of the run, with its own HTTP client.
+        auto network = std::shared_ptr<QNetworkAccessManager>(o_.http());
+        auto tiles = std::make_shared<DvTileLoader>(network.get(), DvTileLoader::cacheDirIn(*o_.folders), *o_.clock);
+        auto owned = std::make_shared<std::pair<std::shared_ptr<QNetworkAccessManager>, std::shared_ptr<DvTileLoader>>>(network, tiles);
+        return std::make_unique<PropertyMapAccess>(
+            PropertyMapAccess{geo(), mapsLinks(), DvMapServices{tiles.get(), o_.clock.get(), {}}, TileConfig{}, owned});
+    });
     registerFeatures(FeatureRegistration{pages(), registry_});
     // Document branding reads the run's attachments, which the scope still owns.
     provideDocBranding(registry_, [this](FeatureServices&) -> AttachmentsRepository& { return attachments().repository(); });

@@ -28,6 +28,8 @@ struct MapsLinkSettings {
     std::chrono::milliseconds totalTimeout{20'000};
     // Most of a response body ever buffered; the follower stops at the headers.
     qint64 maxBodyBytes = 64 * 1024;
+    // The host of the service's web address that directions links open ("https://<host>/?q=lat,lng").
+    QString directionsHost = QStringLiteral("maps.google.com");
     // The same name the map tiles are requested with.
     QString userAgent = QStringLiteral("dalvor-desktop");
 };

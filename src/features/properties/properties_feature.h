@@ -4,8 +4,10 @@
 
 namespace dv {
 
-// The properties section: its repository, its shared live values and its two
-// pages ("/properties" and "/properties/:id").
+// Provides PropertiesRepository with its PropertiesProviders, and
+// PropertyInsightsRepository with its PropertyInsightsProviders (the figures,
+// tabs, map extras and ledger of the property screens); PropertiesScreen is
+// the Properties section's page and PropertyDetailScreen its detail page.
 void registerPropertiesFeature(const FeatureRegistration& r);
 
 }  // namespace dv

@@ -92,6 +92,16 @@ const char* pathsOf(DvIcon icon) {
         return "<path d='M6 20.5V3.5h12v17M3.5 20.5h17'/><path d='M14.5 12v.5'/>";
     case DvIcon::SearchOff:
         return "<circle cx='10.5' cy='10.5' r='6'/><path d='M15 15l5.5 5.5M3.5 3.5l17 17'/>";
+    case DvIcon::WifiOff:
+        return "<path d='M2.5 8.5a14 14 0 0 1 5-2.8M11 5a14 14 0 0 1 10.5 3.5M5.5 12a9.5 9.5 0 0 1 4-2.2M15.5 10.5a9.5 9.5 0 0 1 3 1.5"
+               "M8.5 15.5a5 5 0 0 1 7 0'/><circle cx='12' cy='19' r='.8'/><path d='M3.5 3.5l17 17'/>";
+    case DvIcon::LocationOff:
+        return "<path d='M8.3 4.6A7 7 0 0 1 19 10.5c0 1.6-.6 3.3-1.5 4.8M15.5 18.2C14 19.9 12.6 21 12 21.5 10 20 5 15.5 5 10.5c0-1 .2-2 .6-2.9'/>"
+               "<path d='M3.5 3.5l17 17'/>";
+    case DvIcon::Location:
+        return "<path d='M12 21.5c-2-1.5-7-6-7-11a7 7 0 0 1 14 0c0 5-5 9.5-7 11z'/><circle cx='12' cy='10.5' r='2.5'/>";
+    case DvIcon::Directions:
+        return "<path d='M12 2.5l9.5 9.5-9.5 9.5L2.5 12z'/><path d='M9 14.5v-2.5a1.5 1.5 0 0 1 1.5-1.5H15M13 8.5l2 2-2 2'/>";
     case DvIcon::TableRows:
         return "<rect x='3.5' y='4.5' width='17' height='15' rx='1.5'/><path d='M3.5 9.5h17M3.5 14.5h17'/>";
     case DvIcon::Map:
@@ -110,8 +120,6 @@ const char* pathsOf(DvIcon icon) {
         return "<path d='M6 3.5h8l4 4v13H6z'/><path d='M14 3.5v4h4M9 12h6M9 15.5h6'/>";
     case DvIcon::Cart:
         return "<path d='M3 4h2.5l2.2 11h10.8L20.5 7H6.6'/><circle cx='9' cy='19' r='1.3'/><circle cx='17' cy='19' r='1.3'/>";
-    case DvIcon::Location:
-        return "<path d='M12 21s-6.5-6-6.5-11a6.5 6.5 0 0 1 13 0c0 5-6.5 11-6.5 11z'/><circle cx='12' cy='10' r='2.3'/>";
     case DvIcon::VisibilityOff:
         return "<path d='M3 12s3.5-6 9-6 9 6 9 6-3.5 6-9 6-9-6-9-6z'/><circle cx='12' cy='12' r='2.5'/><path d='M4 4l16 16'/>";
     case DvIcon::MoreVert:

@@ -16,8 +16,10 @@ enum class DvIcon {
     Backup, Restore, Folder, Refresh, CheckCircle, Warning, SystemUpdate,
     // The search palette: a unit's door, and no results.
     Door, SearchOff,
+    // Maps: no connection, no location, a place and the way to it.
+    WifiOff, LocationOff, Location, Directions,
     // Properties: the list and map views, the two structures, the page's tabs and location.
-    TableRows, Map, Home, Apartment, Receipt, Wrench, History, Document, Cart, Location, VisibilityOff, MoreVert,
+    TableRows, Map, Home, Apartment, Receipt, Wrench, History, Document, Cart, VisibilityOff, MoreVert,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

@@ -20,8 +20,9 @@ public:
 
     // No points: nothing. One point: centred at maxZoom. More: all inside the view
     // with 48 pixels to spare on each side, at a zoom between 0 and maxZoom.
-    void fitPoints(const QList<GeoPoint>& points, double maxZoom = 15.0);
-    void moveTo(const GeoPoint& point, double zoom);
+    // Virtual so a test can record the camera moves a screen asks for.
+    virtual void fitPoints(const QList<GeoPoint>& points, double maxZoom = 15.0);
+    virtual void moveTo(const GeoPoint& point, double zoom);
 
     bool isAttached() const { return !map_.isNull(); }
 

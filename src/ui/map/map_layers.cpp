@@ -93,11 +93,15 @@ MapMarkerHost::MapMarkerHost(QWidget* child, int index, QWidget* parent)
     if (child_) {
         child_->setParent(this);
         child_->show();
+        // A round marker masks itself: clicks beside the circle reach the map.
+        if (!child_->mask().isEmpty()) setMask(child_->mask());
     }
 }
 
 void MapMarkerHost::resizeEvent(QResizeEvent*) {
-    if (child_) child_->setGeometry(rect());
+    if (!child_) return;
+    child_->setGeometry(rect());
+    if (!child_->mask().isEmpty()) setMask(child_->mask());
 }
 
 MapOverlay::MapOverlay(QWidget* parent) : QWidget(parent) {

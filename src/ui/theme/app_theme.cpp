@@ -66,8 +66,10 @@ QString AppTheme::styleSheet(qreal s) const {
     }
     css += QStringLiteral("*[dvTone=\"muted\"] { color: %1; }\n*[dvTone=\"subtle\"] { color: %2; }\n"
                           "*[dvTone=\"danger\"] { color: %3; }\n*[dvTone=\"primary\"] { color: %4; }\n"
-                          "*[dvTone=\"success\"] { color: %5; }\n*[dvTone=\"warning\"] { color: %6; }\n")
-               .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary), c(t.success), c(t.warning));
+                          "*[dvTone=\"success\"] { color: %5; }\n*[dvTone=\"warning\"] { color: %6; }\n"
+                          "*[dvTone=\"violet\"] { color: %7; }\n")
+               .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary), c(t.success), c(t.warning),
+                    c(t.expenseAccent));
     // Snack bars are drawn in the inverse of the page: their texts take the surface colour.
     css += QStringLiteral("QFrame[dvSnackBar=\"true\"] QLabel { color: %1; }\n"
                           "QFrame[dvSnackBar=\"true\"] QPushButton { color: %1; border: none; font-weight: 700; }\n")
@@ -76,8 +78,9 @@ QString AppTheme::styleSheet(qreal s) const {
     css += QStringLiteral("QFrame[dvCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 8px; }\n"
                           "QFrame[dvPanel=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }\n"
                           "QDialog { background: %3; }\n"
-                          "QFrame[dvDivider=\"true\"] { background: %4; border: none; }\n")
-               .arg(c(t.surface), c(t.border), c(t.surfaceRaised), c(t.divider));
+                          "QFrame[dvDivider=\"true\"] { background: %4; border: none; }\n"
+                          "QFrame[dvBanner=\"warning\"] { background: %5; border: 1px solid %6; border-radius: 6px; }\n")
+               .arg(c(t.surface), c(t.border), c(t.surfaceRaised), c(t.divider), c(t.warningSoft), c(t.warning));
     // Buttons: outlined by default, filled and text variants by property.
     css += QStringLiteral(
                "QPushButton { min-height: 32px; max-height: 32px; padding: 0 14px; border-radius: 6px;"

@@ -2,7 +2,7 @@
 
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
-#include "loopback_tile_server.h"
+#include "support/fixtures/loopback_tile_server.h"
 #include "support/test_env.h"
 #include "ui/map/dv_map.h"
 #include "ui/map/dv_map_controller.h"

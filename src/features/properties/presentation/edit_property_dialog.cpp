@@ -4,7 +4,6 @@
 #include "core/geo/sa_regions.h"
 #include "features/owners/data/owners_repository.h"
 #include "features/properties/application/properties_providers.h"
-#include "features/properties/data/geo/geo_access.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/presentation/coordinate_text.h"
 #include "features/properties/presentation/property_labels.h"
@@ -63,7 +62,7 @@ EditPropertyDialog::EditPropertyDialog(FeatureServices& services, const Property
         bi(QStringLiteral("النوع"), QStringLiteral("Type")),
         [types = types_] { return types->value() ? QList<PropertyType>(types->value()->begin(), types->value()->end()) : QList<PropertyType>(); },
         [](const PropertyType& t) { return typeName(t); });
-    GeoRepository& geo = services.get<GeoAccess>().geo;
+    GeoRepository& geo = geoOf(services);
 
     DvAutocompleteField<GeoCityRef>::Config city;
     city.label = bi(QStringLiteral("المدينة"), QStringLiteral("City"));

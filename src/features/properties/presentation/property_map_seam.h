@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/geo/geo_point.h"
 #include "core/db/tables/properties_table.h"
+#include "core/geo/geo_point.h"
 #include "core/geo/geo_refs.h"
+#include "core/geo/tile_config.h"
 #include "ui/map/dv_map.h"
 
 #include <QString>
@@ -16,11 +17,12 @@ class QWidget;
 namespace dv {
 
 class FeatureServices;
+class GeoRepository;
 class VisiblePropertyRows;
 
-// Where the properties section takes its map pieces from: the portfolio map,
-// the location picker and the services of a map preview. Until the map
-// screens join, the map is a plain panel and picking answers nothing.
+// What the properties section's screens take from the map pieces, in one
+// place: the portfolio map over the visible rows, the location picker, the
+// services of a map preview and the maps service's address of a point.
 QWidget* makePropertiesMapView(FeatureServices& services, VisiblePropertyRows& rows);
 
 using LocationPick = std::variant<GeoPickResult, GeoPickClear>;
@@ -29,10 +31,17 @@ using LocationPick = std::variant<GeoPickResult, GeoPickClear>;
 void pickLocation(QWidget* over, FeatureServices& services, std::optional<GeoPoint> start, const QString& city,
                   std::function<void(std::optional<LocationPick>)> done);
 
-// Asks for a property's location and saves it (the overview's "Set location").
-void pickAndSaveLocation(QWidget* over, FeatureServices& services, const Property& property);
+// The tile source, clock and tile configuration a map preview draws with.
+struct MapPreviewServices {
+    DvMapServices map;
+    TileConfig tiles;
+};
+MapPreviewServices mapPreviewServices(FeatureServices& services);
 
-// The tile source and clock a map preview draws with.
-DvMapServices mapServicesOf(FeatureServices& services);
+// The maps service's page of a point ("?q=lat,lng", shortest exact numbers).
+QString mapsPlaceUrl(FeatureServices& services, const GeoPoint& point);
+
+// The city and district look-ups.
+GeoRepository& geoOf(FeatureServices& services);
 
 }  // namespace dv

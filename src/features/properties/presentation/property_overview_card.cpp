@@ -1,8 +1,7 @@
 #include "features/properties/presentation/property_overview_card.h"
 
-#include "core/formatting/number_text.h"
-#include "core/geo/tile_config.h"
 #include "core/os/system_opener.h"
+#include "features/properties/presentation/location_picker/pick_and_save_location.h"
 #include "features/properties/presentation/property_map_seam.h"
 #include "features/seam/feature_services.h"
 #include "features/tenants/presentation/tenant_labels.h"
@@ -20,8 +19,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace dv {
 
@@ -51,14 +48,6 @@ QPushButton* smallTextButton(DvIcon icon, const QString& text) {
 }
 
 }  // namespace
-
-QString mapsPlaceUrl(double lat, double lng) {
-    QUrl url(QStringLiteral("https://www.google.com/maps"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("q"), numberText(lat) + QLatin1Char(',') + numberText(lng));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
-}
 
 QString coordinatesText(double lat, double lng) {
     return QString::number(lat, 'f', 5) + QStringLiteral(", ") + QString::number(lng, 'f', 5);
@@ -122,8 +111,9 @@ PropertyOverviewCard::PropertyOverviewCard(FeatureServices& services, const Prop
         in.zoom = 15;
         in.pin = in.center;
         in.interactive = false;
-        in.tileConfig = TileConfig{};
-        preview_ = new DvMap(std::move(in), mapServicesOf(services_));
+        const MapPreviewServices preview = mapPreviewServices(services_);
+        in.tileConfig = preview.tiles;
+        preview_ = new DvMap(std::move(in), preview.map);
         preview_->setObjectName(QStringLiteral("locationPreview"));
         preview_->setFixedHeight(160);
         preview_->setCursor(Qt::PointingHandCursor);
@@ -146,12 +136,14 @@ QLabel* PropertyOverviewCard::value(int item) const { return values_.value(item)
 void PropertyOverviewCard::openInMaps() {
     if (!property_.gpsLat || !property_.gpsLng) return;
     try {
-        services_.opener().openWithSystemApp(mapsPlaceUrl(*property_.gpsLat, *property_.gpsLng));
+        services_.opener().openWithSystemApp(mapsPlaceUrl(services_, GeoPoint{*property_.gpsLat, *property_.gpsLng}));
     } catch (const SystemOpenError&) {
         services_.snackBars().show(bi(QStringLiteral("تعذّر فتح الخرائط"), QStringLiteral("Maps could not be opened")));
     }
 }
 
-void PropertyOverviewCard::setLocation() { pickAndSaveLocation(window(), services_, property_); }
+void PropertyOverviewCard::setLocation() {
+    pickAndSaveLocation(window(), services_, property_);
+}
 
 }  // namespace dv

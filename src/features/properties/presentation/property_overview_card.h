@@ -42,10 +42,6 @@ private:
     DvMap* preview_ = nullptr;
 };
 
-// The maps service's page of a point: its query key `q` holds the latitude,
-// a comma and the longitude, each in its shortest exact form.
-QString mapsPlaceUrl(double lat, double lng);
-
 // A location as the overview shows it: both numbers with 5 decimals.
 QString coordinatesText(double lat, double lng);
 

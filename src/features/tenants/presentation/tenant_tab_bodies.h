@@ -38,9 +38,10 @@ public:
     LinesCard(LiveQueryBase& query, QString emptyMessage, std::function<QList<TabLine>()> lines, QWidget* parent = nullptr);
     QList<QLabel*> titles() const;
     QList<QLabel*> trailings() const;
+    // Draws the lines again (after the owner's own filter changed).
+    void rebuild();
 
 private:
-    void rebuild();
 
     LiveQueryBase& query_;
     QString empty_;

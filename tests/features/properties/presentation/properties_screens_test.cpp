@@ -9,7 +9,6 @@
 #include "features/attachments/presentation/file_picker.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/properties/application/properties_list_controller.h"
-#include "features/properties/data/geo/geo_access.h"
 #include "features/properties/data/geo/geo_repository.h"
 #include "features/properties/presentation/add_child_dialog.h"
 #include "features/properties/presentation/coordinate_text.h"
@@ -21,6 +20,7 @@
 #include "features/properties/presentation/structure_card.h"
 #include "features/properties/properties_feature.h"
 #include "l10n/bi_text.h"
+#include "property_map_fixture.h"
 #include "support/fixtures/feature_fixture.h"
 #include "support/fixtures/property_fixtures.h"
 #include "ui/components/autocomplete_list.h"
@@ -51,18 +51,9 @@ using namespace dv::test;
 
 namespace {
 
-const QByteArray kCities = R"([
-  {"i":3,"r":1,"a":"الرياض","e":"Riyadh","la":24.7,"ln":46.73},
-  {"i":30,"r":6,"a":"أبها","e":"Abha","la":18.2,"ln":42.5}
-])";
-const QByteArray kDistricts = R"([
-  {"i":10100003001,"c":3,"r":1,"a":"الورود","e":"Al Wurud","la":24.72,"ln":46.68}
-])";
-
-class PropertiesScreensTest : public ::testing::Test {
+class PropertiesScreensTest : public PropertyMapFixture {
 protected:
     PropertiesScreensTest() {
-        CurrentLanguage::set(QStringLiteral("en"));
         f.add(registerCustomFieldsFeature);
         f.add(registerPropertiesFeature);
         f.registry().provide<AttachmentsAccess>([this](FeatureServices&) {
@@ -70,13 +61,7 @@ protected:
                                                                f.folders(), f.clock(), f.opener(), picker, f.snackBars());
             return std::make_unique<AttachmentsAccess>(AttachmentsAccess{*attachments});
         });
-        f.registry().provide<GeoAccess>([this](FeatureServices&) {
-            geo = std::make_unique<GeoRepository>(db(), std::make_shared<MemoryAssetLoader>(QHash<QString, QByteArray>{
-                                                            {GeoRepository::kCitiesAsset, kCities}, {GeoRepository::kDistrictsAsset, kDistricts}}));
-            return std::make_unique<GeoAccess>(GeoAccess{*geo});
-        });
     }
-    ~PropertiesScreensTest() override { CurrentLanguage::set(QStringLiteral("ar")); }
 
     AppDatabase& db() { return f.database(); }
     std::int64_t scalar(const QString& sql, std::vector<SqlValue> binds = {}) { return f.data.owned()->scalar(sql, std::move(binds)); }
@@ -103,7 +88,6 @@ protected:
     QString cell(PropertiesScreen* s, int row, int column, int role = Qt::DisplayRole) {
         return s->table()->view()->model()->index(row, column).data(role).toString();
     }
-    QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
     QString snack(const QString& expected) {
         (void)QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
         return snackText();
@@ -115,10 +99,8 @@ protected:
     static QLabel* fieldError(DvFormDialog* d, const QString& key) { return d->fieldError(key); }
     static bool shows(QLabel* error, const QString& text) { return error->isVisibleTo(error->window()) && error->text() == text; }
 
-    FeatureFixture f;
     FakeFilePicker picker;
     std::unique_ptr<AttachmentServices> attachments;
-    std::unique_ptr<GeoRepository> geo;
 };
 
 const QString kRequired = QStringLiteral("This field is required");
@@ -372,6 +354,7 @@ TEST_F(PropertiesScreensTest, TheOverviewShowsTheLocationAndOpensItInTheMapsServ
     ASSERT_EQ(f.openerCalls().calls.size(), 1u);
     const QUrl url(f.openerCalls().calls[0].target);
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(url.host(), QStringLiteral("maps.google.com"));
     EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("q")), QStringLiteral("24.7,46.68"));
 }
 
@@ -492,7 +475,7 @@ TEST_F(PropertiesScreensTest, ChoosingACityFromTheListEmptiesTheDistrictButTypin
     d->districtField()->setText(QStringLiteral("العليا"));
     QLineEdit* city = d->cityField()->lineEdit();
     city->setFocus();
-    QTest::keyClicks(city, QStringLiteral("Riy"));
+    QTest::keyClicks(city, QStringLiteral("Riyadh"));
     EXPECT_EQ(d->districtField()->text(), QStringLiteral("العليا"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return d->cityField()->suggestionList() != nullptr; }, 5000));
     QTest::keyClick(city, Qt::Key_Down);

@@ -1,0 +1,37 @@
+#include "features/properties/presentation/map/map_notice.h"
+
+#include "l10n/bi_text.h"
+#include "ui/components/dv_icon_view.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace dv {
+
+MapNotice::MapNotice(DvIcon icon, const QString& message, std::function<void()> onClose, QWidget* parent)
+    : QFrame(parent) {
+    setProperty("dvBanner", QStringLiteral("warning"));
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(12, 8, 8, 8);
+    line->setSpacing(10);
+    line->addWidget(new DvIconView(icon, &AppColorTokens::warning, 20, this), 0, Qt::AlignVCenter);
+    message_ = new QLabel(message, this);
+    message_->setWordWrap(true);
+    setTextStyle(message_, DvTextStyle::BodyMedium);
+    line->addWidget(message_, 1);
+    close_ = new QToolButton(this);
+    close_->setAutoRaise(true);
+    close_->setIcon(dvIcon(DvIcon::Close, DvTheme::tokens().textMuted, 16));
+    close_->setToolTip(bi(QStringLiteral("إغلاق"), QStringLiteral("Close")));
+    connect(close_, &QToolButton::clicked, this, [onClose = std::move(onClose)] {
+        if (onClose) onClose();
+    });
+    line->addWidget(close_, 0, Qt::AlignVCenter);
+}
+
+QString MapNotice::message() const { return message_->text(); }
+
+}  // namespace dv
