@@ -10,6 +10,7 @@
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/properties/application/properties_list_controller.h"
 #include "features/properties/data/geo/geo_repository.h"
+#include "features/properties/domain/property_contracts_view.h"
 #include "features/properties/presentation/add_child_dialog.h"
 #include "features/properties/presentation/coordinate_text.h"
 #include "features/properties/presentation/edit_property_dialog.h"
@@ -22,7 +23,9 @@
 #include "l10n/bi_text.h"
 #include "property_map_fixture.h"
 #include "support/fixtures/feature_fixture.h"
+#include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "support/fixtures/property_fixtures.h"
+#include "ui/components/dv_tab_button.h"
 #include "ui/components/autocomplete_list.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
@@ -372,6 +375,60 @@ TEST_F(PropertiesScreensTest, AnUnknownIdShowsAnEmptyPage) {
     QTest::qWait(200);
     EXPECT_FALSE(s->hasProperty());
     EXPECT_FALSE(s->titleLabel()->isVisibleTo(s));
+}
+
+TEST_F(PropertiesScreensTest, TabCountsLeaveOutClosedRequestsAndEmptyLists) {
+    const PropertyFixtureIds p = addPropertyWithUnits(db(), {.units = 3});
+    for (const char* status : {"open", "in_progress", "done", "cancelled"})
+        addTicket(db(), {.propertyId = p.propertyId, .status = QString::fromLatin1(status)});
+    addExpense(db(), {.propertyId = p.propertyId});
+    PropertyDetailScreen* s = page(p.propertyId);
+    auto count = [s](int tab) { return s->tabs()->button(tab)->tab().count; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(PropertyDetailScreen::Maintenance).has_value(); }, 5000));
+    EXPECT_EQ(count(PropertyDetailScreen::Maintenance), QStringLiteral("2"));
+    EXPECT_EQ(count(PropertyDetailScreen::Expenses), QStringLiteral("1"));
+    EXPECT_EQ(count(PropertyDetailScreen::Contracts), std::nullopt);
+    EXPECT_EQ(count(PropertyDetailScreen::Units), QStringLiteral("3"));
+    s->selectTab(PropertyDetailScreen::Contracts);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->tabBody()->findChild<QFrame*>(QStringLiteral("emptySection"))->isVisibleTo(s); }, 5000));
+}
+
+TEST_F(PropertiesScreensTest, TheContractsTabFiltersByStatusAndSearchesWithoutFoldingDigits) {
+    const PropertyFixtureIds p = addPropertyWithUnits(db(), {.units = 5});
+    const char* statuses[] = {"active", "draft", "expired", "terminated", "renewed"};
+    for (int i = 0; i < 5; ++i)
+        addContract(db(), {.unitIds = {p.unitIds[i]}, .contractNo = QStringLiteral("C-202%1-000%2").arg(i == 0 ? 6 : 5).arg(i + 1),
+                           .status = QString::fromLatin1(statuses[i])});
+    PropertyDetailScreen* s = page(p.propertyId, QStringLiteral("?tab=contracts"));
+    QWidget* tab = s->tabBody();
+    auto titles = [tab] {
+        auto* card = tab->findChild<LinesCard*>();
+        return card ? card->titles().size() : -1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles() == 5; }, 5000));
+    tab->findChild<QPushButton*>(QStringLiteral("contractFilter%1").arg(int(ContractFilter::Inactive)))->click();
+    EXPECT_EQ(titles(), 4);
+    tab->findChild<QPushButton*>(QStringLiteral("contractFilter%1").arg(int(ContractFilter::All)))->click();
+    auto* search = tab->findChild<QLineEdit*>(QStringLiteral("contractSearch"));
+    search->setText(QStringLiteral("c-2026"));
+    EXPECT_EQ(titles(), 1);
+    search->setText(QStringLiteral("c-٢٠٢٦"));
+    EXPECT_EQ(titles(), 0);
+    EXPECT_EQ(tab->findChild<LinesCard*>()->findChildren<QLabel*>().value(0)->text(), QStringLiteral("No matching results"));
+}
+
+TEST_F(PropertiesScreensTest, ContractLinesSortByEndDateOrRent) {
+    const std::vector<PropertyContractRow> rows = {{.id = QStringLiteral("a"), .endDate = QStringLiteral("2026-01-31"), .rentAmountMinor = 3},
+                                                   {.id = QStringLiteral("b"), .endDate = QStringLiteral("2027-01-31"), .rentAmountMinor = 1},
+                                                   {.id = QStringLiteral("c"), .endDate = QStringLiteral("2025-06-30"), .rentAmountMinor = 2}};
+    auto ids = [&](ContractSort sort) {
+        QString out;
+        for (const PropertyContractRow& r : visibleContracts(rows, ContractFilter::All, sort, QString())) out += r.id;
+        return out;
+    };
+    EXPECT_EQ(ids(ContractSort::Newest), QStringLiteral("bac"));
+    EXPECT_EQ(ids(ContractSort::Oldest), QStringLiteral("cab"));
+    EXPECT_EQ(ids(ContractSort::Rent), QStringLiteral("acb"));
 }
 
 // ---- add child
