@@ -86,12 +86,12 @@ QString seedPortfolio(ShotContext& c) {
     const PropertyFixtureIds villas = addPropertyWithUnits(db, {.name = QStringLiteral("فلل النرجس"), .typeId = QStringLiteral("pt-villa"), .code = QStringLiteral("P-0002"),
                                                                 .city = QStringLiteral("الرياض"), .units = 3});
     for (int i = 0; i < 3; ++i) addContract(db, {.unitIds = {villas.unitIds[i]}});
-    addPropertyWithUnits(db, {.name = QStringLiteral("عمارة الملقا"), .city = QStringLiteral("جدة"), .units = 4});
-    const PropertyFixtureIds shops = addPropertyWithUnits(db, {.name = QStringLiteral("محلات السلي"), .typeId = QStringLiteral("pt-shop"),
+    addPropertyWithUnits(db, {.name = QStringLiteral("عمارة الملقا"), .code = QStringLiteral("P-0003"), .city = QStringLiteral("جدة"), .units = 4});
+    const PropertyFixtureIds shops = addPropertyWithUnits(db, {.name = QStringLiteral("محلات السلي"), .typeId = QStringLiteral("pt-shop"), .code = QStringLiteral("P-0004"),
                                                                .city = QStringLiteral("الدمام"), .units = 3});
     addContract(db, {.unitIds = {shops.unitIds[0]}});
-    addPropertyWithUnits(db, {.name = QStringLiteral("أرض الشفا"), .typeId = QStringLiteral("pt-land"), .units = 0});
-    addPropertyWithUnits(db, {.name = QStringLiteral("شقق الروضة"), .status = QStringLiteral("archived"), .city = QStringLiteral("الرياض"), .units = 2});
+    addPropertyWithUnits(db, {.name = QStringLiteral("أرض الشفا"), .typeId = QStringLiteral("pt-land"), .code = QStringLiteral("P-0005"), .units = 0});
+    addPropertyWithUnits(db, {.name = QStringLiteral("شقق الروضة"), .code = QStringLiteral("P-0006"), .status = QStringLiteral("archived"), .city = QStringLiteral("الرياض"), .units = 2});
     return tower.propertyId;
 }
 

@@ -41,7 +41,8 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (const QString pillLabel = index.data(PillTextRole).toString(); !pillLabel.isEmpty()) {
         // The text at the start, the pill 6 px after it.
         const QFontMetrics fm(opt.font);
-        const int textWidth = std::min(fm.horizontalAdvance(label), std::max(0, area.width() - 16));
+        // A little slack: the advance of a short run can round below what elision wants.
+        const int textWidth = std::min(fm.horizontalAdvance(label) + 4, std::max(0, area.width() - 16));
         painter->save();
         painter->setFont(opt.font);
         painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color() : opt.palette.text().color());

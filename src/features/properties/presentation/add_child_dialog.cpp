@@ -64,4 +64,10 @@ void AddChildDialog::fillType() {
         if (t.id == defaultTypeId_) return type_->setText(typeName(t));
 }
 
+// The name has the keyboard focus when the dialog opens.
+void AddChildDialog::showEvent(QShowEvent* e) {
+    DvFormDialog::showEvent(e);
+    name_->setFocus();
+}
+
 }  // namespace dv

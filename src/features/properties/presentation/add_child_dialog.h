@@ -30,6 +30,9 @@ public:
     TypeComboField<NodeType>* typeField() const { return type_; }
     QCheckBox* rentableBox() const { return rentable_; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void fillType();
 

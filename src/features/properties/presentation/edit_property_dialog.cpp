@@ -201,4 +201,10 @@ void EditPropertyDialog::pickOnMap() {
     });
 }
 
+// The name has the keyboard focus when the dialog opens.
+void EditPropertyDialog::showEvent(QShowEvent* e) {
+    DvFormDialog::showEvent(e);
+    name_->setFocus();
+}
+
 }  // namespace dv

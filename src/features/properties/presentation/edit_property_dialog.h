@@ -44,6 +44,9 @@ public:
 
     void pickOnMap();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void fillType();
     void showOwners();

@@ -188,4 +188,10 @@ std::optional<QString> NewPropertyDialog::ownerToUse() const {
     return std::nullopt;
 }
 
+// The name has the keyboard focus when the dialog opens.
+void NewPropertyDialog::showEvent(QShowEvent* e) {
+    DvFormDialog::showEvent(e);
+    name_->setFocus();
+}
+
 }  // namespace dv

@@ -45,6 +45,9 @@ public:
     int floors() const;
     int perFloor() const;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void showOwners();
     void fillType();

@@ -186,7 +186,9 @@ QString PropertyDetailScreen::typeLabel() const {
 void PropertyDetailScreen::showProperty() {
     const bool had = property_.has_value();
     const std::optional<PropertyWithOwner> before = property_;
+    const QString typeBefore = shownType_;
     property_ = detail_->value() ? *detail_->value() : std::nullopt;
+    shownType_ = typeLabel();
     page_->setVisible(property_.has_value());
     if (!property_) {
         if (had) buildBody();
@@ -208,7 +210,7 @@ void PropertyDetailScreen::showProperty() {
     del->setObjectName(QStringLiteral("deleteProperty"));
     showCounts();
     // The overview shows the record itself: drawn again when it changes.
-    if (!had || (tab_ == Overview && before != property_) || !body_) buildBody();
+    if (!had || (tab_ == Overview && (before != property_ || typeBefore != shownType_)) || !body_) buildBody();
 }
 
 void PropertyDetailScreen::showCounts() {

@@ -72,6 +72,7 @@ private:
     QString id_;
     int tab_;
     std::optional<PropertyWithOwner> property_;
+    QString shownType_;  // the type's name the overview was drawn with
     std::shared_ptr<LiveQuery<std::optional<PropertyWithOwner>>> detail_;
     std::shared_ptr<LiveQuery<std::vector<PropertyNode>>> nodes_;
     std::shared_ptr<LiveQuery<std::vector<PropertyType>>> types_;

@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QToolButton>
 
 namespace dv {
@@ -60,20 +59,28 @@ QFrame* emptySection(FeatureServices& services, DvIcon icon, const QString& mess
 // has data and `isEmpty` says there is nothing to list.
 class QueryTab final : public QWidget {
 public:
-    QueryTab(LiveQueryBase& query, QWidget* lines, QWidget* empty, std::function<bool()> isEmpty) : query_(query), isEmpty_(std::move(isEmpty)) {
-        stack_ = new QStackedLayout(this);
-        stack_->addWidget(lines);
-        stack_->addWidget(empty);
+    QueryTab(LiveQueryBase& query, QWidget* lines, QWidget* empty, std::function<bool()> isEmpty)
+        : query_(query), isEmpty_(std::move(isEmpty)), lines_(lines), empty_(empty) {
+        // One shown at a time, each at its own height (a stacked layout would give both the taller one's).
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(lines);
+        column->addWidget(empty);
         connect(&query_, &LiveQueryBase::changed, this, &QueryTab::show);
         show();
     }
 
 private:
-    void show() { stack_->setCurrentIndex(query_.state() == LiveQueryBase::State::Data && isEmpty_() ? 1 : 0); }
+    void show() {
+        const bool empty = query_.state() == LiveQueryBase::State::Data && isEmpty_();
+        lines_->setVisible(!empty);
+        empty_->setVisible(empty);
+    }
 
     LiveQueryBase& query_;
     std::function<bool()> isEmpty_;
-    QStackedLayout* stack_;
+    QWidget* lines_;
+    QWidget* empty_;
 };
 
 // The providers keep each property's queries for the run, so a view may hold
