@@ -72,7 +72,6 @@ PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
     view->setSortingEnabled(false);  // the list controller holds the order
     view->horizontalHeader()->setSortIndicatorShown(true);
     view->horizontalHeader()->setSectionsClickable(true);
-    map_ = makePropertiesMapView(services_, *visible_);
 
     // The toolbar: search, type, status, view, clear.
     search_ = new QLineEdit;
@@ -122,7 +121,6 @@ PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
     auto* mainArea = new QWidget;
     main_ = new QStackedLayout(mainArea);
     main_->addWidget(table_);
-    main_->addWidget(map_);
     auto* listPage = new QWidget;
     auto* column = new QVBoxLayout(listPage);
     column->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +186,7 @@ PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
 PropertiesScreen::~PropertiesScreen() = default;
 
 PropertiesScreen::Body PropertiesScreen::body() const { return Body(body_->currentIndex()); }
-bool PropertiesScreen::showsMap() const { return main_->currentWidget() == map_; }
+bool PropertiesScreen::showsMap() const { return map_ && main_->currentWidget() == map_; }
 QPushButton* PropertiesScreen::statusButton(int status) const { return qobject_cast<QPushButton*>(status_->button(status)); }
 QPushButton* PropertiesScreen::viewButton(int view) const { return qobject_cast<QPushButton*>(view_->button(view)); }
 
@@ -211,6 +209,8 @@ void PropertiesScreen::showState() {
     view_->button(int(state.view))->setChecked(true);
     clear_->setVisible(state.isFiltered());
     rebuildTypeOptions();
+    // The map is made when first asked for: its tiles load only then.
+    if (state.view == PropertiesView::Map && !map_) main_->addWidget(map_ = makePropertiesMapView(services_, *visible_));
     main_->setCurrentWidget(state.view == PropertiesView::Map ? map_ : static_cast<QWidget*>(table_));
     showRows();
 }

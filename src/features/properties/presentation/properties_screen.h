@@ -38,7 +38,7 @@ public:
     enum class Body { Loading, Error, NoProperties, List };
     Body body() const;
     DvLiveTable* table() const { return table_; }
-    QWidget* mapView() const { return map_; }
+    QWidget* mapView() const { return map_; }  // null until the map view is first chosen
     bool showsMap() const;
     PropertiesListController* controller() const { return controller_; }
     QLabel* countLine() const { return count_; }
@@ -65,7 +65,7 @@ private:
     VisiblePropertyRows* visible_;
     LiveTableModel<PropertyListRow>* model_;
     DvLiveTable* table_;
-    QWidget* map_;
+    QWidget* map_ = nullptr;
     QStackedLayout* body_;
     QStackedLayout* main_;
     QWidget* toolbar_;
