@@ -92,6 +92,10 @@ QString seedPortfolio(ShotContext& c) {
     addContract(db, {.unitIds = {shops.unitIds[0]}});
     addPropertyWithUnits(db, {.name = QStringLiteral("أرض الشفا"), .typeId = QStringLiteral("pt-land"), .code = QStringLiteral("P-0005"), .units = 0});
     addPropertyWithUnits(db, {.name = QStringLiteral("شقق الروضة"), .code = QStringLiteral("P-0006"), .status = QStringLiteral("archived"), .city = QStringLiteral("الرياض"), .units = 2});
+    // Two journal entries for the history tab.
+    const PropertiesRepository& repo = c.app().get<PropertiesProviders>().propertiesRepositoryProvider();
+    (void)test::awaitResult(repo.archiveProperty(tower.propertyId));
+    (void)test::awaitResult(repo.restoreProperty(tower.propertyId));
     return tower.propertyId;
 }
 

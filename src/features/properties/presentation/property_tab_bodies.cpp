@@ -85,20 +85,6 @@ private:
 
 // The providers keep each property's queries for the run, so a view may hold
 // plain pointers to them.
-QString contractStatusText(const QString& status) {
-    if (status == QStringLiteral("active")) return bi(QStringLiteral("ساري"), QStringLiteral("Active"));
-    if (status == QStringLiteral("draft")) return bi(QStringLiteral("مسودة"), QStringLiteral("Draft"));
-    if (status == QStringLiteral("terminated")) return bi(QStringLiteral("منتهي مبكرًا"), QStringLiteral("Terminated"));
-    if (status == QStringLiteral("renewed")) return bi(QStringLiteral("مُجدَّد"), QStringLiteral("Renewed"));
-    return bi(QStringLiteral("منتهي"), QStringLiteral("Expired"));
-}
-
-DvPillTone contractStatusTone(const QString& status) {
-    if (status == QStringLiteral("active")) return DvPillTone::ok;
-    if (status == QStringLiteral("terminated")) return DvPillTone::bad;
-    return DvPillTone::muted;
-}
-
 QString ticketStatusText(const QString& status) {
     if (status == QStringLiteral("open")) return bi(QStringLiteral("مفتوح"), QStringLiteral("Open"));
     if (status == QStringLiteral("in_progress")) return bi(QStringLiteral("قيد التنفيذ"), QStringLiteral("In progress"));
@@ -170,7 +156,7 @@ public:
                 sub += QLatin1Char('\n') + formatShortDate(c.startDate) + QStringLiteral("  ←  ") + formatShortDate(c.endDate);
                 const QString id = c.id;
                 lines.push_back({.title = c.tenantName, .subtitle = sub, .trailing = formatMoney(Money(c.rentAmountMinor)),
-                                 .pill = contractStatusText(c.status), .pillTone = contractStatusTone(c.status),
+                                 .pill = contractStatusPill(c.status).label, .pillTone = contractStatusPill(c.status).tone,
                                  .open = [navigator, id] { navigator->go(QStringLiteral("/contracts/") + id); }});
             }
             return lines;

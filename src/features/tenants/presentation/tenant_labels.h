@@ -42,6 +42,8 @@ struct StatusPill {
     DvPillTone tone;
 };
 StatusPill tenantStatusPill(bool archived, qint64 activeCount, bool hadContracts);
+// A contract's status on the tenant's and the property's contract lines.
+StatusPill contractStatusPill(const QString& status);
 
 // "—" for zero, else the plain amount.
 QString moneyOrDash(qint64 minor);

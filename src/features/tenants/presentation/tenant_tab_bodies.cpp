@@ -64,20 +64,6 @@ QWidget* lineWidget(const TabLine& line) {
     return w;
 }
 
-DvPillTone contractTone(const QString& status) {
-    if (status == QStringLiteral("active")) return DvPillTone::ok;
-    if (status == QStringLiteral("terminated")) return DvPillTone::bad;
-    return DvPillTone::muted;
-}
-
-QString contractStatusLabel(const QString& status) {
-    if (status == QStringLiteral("active")) return bi(QStringLiteral("ساري"), QStringLiteral("Active"));
-    if (status == QStringLiteral("draft")) return bi(QStringLiteral("مسودة"), QStringLiteral("Draft"));
-    if (status == QStringLiteral("terminated")) return bi(QStringLiteral("منتهي مبكرًا"), QStringLiteral("Terminated"));
-    if (status == QStringLiteral("renewed")) return bi(QStringLiteral("مُجدَّد"), QStringLiteral("Renewed"));
-    return bi(QStringLiteral("منتهي"), QStringLiteral("Expired"));
-}
-
 }  // namespace
 
 LinesCard::LinesCard(LiveQueryBase& query, QString emptyMessage, std::function<QList<TabLine>()> lines, QWidget* parent)
@@ -126,8 +112,8 @@ LinesCard* tenantContractsTab(LiveQuery<std::vector<TenantContractRow>>& q, Navi
             if (c.unitNames) sub = *c.unitNames + QLatin1Char('\n') + sub;
             const QString id = c.id;
             lines.push_back({.title = c.contractNo, .subtitle = sub, .trailing = formatMoney(Money(c.rentAmountMinor)),
-                             .pill = contractStatusLabel(c.status),
-                             .pillTone = contractTone(c.status),
+                             .pill = contractStatusPill(c.status).label,
+                             .pillTone = contractStatusPill(c.status).tone,
                              .open = [&navigator, id] { navigator.push(QStringLiteral("/contracts/") + id); }});
         }
         return lines;
