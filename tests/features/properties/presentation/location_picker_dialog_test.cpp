@@ -3,6 +3,8 @@
 #include "property_map_fixture.h"
 #include "features/properties/presentation/map/map_notice.h"
 #include "support/fixtures/loopback_server.h"
+#include "ui/components/autocomplete_list.h"
+#include "ui/components/dv_autocomplete_field.h"
 #include "ui/map/dv_map.h"
 
 #include <QLineEdit>
@@ -169,4 +171,21 @@ TEST_F(PickerTest, TilesFailedBannerCanBeClosed) {
     QTest::mouseClick(d->notice()->closeButton(), Qt::LeftButton);
     QTest::qWait(0);
     EXPECT_TRUE(!d->notice() || !d->notice()->isVisible());
+}
+
+TEST_F(PickerTest, ChoosingACityMovesTheMapAndKeepsThePin) {
+    auto d = open(GeoPoint{21.4858, 39.1925});
+    d->cityField()->setFocus();
+    QTest::keyClicks(d->cityField(), QStringLiteral("riyadh"));
+    DvAutocompleteFieldBase* field = nullptr;
+    for (QWidget* w = d->cityField(); w && !field; w = w->parentWidget()) field = qobject_cast<DvAutocompleteFieldBase*>(w);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->suggestionList() && field->suggestionList()->isVisible(); }, 5000));
+    if (field->suggestionList()->highlighted() < 0) QTest::keyClick(d->cityField(), Qt::Key_Down);
+    QTest::keyClick(d->cityField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->map()->camera().zoom == 11.0; }, 5000));
+    EXPECT_NEAR(d->map()->camera().center.lat, 24.69999996, 1e-9);
+    EXPECT_EQ(*d->pin(), (GeoPoint{21.4858, 39.1925}));
+    EXPECT_TRUE(d->confirmButton()->isEnabled());
+    EXPECT_TRUE(d->isVisible());
 }

@@ -89,6 +89,9 @@ TEST_F(MapViewTest, MarkerStatesFollowDuesTicketsAndOccupancy) {
         EXPECT_EQ(chip->state(), c.state) << c.name;
         EXPECT_EQ(chip->text(), QString::fromLatin1(c.text)) << c.name;
         EXPECT_EQ(chip->showsWrench(), c.wrench) << c.name;
+        // Its host on the map is masked to the circle: a click beside it reaches the map.
+        EXPECT_FALSE(chip->parentWidget()->mask().contains(QPoint(1, 1))) << c.name;
+        EXPECT_TRUE(chip->parentWidget()->mask().contains(QPoint(22, 22))) << c.name;
     }
 }
 
@@ -174,7 +177,10 @@ TEST_F(MapViewTest, FilterThatDropsTheSelectionClearsItAndRefits) {
     EXPECT_DOUBLE_EQ(controller->calls.front().zoom, 15.0);
     EXPECT_TRUE(!view->popup() || !view->popup()->isVisible());
 
-    // Selecting again, then Escape; a second click on a selected marker clears it too.
+    // A click on the map clears the selection, and so do Escape and a second click on the marker.
+    tapMarker(view, chipOf(view, QStringLiteral("Property c")));
+    view->map()->inputs().onTap(kJeddah);
+    EXPECT_FALSE(view->selectedId().has_value());
     tapMarker(view, chipOf(view, QStringLiteral("Property a")));
     EXPECT_TRUE(chipOf(view, QStringLiteral("Property a"))->isSelected());
     QTest::keyClick(view, Qt::Key_Escape);
@@ -222,7 +228,14 @@ TEST_F(MapViewTest, FollowsTheMapExtrasOfTheDatabase) {
     PropertyMarkerChip* chip = chipOf(view, QStringLiteral("Property ") + ids.propertyId);
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->state(), PropertyMarkerState::Vacant);
+    // Selecting grows the marker over 150 ms.
+    tapMarker(view, chip);
+    EXPECT_DOUBLE_EQ(chip->diameter(), 32.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chip->diameter() == 40.0; }, 1000));
     addTicket(f.database(), {.propertyId = ids.propertyId});
     EXPECT_TRUE(QTest::qWaitFor([&] { return chip->state() == PropertyMarkerState::Maintenance; }, 5000));
     EXPECT_EQ(view->panel()->figure(QStringLiteral("maintenance")), QStringLiteral("1"));
+    // The open card follows the new extras too.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->popup() != nullptr; }, 1000));
+    EXPECT_EQ(view->popup()->findChild<QLabel*>(QStringLiteral("maintenance"))->text(), QStringLiteral("1"));
 }

@@ -57,8 +57,8 @@ LocationPickerDialog::LocationPickerDialog(PropertyMapAccess& access, std::optio
     connect(&nearestTimer_, &QTimer::timeout, this, [this] { updateNearest(nearestFor_); });
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
+    column->setContentsMargins(20, 12, 20, 14);
+    column->setSpacing(10);
 
     // Header: the title, and at the end the city search.
     auto* header = new QHBoxLayout;
@@ -101,7 +101,7 @@ LocationPickerDialog::LocationPickerDialog(PropertyMapAccess& access, std::optio
     auto* footer = new QHBoxLayout;
     footer->setSpacing(12);
     auto* fieldColumn = new QVBoxLayout;
-    fieldColumn->setSpacing(4);
+    fieldColumn->setSpacing(2);
     auto* fieldLabel = new QLabel(bi(QStringLiteral("الإحداثيات أو رابط خرائط Google"), QStringLiteral("Coordinates or Google Maps link")), this);
     setTextStyle(fieldLabel, DvTextStyle::BodySmall);
     fieldColumn->addWidget(fieldLabel);

@@ -208,6 +208,12 @@ void PropertiesMapView::recluster() {
     DvMapInputs in = map_->inputs();
     in.markers = markers;
     map_->setInputs(in);  // chips left out go with their old hosts
+    // The card is made again from the new row and extras.
+    if (popup_) {
+        popup_->hide();
+        popup_->deleteLater();
+        popup_ = nullptr;
+    }
     showSelection();
 }
 

@@ -5,6 +5,7 @@
 #include "core/geo/map_clustering.h"
 #include "features/properties/domain/property_list_row.h"
 #include "features/properties/presentation/map/property_map_extras.h"
+#include "ui/map/dv_map_controller.h"
 
 #include <QPointer>
 #include <QSet>
@@ -18,7 +19,6 @@ namespace dv {
 
 class ClusterChip;
 class DvMap;
-class DvMapController;
 class FeatureServices;
 class MapNotice;
 class PropertyMapPanel;

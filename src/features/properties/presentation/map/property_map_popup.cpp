@@ -87,7 +87,9 @@ PropertyMapPopup::PropertyMapPopup(const PropertyListRow& row, const PropertyMap
     sub->setProperty("dvTone", QStringLiteral("subtle"));
     sub->setObjectName(QStringLiteral("subtitle"));
     const QString subText = parts.join(QStringLiteral(" · "));
-    sub->setText(sub->fontMetrics().elidedText(subText, Qt::ElideRight, kWidth - 50));
+    // A code comes first: in Arabic a leading mark keeps the line right to left.
+    const QString shown = (CurrentLanguage::isArabic() ? QStringLiteral("\u200F") : QString()) + subText;
+    sub->setText(sub->fontMetrics().elidedText(shown, Qt::ElideRight, kWidth - 50));
     sub->setToolTip(subText);
     sub->setContentsMargins(20, 0, 0, 0);
     column->addWidget(sub);
