@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,6 +53,10 @@ std::size_t rowCount(const T&) {
 template <typename T>
 std::size_t rowCount(const std::vector<T>& v) {
     return v.size();
+}
+template <typename K, typename V>
+std::size_t rowCount(const QHash<K, V>& h) {
+    return std::size_t(h.size());
 }
 
 // A live query from its creation to its first data on this thread, freed here

@@ -1,6 +1,7 @@
 #include "screenshot_registry.h"
 #include "shot_context.h"
 #include "shot_settle.h"
+#include "loopback_map_tiles.h"
 
 #include "app/scope/app_scope.h"
 #include "core/db/app_database.h"
@@ -32,24 +33,6 @@ using namespace dv;
 using namespace dv::shots;
 
 namespace {
-
-test::LoopbackTileServer& tiles() {
-    static test::LoopbackTileServer server;
-    return server;
-}
-
-// The scope's map services with tiles from the loopback server.
-void useLoopbackTiles(ShotContext& c) {
-    c.app().registry().provide<PropertyMapAccess>([&c](FeatureServices& s) {
-        auto network = std::make_shared<QNetworkAccessManager>();
-        auto loader = std::make_shared<DvTileLoader>(network.get(), QString(), s.clock());
-        TileConfig config;
-        config.urlTemplate = tiles().urlTemplate();
-        return std::make_unique<PropertyMapAccess>(PropertyMapAccess{
-            c.app().geo(), c.app().mapsLinks(), DvMapServices{loader.get(), &s.clock(), {}}, config,
-            std::make_shared<std::pair<std::shared_ptr<QNetworkAccessManager>, std::shared_ptr<DvTileLoader>>>(network, loader)});
-    });
-}
 
 void sql(AppDatabase& db, const QString& statement, std::vector<SqlValue> binds) {
     const VoidResult r = test::awaitResult(db.run<Unit>([statement, binds](DbSession& s) -> VoidResult {
@@ -132,17 +115,6 @@ QWidget* detail(ShotContext& c, int tab) {
         auto* map = p->findChild<DvMap*>();
         return map && map->isVisible();
     });
-}
-
-// A dialog drawn inside a page, as it shows over the screen.
-QWidget* inPage(QDialog* dialog) {
-    auto* page = new QWidget;
-    page->setProperty("dvSurface", QStringLiteral("background"));
-    dialog->setParent(page);
-    dialog->setWindowFlags(Qt::Widget);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(dialog, 0, Qt::AlignCenter);
-    return page;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QTest>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -24,6 +26,18 @@ W* settled(W* w, QSize size, Ready ready) {
     if (!QTest::qWaitForWindowActive(w)) std::fprintf(stderr, "not settled: window never active\n");
     waitUntil(ready, "first state");
     return w;
+}
+
+// A dialog drawn inside a page, as it shows over the screen; `fill` gives it the page.
+inline QWidget* inPage(QDialog* dialog, bool fill = false) {
+    auto* page = new QWidget;
+    page->setProperty("dvSurface", QStringLiteral("background"));
+    dialog->setParent(page);
+    dialog->setWindowFlags(Qt::Widget);
+    auto* layout = new QVBoxLayout(page);
+    if (fill) layout->addWidget(dialog);
+    else layout->addWidget(dialog, 0, Qt::AlignCenter);
+    return page;
 }
 
 }  // namespace dv::shots

@@ -90,18 +90,6 @@ QWidget* detail(ShotContext& c, int tab) {
     return settled(shot, {1280, 800}, [shot] { return shot->page->hasTenant() && !shot->page->paymentsTab()->titles().isEmpty(); });
 }
 
-// A dialog drawn inside a page, as it shows over the screen; `fill` gives it the page.
-QWidget* inPage(QDialog* dialog, bool fill = false) {
-    auto* page = new QWidget;
-    page->setProperty("dvSurface", QStringLiteral("background"));
-    dialog->setParent(page);
-    dialog->setWindowFlags(Qt::Widget);
-    auto* layout = new QVBoxLayout(page);
-    if (fill) layout->addWidget(dialog);
-    else layout->addWidget(dialog, 0, Qt::AlignCenter);
-    return page;
-}
-
 }  // namespace
 
 DV_SCREENSHOT("tenants.list", [](ShotContext& c) {

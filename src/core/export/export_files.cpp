@@ -81,11 +81,13 @@ QString statementOutPath(const ExportTarget& target, const QString& contractNo) 
 }
 
 QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension) {
-    const QString folder = documentFolder(target, QStringLiteral("reports"));
+    const QString folder = QDir::cleanPath(documentFolder(target, QStringLiteral("reports")));
     const QString stem = safeBaseName(baseName) + QLatin1Char('-') + exportStamp(target.clock);
     QString path = QDir(folder).filePath(stem + QLatin1Char('.') + extension);
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(extension));
+    if (QFileInfo(QDir::cleanPath(path)).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        throw std::runtime_error("an export name leaves the reports folder: " + baseName.toStdString());
     return path;
 }
 

@@ -25,7 +25,8 @@ QString safeBaseName(const QString& baseName);
 
 // documents/Dalvor/reports/<base>-<stamp>.<ext>, creating the folder. A second export in
 // the same second gets "-2", "-3", ... so no earlier file is replaced.
-// Throws std::runtime_error when the folder cannot be created.
+// Throws std::runtime_error when the folder cannot be created or the path would not
+// lie directly in it.
 QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension);
 
 // The text with every character but A-Z, a-z, 0-9, "_" and "-" removed, so that it

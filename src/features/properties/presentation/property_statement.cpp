@@ -1,59 +1,56 @@
 #include "features/properties/presentation/property_statement.h"
 
-#include "features/payments/data/document_branding.h"
-#include "features/properties/application/property_insights_providers.h"
+#include "features/properties/data/property_insights_repository.h"
 #include "features/seam/feature_services.h"
-#include "features/settings_branding/application/doc_brand_state.h"
-#include "features/settings_branding/presentation/export_options_dialog.h"
-#include "features/statements/presentation/statement_dialog.h"
+#include "features/statements/presentation/open_statement.h"
 #include "l10n/bi_text.h"
 
 namespace dv {
 
-namespace {
-
-QString itemOf(const LedgerEntry& e) {
+QString propertyLedgerItem(const LedgerEntry& e) {
     if (e.isPayment())
         return bi(QStringLiteral("السند"), QStringLiteral("Receipt")) + QLatin1Char(' ') + e.receiptNo.value_or(QString()) +
-               (e.tenantName ? QStringLiteral(" · ") + *e.tenantName : QString());
-    const QString category = CurrentLanguage::isArabic() || !e.categoryEn ? e.categoryAr.value_or(QString()) : *e.categoryEn;
-    return e.description && !e.description->isEmpty() ? category + QStringLiteral(" · ") + *e.description : category;
+               QStringLiteral(" · ") + e.tenantName.value_or(QString());
+    const QString ar = e.categoryAr.value_or(QString());
+    const QString category = CurrentLanguage::localeName() == QLatin1String("ar") ? ar : e.categoryEn.value_or(ar);
+    return category + QStringLiteral(" — ") + e.description.value_or(QString());
 }
 
-StatementData toStatement(const PropertyLedger& ledger) {
-    StatementData d{ledger.openingMinor, {}, ledger.totalOutMinor, ledger.totalInMinor, ledger.closingMinor()};
-    for (const LedgerEntry& e : ledger.entries) d.lines.push_back({e.date, itemOf(e), e.outMinor, e.inMinor, e.balanceMinor});
+StatementData propertyStatementData(const PropertyLedger& ledger) {
+    StatementData d{ledger.openingMinor, {}, ledger.totalInMinor, ledger.totalOutMinor, ledger.closingMinor()};
+    d.lines.reserve(ledger.entries.size());
+    for (const LedgerEntry& e : ledger.entries)
+        d.lines.push_back({e.date, propertyLedgerItem(e), e.inMinor, e.outMinor, e.balanceMinor});
     return d;
 }
 
-}  // namespace
+StatementConfig propertyStatementConfig(const PropertyInsightsRepository& insights, const QString& propertyId,
+                                        const QString& name, const QString& code) {
+    const QString title = bi(QStringLiteral("كشف حساب العقار"), QStringLiteral("Property statement"));
+    return {.title = title,
+            .subject = name + QStringLiteral(" · ") + code,
+            .fileStem = statementFileStem(QStringLiteral("property-statement-"), code),
+            .exportTitle = title + QStringLiteral(" — ") + name,
+            .columns = {.first = bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")),
+                        .second = bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")),
+                        .balance = bi(QStringLiteral("الصافي"), QStringLiteral("Net")),
+                        .firstTone = StatementTone::Success,
+                        .secondTone = StatementTone::Expense,
+                        .danger = StatementDanger::BelowZero},
+            .load = [&insights, propertyId](const QString& from, const QString& to) {
+                return insights.propertyLedger(propertyId, from, to)
+                    .then([](const Result<PropertyLedger>& r) -> Result<StatementData> {
+                        if (r.isErr()) return r.failure();
+                        return propertyStatementData(r.value());
+                    });
+            },
+            .rightToLeft = [] { return CurrentLanguage::localeName() == QLatin1String("ar"); }};
+}
 
 StatementDialog* openPropertyStatement(FeatureServices& services, const QString& propertyId, const QString& name,
                                        const QString& code, QWidget* parent) {
-    const QString title = bi(QStringLiteral("كشف حساب العقار"), QStringLiteral("Property statement"));
-    const PropertyInsightsRepository& repo = services.get<PropertyInsightsProviders>().propertyInsightsRepositoryProvider();
-    StatementConfig config{.title = title,
-                           .subject = name + QStringLiteral(" · ") + code,
-                           .fileStem = QStringLiteral("property-statement-") + code,
-                           .exportTitle = title + QStringLiteral(" — ") + name,
-                           .load = [&repo, propertyId](const QString& from, const QString& to) {
-                               return repo.propertyLedger(propertyId, from, to).then([](const Result<PropertyLedger>& r) -> Result<StatementData> {
-                                   if (r.isErr()) return r.failure();
-                                   return toStatement(r.value());
-                               });
-                           }};
-    if (services.registry().has<DocumentBranding>()) {
-        const DocumentBranding* branding = &services.get<DocumentBranding>();
-        config.brand = [branding] { return branding->brand(); };
-    }
-    if (services.registry().has<DocBrandState>()) {
-        DocBrandState* state = &services.get<DocBrandState>();
-        config.askOptions = [state](QWidget* view, StatementConfig::OptionsAnswer done) { askDocExportOptions(view, *state, std::move(done)); };
-    }
-    auto* dialog = new StatementDialog(std::move(config), {services.folders(), services.clock(), services.snackBars(), services.opener()}, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
+    return openStatementDialog(
+        services, propertyStatementConfig(services.get<PropertyInsightsRepository>(), propertyId, name, code), parent);
 }
 
 }  // namespace dv

@@ -10,19 +10,19 @@
 #include "core/formatting/money_text.h"
 #include "core/os/system_opener.h"
 #include "core/time/clock.h"
-#include "l10n/bi_text.h"
+#include "features/statements/presentation/statement_table.h"
+#include "features/statements/presentation/statement_table_model.h"
 #include "ui/components/dv_dual_date_picker.h"
+#include "ui/components/progress_ring.h"
 #include "ui/components/snack_bars.h"
-#include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 #include "ui/tokens/app_tokens.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
-#include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStackedWidget>
 
 #include <memory>
 #include <stdexcept>
@@ -37,13 +37,16 @@ constexpr int kStaysUntilDismissed = 24 * 60 * 60 * 1000;
 QString plain(std::int64_t minor) { return formatMoneyPlain(Money(minor)); }
 QString blankIfZero(std::int64_t minor) { return minor == 0 ? QString() : plain(minor); }
 
-}  // namespace
-
-QStringList StatementDialog::headers() {
-    return {bi(QStringLiteral("التاريخ"), QStringLiteral("Date")), bi(QStringLiteral("البيان"), QStringLiteral("Item")),
-            bi(QStringLiteral("المستحق"), QStringLiteral("Due")), bi(QStringLiteral("المدفوع"), QStringLiteral("Paid")),
-            bi(QStringLiteral("الرصيد"), QStringLiteral("Balance"))};
+QWidget* centred(QWidget* w) {
+    auto* page = new QWidget;
+    auto* box = new QVBoxLayout(page);
+    box->addStretch();
+    box->addWidget(w, 0, Qt::AlignCenter);
+    box->addStretch();
+    return page;
 }
+
+}  // namespace
 
 StatementDialog::StatementDialog(StatementConfig config, StatementServices services, QWidget* parent)
     : QDialog(parent),
@@ -53,13 +56,18 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
       to_(services.clock.today()),
       fromField_(new DvDualDateField(bi(QStringLiteral("من"), QStringLiteral("From")), from_)),
       toField_(new DvDualDateField(bi(QStringLiteral("إلى"), QStringLiteral("To")), to_)),
-      table_(new QTableWidget(0, 5)),
-      status_(new QLabel) {
+      model_(new StatementTableModel(config_.columns, this)),
+      table_(new StatementTable(model_)),
+      status_(new QLabel),
+      content_(new QStackedWidget),
+      busy_(centred(new ProgressRing(28, &AppColorTokens::primary))) {
     setWindowTitle(config_.title);
     resize(860, 600);
     auto* title = new QLabel(config_.title);
     setTextStyle(title, DvTextStyle::TitleLarge);
-    auto* subject = new QLabel(config_.subject);
+    // A name in Arabic under an English title still starts at the title's edge:
+    // the line takes the interface's direction, not its first letter's.
+    auto* subject = new QLabel(QChar(CurrentLanguage::isArabic() ? 0x200F : 0x200E) + config_.subject);
     setTextStyle(subject, DvTextStyle::BodySmall);
     subject->setProperty("dvTone", QStringLiteral("subtle"));
     auto* names = new QVBoxLayout;
@@ -73,15 +81,13 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     head->addSpacing(8);
     head->addWidget(toField_);
 
-    table_->setHorizontalHeaderLabels(headers());
-    table_->verticalHeader()->hide();
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    // Dates and amounts keep their whole text; the item takes the rest.
-    for (int c = 0; c < 5; ++c)
-        table_->horizontalHeader()->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
+    status_->setProperty("dvTone", QStringLiteral("subtle"));
+    content_->addWidget(busy_);
+    content_->addWidget(table_);
+    content_->addWidget(centred(status_));
+    table_->setProperty("dvCard", true);
 
     auto* footer = new QHBoxLayout;
     for (const auto& [format, label] : {std::pair{QStringLiteral("pdf"), QStringLiteral("PDF")},
@@ -102,9 +108,12 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->addLayout(head);
-    column->addWidget(table_, 1);
-    column->addWidget(status_);
+    column->addWidget(content_, 1);
     column->addLayout(footer);
+
+    // Opened, nothing is in focus: a focused date field would look picked.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
 
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(fromField_, &DvDualDateField::changed, this, [this](QDate d) { from_ = d; load(); });
@@ -121,68 +130,50 @@ QPushButton* StatementDialog::exportButton(const QString& format) const {
 void StatementDialog::setPeriod(QDate from, QDate to) {
     from_ = from;
     to_ = to;
-    fromField_->setValue(from);
-    toField_->setValue(to);
+    {
+        const QSignalBlocker a(fromField_), b(toField_);
+        fromField_->setValue(from);
+        toField_->setValue(to);
+    }
     load();
 }
 
 void StatementDialog::load() {
     loading_ = true;
-    status_->setText(QStringLiteral("…"));
-    status_->show();
+    for (QPushButton* b : exports_) b->setEnabled(false);
+    content_->setCurrentWidget(busy_);
     const quint64 generation = ++generation_;
-    config_.load(formatIsoDate(from_), formatIsoDate(to_)).then(this, [this, generation](const Result<StatementData>& r) {
-        if (generation != generation_) return;  // a newer period was asked for since
-        loading_ = false;
-        if (r.isErr()) {
-            status_->setText(r.failure().code());
-            return;
-        }
-        show(r.value());
-    });
+    config_.load(formatIsoDate(from_), formatIsoDate(to_))
+        .then(this, [this, generation](const Result<StatementData>& r) {
+            if (generation != generation_) return;  // a newer period was asked for since
+            loading_ = false;
+            if (r.isErr()) {
+                data_.reset();
+                model_->clear();
+                showMessage(bi(QStringLiteral("تعذّر تحميل الكشف: "), QStringLiteral("The statement could not be loaded: ")) +
+                            r.failure().code());
+                return;
+            }
+            showStatement(r.value());
+        });
 }
 
-void StatementDialog::show(const StatementData& data) {
+void StatementDialog::showMessage(const QString& text) {
+    status_->setText(text);
+    content_->setCurrentIndex(2);
+}
+
+void StatementDialog::showStatement(const StatementData& data) {
     data_ = data;
-    const AppColorTokens& t = DvTheme::tokens();
     const bool any = !data.lines.empty();
     for (QPushButton* b : exports_) b->setEnabled(any);
-    const bool table = any || data.openingMinor != 0;
-    table_->setVisible(table);
-    status_->setVisible(!table);
-    status_->setText(bi(QStringLiteral("لا توجد بيانات في هذه الفترة"), QStringLiteral("No data in this period")));
-    table_->setRowCount(int(data.lines.size()) + 2);
-    auto put = [this](int row, int col, const QString& text, const QColor& color = {}, bool bold = false) {
-        auto* item = new QTableWidgetItem(text);
-        item->setTextAlignment((col >= 2 ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
-        if (color.isValid()) item->setForeground(color);
-        if (bold) {
-            QFont f = item->font();
-            f.setBold(true);
-            item->setFont(f);
-        }
-        table_->setItem(row, col, item);
-    };
-    auto balanceColor = [&t](std::int64_t b) { return b > 0 ? t.danger : t.textPrimary; };
-    put(0, 0, formatShortDate(formatIsoDate(from_)), t.textSubtle);
-    put(0, 1, bi(QStringLiteral("رصيد سابق"), QStringLiteral("Opening balance")), t.textSubtle);
-    put(0, 2, {});
-    put(0, 3, {});
-    put(0, 4, plain(data.openingMinor), t.textSubtle);
-    int row = 1;
-    for (const StatementLine& l : data.lines) {
-        put(row, 0, formatShortDate(l.dateIso), t.textMuted);
-        put(row, 1, l.item);
-        put(row, 2, l.debitMinor ? plain(l.debitMinor) : QStringLiteral("—"), l.debitMinor ? t.expenseAccent : t.textSubtle);
-        put(row, 3, l.creditMinor ? plain(l.creditMinor) : QStringLiteral("—"), l.creditMinor ? t.success : t.textSubtle);
-        put(row, 4, plain(l.balanceMinor), balanceColor(l.balanceMinor), true);
-        ++row;
+    model_->setStatement(data, from_);
+    if (any || data.openingMinor != 0) {
+        status_->clear();
+        content_->setCurrentWidget(table_);
+    } else {
+        showMessage(bi(QStringLiteral("لا توجد بيانات في هذه الفترة"), QStringLiteral("No data in this period")));
     }
-    put(row, 0, {});
-    put(row, 1, bi(QStringLiteral("الإجمالي"), QStringLiteral("Total")), {}, true);
-    put(row, 2, plain(data.totalDebitMinor), t.expenseAccent, true);
-    put(row, 3, plain(data.totalCreditMinor), t.success, true);
-    put(row, 4, plain(data.closingMinor), balanceColor(data.closingMinor), true);
 }
 
 QList<QStringList> StatementDialog::exportRows() const {
@@ -191,18 +182,19 @@ QList<QStringList> StatementDialog::exportRows() const {
     rows << QStringList{formatShortDate(formatIsoDate(from_)), bi(QStringLiteral("رصيد سابق"), QStringLiteral("Opening balance")),
                         QString(), QString(), plain(data_->openingMinor)};
     for (const StatementLine& l : data_->lines)
-        rows << QStringList{formatShortDate(l.dateIso), l.item, blankIfZero(l.debitMinor), blankIfZero(l.creditMinor), plain(l.balanceMinor)};
+        rows << QStringList{formatShortDate(l.dateIso), l.item, blankIfZero(l.firstMinor), blankIfZero(l.secondMinor),
+                            plain(l.balanceMinor)};
     return rows;
 }
 
 QStringList StatementDialog::exportTotals() const {
     if (!data_) return {};
-    return {QString(), bi(QStringLiteral("الإجمالي"), QStringLiteral("Total")), plain(data_->totalDebitMinor),
-            plain(data_->totalCreditMinor), plain(data_->closingMinor)};
+    return {QString(), bi(QStringLiteral("الإجمالي"), QStringLiteral("Total")), plain(data_->totalFirstMinor),
+            plain(data_->totalSecondMinor), plain(data_->closingMinor)};
 }
 
 std::optional<QString> StatementDialog::exportAs(const QString& format) {
-    if (!data_) return std::nullopt;
+    if (!data_ || loading_) return std::nullopt;
     if (format != QStringLiteral("pdf") || !config_.askOptions) return write(format, {});
     // The answer may come at once (no images to ask about) or after a dialog.
     auto written = std::make_shared<std::optional<QString>>();
@@ -215,12 +207,11 @@ std::optional<QString> StatementDialog::exportAs(const QString& format) {
 }
 
 void StatementDialog::showExportFailure(const QString& reason) {
-    status_->setText(bi(QStringLiteral("تعذّر التصدير: "), QStringLiteral("Export failed: ")) + reason);
-    status_->show();
+    services_.snackBars.show(bi(QStringLiteral("تعذّر التصدير: "), QStringLiteral("Export failed: ")) + reason);
 }
 
 std::optional<QString> StatementDialog::write(const QString& format, const DocExportOptions& options) {
-    if (!data_) return std::nullopt;
+    if (!data_ || loading_) return std::nullopt;
     const ExportTarget target{services_.folders, services_.clock};
     const QString stem = safeBaseName(config_.fileStem);
     const QString subtitle = bi(QStringLiteral("من"), QStringLiteral("From")) + QLatin1Char(' ') + formatShortDate(formatIsoDate(from_)) +
@@ -230,13 +221,11 @@ std::optional<QString> StatementDialog::write(const QString& format, const DocEx
     try {
         if (format == QStringLiteral("csv")) path = exportCsv(target, headers(), stem, exportRows(), exportTotals());
         else if (format == QStringLiteral("xlsx"))
-            path = exportXlsx(target, headers(), stem, exportRows(), CurrentLanguage::localeName().startsWith(QStringLiteral("ar")),
-                              config_.exportTitle, exportTotals());
+            path = exportXlsx(target, headers(), stem, exportRows(), config_.rightToLeft(), config_.exportTitle, exportTotals());
         else
             path = exportTabularPdf(target, config_.brand(), headers(), stem, CurrentLanguage::catalogue(), exportRows(), subtitle,
                                     config_.exportTitle, exportTotals(), options);
     } catch (const std::exception& e) {
-        // The file was not written: say so here, where the user asked for it.
         showExportFailure(QString::fromUtf8(e.what()));
         return std::nullopt;
     }

@@ -2,19 +2,19 @@
 
 #include "core/domain/result.h"
 #include "core/pdf/doc_brand.h"
+#include "features/statements/domain/statement_data.h"
+#include "l10n/bi_text.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QFuture>
 
-#include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QStackedWidget;
 
 namespace dv {
 
@@ -22,32 +22,20 @@ class AppFolders;
 class Clock;
 class DvDualDateField;
 class SnackBars;
+class StatementTable;
+class StatementTableModel;
 class SystemOpener;
-
-// One line of an account statement; a positive balance is owed.
-struct StatementLine {
-    QString dateIso;
-    QString item;
-    std::int64_t debitMinor = 0;
-    std::int64_t creditMinor = 0;
-    std::int64_t balanceMinor = 0;
-};
-
-struct StatementData {
-    std::int64_t openingMinor = 0;
-    std::vector<StatementLine> lines;
-    std::int64_t totalDebitMinor = 0;
-    std::int64_t totalCreditMinor = 0;
-    std::int64_t closingMinor = 0;
-};
 
 // What one kind of statement (tenant, owner, property) sets.
 struct StatementConfig {
     QString title;     // "Tenant statement"
-    QString subject;   // the name under the title
-    QString fileStem;  // "tenant-statement-1a2b3c4d" (made safe again before use)
+    QString subject;   // the line under the title
+    QString fileStem;  // statementFileStem("tenant-statement-", ...)
     QString exportTitle;
+    StatementColumns columns;
     std::function<QFuture<Result<StatementData>>(const QString& fromIso, const QString& toIso)> load;
+    // Whether the workbook's sheet runs right to left.
+    std::function<bool()> rightToLeft = [] { return CurrentLanguage::localeName().startsWith(QStringLiteral("ar")); };
     std::function<DocBrand()> brand = [] { return DocBrand{}; };
     // Asked before a PDF is drawn: the options, none when the user cancelled
     // (no file is written), or a failure. Unset: the default options.
@@ -64,35 +52,45 @@ struct StatementServices {
 };
 
 // An account statement over a period (1 January to today at first): opening
-// row, lines with the running balance, totals; CSV, Excel and PDF exports in
-// the reports folder. A load answered after a newer one started is dropped;
-// a failed load or write is shown in the dialog.
+// row, lines with the running balance, a fixed totals row; CSV, Excel and PDF
+// exports in the reports folder. Every load carries a generation number and
+// a result older than the newest request is dropped; the exports wait while a
+// load runs. A failed load shows its failure in place of the table, a failed
+// write a snack bar; a cancelled options question says nothing.
 class StatementDialog final : public QDialog {
     Q_OBJECT
 public:
     StatementDialog(StatementConfig config, StatementServices services, QWidget* parent = nullptr);
 
     void setPeriod(QDate from, QDate to);
-    // The path written, or none (nothing loaded, the write failed, the options
-    // question was cancelled or is still open: its answer writes later).
+    // The path written, or none (nothing loaded, a load running, the write
+    // failed, the options question was cancelled or is still open: its
+    // answer writes later).
     std::optional<QString> exportAs(const QString& format);
 
-    QTableWidget* table() const { return table_; }
+    StatementTableModel* model() const { return model_; }
+    StatementTable* table() const { return table_; }
+    // The text shown in place of the table: the empty period or the failure.
     QLabel* statusLabel() const { return status_; }
     QPushButton* exportButton(const QString& format) const;
+    DvDualDateField* fromField() const { return fromField_; }
+    DvDualDateField* toField() const { return toField_; }
     bool isLoading() const { return loading_; }
     const std::optional<StatementData>& data() const { return data_; }
+    QDate from() const { return from_; }
+    QDate to() const { return to_; }
 
     // Export rows: opening row, one per line (zero amounts empty), and the totals row.
     QList<QStringList> exportRows() const;
     QStringList exportTotals() const;
-    static QStringList headers();
+    QStringList headers() const { return config_.columns.headers(); }
 
 private:
     void load();
     std::optional<QString> write(const QString& format, const DocExportOptions& options);
     void showExportFailure(const QString& reason);
-    void show(const StatementData& data);
+    void showStatement(const StatementData& data);
+    void showMessage(const QString& text);
 
     StatementConfig config_;
     StatementServices services_;
@@ -100,8 +98,11 @@ private:
     QDate to_;
     DvDualDateField* fromField_;
     DvDualDateField* toField_;
-    QTableWidget* table_;
+    StatementTableModel* model_;
+    StatementTable* table_;
     QLabel* status_;
+    QStackedWidget* content_;
+    QWidget* busy_;
     QList<QPushButton*> exports_;
     std::optional<StatementData> data_;
     bool loading_ = true;

@@ -1,11 +1,8 @@
 #include "features/tenants/presentation/tenant_statement.h"
 
-#include "features/payments/data/document_branding.h"
-
 #include "core/formatting/person_text.h"
 #include "features/seam/feature_services.h"
-#include "features/settings_branding/application/doc_brand_state.h"
-#include "features/settings_branding/presentation/export_options_dialog.h"
+#include "features/statements/presentation/open_statement.h"
 #include "features/tenants/data/tenant_insights_repository.h"
 #include "l10n/bi_text.h"
 
@@ -34,8 +31,14 @@ StatementConfig tenantStatementConfig(const TenantInsightsRepository& insights, 
     const QString id = tenant.id;
     return {.title = title,
             .subject = tenant.fullNameAr,
-            .fileStem = QStringLiteral("tenant-statement-") + id.left(8),
+            .fileStem = statementFileStem(QStringLiteral("tenant-statement-"), id.left(8)),
             .exportTitle = title + QStringLiteral(" — ") + addressedNameAr(tenant.salutation, tenant.fullNameAr),
+            .columns = {.first = bi(QStringLiteral("المستحق"), QStringLiteral("Due")),
+                        .second = bi(QStringLiteral("المدفوع"), QStringLiteral("Paid")),
+                        .balance = bi(QStringLiteral("الرصيد"), QStringLiteral("Balance")),
+                        .firstTone = StatementTone::Expense,
+                        .secondTone = StatementTone::Success,
+                        .danger = StatementDanger::AboveZero},
             .load = [&insights, id](const QString& from, const QString& to) {
                 return insights.tenantLedger(id, from, to).then([](const Result<TenantLedger>& r) -> Result<StatementData> {
                     if (r.isErr()) return r.failure();
@@ -45,24 +48,7 @@ StatementConfig tenantStatementConfig(const TenantInsightsRepository& insights, 
 }
 
 StatementDialog* openTenantStatement(FeatureServices& services, const Tenant& tenant, QWidget* parent) {
-    StatementConfig config = tenantStatementConfig(services.get<TenantInsightsRepository>(), tenant);
-    // The office's letterhead when the run serves one (tests may not).
-    if (services.registry().has<DocumentBranding>()) {
-        const DocumentBranding* branding = &services.get<DocumentBranding>();
-        config.brand = [branding] { return branding->brand(); };
-    }
-    // The signature and stamp question before a PDF, when the run keeps the office's brand.
-    if (services.registry().has<DocBrandState>()) {
-        DocBrandState* state = &services.get<DocBrandState>();
-        config.askOptions = [state](QWidget* view, StatementConfig::OptionsAnswer done) {
-            askDocExportOptions(view, *state, std::move(done));
-        };
-    }
-    auto* dialog = new StatementDialog(std::move(config),
-                                       {services.folders(), services.clock(), services.snackBars(), services.opener()}, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
+    return openStatementDialog(services, tenantStatementConfig(services.get<TenantInsightsRepository>(), tenant), parent);
 }
 
 }  // namespace dv
