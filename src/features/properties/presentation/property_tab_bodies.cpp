@@ -98,6 +98,22 @@ DvPillTone ticketStatusTone(const QString& status) {
     return DvPillTone::muted;
 }
 
+QColor priorityColor(const QString& priority) {
+    const AppColorTokens& t = DvTheme::tokens();
+    if (priority == QStringLiteral("urgent")) return t.danger;
+    if (priority == QStringLiteral("high")) return t.warning;
+    if (priority == QStringLiteral("low")) return t.textSubtle;
+    return t.textMuted;
+}
+
+QColor opColor(const QString& op) {
+    const AppColorTokens& t = DvTheme::tokens();
+    if (op == QStringLiteral("I")) return t.success;
+    if (op == QStringLiteral("D")) return t.danger;
+    if (op == QStringLiteral("V")) return t.warning;
+    return t.primary;
+}
+
 bool isOpenTicket(const PropertyTicketRow& t) { return t.status == QStringLiteral("open") || t.status == QStringLiteral("in_progress"); }
 
 QPushButton* segmentOf(const QString& text, QButtonGroup* group, int id) {
@@ -318,7 +334,8 @@ QWidget* makePropertyTicketsTab(FeatureServices& services, const QString& proper
             const QString id = t.id;
             lines.push_back({.title = t.title, .subtitle = sub.join(QStringLiteral(" · ")), .pill = ticketStatusText(t.status),
                              .pillTone = ticketStatusTone(t.status),
-                             .open = [navigator, id] { navigator->go(QStringLiteral("/maintenance/") + id); }});
+                             .open = [navigator, id] { navigator->go(QStringLiteral("/maintenance/") + id); },
+                             .dot = priorityColor(t.priority)});
         }
         return lines;
     });
@@ -337,7 +354,7 @@ QWidget* makePropertyHistoryTab(FeatureServices& services, const QString& proper
         for (const PropertyHistoryRow& h : q->value().value_or(std::vector<PropertyHistoryRow>{})) {
             const QString day = QDateTime::fromMSecsSinceEpoch(h.changedAt).date().toString(QStringLiteral("yyyy-MM-dd"));
             lines.push_back({.title = auditLine(CurrentLanguage::catalogue(), h.op, h.summaryKey, h.entityTable),
-                             .trailing = formatShortDate(day), .trailingTone = QStringLiteral("subtle")});
+                             .trailing = formatShortDate(day), .trailingTone = QStringLiteral("subtle"), .dot = opColor(h.op)});
         }
         return lines;
     });

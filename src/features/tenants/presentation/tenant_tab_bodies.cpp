@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace dv {
 
@@ -45,6 +46,20 @@ QWidget* lineWidget(const TabLine& line) {
     QWidget* w = line.open ? new OpeningRow(line.open) : new QWidget;
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(16, 8, 16, 8);
+    if (line.dot) {
+        QPixmap mark(10, 10);
+        mark.fill(Qt::transparent);
+        QPainter p(&mark);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(*line.dot);
+        p.drawEllipse(QRectF(1, 1, 8, 8));
+        auto* dot = new QLabel;
+        dot->setObjectName(QStringLiteral("lineDot"));
+        dot->setPixmap(mark);
+        row->addWidget(dot);
+        row->addSpacing(4);
+    }
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* top = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "features/tenants/data/tenant_insight_rows.h"
 #include "ui/components/dv_pill.h"
 
+#include <QColor>
 #include <QFrame>
 
 #include <functional>
@@ -28,6 +29,7 @@ struct TabLine {
     bool struck = false;
     QString trailingTone{};
     std::function<void()> open{};
+    std::optional<QColor> dot{};  // a small round mark before the line (a priority, a journal op)
 };
 
 // A card of lines over a live query: a spinner text while loading, the
