@@ -1,6 +1,7 @@
 #include "screenshot_registry.h"
 #include "shot_context.h"
 #include "shot_settle.h"
+#include "loopback_map_tiles.h"
 
 #include "app/scope/app_scope.h"
 #include "core/db/app_database.h"
@@ -22,25 +23,6 @@ using namespace dv;
 using namespace dv::shots;
 
 namespace {
-
-test::LoopbackTileServer& tileServer() {
-    static test::LoopbackTileServer server;
-    return server;
-}
-
-// The scope's map services, with tiles from the loopback server (or its errors).
-void useLoopbackTiles(ShotContext& c, int status = 200) {
-    tileServer().status = status;
-    c.app().registry().provide<PropertyMapAccess>([&c](FeatureServices& s) {
-        auto network = std::make_shared<QNetworkAccessManager>();
-        auto tiles = std::make_shared<DvTileLoader>(network.get(), QString(), s.clock());
-        TileConfig config;
-        config.urlTemplate = tileServer().urlTemplate();
-        return std::make_unique<PropertyMapAccess>(PropertyMapAccess{
-            c.app().geo(), c.app().mapsLinks(), DvMapServices{tiles.get(), &s.clock(), {}}, config,
-            std::make_shared<std::pair<std::shared_ptr<QNetworkAccessManager>, std::shared_ptr<DvTileLoader>>>(network, tiles)});
-    });
-}
 
 // A small portfolio in Riyadh: a cluster in Al Olaya, let, vacant, overdue and
 // under maintenance buildings around it, and two without a location.

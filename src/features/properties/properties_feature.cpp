@@ -2,6 +2,9 @@
 
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/application/property_insights_providers.h"
+#include "features/properties/data/properties_repository.h"
+#include "features/properties/presentation/properties_screen.h"
+#include "features/properties/presentation/property_detail_screen.h"
 #include "features/seam/feature_services.h"
 
 namespace dv {
@@ -15,6 +18,8 @@ void registerPropertiesFeature(const FeatureRegistration& r) {
         [](FeatureServices& s) { return std::make_unique<PropertyInsightsRepository>(s.database(), s.clock()); });
     r.services.provide<PropertyInsightsProviders>(
         [](FeatureServices& s) { return std::make_unique<PropertyInsightsProviders>(s.get<PropertyInsightsRepository>()); });
+    r.pages.setSectionPage(Section::Properties, [](const PageContext& c) { return new PropertiesScreen(c); });
+    r.pages.setDetailPage(Section::Properties, [](const PageContext& c) { return new PropertyDetailScreen(c); });
 }
 
 }  // namespace dv

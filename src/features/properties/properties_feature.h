@@ -6,7 +6,8 @@ namespace dv {
 
 // Provides PropertiesRepository with its PropertiesProviders, and
 // PropertyInsightsRepository with its PropertyInsightsProviders (the figures,
-// tabs, map extras and ledger of the property screens).
+// tabs, map extras and ledger of the property screens); PropertiesScreen is
+// the Properties section's page and PropertyDetailScreen its detail page.
 void registerPropertiesFeature(const FeatureRegistration& r);
 
 }  // namespace dv

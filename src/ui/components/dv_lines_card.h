@@ -55,9 +55,10 @@ class LinesCard final : public LinesList {
     Q_OBJECT
 public:
     LinesCard(LiveQueryBase& query, QString emptyMessage, std::function<QList<TabLine>()> lines, QWidget* parent = nullptr);
+    // Draws the lines again (after the owner's own filter changed).
+    void rebuild();
 
 private:
-    void rebuild();
 
     LiveQueryBase& query_;
     QString empty_;

@@ -68,8 +68,8 @@ void DvFormDialog::addFieldRow(const QList<Field>& fields) {
     row->setSpacing(12);
     for (const Field& f : fields) {
         QVBoxLayout* box = fieldBox(f.key, f.label, f.editor);
-        box->addStretch();  // fields side by side keep their tops in line
-        row->addLayout(box, 1);
+        box->addStretch();  // fields of one row keep their tops aligned
+        row->addLayout(box, f.stretch);
     }
     fields_->addLayout(row);
 }
@@ -198,8 +198,13 @@ void DvFormDialog::confirm() {
             report(f);
         } else if (failure) {
             confirm_->setEnabled(true);
-            if (failureDisplay_ == FailureDisplay::Fields) showFailure(*failure);
-            else if (failureDisplay_ == FailureDisplay::CodeOnly) showLine(formError_, failure->code());
+            if (failureHandler_ && failureHandler_(*failure)) {
+                // the screen showed it its own way
+            } else if (failureDisplay_ == FailureDisplay::Fields) {
+                showFailure(*failure);
+            } else if (failureDisplay_ == FailureDisplay::CodeOnly) {
+                showLine(formError_, failure->code());
+            }
             confirm_->setFocus();  // it lost the focus while it was off
         } else {
             accept();

@@ -30,11 +30,12 @@ public:
 
     // A field under its label; `key` is the field's name in a ValidationFailure.
     void addField(const QString& key, const QString& label, QWidget* editor);
-    // Fields side by side on one line, of equal widths.
+    // Fields side by side on one line, sharing its width by their stretch.
     struct Field {
         QString key;
         QString label;
-        QWidget* editor;
+        QWidget* editor = nullptr;
+        int stretch = 1;
     };
     void addFieldRow(const QList<Field>& fields);
     // Two fields side by side, of equal width, each with its caption and error line.
@@ -82,6 +83,10 @@ public:
     // Field keys under their fields; everything else (and keys of no field) under the form.
     void showFailure(const AppFailure& failure);
     void clearErrors();
+    // A screen's own answer to a failed call (a snack bar, a text under one
+    // field); returning false leaves it to showFailure. Checks are not routed here.
+    void setFailureHandler(std::function<bool(const AppFailure&)> handler) { failureHandler_ = std::move(handler); }
+    void showFieldError(const QString& key, const QString& text);
 
 public slots:
     void reject() override;  // not while the call runs: its write cannot be taken back
@@ -90,7 +95,6 @@ private:
     QVBoxLayout* fieldBox(const QString& key, const QString& label, QWidget* editor);
     void confirm();
     QString errorText(const QString& key, const QString& code) const;
-    void showFieldError(const QString& key, const QString& text);
 
     QVBoxLayout* fields_;
     QLabel* formError_;
@@ -103,6 +107,7 @@ private:
     QHash<QString, QPair<QString, QString>> texts_;
     std::function<void(std::function<void(std::optional<AppFailure>)>)> submit_;
     std::function<void(const AppFailure&)> closeOnFailure_;
+    std::function<bool(const AppFailure&)> failureHandler_;
     bool running_ = false;
     FailureDisplay failureDisplay_ = FailureDisplay::Fields;
     bool finished_ = false;  // the call succeeded, or failed and closed the dialog

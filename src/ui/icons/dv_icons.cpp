@@ -137,6 +137,24 @@ const char* pathsOf(DvIcon icon) {
                "<path d='M12 7.5v6M9 10.5h6'/>";
     case DvIcon::FilterOff:
         return "<path d='M4 5h12.5M20 5l-5.5 6.5V19l-4 1.5v-9L4 5M3.5 3.5l17 17'/>";
+    case DvIcon::Map:
+        return "<path d='M3.5 6.5 9 4l6 2.5 5.5-2.5v13.5L15 20l-6-2.5-5.5 2.5z'/><path d='M9 4v13.5M15 6.5V20'/>";
+    case DvIcon::Home:
+        return "<path d='M4 11 12 4l8 7'/><path d='M6 9.5V20h12V9.5M10 20v-5h4v5'/>";
+    case DvIcon::Apartment:
+        return "<path d='M5 20.5V3.5h9v17M14 9.5h5v11M3 20.5h18'/><path d='M8 7h3M8 10.5h3M8 14h3M16.5 13h0M16.5 16.5h0'/>";
+    case DvIcon::Wrench:
+        return "<path d='M14.5 4a4.5 4.5 0 0 0-4.2 6.1L4 16.4 7.6 20l6.3-6.3A4.5 4.5 0 0 0 20 9.5l-2.8 2.8-3-3L17 6.5A4.5 4.5 0 0 0 14.5 4z'/>";
+    case DvIcon::History:
+        return "<path d='M4.5 12a7.5 7.5 0 1 0 2.2-5.3L4.5 9M4.5 4.5V9H9'/><path d='M12 8v4.5l3 2'/>";
+    case DvIcon::Document:
+        return "<path d='M6 3.5h8l4 4v13H6z'/><path d='M14 3.5v4h4M9 12h6M9 15.5h6'/>";
+    case DvIcon::Cart:
+        return "<path d='M3 4h2.5l2.2 11h10.8L20.5 7H6.6'/><circle cx='9' cy='19' r='1.3'/><circle cx='17' cy='19' r='1.3'/>";
+    case DvIcon::VisibilityOff:
+        return "<path d='M3 12s3.5-6 9-6 9 6 9 6-3.5 6-9 6-9-6-9-6z'/><circle cx='12' cy='12' r='2.5'/><path d='M4 4l16 16'/>";
+    case DvIcon::MoreVert:
+        return "<circle cx='12' cy='5.5' r='1'/><circle cx='12' cy='12' r='1'/><circle cx='12' cy='18.5' r='1'/>";
     }
     return "";
 }

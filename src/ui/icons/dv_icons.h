@@ -24,6 +24,8 @@ enum class DvIcon {
     Kanban, TableRows, Play, Check, Flag, SwapHoriz, Notes, AddComment, FilterOff,
     // Payments: a document to open, a receipt, an owner's badge, a no-entry sign, filters off, task done.
     PdfFile, Receipt, Badge, NoEntry, TaskDone,
+    // Properties: the list and map views, the two structures, the page's tabs and location.
+    Map, Home, Apartment, Wrench, History, Document, Cart, VisibilityOff, MoreVert,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio.

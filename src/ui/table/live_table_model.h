@@ -100,6 +100,7 @@ public:
         case ActionsRole:
             if (!c.actions) return {};
             return QVariant::fromValue(c.actions(r));
+        case PillTextRole: return c.pillText ? QVariant(c.pillText(r)) : QVariant();
         default: return {};
         }
     }

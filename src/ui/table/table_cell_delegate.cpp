@@ -168,16 +168,33 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     // The row's background and selection as any cell, then the pill in place of
-    // the text, and under it the cell's second line when it has one.
-    const QString label = drawBackground(painter, opt, index);
+    // the text (after the text when the cell has a pill label), and under it the
+    // cell's second line when it has one.
+    QString label = drawBackground(painter, opt, index);
     const QString sub = index.data(SubTextRole).toString();
     const QFont subFont = secondLineFont();
     const QFontMetrics sm(subFont);
     const int subHeight = sub.isEmpty() ? 0 : sm.height();
+    QRect area = option.rect;
+    const bool rtl = option.direction == Qt::RightToLeft;
+    if (const QString pillLabel = index.data(PillTextRole).toString(); !pillLabel.isEmpty()) {
+        // The text at the start, the pill 6 px after it.
+        const QFontMetrics fm(opt.font);
+        // A little slack: the advance of a short run can round below what elision wants.
+        const int textWidth = std::min(fm.horizontalAdvance(label) + 4, std::max(0, area.width() - 16));
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color() : opt.palette.text().color());
+        const QRect textRect(rtl ? area.right() - 8 - textWidth + 1 : area.left() + 8, area.top(), textWidth, area.height());
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignHCenter, fm.elidedText(label, Qt::ElideRight, textWidth));
+        painter->restore();
+        area = rtl ? area.adjusted(0, 0, -(textWidth + 6), 0) : area.adjusted(textWidth + 6, 0, 0, 0);
+        label = pillLabel;
+    }
 
-    const QSize size = pillSize(label).boundedTo(option.rect.size() - QSize(16, 4 + subHeight));
+    const QSize size = pillSize(label).boundedTo(area.size() - QSize(16, 4 + subHeight));
     const Qt::Alignment align = QStyle::visualAlignment(option.direction, opt.displayAlignment);
-    const int x = align & Qt::AlignRight ? option.rect.right() - 8 - size.width() : option.rect.left() + 8;
+    const int x = align & Qt::AlignRight ? area.right() - 8 - size.width() : area.left() + 8;
     const int top = option.rect.top() + (option.rect.height() - size.height() - subHeight) / 2;
     const QRect rect(x, top, size.width(), size.height());
     paintPill(*painter, QRectF(rect), label, static_cast<DvPillTone>(tone.toInt()), option.direction == Qt::RightToLeft);

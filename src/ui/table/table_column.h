@@ -23,6 +23,7 @@ enum TableRole {
     SubTextRole,                     // QString: a second, smaller line under the cell's text (or its pill)
     TagRole,                         // QString: a pill with this label after the cell's text
     TagToneRole,                     // int(DvPillTone) of the TagRole pill
+    PillTextRole,                    // QString: with PillToneRole, the cell's text and then a pill of this label
     SubTextColorRole,                // QColor: that line's colour (default textSubtle)
     SubToneRole,                     // int(CellTone): the second line's colour
     ActionsRole,                     // QList<CellAction>: buttons drawn at the cell's trailing side
@@ -60,6 +61,7 @@ struct TableColumn {
     std::function<QVariant(const Row&)> sortKey{};  // empty: the text
     Qt::Alignment align = Qt::AlignLeading;
     std::function<std::optional<DvPillTone>(const Row&)> pill{};  // set: the text drawn as a pill of this tone
+    std::function<QString(const Row&)> pillText{};                 // set with pill: the text, then a pill of this label
     std::function<std::optional<DvIcon>(const Row&)> icon{};      // set: an icon before the text
     std::function<QString(const Row&)> avatar{};                   // set: a round avatar with this text first
     std::function<QString(const Row&)> subText{};                  // set and not empty: a second line

@@ -54,22 +54,25 @@ int compareCodeUnits(const QString& a, const QString& b) {
     return threeWay(a.size(), b.size());
 }
 
+bool propertyPassesFilters(const PropertyListRow& row, const PropertiesListState& state, const QString& key) {
+    if (!statusMatches(state.status, row.property.status)) return false;
+    if (state.typeId && *state.typeId != row.property.propertyTypeId) return false;
+    return keyMatches(key, row.property);
+}
+
+bool propertySortsBefore(const PropertyListRow& a, const PropertyListRow& b, const PropertiesListState& state) {
+    return state.ascending ? compareBy(state.sortColumn, a, b) < 0 : compareBy(state.sortColumn, b, a) < 0;
+}
+
 std::vector<PropertyListRow> applyFilterSort(const std::vector<PropertyListRow>& rows, const PropertiesListState& state) {
     const QString key = state.query.trimmed().toLower();
     std::vector<const PropertyListRow*> kept;
     kept.reserve(rows.size());
-    for (const PropertyListRow& row : rows) {
-        if (!statusMatches(state.status, row.property.status)) continue;
-        if (state.typeId && *state.typeId != row.property.propertyTypeId) continue;
-        if (!keyMatches(key, row.property)) continue;
-        kept.push_back(&row);
-    }
-    const PropertySortColumn column = state.sortColumn;
-    const bool ascending = state.ascending;
+    for (const PropertyListRow& row : rows)
+        if (propertyPassesFilters(row, state, key)) kept.push_back(&row);
     // Sorting pointers keeps the row copies to one per kept row.
-    std::stable_sort(kept.begin(), kept.end(), [column, ascending](const PropertyListRow* a, const PropertyListRow* b) {
-        return ascending ? compareBy(column, *a, *b) < 0 : compareBy(column, *b, *a) < 0;
-    });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&state](const PropertyListRow* a, const PropertyListRow* b) { return propertySortsBefore(*a, *b, state); });
     std::vector<PropertyListRow> out;
     out.reserve(kept.size());
     for (const PropertyListRow* row : kept) out.push_back(*row);

@@ -12,6 +12,11 @@ namespace dv {
 // case-sensitive, without collation; the input is left as it is.
 std::vector<PropertyListRow> applyFilterSort(const std::vector<PropertyListRow>& rows, const PropertiesListState& state);
 
+// The same rules one row at a time, for a table model that filters and
+// orders its own copy of the rows. `key` is the query trimmed and lower-cased.
+bool propertyPassesFilters(const PropertyListRow& row, const PropertiesListState& state, const QString& key);
+bool propertySortsBefore(const PropertyListRow& a, const PropertyListRow& b, const PropertiesListState& state);
+
 // -1, 0 or 1 by UTF-16 code units.
 int compareCodeUnits(const QString& a, const QString& b);
 

@@ -86,4 +86,12 @@ StatusPill tenantStatusPill(bool archived, qint64 activeCount, bool hadContracts
 }
 
 
+StatusPill contractStatusPill(const QString& status) {
+    if (status == QStringLiteral("active")) return {bi(QStringLiteral("ساري"), QStringLiteral("Active")), DvPillTone::ok};
+    if (status == QStringLiteral("draft")) return {bi(QStringLiteral("مسودة"), QStringLiteral("Draft")), DvPillTone::muted};
+    if (status == QStringLiteral("terminated")) return {bi(QStringLiteral("منتهي مبكرًا"), QStringLiteral("Terminated")), DvPillTone::bad};
+    if (status == QStringLiteral("renewed")) return {bi(QStringLiteral("مُجدَّد"), QStringLiteral("Renewed")), DvPillTone::muted};
+    return {bi(QStringLiteral("منتهي"), QStringLiteral("Expired")), DvPillTone::muted};
+}
+
 }  // namespace dv

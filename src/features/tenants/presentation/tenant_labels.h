@@ -37,5 +37,7 @@ struct StatusPill {
     DvPillTone tone;
 };
 StatusPill tenantStatusPill(bool archived, qint64 activeCount, bool hadContracts);
+// A contract's status on the tenant's and the property's contract lines.
+StatusPill contractStatusPill(const QString& status);
 
 }  // namespace dv

@@ -5,6 +5,7 @@
 #include "features/tenants/data/tenant_insight_rows.h"
 #include "ui/components/dv_lines_card.h"
 
+#include <QColor>
 #include <QFrame>
 
 #include <functional>

@@ -1,0 +1,246 @@
+#include "features/properties/presentation/properties_screen.h"
+
+#include "features/properties/application/properties_list_controller.h"
+#include "features/properties/application/properties_providers.h"
+#include "features/properties/application/visible_property_rows.h"
+#include "features/properties/domain/apply_filter_sort.h"
+#include "features/properties/presentation/new_property_dialog.h"
+#include "features/properties/presentation/properties_table_skeleton.h"
+#include "features/properties/presentation/property_columns.h"
+#include "features/properties/presentation/property_labels.h"
+#include "features/properties/presentation/property_map_seam.h"
+#include "features/seam/feature_services.h"
+#include "features/seam/navigator.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_flow_layout.h"
+#include "ui/components/dv_page.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/table/dv_live_table.h"
+#include "ui/table/live_table_model.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/text_styles.h"
+#include "ui/tokens/app_tokens.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTableView>
+#include <QTimer>
+
+namespace dv {
+
+namespace {
+
+QPushButton* newPropertyButton() {
+    auto* b = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), bi(QStringLiteral("عقار جديد"), QStringLiteral("New property")));
+    b->setProperty("dvButton", QStringLiteral("filled"));
+    return b;
+}
+
+QPushButton* segment(const QString& text, QButtonGroup* group, int id) {
+    auto* b = new QPushButton(text);
+    b->setCheckable(true);
+    group->addButton(b, id);
+    return b;
+}
+
+}  // namespace
+
+PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      services_(context.services),
+      rows_(services_.get<PropertiesProviders>().propertyListRowsProvider()),
+      types_(services_.get<PropertiesProviders>().propertyTypesStreamProvider()),
+      controller_(new PropertiesListController(this)),
+      visible_(new VisiblePropertyRows(rows_, controller_, this)) {
+    model_ = new LiveTableModel<PropertyListRow>(*rows_, propertyColumns(), [](const PropertyListRow& r) { return r.property.id; }, this);
+    auto* clearInNoMatch = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Properties, bi(QStringLiteral("لا توجد عقارات بعد"), QStringLiteral("No properties yet")), {}),
+                             new DvEmptyState(DvIcon::SearchOff, bi(QStringLiteral("لا توجد نتائج مطابقة"), QStringLiteral("No matching results")),
+                                              bi(QStringLiteral("جرّب تعديل البحث أو عوامل التصفية."), QStringLiteral("Try adjusting your search or filters.")),
+                                              clearInNoMatch));
+    table_->setObjectName(QStringLiteral("propertiesTable"));
+    QTableView* view = table_->view();
+    view->setSortingEnabled(false);  // the list controller holds the order
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    view->horizontalHeader()->setSectionsClickable(true);
+
+    // The toolbar: search, type, status, view, clear.
+    search_ = new QLineEdit;
+    search_->setFixedWidth(280);
+    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالاسم أو الرمز أو المدينة"), QStringLiteral("Search by name, code, or city")));
+    search_->addAction(dvIcon(DvIcon::Search, DvTheme::tokens().textMuted, 16), QLineEdit::LeadingPosition);
+    type_ = new QComboBox;
+    type_->setFixedWidth(180);
+    type_->setToolTip(bi(QStringLiteral("النوع"), QStringLiteral("Type")));
+    auto* typeBox = new QWidget;
+    auto* typeRow = new QHBoxLayout(typeBox);
+    typeRow->setContentsMargins(0, 0, 0, 0);
+    typeRow->addWidget(new QLabel(bi(QStringLiteral("النوع"), QStringLiteral("Type"))));
+    typeRow->addWidget(type_);
+    status_ = new QButtonGroup(this);
+    auto* statusBox = new QWidget;
+    auto* statusRow = new QHBoxLayout(statusBox);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(0);
+    statusRow->addWidget(segment(bi(QStringLiteral("نشط"), QStringLiteral("Active")), status_, int(PropertyStatusFilter::Active)));
+    statusRow->addWidget(segment(bi(QStringLiteral("غير نشط"), QStringLiteral("Inactive")), status_, int(PropertyStatusFilter::Archived)));
+    statusRow->addWidget(segment(bi(QStringLiteral("الكل"), QStringLiteral("All")), status_, int(PropertyStatusFilter::All)));
+    view_ = new QButtonGroup(this);
+    auto* viewBox = new QWidget;
+    auto* viewRow = new QHBoxLayout(viewBox);
+    viewRow->setContentsMargins(0, 0, 0, 0);
+    viewRow->setSpacing(0);
+    const QColor iconColor = DvTheme::tokens().textMuted;
+    QPushButton* list = segment({}, view_, int(PropertiesView::Table));
+    list->setIcon(dvIcon(DvIcon::TableRows, iconColor, 18));
+    list->setToolTip(bi(QStringLiteral("القائمة"), QStringLiteral("List")));
+    QPushButton* onMap = segment({}, view_, int(PropertiesView::Map));
+    onMap->setIcon(dvIcon(DvIcon::Map, iconColor, 18));
+    onMap->setToolTip(bi(QStringLiteral("خريطة"), QStringLiteral("Map")));
+    viewRow->addWidget(list);
+    viewRow->addWidget(onMap);
+    clear_ = new QPushButton(dvIcon(DvIcon::SearchOff, DvTheme::tokens().primary, 16), bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
+    clear_->setProperty("dvButton", QStringLiteral("text"));
+    toolbar_ = new QWidget;
+    auto* flow = new DvFlowLayout(12, toolbar_);
+    for (QWidget* w : {static_cast<QWidget*>(search_), typeBox, statusBox, viewBox, static_cast<QWidget*>(clear_)}) flow->addWidget(w);
+
+    count_ = new QLabel;
+    setTextStyle(count_, DvTextStyle::BodySmall);
+    count_->setProperty("dvTone", QStringLiteral("subtle"));
+
+    auto* mainArea = new QWidget;
+    main_ = new QStackedLayout(mainArea);
+    main_->addWidget(table_);
+    auto* listPage = new QWidget;
+    auto* column = new QVBoxLayout(listPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(toolbar_);
+    column->addSpacing(12);
+    column->addWidget(mainArea, 1);
+    column->addSpacing(8);
+    column->addWidget(count_);
+
+    new_ = newPropertyButton();
+    auto* emptyNew = newPropertyButton();
+    auto* noProperties = new DvEmptyState(DvIcon::Apartment, bi(QStringLiteral("لا توجد عقارات بعد"), QStringLiteral("No properties yet")),
+                                          bi(QStringLiteral("أضف عقارك الأول للبدء — لا يستغرق الأمر أكثر من دقيقة."),
+                                             QStringLiteral("Add your first property to get started — it takes under a minute.")),
+                                          emptyNew);
+    error_ = new QLabel;
+    error_->setAlignment(Qt::AlignCenter);
+    auto* body = new QWidget;
+    body_ = new QStackedLayout(body);
+    body_->addWidget(new PropertiesTableSkeleton);  // Body::Loading
+    body_->addWidget(error_);                       // Body::Error
+    body_->addWidget(noProperties);                 // Body::NoProperties
+    body_->addWidget(listPage);                     // Body::List
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new DvPage(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), body, {new_}));
+
+    connect(new_, &QPushButton::clicked, this, &PropertiesScreen::openNewProperty);
+    connect(emptyNew, &QPushButton::clicked, this, &PropertiesScreen::openNewProperty);
+    connect(search_, &QLineEdit::textEdited, controller_, &PropertiesListController::setQuery);
+    connect(type_, &QComboBox::activated, controller_, [this](int index) {
+        const QVariant v = type_->itemData(index);
+        controller_->setType(v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+    });
+    connect(status_, &QButtonGroup::idClicked, controller_, [this](int id) { controller_->setStatus(PropertyStatusFilter(id)); });
+    connect(view_, &QButtonGroup::idClicked, controller_, [this](int id) { controller_->setView(PropertiesView(id)); });
+    connect(clear_, &QPushButton::clicked, controller_, &PropertiesListController::clearFilters);
+    connect(clearInNoMatch, &QPushButton::clicked, controller_, &PropertiesListController::clearFilters);
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, controller_,
+            [this](int column) { controller_->toggleSort(sortOfColumn(column)); });
+    // A click opens the line; Enter too, but not the double click that follows a click.
+    connect(table_, &DvLiveTable::activated, this, [this](const QString& id) {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) services_.navigator().push(QStringLiteral("/properties/") + id);
+    });
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        services_.navigator().push(QStringLiteral("/properties/") + index.data(RowIdRole).toString());
+    });
+    connect(controller_, &PropertiesListController::stateChanged, this, &PropertiesScreen::showState);
+    connect(model_, &LiveTableModelBase::refreshed, this, &PropertiesScreen::showRows);
+    connect(model_, &LiveTableModelBase::stateChanged, this, &PropertiesScreen::showRows);
+    connect(types_.get(), &LiveQueryBase::changed, this, &PropertiesScreen::rebuildTypeOptions);
+    rebuildTypeOptions();
+    showState();
+
+    // A map view asked for by the route is set once, after the first frame.
+    if (context.match.param(QStringLiteral("view")) == QStringLiteral("map"))
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) controller_->setView(PropertiesView::Map);
+        });
+}
+
+PropertiesScreen::~PropertiesScreen() = default;
+
+PropertiesScreen::Body PropertiesScreen::body() const { return Body(body_->currentIndex()); }
+bool PropertiesScreen::showsMap() const { return map_ && main_->currentWidget() == map_; }
+QPushButton* PropertiesScreen::statusButton(int status) const { return qobject_cast<QPushButton*>(status_->button(status)); }
+QPushButton* PropertiesScreen::viewButton(int view) const { return qobject_cast<QPushButton*>(view_->button(view)); }
+
+NewPropertyDialog* PropertiesScreen::openNewProperty() {
+    auto* dialog = new NewPropertyDialog(services_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void PropertiesScreen::showState() {
+    const PropertiesListState& state = controller_->state();
+    const QString key = state.query.trimmed().toLower();
+    model_->setFilter([state, key](const PropertyListRow& r) { return propertyPassesFilters(r, state, key); });
+    model_->setOrder([state](const PropertyListRow& a, const PropertyListRow& b) { return propertySortsBefore(a, b, state); });
+    table_->view()->horizontalHeader()->setSortIndicator(columnOfSort(state.sortColumn),
+                                                          state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (search_->text() != state.query) search_->setText(state.query);
+    status_->button(int(state.status))->setChecked(true);
+    view_->button(int(state.view))->setChecked(true);
+    clear_->setVisible(state.isFiltered());
+    rebuildTypeOptions();
+    // The map is made when first asked for: its tiles load only then.
+    if (state.view == PropertiesView::Map && !map_) main_->addWidget(map_ = makePropertiesMapView(services_, *visible_));
+    main_->setCurrentWidget(state.view == PropertiesView::Map ? map_ : static_cast<QWidget*>(table_));
+    showRows();
+}
+
+void PropertiesScreen::showRows() {
+    switch (rows_->state()) {
+    case LiveQueryBase::State::Loading:
+        if (!rows_->value()) return body_->setCurrentIndex(int(Body::Loading));
+        break;
+    case LiveQueryBase::State::Error:
+        error_->setText(rows_->failure() ? rows_->failure()->code() : QString());
+        return body_->setCurrentIndex(int(Body::Error));
+    case LiveQueryBase::State::Data: break;
+    }
+    const qint64 total = rows_->value() ? qint64(rows_->value()->size()) : 0;
+    if (total == 0) return body_->setCurrentIndex(int(Body::NoProperties));
+    body_->setCurrentIndex(int(Body::List));
+    const qint64 shown = model_->rowCount();
+    const AppLocalizations& texts = CurrentLanguage::catalogue();
+    count_->setText(controller_->state().isFiltered() ? texts.propertiesCountFiltered(shown, total) : texts.propertiesCount(shown));
+}
+
+void PropertiesScreen::rebuildTypeOptions() {
+    const std::optional<QString> chosen = controller_->state().typeId;
+    QSignalBlocker block(type_);
+    type_->clear();
+    type_->addItem(bi(QStringLiteral("الكل"), QStringLiteral("All")));
+    if (types_->value())
+        for (const PropertyType& t : *types_->value()) type_->addItem(typeName(t), t.id);
+    type_->setCurrentIndex(chosen ? std::max(0, type_->findData(*chosen)) : 0);
+}
+
+}  // namespace dv

@@ -1,0 +1,45 @@
+#include "features/properties/presentation/property_columns.h"
+
+#include "features/properties/presentation/property_labels.h"
+
+namespace dv {
+
+namespace {
+
+bool inactive(const PropertyListRow& r) { return r.property.status == QStringLiteral("archived"); }
+
+}  // namespace
+
+std::vector<TableColumn<PropertyListRow>> propertyColumns() {
+    using Row = PropertyListRow;
+    return {
+        {.headerAr = QStringLiteral("اسم العقار"), .headerEn = QStringLiteral("Property name"),
+         .text = [](const Row& r) { return r.property.name; },
+         .subText = [](const Row& r) { return r.property.code; }, .width = 240},
+        {.headerAr = QStringLiteral("النوع"), .headerEn = QStringLiteral("Type"),
+         .text = [](const Row& r) { return nameByLanguage(r.typeAr, r.typeEn); }, .width = 150},
+        {.headerAr = QStringLiteral("المدينة"), .headerEn = QStringLiteral("City"),
+         .text = [](const Row& r) { return r.property.city && !r.property.city->isEmpty() ? *r.property.city : QStringLiteral("—"); },
+         .width = 140},
+        {.headerAr = QStringLiteral("المالك"), .headerEn = QStringLiteral("Owner"),
+         .text = [](const Row& r) { return r.ownerName; }, .width = 160},
+        {.headerAr = QStringLiteral("الوحدات"), .headerEn = QStringLiteral("Units"),
+         .text = [](const Row& r) { return QString::number(r.unitsTotal); },
+         .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.unitsTotal); },
+         .align = Qt::AlignTrailing, .width = 90},
+        {.headerAr = QStringLiteral("الإشغال"), .headerEn = QStringLiteral("Occupancy"),
+         .text = [](const Row& r) {
+             return r.unitsTotal == 0 ? QStringLiteral("—") : QString::number(r.occupied) + QLatin1Char('/') + QString::number(r.unitsTotal);
+         },
+         .pill = [](const Row& r) -> std::optional<DvPillTone> {
+             if (r.unitsTotal == 0) return std::nullopt;
+             return occupancyTone(r.occupancyPercent());
+         },
+         .pillText = [](const Row& r) { return r.unitsTotal == 0 ? QString() : QString::number(r.occupancyPercent()) + QLatin1Char('%'); }, .width = 150},
+        {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
+         .text = [](const Row& r) { return propertyStatusLabel(inactive(r)); },
+         .pill = [](const Row& r) -> std::optional<DvPillTone> { return propertyStatusTone(inactive(r)); }},
+    };
+}
+
+}  // namespace dv

@@ -1,0 +1,22 @@
+#include "ui/components/confirm_box.h"
+
+#include "l10n/bi_text.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace dv {
+
+QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
+                          std::function<void()> onYes) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
+    yes->setProperty("dvButton", QStringLiteral("filled"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(yes, &QPushButton::clicked, parent, std::move(onYes));
+    box->open();
+    return box;
+}
+
+}  // namespace dv
