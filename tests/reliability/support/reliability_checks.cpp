@@ -180,8 +180,11 @@ void checkArchives(OfficeUnderTest& o, QStringList& problems) {
     }
 }
 
+}  // namespace
+
 // Working files and plain copies: none may outlive the run that made them.
-void checkLeftovers(OfficeUnderTest& o, QStringList& problems) {
+QStringList leftoversIn(const OfficeUnderTest& o, bool allowPlainDatabase) {
+    QStringList problems;
     static const QRegularExpression working(QStringLiteral(
         "^(dvbk|dalvor_view|qt_temp\\.)|\\.(encrypting|partial|checking|tmp)(-journal|-wal|-shm)?$|\\.restore$"));
     QDirIterator it(o.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -195,13 +198,13 @@ void checkLeftovers(OfficeUnderTest& o, QStringList& problems) {
         if (working.match(fi.fileName()).hasMatch()) problems << QStringLiteral("left behind: %1").arg(fi.fileName());
         if (fi.isFile()) {
             QFile f(path);
-            if (f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16))
+            if (f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16) &&
+                !(allowPlainDatabase && path == o.dataFile()))
                 problems << QStringLiteral("plain database copy: %1").arg(fi.fileName());
         }
     }
+    return problems;
 }
-
-}  // namespace
 
 void writeBaseline(OfficeUnderTest& o) {
     QFile f(baselinePath(o));
@@ -230,7 +233,7 @@ QStringList checkOffice(OfficeUnderTest& o) {
         checkLedger(o, problems);
         checkAttachments(o, problems);
         checkArchives(o, problems);
-        checkLeftovers(o, problems);
+        problems << leftoversIn(o);
     } catch (const std::exception& e) {
         problems << QStringLiteral("check failed: %1").arg(QString::fromUtf8(e.what()));
     }

@@ -24,4 +24,8 @@ void writeBaseline(OfficeUnderTest& office);
 // anywhere under the office's folders.
 QStringList checkOffice(OfficeUnderTest& office);
 
+// Working files and plain database copies under the office's folders (the
+// open run's own view folder aside), without opening anything.
+QStringList leftoversIn(const OfficeUnderTest& office, bool allowPlainDatabase = false);
+
 }  // namespace dv::reliability
