@@ -11,8 +11,8 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 export QT_QPA_PLATFORM=offscreen DV_FAULT_EVERY_N=1
 start=$(date +%s)
-"$TESTS" --gtest_list_tests --gtest_filter='*IoFaults*' | awk '/^ /{print $1}' |
-  xargs -P "$JOBS" -I{} sh -c '"$1" --gtest_filter="*IoFaults*/$2" > "$3/$2.out" 2>&1; echo $? > "$3/$2.rc"' _ "$TESTS" {} "$WORK"
+"$TESTS" --gtest_list_tests --gtest_filter='*IoFaults*' | awk '/^ /{print $1}' | sed 's|.*/||' |
+  xargs -P "$JOBS" -I{} sh -c '"$1" --gtest_filter="*IoFaults.*/$2" > "$3/$2.out" 2>&1; echo $? > "$3/$2.rc"' _ "$TESTS" {} "$WORK"
 status=0
 for f in "$WORK"/*.out; do
   op="$(basename "$f" .out)"

@@ -3,7 +3,7 @@
 # moments, JOBS operations at a time (default 2), each in its own office under
 # a fresh folder. Prints one table row per operation and every failed check;
 # exits non-zero when any check failed or a child crashed.
-# Usage: scripts/kill_run.sh [kills] [jobs] [harness]
+# Usage: scripts/kill_run.sh [kills] [jobs] [harness]; OPS="backup migration" picks operations.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KILLS="${1:-200}"
@@ -14,15 +14,16 @@ trap 'rm -rf "$WORK"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
+OPS="${OPS:-$("$HARNESS" ops)}"
 start=$(date +%s)
-"$HARNESS" ops | xargs -P "$JOBS" -I{} sh -c '"$1" run "$2" "$3" "$4/$2" > "$4/$2.out" 2>&1; echo $? > "$4/$2.rc"' _ "$HARNESS" {} "$KILLS" "$WORK"
+tr ' ' '\n' <<<"$OPS" | grep . | xargs -P "$JOBS" -I{} sh -c '"$1" run "$2" "$3" "$4/$2" > "$4/$2.out" 2>&1; echo $? > "$4/$2.rc"' _ "$HARNESS" {} "$KILLS" "$WORK"
 echo "| operation | kills | completed before a kill | refused | bad checks | crashes |"
 echo "|---|---|---|---|---|---|"
 status=0
-for op in $("$HARNESS" ops); do
+for op in $OPS; do
   grep "^| $op |" "$WORK/$op.out" || echo "| $op | (no result) | | | | |"
   [ "$(cat "$WORK/$op.rc")" = 0 ] || status=1
 done
-for op in $("$HARNESS" ops); do grep -v '^|\|XDG_RUNTIME_DIR' "$WORK/$op.out" || true; done
+for op in $OPS; do grep -v '^|\|XDG_RUNTIME_DIR' "$WORK/$op.out" || true; done
 echo "took $(( $(date +%s) - start )) s"
 exit $status
