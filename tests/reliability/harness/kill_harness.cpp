@@ -7,6 +7,8 @@
 //   dv_kill_harness loop <office folder> <op> <seed>
 //       the child: opens the office, says "ready", repeats the operation and
 //       says "done <microseconds> <ok|code>" after each.
+//   dv_kill_harness open <office folder>
+//       one start of the office: the normal opening, then exit (0 when it worked).
 //   dv_kill_harness ops
 //       the operations' names.
 #include "reliability/support/office_under_test.h"
@@ -71,14 +73,20 @@ public:
         const QByteArray r = QFile::encodeName(root), o = opName(op).toLatin1(), s = QByteArray::number(seed);
         char* argv[] = {const_cast<char*>(self.constData()), const_cast<char*>("loop"), const_cast<char*>(r.constData()),
                         const_cast<char*>(o.constData()), const_cast<char*>(s.constData()), nullptr};
-        if (posix_spawn(&pid_, self.constData(), &actions, nullptr, argv, environ) != 0) throw std::runtime_error("spawn");
+        // Its own process group, so that a kill takes the starts it made too.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&pid_, self.constData(), &actions, &attributes, argv, environ) != 0) throw std::runtime_error("spawn");
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         fd_ = fds[0];
     }
     ~Child() {
         if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
+            ::kill(-pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
         if (fd_ >= 0) ::close(fd_);
@@ -110,7 +118,7 @@ public:
     // SIGKILL; gives whether the child was still running.
     bool killNow() {
         const bool alive = ::waitpid(pid_, nullptr, WNOHANG) == 0;
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
         while (readFor(50)) {
@@ -193,7 +201,7 @@ OpTally runKills(const QString& work, Op op, int kills, unsigned seed, QStringLi
 int run(const QString& which, int kills, const QString& work, unsigned seed) {
     std::vector<Op> ops;
     if (which == QLatin1String("all")) {
-        ops = allOps();
+        ops = killOps();
     } else if (const auto op = opNamed(which)) {
         ops = {*op};
     } else {
@@ -235,8 +243,14 @@ int main(int argc, char** argv) {
             const auto op = opNamed(args[3]);
             return op ? loop(args[2], *op, args[4].toUInt()) : 64;
         }
+        if (args.size() == 3 && args[1] == QLatin1String("open")) {
+            OfficeUnderTest office(args[2]);
+            const QString failed = office.openNormally();
+            if (!failed.isEmpty()) say(QStringLiteral("open-failed ") + failed);
+            return failed.isEmpty() ? 0 : 3;
+        }
         if (args.size() == 2 && args[1] == QLatin1String("ops")) {
-            for (Op op : allOps()) say(opName(op));
+            for (Op op : killOps()) say(opName(op));
             return 0;
         }
     } catch (const std::exception& e) {

@@ -17,9 +17,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QCoreApplication>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+
+extern char** environ;
 
 namespace dv::reliability {
 namespace {
@@ -32,7 +39,7 @@ const OpEntry kOps[] = {
     {Op::RecordPayment, "record_payment"}, {Op::VoidPayment, "void_payment"}, {Op::Activate, "activate"},
     {Op::Renew, "renew"},                  {Op::Terminate, "terminate"},      {Op::MarkExpired, "mark_expired"},
     {Op::Backup, "backup"},                {Op::StageRestore, "stage_restore"}, {Op::Migration, "migration"},
-    {Op::Conversion, "conversion"},        {Op::Attachment, "attachment"},
+    {Op::Conversion, "conversion"},        {Op::Attachment, "attachment"},      {Op::TwoStarts, "two_starts"},
 };
 
 QString codeOf(const AppFailure& f) { return f.code().isEmpty() ? QStringLiteral("failed") : f.code(); }
@@ -151,12 +158,41 @@ QString attach(OfficeUnderTest& o, std::mt19937& random) {
     return outcome(await(o.attachments().addFromPath(tenant, QStringLiteral("tenants"), file)));
 }
 
+// Two processes open the plain file at once; the first failure, if any.
+QString twoStarts(OfficeUnderTest& o) {
+    o.close();
+    replaceDatabaseWith(o, templateV1Plain(o));
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray root = QFile::encodeName(o.root());
+    char* argv[] = {const_cast<char*>(self.constData()), const_cast<char*>("open"), const_cast<char*>(root.constData()), nullptr};
+    pid_t pids[2] = {-1, -1};
+    for (pid_t& pid : pids)
+        if (posix_spawn(&pid, self.constData(), nullptr, nullptr, argv, environ) != 0) return QStringLiteral("spawn");
+    QString failed;
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = QStringLiteral("start ended with %1").arg(status);
+    }
+    if (!failed.isEmpty()) return failed;
+    return o.openNormally();
+}
+
 }  // namespace
 
-const std::vector<Op>& allOps() {
+const std::vector<Op>& killOps() {
     static const std::vector<Op> ops = [] {
         std::vector<Op> out;
         for (const OpEntry& e : kOps) out.push_back(e.op);
+        return out;
+    }();
+    return ops;
+}
+
+const std::vector<Op>& allOps() {
+    static const std::vector<Op> ops = [] {
+        std::vector<Op> out = killOps();
+        std::erase(out, Op::TwoStarts);
         return out;
     }();
     return ops;
@@ -178,7 +214,7 @@ void prepareOffice(const QString& root, Op op) {
     QDir(root).removeRecursively();
     OfficeUnderTest::writeNewKey(root);
     OfficeUnderTest o(root);
-    if (op == Op::Migration || op == Op::Conversion) {
+    if (op == Op::Migration || op == Op::Conversion || op == Op::TwoStarts) {
         const QString legacy = test::buildLegacyFile(1, o.harnessDir());
         QFile::rename(legacy, templateV1Plain(o));
         QFile::copy(templateV1Plain(o), templateV1Encrypted(o));
@@ -213,6 +249,7 @@ QString runOperation(OfficeUnderTest& o, Op op, std::mt19937& random) {
     case Op::Migration: return reopenFrom(o, templateV1Encrypted(o));
     case Op::Conversion: return reopenFrom(o, templateV1Plain(o));
     case Op::Attachment: return attach(o, random);
+    case Op::TwoStarts: return twoStarts(o);
     }
     return QStringLiteral("unknown");
 }

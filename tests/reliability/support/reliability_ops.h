@@ -24,9 +24,15 @@ enum class Op {
     Migration,
     Conversion,
     Attachment,
+    // Two processes start at once over a plain version-1 file: both convert
+    // and step it, under the conversion's lock. Only for a program that
+    // answers "<program> open <office folder>" (the kill harness).
+    TwoStarts,
 };
 
+// The operations one process can run (all but TwoStarts), and all of them.
 const std::vector<Op>& allOps();
+const std::vector<Op>& killOps();
 QString opName(Op op);
 std::optional<Op> opNamed(const QString& name);
 
