@@ -6,9 +6,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
-// Spelled out for compilers without aggregate deduction (clang 14, the fuzz build).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 }  // namespace
 
 QString AppFailure::code() const {
