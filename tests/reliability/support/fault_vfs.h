@@ -1,28 +1,36 @@
 #pragma once
 
+#include "support/fixtures/sqlite_fault_layer.h"
+
 #include <atomic>
 
 namespace dv::reliability {
 
-// A file layer under SQLite for tests: while it lives it is the default one
-// and passes everything to the real layer, until armed to fail the n-th
-// write, sync or open from then on with a given code. A full disk stays full
-// (every later call of that kind fails too); an I/O error fails once.
-// Connections opened before it was made do not go through it. One at a time.
+// While it lives, SQLite's default file layer passes everything on until
+// armed to fail the n-th write, sync or open from then on with a given code.
+// A full disk stays full (every later call of that kind fails too); an I/O
+// error fails once. One at a time.
 class FaultVfs {
 public:
-    enum class Point { Write, Sync, Open };
+    using Point = test::SqliteFaultLayer::Call;
 
     FaultVfs();
-    ~FaultVfs();
-    FaultVfs(const FaultVfs&) = delete;
-    FaultVfs& operator=(const FaultVfs&) = delete;
 
     // `code` is SQLITE_FULL (sticky) or an SQLITE_IOERR code (once).
     void arm(Point point, int nth, int code);
-    void disarm();
+    void disarm() { point_ = -1; }
     // Whether the armed fault was given since arm.
-    bool fired() const;
+    bool fired() const { return fired_.load(); }
+
+private:
+    int decide(Point point);
+
+    std::atomic<int> point_{-1};
+    std::atomic<int> nth_{0};
+    std::atomic<int> code_{0};
+    std::atomic<int> calls_{0};
+    std::atomic<bool> fired_{false};
+    test::SqliteFaultLayer layer_;
 };
 
 }  // namespace dv::reliability
