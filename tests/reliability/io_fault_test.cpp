@@ -71,7 +71,11 @@ TEST_P(IoFaults, EachFaultFailsTheOperationAndLosesNothing) {
                 break;
             }
             ++faultsGiven;
-            EXPECT_EQ(leftoversIn(office, op == Op::Conversion && !outcome.isEmpty()), QStringList());
+            QStringList left = leftoversIn(office, op == Op::Conversion && !outcome.isEmpty());
+            // A stage that finished (this one or an earlier one) waits for the next start; checkOffice checks it is whole.
+            if (op == Op::StageRestore)
+                left.removeIf([](const QString& p) { return p.endsWith(QLatin1String(": dalvor.db.restore")); });
+            EXPECT_EQ(left, QStringList());
             if (!outcome.isEmpty() && op == Op::Backup) {
                 QStringList added = archives(office);
                 for (const QString& b : before) added.removeAll(b);
