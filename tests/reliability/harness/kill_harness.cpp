@@ -9,14 +9,26 @@
 //       says "done <microseconds> <ok|code>" after each.
 //   dv_kill_harness open <office folder>
 //       one start of the office: the normal opening, then exit (0 when it worked).
+//   dv_kill_harness prepare <office folder> <op>
+//       writes a new office for the operation.
+//   dv_kill_harness diskfull <office folder>
+//       on a disk too full for them: a backup, a CSV and an XLSX export must
+//       fail and leave the office as it was and nothing else; prints "ok" or
+//       what is wrong (tests/reliability/disk_full_tmpfs_test.sh).
 //   dv_kill_harness ops
 //       the operations' names.
+#include "core/export/csv_export.h"
+#include "core/export/export_files.h"
+#include "core/export/xlsx_export.h"
+#include "features/backup/application/backup_service.h"
 #include "reliability/support/office_under_test.h"
 #include "reliability/support/reliability_checks.h"
 #include "reliability/support/reliability_ops.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QUuid>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -134,6 +146,39 @@ private:
     QByteArray pending_;
 };
 
+// Whatever is written must fail for want of room and leave nothing.
+int diskFull(const QString& root) {
+    OfficeUnderTest office(root);
+    if (const QString failed = office.openNormally(); !failed.isEmpty()) {
+        say(QStringLiteral("open-failed ") + failed);
+        return 3;
+    }
+    QStringList problems;
+    if (await(office.backups().createBackup(OfficeUnderTest::passphrase())).isOk()) problems << QStringLiteral("the backup fitted");
+    QList<QStringList> rows;
+    // Random text, so that the workbook's compression cannot make it fit.
+    for (int i = 0; i < 40000; ++i) rows << QStringList{QStringLiteral("مستأجر %1").arg(i), QUuid::createUuid().toString()};
+    const ExportTarget target{office.folders(), office.clock()};
+    const QStringList headers{QStringLiteral("الاسم"), QStringLiteral("ملاحظات")};
+    try {
+        exportCsv(target, headers, QStringLiteral("big"), rows, std::nullopt);
+        problems << QStringLiteral("the CSV fitted");
+    } catch (const std::runtime_error&) {
+    }
+    try {
+        exportXlsx(target, headers, QStringLiteral("big"), rows, true, QStringLiteral("big"), std::nullopt);
+        problems << QStringLiteral("the XLSX fitted");
+    } catch (const std::runtime_error&) {
+    }
+    QDirIterator reports(office.folders().documents(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (reports.hasNext())
+        if (const QString f = reports.next(); !f.endsWith(QLatin1String(".dvbk"))) problems << QStringLiteral("written: ") + f;
+    problems << leftoversIn(office);
+    problems << checkOffice(office);
+    say(problems.isEmpty() ? QStringLiteral("ok") : problems.join(QStringLiteral("; ")));
+    return problems.isEmpty() ? 0 : 1;
+}
+
 struct OpTally {
     int kills = 0, completed = 0, refused = 0, badChecks = 0, crashes = 0;
     std::map<QString, int> refusals;
@@ -243,6 +288,13 @@ int main(int argc, char** argv) {
             const auto op = opNamed(args[3]);
             return op ? loop(args[2], *op, args[4].toUInt()) : 64;
         }
+        if (args.size() == 4 && args[1] == QLatin1String("prepare")) {
+            const auto op = opNamed(args[3]);
+            if (!op) return 64;
+            prepareOffice(args[2], *op);
+            return 0;
+        }
+        if (args.size() == 3 && args[1] == QLatin1String("diskfull")) return diskFull(args[2]);
         if (args.size() == 3 && args[1] == QLatin1String("open")) {
             OfficeUnderTest office(args[2]);
             const QString failed = office.openNormally();
