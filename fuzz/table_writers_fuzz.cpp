@@ -94,6 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& c : r) cells << expectedCell(c);
         want << cells;
     }
-    if (got != want) dv::fuzz::broken("cells read back differ");
+    if (got == want) return 0;
+    for (qsizetype r = 0; r < std::max(got.size(), want.size()); ++r)
+        if (got.value(r) != want.value(r))
+            dv::fuzz::broken("cells read back differ in row", QStringLiteral("%1: got [%2] want [%3]")
+                                                                    .arg(r)
+                                                                    .arg(got.value(r).join(QLatin1Char('|')).toHtmlEscaped(),
+                                                                         want.value(r).join(QLatin1Char('|')).toHtmlEscaped()));
     return 0;
 }
