@@ -44,7 +44,8 @@ QString escaped(const QString& text) {
 // The sheet's own escape _xHHHH_ carries what XML would change: a CR (read back
 // as LF by every XML parser) and an underscore that would start such an escape.
 QString escapedCellText(const QString& text) {
-    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    // A CR becomes "_x000D_", whose "_" would close a "_xHHHH" before it.
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}[_\r])"));
     QString s = escaped(text);
     s.replace(escapeLike, QStringLiteral("_x005F_"));
     s.replace(QLatin1Char('\r'), QLatin1String("_x000D_"));

@@ -53,7 +53,8 @@ QDate parseIsoDate(const QString& text) {
     // Year 0 does not exist in QDate's reckoning; no stored date is near it.
     if (year == 0) throw DateFormatError("year out of range: " + text.toStdString());
     const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(qint64(day) - 1);
-    if (!date.isValid()) throw DateFormatError("date out of range: " + text.toStdString());
+    // Before year 1 the written form would start with "-" and not read back.
+    if (!date.isValid() || date.year() < 1) throw DateFormatError("date out of range: " + text.toStdString());
     return date;
 }
 

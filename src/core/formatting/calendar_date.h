@@ -15,8 +15,8 @@ QString formatIsoDate(const QDateTime& at);
 
 // Reads "year-month-day" (single digits allowed, further parts ignored). Month and
 // day overflow carries over as calendar arithmetic does: "2024-02-30" is 1 March
-// 2024. Throws DateFormatError on fewer than three parts or a part that is not a
-// decimal integer.
+// 2024. Throws DateFormatError on fewer than three parts, a part that is not a
+// decimal integer, or a day before year 1.
 QDate parseIsoDate(const QString& text);
 
 // Whole calendar days from `from` to `to`; negative when `to` is earlier. Counted

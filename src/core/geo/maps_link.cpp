@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace dv {
 
 namespace {
@@ -41,7 +43,8 @@ std::optional<GeoPoint> validatedGeoPoint(const QString& lat, const QString& lng
     bool lngOk = false;
     const double la = lat.toDouble(&latOk);
     const double ln = lng.toDouble(&lngOk);
-    if (!latOk || !lngOk) return std::nullopt;
+    // "nan" reads as a number and passes every comparison below.
+    if (!latOk || !lngOk || !std::isfinite(la) || !std::isfinite(ln)) return std::nullopt;
     if (la < -90.0 || la > 90.0 || ln < -180.0 || ln > 180.0) return std::nullopt;
     return GeoPoint{la, ln};
 }

@@ -23,7 +23,7 @@ bool isShortMapsLink(const QString& text, const MapsLinkSettings& settings = {})
 // when the link's percent escapes do not decode. No network access.
 std::optional<GeoPoint> parseGoogleMapsUrl(const QString& text);
 
-// The point of two number texts when both read and lie in range.
+// The point of two number texts when both read as finite numbers and lie in range.
 std::optional<GeoPoint> validatedGeoPoint(const QString& lat, const QString& lng);
 
 }  // namespace dv

@@ -112,6 +112,8 @@ TEST(XlsxExport, CellKinds) {
         {"\x02", "<c/>"},
         {"a\rb", text("a_x000D_b")},
         {"_x0041_", text("_x005F_x0041_")},
+        // Found by fuzzing: the CR's own escape starts with "_" and would close "_x0041" into "A".
+        {"_x0041\r", text("_x005F_x0041_x000D_")},
         {"123456789012345", "<c t=\"n\"><v>123456789012345</v></c>"},
         {"1234567890123456", text("1234567890123456")},
         {"1,234,567,890,123.45", "<c t=\"n\"><v>1234567890123.45</v></c>"},

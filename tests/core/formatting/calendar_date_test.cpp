@@ -29,7 +29,9 @@ TEST(CalendarDate, ParseIsoDateAcceptsShortPartsAndCarriesOver) {
 
 TEST(CalendarDate, ParseIsoDateRejectsOtherText) {
     for (const char* text : {"2024/03/05", "2024-03-05T10:00", "", "2024-03", "2024-x-05", "2024- 3-05",
-                             "99999999999-01-01"})
+                             "99999999999-01-01",
+                             // Found by fuzzing: these carry back before year 1, a day no ISO text can write back.
+                             "1-0-5", "1-1-0", "-5-01-01"})
         EXPECT_THROW(parseIsoDate(QString::fromLatin1(text)), DateFormatError) << text;
 }
 

@@ -70,6 +70,14 @@ TEST(ParseGoogleMapsUrl, FindsTheLinksPoint) {
     }
 }
 
+// Found by fuzzing: "nan" reads as a number and passed the range checks.
+TEST(ValidatedGeoPoint, RefusesNumbersThatAreNoPoint) {
+    EXPECT_EQ(dv::validatedGeoPoint(QStringLiteral("24.7"), QStringLiteral("46.6")), (dv::GeoPoint{24.7, 46.6}));
+    for (const char* bad : {"nan", "-nan", "NaN", "inf", "-inf", "91", ""})
+        EXPECT_EQ(dv::validatedGeoPoint(QString::fromLatin1(bad), QStringLiteral("0")), std::nullopt) << bad;
+    EXPECT_EQ(dv::validatedGeoPoint(QStringLiteral("0"), QStringLiteral("nan")), std::nullopt);
+}
+
 TEST(MapsLinkKinds, ByHostTexts) {
     struct Case {
         const char* text;

@@ -77,6 +77,26 @@ TEST(AttachmentStore, RepeatedContentKeepsOneBlobAndWritesNothing) {
     EXPECT_EQ(QDir(QFileInfo(store.fileFor(hex)).path()).entryList(QDir::Files).size(), 1);
 }
 
+// A run killed while writing a blob leaves "<hex>.tmp"; the next store removes it
+// and keeps the finished blobs.
+TEST(AttachmentStore, HalfWrittenBlobsOfAKilledRunAreRemoved) {
+    const QString root = freshDir(QStringLiteral("killed-writes"));
+    QString hex;
+    {
+        const AttachmentStore store(root, test::attachmentKey());
+        hex = store.put("finished");
+    }
+    const QString half = root + QStringLiteral("/ab/") + QString(64, QLatin1Char('a')) + QStringLiteral(".tmp");
+    QDir().mkpath(QFileInfo(half).path());
+    QFile f(half);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("half");
+    f.close();
+    const AttachmentStore next(root, test::attachmentKey());
+    EXPECT_FALSE(QFile::exists(half));
+    EXPECT_EQ(next.get(hex), QByteArray("finished"));
+}
+
 TEST(AttachmentStore, TamperedMovedAndShortBlobsFail) {
     const QString root = freshDir(QStringLiteral("tamper"));
     const AttachmentStore store(root, test::attachmentKey());

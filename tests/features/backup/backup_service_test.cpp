@@ -344,5 +344,33 @@ TEST(BackupService, StartupSwapCases) {
     EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("dalvor.db")});
 }
 
+// A backup or restore killed half-way leaves its working folder (with the plain
+// copy), a partial archive or an unchecked staged file; the next start removes
+// them before it opens anything, and keeps finished archives and other files.
+TEST(BackupService, StartRemovesWhatAKilledBackupOrRestoreLeft) {
+    BackupFixture f;
+    f.closeDb();
+    const auto put = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    const QString work = f.folders.temporary() + QStringLiteral("/dvbkAbC123");
+    put(work + QStringLiteral("/db.sqlite"));
+    put(f.backupsDir() + QStringLiteral("/dalvor-2026-03-01T09-00-00.dvbk.partial"));
+    put(f.backupsDir() + QStringLiteral("/dalvor-2026-02-01T09-00-00.dvbk"));
+    put(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking"));
+    put(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking.partial"));
+    put(f.folders.temporary() + QStringLiteral("/dvbk-notes.txt"));
+
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(f.backupFiles(), QStringList{QStringLiteral("dalvor-2026-02-01T09-00-00.dvbk")});
+    EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking")));
+    EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking.partial")));
+    EXPECT_TRUE(QFileInfo::exists(f.folders.temporary() + QStringLiteral("/dvbk-notes.txt")));
+}
+
 }  // namespace
 }  // namespace dv::test

@@ -29,6 +29,9 @@ TEST(SearchMatchText, BuildsPrefixPhrasesAndThePhoneAlternative) {
         {QStringLiteral("x"), std::nullopt},
         {QStringLiteral("  x  "), std::nullopt},
         {QStringLiteral("\"\""), std::nullopt},
+        // Found by fuzzing: a NUL ends the engine's reading of the phrase, which it then refuses.
+        {QString(QChar(0)) + QStringLiteral("برج") + QChar(0) + QStringLiteral("ab"), QStringLiteral("\"برج\"* \"ab\"*")},
+        {QString(3, QChar(0)), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(searchMatchText(c.query), c.match) << c.query.toStdString();
 }

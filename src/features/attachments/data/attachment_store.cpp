@@ -78,6 +78,18 @@ AttachmentStore::AttachmentStore(QString root, QByteArrayView masterKey) : root_
     if (!key_) throw std::bad_alloc();
     std::memcpy(key_, masterKey.data(), kKeyBytes);
     sodium_mprotect_readonly(key_);
+    removeUnfinishedWrites();
+}
+
+int AttachmentStore::removeUnfinishedWrites() const {
+    int removed = 0;
+    const QDir root(root_);
+    for (const QString& shard : root.entryList({QStringLiteral("??")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir dir(root.filePath(shard));
+        for (const QString& name : dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden))
+            if (QFile::remove(dir.filePath(name))) ++removed;
+    }
+    return removed;
 }
 
 AttachmentStore::~AttachmentStore() { sodium_free(key_); }

@@ -33,6 +33,7 @@ std::optional<QByteArray> attachmentMasterKey(QByteArrayView dbKeyText);
 class AttachmentStore {
 public:
     // The key is copied into guarded memory; the caller may wipe its own.
+    // Blobs a run killed while writing them left half-written are removed.
     AttachmentStore(QString root, QByteArrayView masterKey);
     ~AttachmentStore();
     AttachmentStore(const AttachmentStore&) = delete;
@@ -53,6 +54,9 @@ public:
     QByteArray get(const QString& hex) const;
     // Writes the plaintext to `<folder>/<hex>.<ext>` (0600, replaced) and gives the path.
     QString decryptToTemp(const QString& hex, const QString& ext, const QString& folder) const;
+
+    // Removes the "<hex>.tmp" files of writes that never finished; gives how many.
+    int removeUnfinishedWrites() const;
 
 private:
     QByteArray fileKey(const QString& hex) const;

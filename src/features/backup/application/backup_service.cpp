@@ -74,7 +74,7 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
         if (passphrase.isEmpty()) throw BackupError(QStringLiteral("no backup passphrase"));
         if (!QDir().mkpath(folders_.temporary())) throw std::runtime_error("cannot create the temporary folder");
         // The plain copy lives only here: a private folder removed on every path.
-        QTemporaryDir work(folders_.temporary() + QStringLiteral("/dvbkXXXXXX"));
+        QTemporaryDir work(folders_.temporary() + QLatin1Char('/') + backup_files::kWorkFolderPrefix + QStringLiteral("XXXXXX"));
         if (!work.isValid()) throw std::runtime_error("cannot create a working folder: " + work.errorString().toStdString());
         QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 

@@ -129,7 +129,7 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion) {
 }
 
 void stageRestore(const QString& folder, const QByteArray& database, int newestSchemaVersion) {
-    const QString checking = folder + QLatin1Char('/') + kStagedName + QStringLiteral(".checking");
+    const QString checking = folder + QLatin1Char('/') + kStagedName + kCheckingSuffix;
     try {
         writePrivateFile(checking, database);
         checkRestorableDatabase(checking, newestSchemaVersion);
@@ -141,7 +141,30 @@ void stageRestore(const QString& folder, const QByteArray& database, int newestS
     }
 }
 
+int removeLeftovers(const AppFolders& folders) {
+    int removed = 0;
+    const auto removeMatching = [&](const QString& folder, const QStringList& patterns, QDir::Filters kind) {
+        QDir dir(folder);
+        if (!dir.exists()) return;
+        for (const QFileInfo& fi : dir.entryInfoList(patterns, kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const bool gone = fi.isDir() && !fi.isSymLink() ? QDir(fi.absoluteFilePath()).removeRecursively()
+                                                            : QFile::remove(fi.absoluteFilePath());
+            if (gone) ++removed;
+        }
+    };
+    removeMatching(folders.temporary(), {kWorkFolderPrefix + QStringLiteral("??????")}, QDir::Dirs);
+    removeMatching(folders.documents() + QStringLiteral("/Dalvor/backups"), {QLatin1Char('*') + kArchiveSuffix + kPartialSuffix},
+                   QDir::Files);
+    removeMatching(folders.applicationSupport() + QStringLiteral("/data"),
+                   {kStagedName + kCheckingSuffix, kStagedName + kCheckingSuffix + kPartialSuffix}, QDir::Files);
+    if (removed)
+        AppLogger::of(QStringLiteral("backup"))
+            .info(QStringLiteral("removed %1 files an interrupted backup or restore left").arg(removed));
+    return removed;
+}
+
 VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock) {
+    removeLeftovers(folders);
     const QString folder = folders.applicationSupport() + QStringLiteral("/data");
     const QString staged = folder + QLatin1Char('/') + kStagedName;
     if (!QFileInfo(staged).isFile()) return okVoid();

@@ -25,6 +25,9 @@ inline const QString kStagedName = QStringLiteral("dalvor.db.restore");
 inline const QString kLiveName = QStringLiteral("dalvor.db");
 inline const QString kPreRestorePrefix = QStringLiteral("dalvor.db.pre-restore-");
 inline const QString kPartialSuffix = QStringLiteral(".partial");
+inline const QString kCheckingSuffix = QStringLiteral(".checking");
+// The backup's working folder in the temporary folder: "dvbk" and six letters.
+inline const QString kWorkFolderPrefix = QStringLiteral("dvbk");
 inline constexpr int kKeptArchives = 8;
 
 // documents/Dalvor/backups, made (0700) when missing. Throws std::runtime_error.
@@ -56,10 +59,18 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion);
 // replacing an earlier staged file. Nothing is left behind when it fails.
 void stageRestore(const QString& folder, const QByteArray& database, int newestSchemaVersion);
 
+// Removes what a backup or restore stopped half-way (a killed process, a
+// power cut) left: its working folder with the plain copy in the temporary
+// folder, partial archives in the backups folder and an unchecked staged
+// file in the database folder. Only for the start, while no backup runs;
+// gives how many it removed.
+int removeLeftovers(const AppFolders& folders);
+
 // The swap at start-up: when "dalvor.db.restore" waits in the database folder,
 // the live file (with its "-wal" and "-shm") is copied aside as
 // "dalvor.db.pre-restore-<ms>", stale side files are deleted and the staged
 // file is renamed over "dalvor.db". Needs no database and runs before any opens.
+// Calls removeLeftovers first.
 VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock);
 
 }  // namespace backup_files

@@ -9,10 +9,6 @@
 
 namespace dv {
 
-const char* const kSearchIndexDefinition =
-    "CREATE VIRTUAL TABLE IF NOT EXISTS search_index USING fts5("
-    "entity_table UNINDEXED, entity_id UNINDEXED, title, body, tokenize = 'unicode61 remove_diacritics 2')";
-
 namespace {
 
 struct Document {

@@ -18,7 +18,8 @@ QString prefixPhrase(QString piece) {
 }  // namespace
 
 std::optional<QString> searchMatchText(const QString& query) {
-    const QString trimmed = query.trimmed();
+    // The engine stops reading a phrase at a NUL and then refuses the query: it separates words here.
+    const QString trimmed = QString(query).replace(QChar(0), QLatin1Char(' ')).trimmed();
     if (trimmed.size() < 2) return std::nullopt;
     static const QRegularExpression kSpace(QStringLiteral("\\s+"));
     QStringList phrases;

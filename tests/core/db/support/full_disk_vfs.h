@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/fixtures/sqlite_fault_layer.h"
+
+#include <atomic>
 #include <cstdint>
 
 namespace dv::test {
@@ -10,9 +13,10 @@ namespace dv::test {
 class FullDiskVfs {
 public:
     explicit FullDiskVfs(std::int64_t budgetBytes);
-    ~FullDiskVfs();
-    FullDiskVfs(const FullDiskVfs&) = delete;
-    FullDiskVfs& operator=(const FullDiskVfs&) = delete;
+
+private:
+    std::atomic<std::int64_t> budget_;
+    SqliteFaultLayer layer_;
 };
 
 }  // namespace dv::test
