@@ -79,11 +79,6 @@ AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBy
         SessionExecutor exec(s);
         strategy->beforeOpen(exec);
         for (const char* index : kPerformanceIndexes) s.executeOnce(QString::fromLatin1(index));
-        // Sampled statistics, so the planner knows how few rows the partial
-        // indexes hold (without them it walks every installment in contract
-        // order). 400 rows an index keeps this to milliseconds on a large file.
-        s.executeOnce(QStringLiteral("PRAGMA analysis_limit = 400"));
-        s.executeOnce(QStringLiteral("ANALYZE"));
     };
     return config;
 }
