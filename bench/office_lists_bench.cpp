@@ -13,6 +13,7 @@
 #include "core/db/database_provider.h"
 #include "core/time/clock.h"
 #include "features/contracts/data/contract_insights_repository.h"
+#include "features/dashboard/data/dashboard_repository.h"
 #include "features/expenses/data/expenses_repository.h"
 #include "features/maintenance/data/maintenance_insights_repository.h"
 #include "features/owners/data/owner_insights_repository.h"
@@ -123,5 +124,14 @@ int main(int argc, char** argv) {
             }));
     }
     printFigures("reports over twelve months", reportFigures);
+
+    // The dashboard computes again after every journaled write.
+    const DashboardRepository dashboard(db, *clock);
+    const Figure compute = bench.measure(QStringLiteral("dashboard compute"), [&] {
+        auto f = dashboard.compute();
+        awaitFuture(f);
+        return f.result().isOk() ? f.result().value().months.size() : 0;
+    }, nullptr);
+    printFigures("dashboard", {compute});
     return 0;
 }
