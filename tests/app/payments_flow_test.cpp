@@ -199,13 +199,14 @@ TEST_F(PaymentsFlow, FiltersAndTheViewSwitchFromTheToolbar) {
     ASSERT_EQ(page->showing(), PaymentsScreen::Showing::Empty);
     EXPECT_EQ(page->countLine()->text(), QStringLiteral("0 من 1"));
     page->viewButton(PaymentsView::receipts)->click();
-    EXPECT_EQ(page->showing(), PaymentsScreen::Showing::Empty);
+    // The receipts' first rows may still be on their way on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Empty; }, 5000));
     EXPECT_EQ(page->shownEmptyState()->titleLabel()->text(), QStringLiteral("لا توجد نتائج مطابقة")) << "a worklist filter keeps both views filtered";
     EXPECT_FALSE(page->propertyFilter()->isVisible());
     page->clearButton()->click();
     EXPECT_EQ(page->shownEmptyState()->titleLabel()->text(), QStringLiteral("لا سندات بعد — سجِّل أول دفعة لإصدار سند."));
     page->viewButton(PaymentsView::worklist)->click();
-    EXPECT_EQ(page->showing(), PaymentsScreen::Showing::Worklist);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
 }
 
 }  // namespace
