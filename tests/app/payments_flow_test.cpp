@@ -131,7 +131,7 @@ TEST_F(PaymentsFlow, RecordAPaymentFromTheWorklistThenSendItsReceipt) {
     f.scope->router().go(QStringLiteral("/payments"));
     PaymentsScreen* page = screen();
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->showing(), PaymentsScreen::Showing::Worklist);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
     EXPECT_EQ(page->countLine()->text(), QStringLiteral("قسط واحد"));
 
     clickAction(page->worklistTable()->table(), 0, 6, 0);

@@ -439,14 +439,18 @@ TEST_F(ContractsScreensTest, PrintingOpensTheFilesAndTellsEachFailure) {
     p->openReceipt(paymentId(paid.value().receiptNo));
     EXPECT_EQ(snack(QStringLiteral("Printing failed: DVR-1002")), QStringLiteral("Printing failed: DVR-1002"));
 
-    // A statements folder that cannot be written.
+    // A statements folder that cannot be written (a file in its place: permissions do not stop root).
     const QString statements = f.folders().documents() + QStringLiteral("/Dalvor/statements");
-    for (const QString& file : QDir(statements).entryList(QDir::Files)) QFile::remove(statements + QLatin1Char('/') + file);
-    ASSERT_TRUE(QFile::setPermissions(statements, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QDir(statements).removeRecursively());
+    QFile blocker(statements);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     p->printStatement();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("Printing failed: ")); }, 5000)) << snackText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return snackText().startsWith(QStringLiteral("Printing failed: ")) && snackText() != QStringLiteral("Printing failed: DVR-1002");
+    }, 5000)) << snackText().toStdString();
     EXPECT_EQ(opened.size(), 2u);
-    QFile::setPermissions(statements, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::remove(statements);
 
     // The system cannot open the written file.
     f.openerCalls().fail = true;
