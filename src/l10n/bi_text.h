@@ -21,6 +21,11 @@ inline QString bi(const QString& ar, const QString& en) {
     return CurrentLanguage::catalogue().isEnglish() ? en : ar;
 }
 
+// A filtered list's count line: "5 of 12" / "5 من 12".
+inline QString shownOfTotal(qint64 shown, qint64 total) {
+    return QString::number(shown) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(total);
+}
+
 // A text that may begin in the other script (a number, a name, a date with its
 // Hijri part) led by a mark of the interface's direction, so that it reads and
 // aligns as the rest of the screen.

@@ -205,7 +205,7 @@ void ExpensesScreen::showRows() {
     rebuildPropertyOptions();
     const ExpensesListState& state = controller_->state();
     const qint64 shown = model_->rowCount();
-    count_->setText(state.isFiltered() ? QString::number(shown) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(all->size())
+    count_->setText(state.isFiltered() ? shownOfTotal(shown, qint64(all->size()))
                                        : CurrentLanguage::catalogue().expensesCount(qint64(all->size())));
 }
 

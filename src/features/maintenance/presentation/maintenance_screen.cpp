@@ -219,7 +219,7 @@ void MaintenanceScreen::showRows() {
         return;
     }
     main_->setCurrentIndex(visible == 0 ? NoMatches : Table);
-    footer_->setText(state.isFiltered() ? QString::number(visible) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(all->size())
+    footer_->setText(state.isFiltered() ? shownOfTotal(visible, qint64(all->size()))
                                         : CurrentLanguage::catalogue().ticketsCount(visible));
 }
 

@@ -286,7 +286,7 @@ void PaymentsScreen::refresh() {
     if (!worklist) count_->setText(l10n.receiptsCount(shown));
     else if (state.isFiltered()) {
         const qint64 total = worklist_->value() ? qint64(worklist_->value()->size()) : 0;
-        count_->setText(QString::number(shown) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(total));
+        count_->setText(shownOfTotal(shown, qint64(total)));
     } else {
         count_->setText(l10n.installmentsCount(shown));
     }

@@ -175,7 +175,7 @@ void TenantsScreen::showCounts() {
     const qint64 total = all ? qint64(all->size()) : 0;
     stack_->setCurrentIndex(all && all->empty() ? 1 : 0);
     const qint64 shown = model_->rowCount();
-    count_->setText(state.isFiltered() ? QString::number(shown) + bi(QStringLiteral(" من "), QStringLiteral(" of ")) + QString::number(total)
+    count_->setText(state.isFiltered() ? shownOfTotal(shown, total)
                                        : CurrentLanguage::catalogue().tenantsCount(shown));
 }
 
