@@ -16,9 +16,13 @@
 #include "features/contracts/presentation/contracts_screen.h"
 #include "features/contracts/presentation/new_contract_dialog.h"
 #include "features/contracts/presentation/parts/contract_tab_cards.h"
+#include "features/dashboard/application/dashboard_figures.h"
+#include "features/dashboard/presentation/dashboard_screen.h"
+#include "features/dashboard/presentation/kpi_card.h"
 #include "features/payments/data/payments_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
+#include "support/fixtures/payment_fixtures.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/table/dv_live_table.h"
@@ -84,7 +88,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     }
 
-    test::AppFixture f;
+    test::AppFixture f{{}, false, true};  // a database of its own per test
     test::ContractPremises premises;
     std::unique_ptr<RootView> root;
 };
@@ -160,10 +164,67 @@ TEST_F(ContractsFlow, ActivateOpenPrintVoidRenewAndTerminate) {
     page->terminateButton()->click();
     QPointer<TerminateContractDialog> ending = page->findChild<TerminateContractDialog*>();
     ASSERT_FALSE(ending.isNull());
-    ending->dateField()->setValue(QDate(2028, 2, 1));  // inside the new term, 2027-12-14..2028-12-12
+    ending->dateField()->setValue(QDate(2028, 2, 1));  // inside the new term, 2027-12-14..2028-12-13
     confirm(ending);
     EXPECT_TRUE(snackReads(QStringLiteral("تم إنهاء العقد")));
     EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts WHERE renewed_from_id IS NOT NULL")), QStringLiteral("terminated"));
+}
+
+// Renewed seventeen days before its end, a lease keeps its unit: the dashboard
+// still counts it let, and the unit cannot go to another tenant meanwhile.
+TEST_F(ContractsFlow, AnEarlyRenewalKeepsTheUnitLet) {
+    const auto other = test::writeContractPremises(f.scope->database(), QStringLiteral("other"), 1, 1);
+    test::writeContractRow(f.scope->database(), {.id = QStringLiteral("early"), .contractNo = QStringLiteral("C-2026-0009"),
+                                                 .startDate = QStringLiteral("2026-01-01"), .endDate = QStringLiteral("2026-12-31"),
+                                                 .nodeIds = {premises.nodeIds[0]}, .tenantIds = {premises.tenantIds[0]}});
+    // The dashboard follows the journal.
+    test::runSql(f.scope->database(), {QStringLiteral("INSERT INTO change_log (entity_table, entity_id, op, changed_at) "
+                                                      "VALUES ('contracts', 'early', 'I', 1)")});
+    f.scope->router().go(QStringLiteral("/dashboard"));
+    DashboardScreen* dashboard = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* branch = root->routerView()->shell()->branch(int(Section::Dashboard));
+        dashboard = branch ? dynamic_cast<DashboardScreen*>(branch->currentWidget()) : nullptr;
+        return dashboard && dashboard->figures().value() &&
+               dashboard->card(3)->captionLabel()->text() != QStringLiteral("لا عقود تنتهي خلال 90 يومًا");
+    }, 5000));
+    const QString occupancy = dashboard->card(2)->valueLabel()->text();
+    EXPECT_EQ(occupancy, QStringLiteral("33%"));  // one of three units
+
+    f.scope->router().go(QStringLiteral("/contracts/early"));
+    ContractDetailScreen* page = waitFor<ContractDetailScreen>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasContract() && page->renewButton()->isVisibleTo(page); }, 5000));
+    page->renewButton()->click();
+    QPointer<RenewContractDialog> renewing = page->findChild<RenewContractDialog*>();
+    ASSERT_FALSE(renewing.isNull());
+    EXPECT_EQ(renewing->startField()->value(), QDate(2027, 1, 1));
+    EXPECT_EQ(renewing->endField()->value(), QDate(2027, 12, 31));
+    confirm(renewing);
+    EXPECT_TRUE(snackReads(QStringLiteral("تم تجديد العقد وإنشاء العقد الجديد")));
+    EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts WHERE id = 'early'")), QStringLiteral("renewed"));
+
+    // Nothing of the lease ends within 90 days any more, and the unit is still let.
+    f.scope->router().go(QStringLiteral("/dashboard"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return dashboard->card(3)->captionLabel()->text() == QStringLiteral("لا عقود تنتهي خلال 90 يومًا");
+    }, 5000));
+    EXPECT_EQ(dashboard->card(2)->valueLabel()->text(), occupancy);
+
+    // The other tenant cannot take the unit before the renewed term is over.
+    f.scope->router().go(QStringLiteral("/contracts"));
+    ContractsScreen* list = waitFor<ContractsScreen>();
+    ASSERT_NE(list, nullptr);
+    list->newButton()->click();
+    QPointer<NewContractDialog> create = list->findChild<NewContractDialog*>();
+    ASSERT_FALSE(create.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return create->chooseUnit(premises.nodeIds[0]) && create->chooseTenant(other.tenantIds[0]); }, 5000));
+    create->endField()->setValue(QDate(2026, 12, 31));  // the renewed contract's last days, before its successor
+    QTest::keyClicks(create->rentField(), QStringLiteral("1500"));
+    create->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !create->formError()->text().isEmpty(); }, 5000));
+    EXPECT_EQ(create->formError()->text(), QStringLiteral("الوحدة مرتبطة بعقد ساري: C-2026-0009"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CAST(count(*) AS TEXT) FROM contracts")), QStringLiteral("2"));
+    create->reject();
 }
 
 }  // namespace

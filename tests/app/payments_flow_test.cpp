@@ -20,10 +20,12 @@
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/record_payment_dialog.h"
 #include "features/payments/presentation/void_receipt_dialog.h"
+#include "features/settings_branding/data/organization_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/recording_message_composer.h"
 #include "support/live_query_waits.h"
+#include "support/pdf_probe.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/table/dv_live_table.h"
@@ -31,6 +33,7 @@
 #include "ui/table/live_table_model.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
@@ -161,6 +164,33 @@ TEST_F(PaymentsFlow, RecordAPaymentFromTheWorklistThenSendItsReceipt) {
     ASSERT_EQ(composer->requests.size(), 1u);
     EXPECT_EQ(composer->requests[0].initialTemplateKey.value_or(QString()), QStringLiteral("tnt.payment_receipt_full"));
     EXPECT_EQ(composer->requests[0].refs.installmentId.value_or(QString()), installment);
+}
+
+// The office's brand is read from the database while the run goes on: the
+// receipt written right after the first payment of a run waits for it, and the
+// file that "Open receipt" opens carries the office's name.
+TEST_F(PaymentsFlow, TheFirstReceiptOfARunCarriesTheOfficesName) {
+    ASSERT_TRUE(test::awaitResult(OrganizationRepository(f.scope->database())
+                                      .createOrg(QStringLiteral("gregorian"), QStringLiteral("ar"), QStringLiteral("مكتب الريان للعقارات"),
+                                                 std::nullopt, 1500))
+                    .isOk());
+    f.scope->router().go(QStringLiteral("/payments"));
+    PaymentsScreen* page = screen();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
+    clickAction(page->worklistTable()->table(), 0, 6, 0);
+    QPointer<RecordPaymentDialog> dialog = page->findChild<RecordPaymentDialog*>();
+    ASSERT_FALSE(dialog.isNull());
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, 5000));
+
+    // The one file written, which the snack bar's "Open receipt" and "Send" hand on.
+    const QString folder = f.scope->folders().documents() + QStringLiteral("/Dalvor/receipts");
+    const QStringList written = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QStringList pages = test::pdfPageTexts(folder + QLatin1Char('/') + written[0]);
+    if (pages.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+    EXPECT_TRUE(pages[0].contains(test::squeezed(QStringLiteral("مكتب الريان للعقارات")))) << pages[0].toStdString();
 }
 
 TEST_F(PaymentsFlow, AHighlightedReceiptFromTheRouteIsVoidedFromItsRow) {

@@ -77,10 +77,13 @@ const char* const kPerformanceIndexes[] = {
     // Live expenses by date with their amounts: money out per month and input VAT.
     "CREATE INDEX IF NOT EXISTS idx_perf_expenses_live_amounts ON expenses "
     "(expense_date, amount_minor, vat_amount_minor, property_id, deleted_at) WHERE deleted_at IS NULL",
-    // Active contracts by end date: the dashboard's expiring count and list,
-    // and the units occupied today from the index alone.
+    // Active contracts by end date: the dashboard's expiring count and list.
     "CREATE INDEX IF NOT EXISTS idx_perf_contracts_active_end ON contracts "
     "(end_date, start_date, id, deleted_at, status) WHERE deleted_at IS NULL AND status = 'active'",
+    // The contracts that hold their units (active, or renewed until their end)
+    // by end date: the units occupied today from the index alone.
+    "CREATE INDEX IF NOT EXISTS idx_perf_contracts_holding_end ON contracts "
+    "(end_date, start_date, id, deleted_at, status) WHERE deleted_at IS NULL AND status IN ('active', 'renewed')",
     // Live installments paid beyond their amount, usually none: with the open
     // ones they are all that a sum of what remains due has to read.
     "CREATE INDEX IF NOT EXISTS idx_perf_installments_overpaid ON installments (due_date) "

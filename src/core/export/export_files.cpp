@@ -39,6 +39,26 @@ QString safeBaseName(const QString& baseName) {
 
 namespace {
 
+// A file name takes 255 bytes of UTF-8 (ext4, APFS, NTFS by its UTF-16 units,
+// which are never more); the atomic write first makes "<name>.XXXXXX" beside
+// the file, so names keep that much room.
+constexpr qsizetype kMaxNameBytes = 255 - 7;
+
+// `stem` cut at a character boundary so that it and `tail` fit in one file name.
+QString fittedStem(const QString& stem, const QString& tail) {
+    const qsizetype room = kMaxNameBytes - tail.toUtf8().size();
+    if (stem.toUtf8().size() <= room) return stem;
+    QString out;
+    qsizetype used = 0;
+    for (const char32_t u : stem.toUcs4()) {
+        const qsizetype bytes = u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
+        if (used + bytes > room) break;
+        used += bytes;
+        out += QString::fromUcs4(&u, 1);
+    }
+    return out;
+}
+
 // documents/Dalvor/<name>, made private with any missing parents.
 QString documentFolder(const ExportTarget& target, const QString& name) {
     const QString documents = target.folders.documents();
@@ -51,8 +71,8 @@ QString documentFolder(const ExportTarget& target, const QString& name) {
 // <folder>/<stem>-<stamp>.pdf, refused unless it names a file directly inside the folder.
 QString documentPathIn(const ExportTarget& target, const QString& folderName, const QString& stem) {
     const QString folder = QDir::cleanPath(documentFolder(target, folderName));
-    const QString path = QDir::cleanPath(QDir(folder).filePath(stem + QLatin1Char('-') + exportStamp(target.clock) +
-                                                               QStringLiteral(".pdf")));
+    const QString tail = QLatin1Char('-') + exportStamp(target.clock) + QStringLiteral(".pdf");
+    const QString path = QDir::cleanPath(QDir(folder).filePath(fittedStem(stem, tail) + tail));
     if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
         throw std::runtime_error("a document name leaves its folder: " + stem.toStdString());
     return path;
@@ -82,7 +102,9 @@ QString statementOutPath(const ExportTarget& target, const QString& contractNo) 
 
 QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension) {
     const QString folder = QDir::cleanPath(documentFolder(target, QStringLiteral("reports")));
-    const QString stem = safeBaseName(baseName) + QLatin1Char('-') + exportStamp(target.clock);
+    const QString stamp = QLatin1Char('-') + exportStamp(target.clock);
+    // Room kept for a "-999" of a repeated export.
+    const QString stem = fittedStem(safeBaseName(baseName), stamp + QStringLiteral("-999.") + extension) + stamp;
     QString path = QDir(folder).filePath(stem + QLatin1Char('.') + extension);
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(extension));

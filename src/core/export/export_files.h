@@ -24,7 +24,9 @@ QString exportStamp(const Clock& clock);
 QString safeBaseName(const QString& baseName);
 
 // documents/Dalvor/reports/<base>-<stamp>.<ext>, creating the folder. A second export in
-// the same second gets "-2", "-3", ... so no earlier file is replaced.
+// the same second gets "-2", "-3", ... so no earlier file is replaced. A base too long
+// for one file name (255 bytes of UTF-8, less the atomic write's temporary suffix) is
+// cut at its end; the stamp stays. The same holds for the documents below.
 // Throws std::runtime_error when the folder cannot be created or the path would not
 // lie directly in it.
 QString exportOutPath(const ExportTarget& target, const QString& baseName, const QString& extension);

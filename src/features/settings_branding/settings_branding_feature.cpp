@@ -25,12 +25,13 @@ namespace {
 // DocumentBranding answered by the run's brand state, which the registry owns.
 class StateDocumentBranding final : public DocumentBranding {
 public:
-    explicit StateDocumentBranding(const DocBrandState& state) : state_(state) {}
+    explicit StateDocumentBranding(DocBrandState& state) : state_(state) {}
+    QFuture<void> loaded() override { return state_.loaded(); }
     DocBrand brand() const override { return state_.brand(); }
     DocExportOptions exportDefaults() const override { return state_.exportDefaults(); }
 
 private:
-    const DocBrandState& state_;
+    DocBrandState& state_;
 };
 
 }  // namespace

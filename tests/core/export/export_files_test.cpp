@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,42 @@ TEST(ExportFiles, FailedWriteLeavesNothingBehind) {
     folders.path = root + "/docs-file";
     const FixedClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 30, 12)));
     EXPECT_THROW(exportOutPath({folders, clock}, QStringLiteral("r"), QStringLiteral("csv")), std::runtime_error);
+}
+
+// A name too long for the file system (a property code of hundreds of
+// characters, an Arabic title) is cut at its end, never in a character, and
+// keeps its date; the file is then written.
+TEST(ExportFiles, LongNamesAreCutToWhatTheFileSystemTakesKeepingTheDate) {
+    const QString root = test::tempDir("long-names");
+    const FixedFolders folders(root);
+    const FixedClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 30, 12)));
+    const ExportTarget target{folders, clock};
+    const struct {
+        const char* name;
+        QString base;
+        QString start;
+    } cases[] = {{"latin code", QStringLiteral("property-statement-") + QString(400, QLatin1Char('A')), QStringLiteral("property-statement-AAAA")},
+                 {"arabic", QString(300, QChar(u'ك')), QString(10, QChar(u'ك'))},
+                 {"outside the basic plane", QString::fromUcs4(std::u32string(100, U'\U0001F3E0').c_str()), QStringLiteral("\U0001F3E0")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int copy = 0; copy < 2; ++copy) {  // the second of the same second gets its "-2"
+            const QString path = exportOutPath(target, c.base, QStringLiteral("xlsx"));
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_LE(name.toUtf8().size(), 248);
+            EXPECT_TRUE(name.startsWith(c.start));
+            EXPECT_TRUE(name.endsWith(copy == 0 ? QStringLiteral("-2026-01-05_093012.xlsx") : QStringLiteral("-2026-01-05_093012-2.xlsx")))
+                << name.toStdString();
+            EXPECT_FALSE(name.contains(QChar::ReplacementCharacter));
+            EXPECT_NO_THROW(writeFileAtomically(path, "x"));
+            EXPECT_TRUE(QFileInfo::exists(path));
+        }
+    }
+    const QString statement = statementOutPath(target, QString(300, QLatin1Char('7')));
+    EXPECT_TRUE(QFileInfo(statement).fileName().startsWith(QStringLiteral("statement-777")));
+    EXPECT_TRUE(statement.endsWith(QStringLiteral("-2026-01-05_093012.pdf")));
+    EXPECT_NO_THROW(writeFileAtomically(statement, "x"));
+    // A name that fits is left whole.
+    EXPECT_EQ(QFileInfo(exportOutPath(target, QString(200, QLatin1Char('b')), QStringLiteral("pdf"))).fileName(),
+              QString(200, QLatin1Char('b')) + QStringLiteral("-2026-01-05_093012.pdf"));
 }

@@ -1,6 +1,8 @@
 // The contracts list's state and its filter and sort, and the dialogs' date defaults.
 #include "features/contracts/application/contract_term_defaults.h"
 #include "features/contracts/application/contracts_list_controller.h"
+#include "features/contracts/domain/calendar_edge.h"
+#include "features/contracts/domain/schedule_generator.h"
 
 #include <QSignalSpy>
 
@@ -143,13 +145,45 @@ TEST(ContractTermDefaults, EndIsAYearOnLessADayWithAnImpossibleDayCarriedFirst) 
     for (const auto& c : cases) EXPECT_EQ(defaultContractEnd(c.start), c.end) << c.start.toString(Qt::ISODate).toStdString();
 }
 
-TEST(ContractTermDefaults, RenewalStartsTheDayAfterAndKeepsTheTermLength) {
-    const RenewalTerm t = proposedRenewal({2025, 1, 1}, {2025, 12, 31});
-    EXPECT_EQ(t.start, QDate(2026, 1, 1));
-    EXPECT_EQ(t.end, QDate(2026, 12, 31));
-    const RenewalTerm leap = proposedRenewal({2024, 3, 1}, {2024, 8, 31});
-    EXPECT_EQ(leap.start, QDate(2024, 9, 1));
-    EXPECT_EQ(leap.end, QDate(2025, 3, 3));
+// A Hijri contract's year is twelve Umm al-Qura months: from 6 Rajab 1448 to
+// 5 Rajab 1449, which a monthly schedule covers in exactly twelve periods.
+TEST(ContractTermDefaults, HijriEndIsTwelveUmmAlQuraMonthsLessADay) {
+    const struct {
+        QDate start, end;
+    } cases[] = {{{2026, 12, 15}, {2027, 12, 3}},   // 6/7/1448 → 5/7/1449
+                 {{2024, 7, 7}, {2025, 6, 25}},     // 1/1/1446 → 29/12/1446
+                 {{2024, 9, 3}, {2025, 8, 22}}};    // 30/2/1446 → 28/2/1447 (Safar 1447 has 29 days)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(defaultContractEnd(c.start, QStringLiteral("hijri")), c.end);
+        const auto drafts = generateSchedule("hijri", toYearMonthDay(c.end), "monthly", 402500, toYearMonthDay(c.start), 0);
+        EXPECT_EQ(drafts.size(), 12u);
+        EXPECT_EQ(drafts.back().base, 402500);
+    }
+    // Beyond the table's span the Gregorian year stands in.
+    EXPECT_EQ(defaultContractEnd({2080, 3, 15}, QStringLiteral("hijri")), QDate(2081, 3, 14));
+}
+
+// Whole months of the contract's calendar, never a count of days, so a leap
+// year in either term moves nothing; days beyond the months are kept.
+TEST(ContractTermDefaults, RenewalStartsTheDayAfterAndKeepsTheTermInWholeMonths) {
+    const struct {
+        const char* calendar;
+        QDate start, end, nextStart, nextEnd;
+    } cases[] = {
+        {"gregorian", {2025, 1, 1}, {2025, 12, 31}, {2026, 1, 1}, {2026, 12, 31}},
+        {"gregorian", {2024, 1, 1}, {2024, 12, 31}, {2025, 1, 1}, {2025, 12, 31}},
+        {"gregorian", {2026, 12, 15}, {2027, 12, 14}, {2027, 12, 15}, {2028, 12, 14}},
+        {"gregorian", {2024, 3, 1}, {2024, 8, 31}, {2024, 9, 1}, {2025, 2, 28}},
+        {"gregorian", {2024, 1, 1}, {2025, 1, 10}, {2025, 1, 11}, {2026, 1, 20}},
+        {"hijri", {2026, 12, 15}, {2027, 12, 3}, {2027, 12, 4}, {2028, 11, 22}},  // 6/7/1449 → 5/7/1450
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
+        const RenewalTerm t = proposedRenewal(c.start, c.end, QString::fromLatin1(c.calendar));
+        EXPECT_EQ(t.start, c.nextStart);
+        EXPECT_EQ(t.end, c.nextEnd);
+    }
 }
 
 }  // namespace

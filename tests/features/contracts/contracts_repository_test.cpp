@@ -69,14 +69,18 @@ TEST_F(ContractsRepositoryTest, AnActiveContractBlocksTheUnitOverAnyDayOfItsTerm
     EXPECT_TRUE(activate(premises.nodeIds[0], "2024-01-01", "2024-12-31").isOk());
 }
 
-TEST_F(ContractsRepositoryTest, EndedContractsNeverBlockTheUnit) {
+// A renewed contract keeps its units to its own end (its successor starts
+// after it), so it blocks over its term and only there.
+TEST_F(ContractsRepositoryTest, EndedContractsNeverBlockTheUnitARenewedOneOnlyOverItsTerm) {
     int n = 0;
     for (const char* status : {"expired", "terminated", "renewed"}) {
         SCOPED_TRACE(status);
         const auto p = test::writeContractPremises(*fx.db, QStringLiteral("s%1").arg(++n));
         test::writeContractRow(*fx.db, {.id = QStringLiteral("old-%1").arg(n), .contractNo = QStringLiteral("C-OLD-%1").arg(n),
                                         .status = QString::fromLatin1(status), .nodeIds = p.nodeIds, .tenantIds = p.tenantIds});
-        EXPECT_TRUE(activate(p.nodeIds[0], "2025-01-01", "2025-12-31").isOk());
+        const bool renewed = QLatin1String(status) == QLatin1String("renewed");
+        EXPECT_EQ(activate(p.nodeIds[0], "2025-06-01", "2026-05-31").isOk(), !renewed);
+        if (renewed) EXPECT_TRUE(activate(p.nodeIds[0], "2026-01-01", "2026-12-31").isOk());
     }
 }
 

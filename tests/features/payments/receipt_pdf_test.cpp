@@ -55,25 +55,51 @@ protected:
 };
 
 TEST_F(ReceiptPdfTest, TableRowsCountTheLinesBeyondTwo) {
+    // The count row carries the sums of the lines it stands for.
     struct Case {
         int lines;
         const AppLocalizations* l10n;
         int rows;
-        QString last;
-    } cases[] = {{3, &en, 3, QString()},
-                 {4, &en, 3, QStringLiteral("… and 2 more installments")},
-                 {4, &ar, 3, QStringLiteral("… وقسطان آخران")},
-                 {12, &en, 3, QStringLiteral("… and 10 more installments")},
-                 {12, &ar, 3, QStringLiteral("… و10 أقساط أخرى")}};
+        QStringList last;
+    } cases[] = {{3, &en, 3, {}},
+                 {4, &en, 3, {QStringLiteral("… and 2 more installments"), "250.00", "25.00"}},
+                 {4, &ar, 3, {QStringLiteral("… وقسطان آخران"), "250.00", "25.00"}},
+                 {12, &en, 3, {QStringLiteral("… and 10 more installments"), "1,250.00", "25.00"}},
+                 {12, &ar, 3, {QStringLiteral("… و10 أقساط أخرى"), "1,250.00", "25.00"}}};
     for (const Case& c : cases) {
         const QList<QStringList> rows = receiptTableRows(receiptWith(c.lines), *c.l10n);
         ASSERT_EQ(rows.size(), c.rows) << c.lines;
         EXPECT_EQ(rows[0], (QStringList{QStringLiteral("1/1/2025 · 1/7/1446هـ"), "125.00", "0.00"}));
         if (!c.last.isEmpty()) {
-            EXPECT_EQ(rows[2], (QStringList{c.last, QString(), QString()})) << c.lines;
+            EXPECT_EQ(rows[2], c.last) << c.lines;
         }
     }
     EXPECT_EQ(receiptTableRows(receiptWith(1, false), en).at(0).at(2), QStringLiteral("—"));  // a reprint
+    EXPECT_EQ(receiptTableRows(receiptWith(5, false), en).at(2),
+              (QStringList{QStringLiteral("… and 3 more installments"), "375.00", QStringLiteral("—")}));
+}
+
+// Six installments of a payment: the printed amounts of the table add up to the
+// amount received, in both languages.
+TEST_F(ReceiptPdfTest, PrintedLinesOfASixLineReceiptAddUpToTheAmount) {
+    ReceiptData d = receiptWith(0);
+    const std::int64_t shares[] = {100000, 100000, 100000, 100000, 100000, 40050};
+    std::int64_t total = 0;
+    for (int i = 0; i < 6; ++i) {
+        d.lines.push_back({QDate(2025, 1 + i, 1).toString(Qt::ISODate), Money(shares[i]),
+                           Money(i == 5 ? 59950 : 0)});
+        total += shares[i];
+    }
+    d.amount = Money(total);
+    for (const AppLocalizations* l10n : {static_cast<const AppLocalizations*>(&en), static_cast<const AppLocalizations*>(&ar)}) {
+        const QString text = write(d, *l10n, l10n == &en ? "receipt-6-en.pdf" : "receipt-6-ar.pdf");
+        if (text.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+        // 1,000.00 + 1,000.00 + the count row's 3,400.50 = 5,400.50 received.
+        EXPECT_TRUE(text.contains(QStringLiteral("5,400.50"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("1,000.00")), 2) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("3,400.50"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("599.50"))) << text.toStdString();
+    }
 }
 
 TEST_F(ReceiptPdfTest, OneA5LandscapePageNamedByNumberAndTime) {
@@ -89,7 +115,7 @@ TEST_F(ReceiptPdfTest, EnglishReceiptShowsItsBlocks) {
     if (text.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
     for (const char* s : {"PaymentReceipt", "No.RCP-2025-000001", "Amountreceived", "1,500.00SAR", "Banktransfer",
                           "Date", "01/03/2025", "Receivedfrom", "Forcontract", "C-2025-0007", "Installment(due)",
-                          "Remainingafter", "...and2moreinstallments", "Recipient", "Electronicdocument"})
+                          "Remainingafter", "...and2moreinstallments250.0025.00", "Recipient", "Electronicdocument"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     EXPECT_FALSE(text.contains(QStringLiteral("VOID")));
     EXPECT_FALSE(text.contains(QStringLiteral("Tenantcreditbalance")));

@@ -65,15 +65,45 @@ TEST_F(StatementPdfTest, TwoInstallmentsAndAPaymentReadAsTheBalanceDue) {
     if (pages.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
     ASSERT_EQ(pages.size(), 1);
     for (const char* s : {"TenantStatementofAccount", "Issuedon01/03/2025", "Tenant:", "Contract:", "C-2025-0001",
-                          "Date", "Description", "Due", "Paid", "Balance", "-500.00", "Balancedue:500.00SAR",
-                          "Signature:", "1/1"})
+                          "Date", "Description", "Due", "Paid", "Balance", "-500.00",
+                          "Balancedueasoftheissuedate:500.00SAR", "Remainingcontractvalue:500.00SAR", "Signature:", "1/1"})
         EXPECT_TRUE(pages[0].contains(QString::fromUtf8(s))) << s;
     EXPECT_TRUE(pages[0].contains(test::squeezed(QStringLiteral("قسط")))) << "descriptions stay Arabic";
     const QStringList arabicPages = test::pdfPageTexts(arabic);
     ASSERT_EQ(arabicPages.size(), 1);
     EXPECT_TRUE(arabicPages[0].contains(test::squeezed(QStringLiteral("كشف حساب مستأجر"))));
-    EXPECT_TRUE(arabicPages[0].contains(test::squeezed(QStringLiteral("الرصيد المستحق"))));
+    EXPECT_TRUE(arabicPages[0].contains(test::squeezed(QStringLiteral("الرصيد المستحق حتى تاريخ الإصدار"))));
+    EXPECT_TRUE(arabicPages[0].contains(test::squeezed(QStringLiteral("المتبقي من قيمة العقد"))));
     EXPECT_EQ(pageSize, QStringLiteral("595.28 x 841.89"));
+}
+
+// A year's contract partly under way: the box tells what is owed on the day of
+// issue apart from what the rest of the term will charge.
+TEST_F(StatementPdfTest, TheBalanceBoxSeparatesWhatIsDueTodayFromTheRestOfTheContract) {
+    std::vector<std::pair<QString, std::int64_t>> dues;
+    for (int i = 0; i < 12; ++i) dues.push_back({QDate(2025, 1, 1).addMonths(i).toString(Qt::ISODate), 402500});
+    const auto sc = test::writePaymentScenario(*fx.db, QStringLiteral("p"), QStringLiteral("C-2025-0001"), dues);
+    ASSERT_TRUE(awaitResult(repo.recordPayment(Money(605000), sc.contractId, QStringLiteral("cash"), QDate(2025, 2, 10),
+                                               std::nullopt))
+                    .isOk());
+    const auto entries = statementOf(sc);
+    // Issued on 1 March: three installments due (12,075.00) less 6,050.00 paid.
+    const StatementBalances balances = statementBalances(entries, QDate(2025, 3, 1));
+    EXPECT_EQ(balances.dueAsOf, Money(602500));
+    EXPECT_EQ(balances.remaining, Money(12 * 402500 - 605000));
+    EXPECT_EQ(statementBalances(entries, QDate(2024, 12, 31)).dueAsOf, Money(0));
+    EXPECT_EQ(statementBalances({}, QDate(2025, 3, 1)).remaining, Money(0));
+
+    for (const AppLocalizations* l10n : {static_cast<const AppLocalizations*>(&en), static_cast<const AppLocalizations*>(&ar)}) {
+        const QStringList pages = test::pdfPageTexts(write(entries, *l10n));
+        if (pages.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+        const QString last = pages.last();
+        EXPECT_TRUE(last.contains(QStringLiteral("6,025.00"))) << last.toStdString();
+        EXPECT_TRUE(last.contains(QStringLiteral("42,250.00"))) << last.toStdString();
+    }
+    const QString english = test::pdfPageTexts(write(entries, en)).last();
+    EXPECT_TRUE(english.contains(QStringLiteral("Balancedueasoftheissuedate:6,025.00SAR"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Remainingcontractvalue:42,250.00SAR"))) << english.toStdString();
 }
 
 TEST_F(StatementPdfTest, LongContractFlowsOverPagesWithCountedFooters) {

@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "core/domain/entity_id.h"
 #include "core/formatting/calendar_date.h"
+#include "features/contracts/data/tenancy_sql.h"
 #include "features/contracts/domain/calendar_edge.h"
 
 #include <QDate>
@@ -17,12 +18,12 @@ namespace dv {
 
 std::optional<ConflictFailure> overlapCheck(DbSession& s, const QString& nodeId, const QString& startIso,
                                             const QString& endIso) {
-    const SqlRows rows = s.select(QStringLiteral("SELECT c.contract_no FROM contract_units cu "
-                                                 "JOIN contracts c ON c.id = cu.contract_id "
-                                                 "WHERE cu.node_id = ?1 AND cu.deleted_at IS NULL "
-                                                 "AND c.deleted_at IS NULL AND c.status = 'active' "
-                                                 "AND c.start_date <= ?3 AND c.end_date >= ?2 LIMIT 1"),
-                                  {nodeId, startIso, endIso});
+    static const QString sql = QStringLiteral("SELECT c.contract_no FROM contract_units cu "
+                                              "JOIN contracts c ON c.id = cu.contract_id "
+                                              "WHERE cu.node_id = ?1 AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+                               holdsUnitsOverSql(QStringLiteral("c"), QStringLiteral("?2"), QStringLiteral("?3")) +
+                               QStringLiteral(" LIMIT 1");
+    const SqlRows rows = s.select(sql, {nodeId, startIso, endIso});
     if (rows.empty()) return std::nullopt;
     return ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), std::get<QString>(rows.at(0, 0))};
 }

@@ -18,8 +18,9 @@ class DbSession;
 
 // The steps activation and renewal share; both run inside the caller's transaction.
 
-// A conflict when an active, live contract holds the unit over any day of the
-// term (ISO bounds, both inclusive); none otherwise.
+// A conflict when a live contract holds the unit (tenancy_sql.h: an active one,
+// or a renewed one until its end) over any day of the term (ISO bounds, both
+// inclusive); none otherwise.
 std::optional<ConflictFailure> overlapCheck(DbSession& s, const QString& nodeId, const QString& startIso,
                                             const QString& endIso);
 

@@ -83,6 +83,10 @@ QFuture<Result<QString>> ContractsRepository::renew(const QString& id, QDate end
         if (!old) return NotFoundFailure{kContracts, id};
         if (old->status != QStringLiteral("active") && old->status != QStringLiteral("expired"))
             return ConflictFailure{QStringLiteral("contractNotRenewable"), std::nullopt};
+        // The old contract keeps its units to its own end, so the new term starts
+        // after it: an overlap would charge both schedules for the same days.
+        if (formatIsoDate(startDate) <= old->endDate)
+            return ValidationFailure::of(QStringLiteral("startDate"), QStringLiteral("startsBeforeCurrentEnd"));
         const QStringList nodeIds = textColumn(
             s.select(QStringLiteral("SELECT node_id FROM contract_units WHERE contract_id = ?1 AND deleted_at IS NULL "
                                     "ORDER BY rowid"),
@@ -104,7 +108,8 @@ QFuture<Result<QString>> ContractsRepository::renew(const QString& id, QDate end
                      ContractsCompanion{.updatedAt = Slot<std::int64_t>::of(now),
                                         .status = Slot<QString>::of(QStringLiteral("renewed"))},
                      QStringLiteral("id = ?1"), {id});
-            // The old contract is no longer active here, so only another contract can conflict.
+            // The old contract holds its units only up to its end, before the new
+            // term, so only another contract can conflict.
             for (const QString& nodeId : nodeIds)
                 if (auto conflict = overlapCheck(s, nodeId, startIso, endIso)) return *conflict;
             const QString newId = insertActiveContract(s, *t,

@@ -40,7 +40,9 @@ public:
     // Replaces an active or expired contract by a new active one over the new
     // term, with the old calendar, frequency, VAT, deposit, units and tenants
     // (the primary first); no rent keeps the old one. The new term is checked
-    // as activation checks it, before anything is read or written.
+    // as activation checks it, before anything is read or written, and must
+    // start after the old end ({"startDate": "startsBeforeCurrentEnd"}): the
+    // renewed contract keeps its units until then.
     QFuture<Result<QString>> renew(const QString& id, QDate endDate, std::optional<Money> rent, QDate startDate) const;
 
     // Ends an active contract on a day of its term: unpaid installments that

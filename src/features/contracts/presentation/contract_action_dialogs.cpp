@@ -1,5 +1,6 @@
 #include "features/contracts/presentation/contract_action_dialogs.h"
 
+#include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "features/contracts/application/contract_page_actions.h"
 #include "features/contracts/application/contract_term_defaults.h"
@@ -55,13 +56,23 @@ std::optional<Money> moneyOrNone(const QLineEdit* edit) { return parseMoney(edit
 
 RenewContractDialog::RenewContractDialog(ContractPageActions& actions, SnackBars& snacks, const Contract& contract, QWidget* parent)
     : DvFormDialog(bi(QStringLiteral("تجديد"), QStringLiteral("Renew")), parent), rent_(new QLineEdit) {
-    const RenewalTerm term = proposedRenewal(QDate::fromString(contract.startDate, Qt::ISODate), QDate::fromString(contract.endDate, Qt::ISODate));
+    const RenewalTerm term = proposedRenewal(QDate::fromString(contract.startDate, Qt::ISODate),
+                                             QDate::fromString(contract.endDate, Qt::ISODate), contract.calendarSystem);
     start_ = new DvDualDateField(bi(QStringLiteral("تاريخ البداية"), QStringLiteral("Start date")), term.start);
     end_ = new DvDualDateField(bi(QStringLiteral("تاريخ النهاية"), QStringLiteral("End date")), term.end);
     rent_->setText(formatMoneyPlain(Money(contract.rentAmountMinor)).remove(QLatin1Char(',')));
     addField(QStringLiteral("startDate"), QString(), start_);
     addField(QStringLiteral("endDate"), QString(), end_);
     addField(QStringLiteral("rentText"), bi(QStringLiteral("الإيجار الجديد (لكل فترة)"), QStringLiteral("New rent (per period)")), moneyBox(rent_));
+    // The current contract keeps its units to its end: the new term starts after it.
+    const QDate currentEnd = QDate::fromString(contract.endDate, Qt::ISODate);
+    setCheck(QStringLiteral("startDate"), [this, currentEnd]() -> std::optional<QString> {
+        if (start_->value() <= currentEnd) return QStringLiteral("startsBeforeCurrentEnd");
+        return std::nullopt;
+    });
+    const QString endText = shortDateCell(contract.endDate);
+    setErrorText(QStringLiteral("startsBeforeCurrentEnd"), QStringLiteral("يبدأ التجديد بعد نهاية العقد الحالي في ") + endText,
+                 QStringLiteral("The renewal starts after the current contract ends on ") + endText);
     confirmButton()->setText(confirmText());
     const QString id = contract.id;
     reportAndClose<QString>(*this, snacks,

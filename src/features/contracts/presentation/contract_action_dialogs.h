@@ -20,7 +20,8 @@ class SnackBars;
 
 // "Renew": the next term (from the day after the end, as long as the current
 // term) and the rent per period, prefilled without thousands separators. A rent
-// text that does not parse keeps the current rent.
+// text that does not parse keeps the current rent; a start on or before the
+// current end is refused under the start field, before any call.
 class RenewContractDialog final : public DvFormDialog {
     Q_OBJECT
 public:

@@ -25,12 +25,13 @@ namespace {
 
 using OptionsAnswer = std::function<void(const DocExportOptions&)>;
 
-// The options the user chose; the stored defaults where the run keeps no brand state.
+// The options the user chose; the stored defaults where the run keeps no brand
+// state. Either way the brand is loaded when `then` runs.
 void askOptions(QWidget* view, FeatureServices& services, OptionsAnswer then) {
     if (!services.registry().has<DocBrandState>()) {
-        const DocExportOptions defaults =
-            services.registry().has<DocumentBranding>() ? services.get<DocumentBranding>().exportDefaults() : DocExportOptions{};
-        then(defaults);
+        if (!services.registry().has<DocumentBranding>()) return then(DocExportOptions{});
+        DocumentBranding* branding = &services.get<DocumentBranding>();
+        branding->loaded().then(view, [branding, then = std::move(then)] { then(branding->exportDefaults()); });
         return;
     }
     SnackBars* snacks = &services.snackBars();

@@ -132,6 +132,12 @@ NewContractDialog::NewContractDialog(ContractsRepository& contracts, std::unique
             if (onActivated) onActivated();
         });
 
+    // The proposed end follows the calendar until the user picks an end of their own.
+    connect(end_, &DvDualDateField::changed, this, [this] { endEdited_ = true; });
+    connect(calendar_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!endEdited_) end_->setValue(defaultContractEnd(start_->value(), calendar_->currentData().toString()));
+    });
+
     connect(units_.get(), &LiveQueryBase::changed, this, &NewContractDialog::fillUnits);
     connect(tenants_.get(), &LiveQueryBase::changed, this, &NewContractDialog::fillTenants);
     fillUnits();

@@ -23,6 +23,8 @@ class DvDualDateField;
 
 // "New contract": one unit, one tenant, the term, rent, frequency, calendar
 // and VAT treatment; Save activates the contract with its whole schedule.
+// The proposed end is a year on in the chosen calendar, proposed again when
+// the calendar changes until the user picks an end.
 // A refused activation keeps the dialog open with what was typed and the
 // error line (the conflicting contract's number, or the failure's code).
 class NewContractDialog final : public DvFormDialog {
@@ -59,6 +61,7 @@ private:
     QLineEdit* rent_;
     QComboBox* frequency_;
     QButtonGroup* vat_;
+    bool endEdited_ = false;  // an end the user picked stays when the calendar changes
 };
 
 }  // namespace dv

@@ -4,6 +4,7 @@
 #include "core/db/mapped_rows.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/tenancy_sql.h"
 
 
 namespace dv {
@@ -98,8 +99,8 @@ std::vector<DashboardStatement> DashboardRepository::computeStatements(QDate tod
          {todayIso}},
         {QStringLiteral("SELECT count(*) FROM property_nodes WHERE deleted_at IS NULL AND is_rentable = 1"), {}},
         {QStringLiteral("SELECT count(DISTINCT cu.node_id) FROM contract_units cu JOIN contracts c ON c.id = cu.contract_id "
-                        "WHERE cu.deleted_at IS NULL AND c.deleted_at IS NULL AND c.status = 'active' "
-                        "AND c.start_date <= ?1 AND c.end_date >= ?1"),
+                        "WHERE cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+             holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1")),
          {todayIso}},
         // Each month summed over its own range of dates (one ranged read per
         // month, no sort of every row by month); a month without rows gives 0.
@@ -143,9 +144,9 @@ std::unique_ptr<LiveQuery<DashboardMapSummary>> DashboardRepository::watchMap() 
                     "(SELECT count(*) FROM property_nodes n WHERE n.property_id = p.id AND n.deleted_at IS NULL AND n.is_rentable = 1), "
                     "(SELECT count(DISTINCT cu.node_id) FROM contract_units cu JOIN contracts c ON c.id = cu.contract_id "
                     " JOIN property_nodes n ON n.id = cu.node_id WHERE n.property_id = p.id AND n.deleted_at IS NULL "
-                    " AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND c.status = 'active' "
-                    " AND c.start_date <= ?1 AND c.end_date >= ?1) "
-                    "FROM properties p WHERE p.deleted_at IS NULL AND p.status = 'active' ORDER BY p.rowid"),
+                    " AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+                    holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1")) +
+                QStringLiteral(") FROM properties p WHERE p.deleted_at IS NULL AND p.status = 'active' ORDER BY p.rowid"),
                 {today});
             DashboardMapSummary out;
             for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -6,6 +6,7 @@
 #include "core/db/tables/app_database_tables.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/tenancy_sql.h"
 
 #include <unordered_map>
 
@@ -16,7 +17,7 @@ namespace {
 // one owner bind the owner's id and use only uncorrelated sub-selects, which
 // the engine runs once; the list gathers each figure per owner in one pass.
 
-const QString kActiveToday = QStringLiteral("c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1");
+const QString kActiveToday = holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1"));
 
 // Live nodes that no live node hangs under: the units. Each node looks for a
 // child in the index of live children, rather than every node being listed.

@@ -81,7 +81,18 @@ QList<QStringList> receiptTableRows(const ReceiptData& data, const AppLocalizati
     } else {
         rows.append(row(data.lines[0]));
         rows.append(row(data.lines[1]));
-        rows.append({l10n.pdfMoreInstallments(n - 2), QString(), QString()});
+        // The count row carries the sums of the lines it stands for, so the
+        // printed amounts add up to what was allocated.
+        Money allocated(0);
+        Money remaining(0);
+        bool allRemaining = true;
+        for (auto it = data.lines.begin() + 2; it != data.lines.end(); ++it) {
+            allocated += it->allocated;
+            if (it->remaining) remaining += *it->remaining;
+            else allRemaining = false;
+        }
+        rows.append({l10n.pdfMoreInstallments(n - 2), formatMoneyPlain(allocated),
+                     allRemaining ? formatMoneyPlain(remaining) : QStringLiteral("—")});
     }
     return rows;
 }

@@ -13,7 +13,8 @@ namespace dv {
 class AppLocalizations;
 
 // The rows of a receipt's allocation table: every line when there are at most
-// three, else the first two and a row counting the others.
+// three, else the first two and a row counting the others with their summed
+// allocations and remainders ("—" when a line has no remainder: a reprint).
 QList<QStringList> receiptTableRows(const ReceiptData& data, const AppLocalizations& l10n);
 
 // One fixed A5 landscape page (595.28 × 419.53 pt) in the language's direction:

@@ -30,6 +30,7 @@ constexpr double kContentWidth = kPageWidth - 2 * kMarginSide;  // 531.28
 constexpr double kBoxGap = 10;
 constexpr double kBalanceGap = 14;
 constexpr double kSignatureGap = 18;
+constexpr double kBalanceLineGap = 4;
 
 // A tinted box of a label and a value, both on one line.
 struct InfoBox {
@@ -56,6 +57,13 @@ void paintInfoBox(QPainter& painter, const PdfContext& ctx, const InfoBox& box, 
     box.value.paint(painter, QPointF(valueX, at.y() + (height - box.value.height()) / 2), valueWidth, start);
 }
 
+// One labelled amount of the balance box.
+struct BalanceLine {
+    PdfTextBlock label;
+    PdfTextBlock value;
+    double height() const { return std::max(label.height(), value.height()); }
+};
+
 struct Placed {
     enum Kind { TableHead, Row, Balance, Signature } kind;
     int row = 0;
@@ -63,6 +71,18 @@ struct Placed {
 };
 
 }  // namespace
+
+StatementBalances statementBalances(const std::vector<StatementEntry>& entries, QDate asOf) {
+    StatementBalances out;
+    if (entries.empty()) return out;
+    out.remaining = entries.back().balance;
+    // The lines come in date order, so the balance after the last one dated by
+    // the day is what has fallen due and been paid by then.
+    const QString day = asOf.toString(Qt::ISODate);
+    for (const StatementEntry& e : entries)
+        if (e.date <= day) out.dueAsOf = e.balance;
+    return out;
+}
 
 QList<QStringList> statementTableRows(const std::vector<StatementEntry>& entries) {
     const auto amountOrDash = [](Money m) { return m == Money(0) ? QStringLiteral("—") : formatMoneyPlain(m); };
@@ -99,13 +119,21 @@ RenderedPdf renderStatementPdf(const DocBrand& brand, const QString& contractNo,
                             {t("التاريخ", "Date"), t("البيان", "Description"), t("مستحق", "Due"), t("مسدد", "Paid"),
                              t("الرصيد", "Balance")},
                             statementTableRows(entries), kContentWidth, tableOptions);
-    const PdfTextBlock balanceLabel =
-        ctx.text(bidiSafe(t("الرصيد المستحق", "Balance due")) + QStringLiteral(": "), {11, false, ctx.palette.muted},
-                 ctx.direction);
-    const PdfTextBlock balanceValue = contentText(
-        ctx, docMoney(l10n, entries.empty() ? Money(0) : entries.back().balance), {14, true, ctx.palette.accent});
-    const QSizeF balanceBox(balanceLabel.width() + balanceValue.width() + 32,
-                            std::max(balanceLabel.height(), balanceValue.height()) + 20);
+    // What is owed on the day of issue first, then what the rest of the term still charges.
+    const StatementBalances balances = statementBalances(entries, issuedOn);
+    const auto balanceLine = [&](const QString& label, Money amount, const TextStyle& valueStyle) {
+        return BalanceLine{ctx.text(bidiSafe(label) + QStringLiteral(": "), {11, false, ctx.palette.muted}, ctx.direction),
+                           contentText(ctx, docMoney(l10n, amount), valueStyle)};
+    };
+    const BalanceLine balanceLines[] = {
+        balanceLine(t("الرصيد المستحق حتى تاريخ الإصدار", "Balance due as of the issue date"), balances.dueAsOf,
+                    {14, true, ctx.palette.accent}),
+        balanceLine(t("المتبقي من قيمة العقد", "Remaining contract value"), balances.remaining, {11, true, ctx.palette.ink})};
+    QSizeF balanceBox(0, 20 + kBalanceLineGap);
+    for (const BalanceLine& line : balanceLines) {
+        balanceBox.setWidth(std::max(balanceBox.width(), line.label.width() + line.value.width() + 32));
+        balanceBox.setHeight(balanceBox.height() + line.height());
+    }
     const SignatureBlock signature(ctx, brand, options, t("التوقيع", "Signature"), kContentWidth);
 
     // First pass: where everything goes, so that every footer can give the page count.
@@ -162,12 +190,16 @@ RenderedPdf renderStatementPdf(const DocBrand& brand, const QString& contractNo,
                                  balanceBox);
                 fillRoundedRect(painter, ctx, box, 6, ctx.palette.accentTint);
                 const int start = ctx.rightToLeft() ? 1 : -1;
-                const double labelX = edgeX(ctx, box.x() + 16, box.width() - 32, balanceLabel.width(), true);
-                const double valueX = edgeX(ctx, box.x() + 16, box.width() - 32, balanceValue.width(), false);
-                balanceLabel.paint(painter, QPointF(labelX, box.y() + (box.height() - balanceLabel.height()) / 2),
-                                   balanceLabel.width(), start);
-                balanceValue.paint(painter, QPointF(valueX, box.y() + (box.height() - balanceValue.height()) / 2),
-                                   balanceValue.width(), start);
+                double lineY = box.y() + 10;
+                for (const BalanceLine& line : balanceLines) {
+                    const double labelX = edgeX(ctx, box.x() + 16, box.width() - 32, line.label.width(), true);
+                    const double valueX = edgeX(ctx, box.x() + 16, box.width() - 32, line.value.width(), false);
+                    line.label.paint(painter, QPointF(labelX, lineY + (line.height() - line.label.height()) / 2),
+                                     line.label.width(), start);
+                    line.value.paint(painter, QPointF(valueX, lineY + (line.height() - line.value.height()) / 2),
+                                     line.value.width(), start);
+                    lineY += line.height() + kBalanceLineGap;
+                }
                 break;
             }
             case Placed::Signature:

@@ -54,22 +54,30 @@ QString ReceiptActions::tenantTemplateFor(Money remaining) {
 
 bool ReceiptActions::pageShown() const { return page_ && page_->isVisible(); }
 
-DocExportOptions ReceiptActions::storedOptions() const {
-    if (services_.registry().has<DocumentBranding>()) return services_.get<DocumentBranding>().exportDefaults();
-    return {};
-}
-
-ReceiptActions::Written ReceiptActions::writeReceipt(const ReceiptData& receipt, const DocExportOptions& options) const {
-    const DocBrand brand = services_.registry().has<DocumentBranding>() ? services_.get<DocumentBranding>().brand() : DocBrand{};
-    Written out;
-    try {
-        out.path = generateReceiptPdf(ExportTarget{services_.folders(), services_.clock()}, receipt, brand,
-                                      CurrentLanguage::catalogue(), options);
-    } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
-        if (out.error.isEmpty()) out.error = QStringLiteral("DVR-9001");
-    }
-    return out;
+void ReceiptActions::writeReceipt(const ReceiptData& receipt, std::optional<DocExportOptions> options,
+                                  std::function<void(const Written&)> done) const {
+    FeatureServices* services = &services_;
+    auto write = [services, receipt, options, done = std::move(done)] {
+        DocBrand brand;
+        DocExportOptions chosen = options.value_or(DocExportOptions{});
+        if (services->registry().has<DocumentBranding>()) {
+            const DocumentBranding& branding = services->get<DocumentBranding>();
+            brand = branding.brand();
+            if (!options) chosen = branding.exportDefaults();
+        }
+        Written out;
+        try {
+            out.path = generateReceiptPdf(ExportTarget{services->folders(), services->clock()}, receipt, brand,
+                                          CurrentLanguage::catalogue(), chosen);
+        } catch (const std::exception& e) {
+            out.error = QString::fromUtf8(e.what());
+            if (out.error.isEmpty()) out.error = QStringLiteral("DVR-9001");
+        }
+        done(out);
+    };
+    if (!services_.registry().has<DocumentBranding>()) return write();
+    // Until its first load the brand is the default one, without the office's name.
+    services_.get<DocumentBranding>().loaded().then(runContext(), std::move(write));
 }
 
 RecordPaymentDialog* ReceiptActions::showRecordDialog(const RecordPaymentTarget& target) {
@@ -86,7 +94,14 @@ RecordPaymentDialog* ReceiptActions::showRecordDialog(const RecordPaymentTarget&
 }
 
 void ReceiptActions::afterSave(const RecordPaymentTarget& target, const ReceiptData& receipt) {
-    const Written written = writeReceipt(receipt, storedOptions());
+    FeatureServices* services = &services_;
+    QPointer<QWidget> page = page_;
+    writeReceipt(receipt, std::nullopt, [services, page, target, receipt](const Written& written) {
+        ReceiptActions(*services, page).announce(target, receipt, written);
+    });
+}
+
+void ReceiptActions::announce(const RecordPaymentTarget& target, const ReceiptData& receipt, const Written& written) {
     FeatureServices* services = &services_;
     QPointer<QWidget> page = page_;
     auto finish = [services, page, target, receipt, written](std::optional<QString> ownerId) {
@@ -167,15 +182,16 @@ void ReceiptActions::notifyOwnerViaWhatsApp(const QString& contractId, const QSt
 void ReceiptActions::openReceipt(const QString& paymentId) {
     FeatureServices* services = &services_;
     QPointer<QWidget> page = page_;
-    auto write = [services, page, paymentId](const DocExportOptions& options) {
+    auto write = [services, page, paymentId](std::optional<DocExportOptions> options) {
         services->get<PaymentsRepository>().receiptDataFor(paymentId).then(runContext(), [services, page, options](const Result<ReceiptData>& r) {
             if (r.isErr()) return services->snackBars().show(r.failure().code());
-            const Written written = ReceiptActions(*services, page).writeReceipt(r.value(), options);
-            if (!written.error.isEmpty()) return services->snackBars().show(written.error);
-            services->opener().openWithSystemApp(written.path);
+            ReceiptActions(*services, page).writeReceipt(r.value(), options, [services](const Written& written) {
+                if (!written.error.isEmpty()) return services->snackBars().show(written.error);
+                services->opener().openWithSystemApp(written.path);
+            });
         });
     };
-    if (!services_.registry().has<DocBrandState>() || !page_) return write(storedOptions());
+    if (!services_.registry().has<DocBrandState>() || !page_) return write(std::nullopt);
     askDocExportOptions(page_, services_.get<DocBrandState>(), [services, write](Result<std::optional<DocExportOptions>> r) {
         if (r.isErr()) return services->snackBars().show(r.failure().code());
         if (r.value()) write(*r.value());  // none: the user cancelled
@@ -191,11 +207,13 @@ void ReceiptActions::sendReceiptRow(const ReceiptRowData& row) {
         const ReceiptData receipt = r.value();
         payments.remainingAfter(row.id).then(runContext(), [services, page, row, receipt](const Result<Money>& remaining) {
             if (remaining.isErr()) return services->snackBars().show(remaining.failure().code());
-            ReceiptActions self(*services, page);
-            if (!self.pageShown()) return;
-            const Written written = self.writeReceipt(receipt, self.storedOptions());
-            if (!written.error.isEmpty()) return services->snackBars().show(written.error);
-            self.sendReceiptViaWhatsApp(row.contractId, written.path, receipt, row.tenantId, std::nullopt, remaining.value());
+            ReceiptActions(*services, page).writeReceipt(receipt, std::nullopt, [services, page, row, receipt,
+                                                                                 left = remaining.value()](const Written& written) {
+                ReceiptActions self(*services, page);
+                if (!self.pageShown()) return;
+                if (!written.error.isEmpty()) return services->snackBars().show(written.error);
+                self.sendReceiptViaWhatsApp(row.contractId, written.path, receipt, row.tenantId, std::nullopt, left);
+            });
         });
     });
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -62,8 +63,12 @@ private:
         QString path;   // empty when writing failed
         QString error;  // the failure's text
     };
-    Written writeReceipt(const ReceiptData& receipt, const DocExportOptions& options) const;
-    DocExportOptions storedOptions() const;
+    // Writes the receipt once the office's brand is loaded, with the given
+    // options or, with none, the stored ones, and hands over the outcome.
+    void writeReceipt(const ReceiptData& receipt, std::optional<DocExportOptions> options,
+                      std::function<void(const Written&)> done) const;
+    // The snack bar with the receipt's actions and the desktop notice of a stored payment.
+    void announce(const RecordPaymentTarget& target, const ReceiptData& receipt, const Written& written);
     bool pageShown() const;
 
     FeatureServices& services_;

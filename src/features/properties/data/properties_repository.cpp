@@ -3,7 +3,9 @@
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/domain/entity_id.h"
+#include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/tenancy_sql.h"
 #include "features/properties/data/property_write_rules.h"
 
 namespace dv {
@@ -133,14 +135,14 @@ QFuture<VoidResult> PropertiesRepository::editProperty(const PropertyEdit& e) co
 QFuture<VoidResult> PropertiesRepository::archiveProperty(const QString& propertyId) const {
     const AppDatabaseTables* t = &db_.tables();
     return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
-        // Any live link to a live active contract blocks, whatever its dates.
+        // Any live link to a live contract that holds its units now or later blocks.
         const SqlRows blocking = s.select(
             QStringLiteral("SELECT c.contract_no FROM contract_units cu "
                            "JOIN contracts c ON c.id = cu.contract_id "
                            "JOIN property_nodes n ON n.id = cu.node_id "
-                           "WHERE n.property_id = ?1 AND cu.deleted_at IS NULL AND c.deleted_at IS NULL "
-                           "AND c.status = 'active' LIMIT 1"),
-            {propertyId});
+                           "WHERE n.property_id = ?1 AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+                holdsUnitsFromSql(QStringLiteral("c"), QStringLiteral("?2")) + QStringLiteral(" LIMIT 1"),
+            {propertyId, formatIsoDate(s.clock().today())});
         if (!blocking.empty())
             return ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), std::get<QString>(blocking.at(0, 0))};
         return writeStatus(s, t->properties(), propertyId, QStringLiteral("archived"), QStringLiteral("property_archived"));

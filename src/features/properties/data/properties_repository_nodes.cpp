@@ -4,7 +4,9 @@
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/domain/entity_id.h"
+#include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/tenancy_sql.h"
 #include "features/properties/data/property_write_rules.h"
 
 #include <QJsonArray>
@@ -114,9 +116,9 @@ QFuture<VoidResult> PropertiesRepository::archiveNode(const QString& nodeId) con
         const QString ids = jsonArrayOf(subtree);
         const SqlRows blocking = s.select(
             QStringLiteral("SELECT c.contract_no FROM contract_units cu JOIN contracts c ON c.id = cu.contract_id "
-                           "WHERE cu.node_id IN (SELECT value FROM json_each(?1)) AND cu.deleted_at IS NULL "
-                           "AND c.status = 'active' LIMIT 1"),
-            {ids});
+                           "WHERE cu.node_id IN (SELECT value FROM json_each(?1)) AND cu.deleted_at IS NULL AND ") +
+                holdsUnitsFromSql(QStringLiteral("c"), QStringLiteral("?2")) + QStringLiteral(" LIMIT 1"),
+            {ids, formatIsoDate(s.clock().today())});
         if (!blocking.empty())
             return ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), std::get<QString>(blocking.at(0, 0))};
         const std::int64_t now = s.clock().nowMs();

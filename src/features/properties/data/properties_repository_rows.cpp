@@ -7,6 +7,7 @@
 #include "core/db/tables/app_database_tables.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/tenancy_sql.h"
 
 namespace dv {
 
@@ -24,8 +25,7 @@ const QString& PropertiesRepository::listRowsSql() {
         "WHERE deleted_at IS NULL AND is_rentable = 1 GROUP BY property_id) u ON u.property_id = p.id "
         "LEFT JOIN (SELECT n.property_id, COUNT(DISTINCT cu.node_id) AS occupied FROM contract_units cu "
         "JOIN contracts c ON c.id = cu.contract_id JOIN property_nodes n ON n.id = cu.node_id "
-        "WHERE cu.deleted_at IS NULL AND c.deleted_at IS NULL AND c.status = 'active' "
-        "AND c.start_date <= ?1 AND c.end_date >= ?1 AND n.deleted_at IS NULL "
+        "WHERE cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") + holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1")) + QStringLiteral(" AND n.deleted_at IS NULL "
         "GROUP BY n.property_id) occ ON occ.property_id = p.id "
         "WHERE p.deleted_at IS NULL");
     return sql;
@@ -39,8 +39,8 @@ PropertiesLive<QSet<QString>> PropertiesRepository::watchOccupiedNodeIds(const Q
             const SqlRows rows = s.select(
                 QStringLiteral("SELECT DISTINCT cu.node_id FROM contract_units cu "
                                "JOIN contracts c ON c.id = cu.contract_id JOIN property_nodes n ON n.id = cu.node_id "
-                               "WHERE n.property_id = ?1 AND cu.deleted_at IS NULL AND c.deleted_at IS NULL "
-                               "AND c.status = 'active' AND c.start_date <= ?2 AND c.end_date >= ?2"),
+                               "WHERE n.property_id = ?1 AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+                    holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?2")),
                 {propertyId, today});
             QSet<QString> ids;
             ids.reserve(static_cast<qsizetype>(rows.size()));

@@ -1,4 +1,5 @@
 #include "features/reports/data/report_queries.h"
+#include "features/contracts/data/tenancy_sql.h"
 
 namespace dv::report_queries {
 namespace {
@@ -141,7 +142,7 @@ QString main(ReportKind kind) {
         return QStringLiteral(
             "SELECT pr.name, n.name, coalesce(n.code, ''), CASE WHEN EXISTS (SELECT 1 FROM contract_units cu "
             "JOIN contracts c ON c.id = cu.contract_id WHERE cu.node_id = n.id AND cu.deleted_at IS NULL "
-            "AND c.deleted_at IS NULL AND c.status = 'active' AND c.start_date <= ?2 AND c.end_date >= ?2) "
+            "AND c.deleted_at IS NULL AND ") + holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?2")) + QStringLiteral(") "
             "THEN 'occupied' ELSE 'vacant' END "
             "FROM property_nodes n JOIN properties pr ON pr.id = n.property_id "
             "WHERE n.deleted_at IS NULL AND n.is_rentable = 1 AND pr.deleted_at IS NULL AND pr.status <> 'archived' "

@@ -6,6 +6,25 @@
 #include <QPointer>
 
 namespace dv {
+namespace {
+
+template <typename T>
+QFuture<T> waitIn(std::vector<std::shared_ptr<QPromise<T>>>& waiters) {
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    waiters.push_back(promise);
+    return promise->future();
+}
+
+template <typename T>
+void answer(std::vector<std::shared_ptr<QPromise<T>>>& waiters, const T& value) {
+    for (const auto& promise : std::exchange(waiters, {})) {
+        promise->addResult(value);
+        promise->finish();
+    }
+}
+
+}  // namespace
 
 DocBrandState::DocBrandState(AppDatabase& db, const OrganizationRepository& organizations,
                              const AttachmentsRepository& attachments, QObject* parent)
@@ -32,34 +51,56 @@ void DocBrandState::follow() {
     markStale();
 }
 
-void DocBrandState::markStale() {
-    brandFuture_.reset();
-    defaultsFuture_.reset();
-    rebuild();
-}
+void DocBrandState::markStale() { rebuild(); }
 
 void DocBrandState::rebuild() {
     QPointer<DocBrandState> self(this);
     const int generation = ++generation_;
-    // A slower, older build never overwrites a newer one.
-    brandFuture().then(this, [self, generation](const Result<DocBrand>& r) {
-        if (!self || !r.isOk() || generation != self->generation_) return;
-        self->brand_ = r.value();
-        emit self->brandChanged();
+    brandResult_.reset();
+    defaultsResult_.reset();
+    // A slower, older build never overwrites a newer one; its readers wait for the newer.
+    repository_->loadBrand().then(this, [self, generation](const Result<DocBrand>& r) {
+        if (!self || generation != self->generation_) return;
+        if (r.isOk()) self->brand_ = r.value();
+        self->brandResult_ = r;
+        answer(self->brandWaiters_, r);
+        self->answerLoadedIfDone();
+        if (r.isOk()) emit self->brandChanged();
     });
-    exportDefaultsFuture().then(this, [self, generation](const Result<DocExportOptions>& r) {
-        if (self && r.isOk() && generation == self->generation_) self->defaults_ = r.value();
+    repository_->loadExportDefaults().then(this, [self, generation](const Result<DocExportOptions>& r) {
+        if (!self || generation != self->generation_) return;
+        if (r.isOk()) self->defaults_ = r.value();
+        self->defaultsResult_ = r;
+        answer(self->defaultsWaiters_, r);
+        self->answerLoadedIfDone();
     });
+}
+
+void DocBrandState::startIfIdle() {
+    if (generation_ == 0) rebuild();
+}
+
+void DocBrandState::answerLoadedIfDone() {
+    if (!brandResult_ || !defaultsResult_) return;
+    for (const auto& promise : std::exchange(loadedWaiters_, {})) promise->finish();
 }
 
 QFuture<Result<DocBrand>> DocBrandState::brandFuture() {
-    if (!brandFuture_) brandFuture_ = repository_->loadBrand();
-    return *brandFuture_;
+    startIfIdle();
+    if (brandResult_) return QtFuture::makeReadyFuture(*brandResult_);
+    return waitIn(brandWaiters_);
 }
 
 QFuture<Result<DocExportOptions>> DocBrandState::exportDefaultsFuture() {
-    if (!defaultsFuture_) defaultsFuture_ = repository_->loadExportDefaults();
-    return *defaultsFuture_;
+    startIfIdle();
+    if (defaultsResult_) return QtFuture::makeReadyFuture(*defaultsResult_);
+    return waitIn(defaultsWaiters_);
+}
+
+QFuture<void> DocBrandState::loaded() {
+    startIfIdle();
+    if (brandResult_ && defaultsResult_) return QtFuture::makeReadyFuture();
+    return waitIn(loadedWaiters_);
 }
 
 }  // namespace dv

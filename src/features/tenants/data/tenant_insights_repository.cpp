@@ -7,6 +7,7 @@
 #include "core/formatting/digits.h"
 #include "core/formatting/unit_labels.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/tenancy_sql.h"
 
 namespace dv {
 namespace {
@@ -33,8 +34,7 @@ const QString kDueByContract = QStringLiteral(
     "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
     "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY +contract_id");
 
-const QString kActiveToday = QStringLiteral(
-    "c.deleted_at IS NULL AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1");
+const QString kActiveToday = QStringLiteral("c.deleted_at IS NULL AND ") + holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1"));
 
 // The "property — unit" names of each contract active today, its units in
 // the order they were linked, with the first unit's link.
@@ -196,8 +196,7 @@ const QString kSummarySql = QStringLiteral("WITH owed AS (") + kDueByContract + 
     "JOIN tenants t ON t.id = ct.tenant_id AND t.deleted_at IS NULL AND t.archived_at IS NULL GROUP BY ct.tenant_id) "
     "SELECT (SELECT count(*) FROM tenants WHERE deleted_at IS NULL AND archived_at IS NULL) AS total, "
     "(SELECT count(DISTINCT ct.tenant_id) FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id "
-    "WHERE ct.deleted_at IS NULL AND c.deleted_at IS NULL AND c.status = 'active' "
-    "AND c.start_date <= ?1 AND c.end_date >= ?1) AS with_active, "
+    "WHERE ct.deleted_at IS NULL AND ") + kActiveToday + QStringLiteral(") AS with_active, "
     "(SELECT count(*) FROM dues WHERE due > 0) AS overdue_tenants, "
     "(SELECT coalesce(sum(due), 0) FROM dues WHERE due > 0) AS overdue_minor");
 
@@ -206,8 +205,7 @@ const QString kLinkedContractIds =
     QStringLiteral("SELECT DISTINCT contract_id FROM contract_tenants WHERE tenant_id = ?2 AND deleted_at IS NULL");
 const QString kCurrentContractIds = QStringLiteral(
     "SELECT c.id FROM contracts c JOIN contract_tenants ct ON ct.contract_id = c.id "
-    "WHERE ct.tenant_id = ?2 AND ct.deleted_at IS NULL AND c.deleted_at IS NULL "
-    "AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1");
+    "WHERE ct.tenant_id = ?2 AND ct.deleted_at IS NULL AND ") + kActiveToday;
 
 const QString kFinancialsSql =
     QStringLiteral("SELECT (SELECT coalesce(sum(amount_minor), 0) FROM payments WHERE tenant_id = ?2 "

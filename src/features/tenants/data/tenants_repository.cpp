@@ -3,8 +3,10 @@
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/domain/entity_id.h"
+#include "core/formatting/calendar_date.h"
 #include "core/formatting/phone_number.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/tenancy_sql.h"
 
 namespace dv {
 namespace {
@@ -100,11 +102,12 @@ QFuture<VoidResult> TenantsRepository::updateTenant(const TenantEdit& edit) cons
 QFuture<VoidResult> TenantsRepository::archiveTenant(const QString& id) const {
     const AppDatabaseTables* t = &db_.tables();
     return db_.transaction<Unit>([t, id](DbSession& s) -> VoidResult {
-        // A contract that has not begun or has run out still holds the tenant.
+        // A contract that has not begun or has run out still holds the tenant, and
+        // so does a renewed one until its end.
         const SqlRows active = s.select(QStringLiteral(
             "SELECT c.contract_no FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id "
-            "WHERE ct.tenant_id = ?1 AND ct.deleted_at IS NULL AND c.deleted_at IS NULL AND c.status = 'active' "
-            "LIMIT 1"), {id});
+            "WHERE ct.tenant_id = ?1 AND ct.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+                holdsUnitsFromSql(QStringLiteral("c"), QStringLiteral("?2")) + QStringLiteral(" LIMIT 1"), {id, formatIsoDate(s.clock().today())});
         if (!active.empty())
             return ConflictFailure{QStringLiteral("tenantHasActiveContract"), std::get<QString>(active.at(0, 0))};
         const std::int64_t now = s.clock().nowMs();

@@ -2,6 +2,7 @@
 
 #include "../branding_test_support.h"
 #include "features/settings_branding/data/organization_repository.h"
+#include "features/settings_branding/data/settings_keys.h"
 #include "features/settings_branding/settings_branding_feature.h"
 #include "support/fixtures/feature_fixture.h"
 
@@ -12,15 +13,25 @@ namespace {
 
 using test::awaitResult;
 
+// The settings feature with the run's brand state over attachments of its own.
+struct BrandStateFixture {
+    BrandStateFixture() {
+        fx.add(registerSettingsBrandingFeature);
+        provideDocBranding(fx.registry(), [this](FeatureServices&) -> AttachmentsRepository& { return attachments; });
+    }
+    test::FeatureFixture fx;
+    std::shared_ptr<const AttachmentStore> store =
+        std::make_shared<const AttachmentStore>(test::freshDir(QStringLiteral("root")), test::attachmentKey());
+    AttachmentViewFolder view{test::freshDir(QStringLiteral("tmp"))};
+    AttachmentsRepository attachments{fx.database(), store, view};
+};
+
 // The payment documents' DocumentBranding follows the stored brand: the store's
 // writes, the organisation row and its images rebuild it.
 TEST(DocBrandStateTest, DocumentBrandingFollowsTheStoreOrganisationAndImages) {
-    test::FeatureFixture fx;
-    fx.add(registerSettingsBrandingFeature);
-    auto store = std::make_shared<const AttachmentStore>(test::freshDir(QStringLiteral("root")), test::attachmentKey());
-    AttachmentViewFolder view{test::freshDir(QStringLiteral("tmp"))};
-    AttachmentsRepository attachments{fx.database(), store, view};
-    provideDocBranding(fx.registry(), [&](FeatureServices&) -> AttachmentsRepository& { return attachments; });
+    BrandStateFixture f;
+    test::FeatureFixture& fx = f.fx;
+    AttachmentsRepository& attachments = f.attachments;
 
     DocumentBranding& branding = fx.get<DocumentBranding>();
     DocBrandState& state = fx.get<DocBrandState>();
@@ -46,6 +57,37 @@ TEST(DocBrandStateTest, DocumentBrandingFollowsTheStoreOrganisationAndImages) {
                                                     DocBrandRepository::kSignature))
                     .isOk());
     EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().signature == sig; }, 10000));
+}
+
+// Readers that ask before the first load has finished each get the loaded
+// brand; none of them takes the others' answer (or the state's own) away.
+TEST(DocBrandStateTest, EveryEarlyReaderAwaitsTheLoadedBrand) {
+    BrandStateFixture f;
+    test::FeatureFixture& fx = f.fx;
+    ASSERT_TRUE(awaitResult(fx.get<OrganizationRepository>().createOrg(QStringLiteral("hijri"), QStringLiteral("ar"),
+                                                                       QStringLiteral("مكتب الدار"), std::nullopt, 1500))
+                    .isOk());
+    ASSERT_TRUE(awaitResult(fx.get<OrganizationRepository>().setSetting(settings_keys::kPdfShowStamp, QStringLiteral("0"))).isOk());
+
+    DocumentBranding& branding = fx.get<DocumentBranding>();
+    DocBrandState& state = fx.get<DocBrandState>();
+    EXPECT_FALSE(branding.brand().nameAr.has_value()) << "nothing loaded yet";
+    auto first = state.brandFuture();
+    auto second = state.brandFuture();
+    auto defaults = state.exportDefaultsFuture();
+    std::optional<DocBrand> seenAfterLoad;
+    std::optional<DocExportOptions> defaultsAfterLoad;
+    auto loaded = branding.loaded().then(&state, [&] {
+        seenAfterLoad = branding.brand();
+        defaultsAfterLoad = branding.exportDefaults();
+    });
+    EXPECT_EQ(awaitResult(first).value().nameAr, QStringLiteral("مكتب الدار"));
+    EXPECT_EQ(awaitResult(second).value().nameAr, QStringLiteral("مكتب الدار"));
+    EXPECT_FALSE(awaitResult(defaults).value().includeStamp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.isFinished(); }, 10000));
+    ASSERT_TRUE(seenAfterLoad.has_value());
+    EXPECT_EQ(seenAfterLoad->nameAr, QStringLiteral("مكتب الدار"));
+    EXPECT_FALSE(defaultsAfterLoad->includeStamp);
 }
 
 }  // namespace
