@@ -227,6 +227,37 @@ TEST_F(ContractsScreensTest, NewContractProposesAYearLessADay) {
     }
 }
 
+// The proposed end follows the calendar (a Hijri year is twelve Umm al-Qura
+// months) until the user picks an end of their own.
+TEST_F(ContractsScreensTest, NewContractEndFollowsTheCalendarUntilTheUserPicksOne) {
+    setToday({2026, 12, 15});  // 6 Rajab 1448
+    ContractsScreen* s = list();
+    QPointer<NewContractDialog> d = dialogWithChoices(s);
+    EXPECT_EQ(d->endField()->value(), QDate(2027, 12, 14));
+    d->calendarField()->setCurrentIndex(d->calendarField()->findData(QStringLiteral("hijri")));
+    EXPECT_EQ(d->endField()->value(), QDate(2027, 12, 3));  // 5 Rajab 1449
+    d->calendarField()->setCurrentIndex(d->calendarField()->findData(QStringLiteral("gregorian")));
+    EXPECT_EQ(d->endField()->value(), QDate(2027, 12, 14));
+
+    // Saved with the Hijri default: twelve installments of the full rent.
+    d->calendarField()->setCurrentIndex(d->calendarField()->findData(QStringLiteral("hijri")));
+    ASSERT_TRUE(d->chooseUnit(premises.nodeIds[0]));
+    ASSERT_TRUE(d->chooseTenant(premises.tenantIds[0]));
+    d->rentField()->setText(QStringLiteral("4025"));
+    d->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM installments WHERE base_amount_minor = 402500")), 12);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM installments")), 12);
+
+    // An end the user picked stays.
+    d = s->openNewContract();
+    d->endField()->setValue(QDate(2027, 6, 30));
+    emit d->endField()->changed(QDate(2027, 6, 30));
+    d->calendarField()->setCurrentIndex(d->calendarField()->findData(QStringLiteral("hijri")));
+    EXPECT_EQ(d->endField()->value(), QDate(2027, 6, 30));
+    d->reject();
+}
+
 TEST_F(ContractsScreensTest, NewContractChecksItsFieldsThenReportsRefusalsAndKeepsWhatWasTyped) {
     setToday({2025, 2, 1});
     activate({2025, 1, 1}, {2025, 12, 31}, 150000, 0);  // C-2025-0001 holds the first unit
@@ -356,6 +387,22 @@ TEST_F(ContractsScreensTest, RenewProposesTheNextTermAndPlainRentThenRenews) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT rent_amount_minor FROM contracts WHERE renewed_from_id IS NOT NULL")), 160000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !p->renewButton()->isVisibleTo(p); }, 5000)) << "the page stays on the renewed contract";
     EXPECT_EQ(p->statusPill()->label(), QStringLiteral("Renewed"));
+}
+
+// The current contract keeps its units to its end: a renewal that would start
+// on or before it is refused under the start field, and nothing is called.
+TEST_F(ContractsScreensTest, RenewRefusesAStartBeforeTheCurrentEnd) {
+    setToday({2025, 12, 20});
+    const QString id = activate({2025, 1, 1}, {2025, 12, 31}, 150000);
+    ContractDetailScreen* p = page(id);
+    QPointer<RenewContractDialog> d = p->openRenew();
+    d->startField()->setValue(QDate(2025, 12, 31));
+    d->confirmButton()->click();
+    EXPECT_EQ(d->fieldError(QStringLiteral("startDate"))->text(),
+              QStringLiteral("The renewal starts after the current contract ends on 31/12/2025 · 11/7/1447هـ"));
+    EXPECT_EQ(actions->renews, 0);
+    EXPECT_TRUE(d->isVisible());
+    d->reject();
 }
 
 TEST_F(ContractsScreensTest, TerminateOncePerPressAndAFailureClosesWithItsCode) {

@@ -169,20 +169,24 @@ TEST_F(PropertiesRepositoryTest, WritesOnUnknownIdsAreNotFoundAndJournalNothing)
     EXPECT_EQ(journalCount(), before);
 }
 
-TEST_F(PropertiesRepositoryTest, OnlyALiveActiveContractBlocksArchivingWhateverItsDates) {
+// A live active contract blocks whatever its dates; a renewed one keeps its
+// units, and blocks, until its own end.
+TEST_F(PropertiesRepositoryTest, OnlyALiveContractThatHoldsItsUnitsBlocksArchiving) {
     const struct {
         const char* status;
         bool deleted;
         bool blocks;
+        const char* start = "2026-04-01";  // next month: not in force today, still binding
+        const char* end = "2027-03-31";
     } cases[] = {{"active", false, true},     {"draft", false, false},      {"expired", false, false},
-                 {"terminated", false, false}, {"renewed", false, false}, {"active", true, false}};
+                 {"terminated", false, false}, {"renewed", false, true},   {"active", true, false},
+                 {"renewed", false, false, "2025-03-01", "2026-02-28"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.status) + (c.deleted ? " deleted" : ""));
+        SCOPED_TRACE(std::string(c.status) + (c.deleted ? " deleted" : "") + " to " + c.end);
         const auto p = property();
-        // Starts next month: not in force today, still binding.
         const auto contract = addContract(*db, {.unitIds = {p.unitIds.front()}, .status = QString::fromLatin1(c.status),
-                                                .startDate = QStringLiteral("2026-04-01"),
-                                                .endDate = QStringLiteral("2027-03-31"), .deleted = c.deleted});
+                                                .startDate = QString::fromLatin1(c.start),
+                                                .endDate = QString::fromLatin1(c.end), .deleted = c.deleted});
         const std::int64_t before = journalCount();
         const auto r = awaitResult(repo.archiveProperty(p.propertyId));
         if (c.blocks) {
