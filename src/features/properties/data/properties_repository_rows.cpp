@@ -25,7 +25,8 @@ const QString& PropertiesRepository::listRowsSql() {
         "WHERE deleted_at IS NULL AND is_rentable = 1 GROUP BY property_id) u ON u.property_id = p.id "
         "LEFT JOIN (SELECT n.property_id, COUNT(DISTINCT cu.node_id) AS occupied FROM contract_units cu "
         "JOIN contracts c ON c.id = cu.contract_id JOIN property_nodes n ON n.id = cu.node_id "
-        "WHERE cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") + holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1")) + QStringLiteral(" AND n.deleted_at IS NULL "
+        "WHERE cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+        holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1")) + QStringLiteral(" AND n.deleted_at IS NULL "
         "GROUP BY n.property_id) occ ON occ.property_id = p.id "
         "WHERE p.deleted_at IS NULL");
     return sql;

@@ -40,7 +40,8 @@ const QString kFinancialsSql =
 const QString kUnitTenanciesSql = QStringLiteral(
     "SELECT cu.node_id, c.id AS contract_id, c.contract_no, c.end_date, t.id AS tenant_id, t.full_name_ar AS tenant_name "
     "FROM contract_units cu JOIN property_nodes pn ON pn.id = cu.node_id AND pn.property_id = ?1 "
-    "JOIN contracts c ON c.id = cu.contract_id AND c.deleted_at IS NULL AND ") + holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?2")) + QStringLiteral(" "
+    "JOIN contracts c ON c.id = cu.contract_id AND c.deleted_at IS NULL AND ") +
+    holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?2")) + QStringLiteral(" "
     "JOIN contract_tenants ct ON ct.contract_id = c.id AND ct.role = 'primary' AND ct.deleted_at IS NULL "
     "JOIN tenants t ON t.id = ct.tenant_id WHERE cu.deleted_at IS NULL");
 

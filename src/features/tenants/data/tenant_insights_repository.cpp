@@ -34,7 +34,8 @@ const QString kDueByContract = QStringLiteral(
     "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
     "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY +contract_id");
 
-const QString kActiveToday = QStringLiteral("c.deleted_at IS NULL AND ") + holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1"));
+const QString kActiveToday =
+    QStringLiteral("c.deleted_at IS NULL AND ") + holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1"));
 
 // The "property — unit" names of each contract active today, its units in
 // the order they were linked, with the first unit's link.

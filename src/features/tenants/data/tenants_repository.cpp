@@ -107,7 +107,8 @@ QFuture<VoidResult> TenantsRepository::archiveTenant(const QString& id) const {
         const SqlRows active = s.select(QStringLiteral(
             "SELECT c.contract_no FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id "
             "WHERE ct.tenant_id = ?1 AND ct.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
-                holdsUnitsFromSql(QStringLiteral("c"), QStringLiteral("?2")) + QStringLiteral(" LIMIT 1"), {id, formatIsoDate(s.clock().today())});
+                holdsUnitsFromSql(QStringLiteral("c"), QStringLiteral("?2")) + QStringLiteral(" LIMIT 1"),
+            {id, formatIsoDate(s.clock().today())});
         if (!active.empty())
             return ConflictFailure{QStringLiteral("tenantHasActiveContract"), std::get<QString>(active.at(0, 0))};
         const std::int64_t now = s.clock().nowMs();
