@@ -13,9 +13,16 @@
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/dashboard/presentation/dashboard_texts.h"
 #include "features/dashboard/presentation/kpi_card.h"
+#include "features/expenses/presentation/expense_summary_cards.h"
+#include "features/expenses/presentation/expenses_screen.h"
+#include "features/reports/data/reports_repository.h"
+#include "features/reports/presentation/report_catalog.h"
+#include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
+#include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "support/fixtures/recording_map_controller.h"
+#include "ui/components/dv_figure_card.h"
 #include "ui/map/dv_map.h"
 #include "ui/theme/dv_theme.h"
 #include "l10n/bi_text.h"
@@ -143,6 +150,39 @@ TEST_F(DashboardFlow, TheMapCardRefitsOnlyWhenThePinsChange) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calls->calls.isEmpty(); }, 5000));
     EXPECT_EQ(calls->calls.back().points.size(), 2);
     EXPECT_EQ(calls->calls.back().zoom, 13.0);
+}
+
+// One expense of 850.00 with 75.00 VAT: the expenses page counts 925.00 and
+// the dashboard and the reports 850.00, each under a caption that says which.
+TEST_F(DashboardFlow, MoneyOutSaysWhetherItCountsTheVat) {
+    test::addExpenseRow(f.scope->database(), {.id = QStringLiteral("e1"), .expenseDate = QStringLiteral("2026-12-10"),
+                                              .amountMinor = 85000, .vatAmountMinor = 7500});
+    DashboardScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->cashFlow()->outTotal()->text(), QStringLiteral("850.00 ر.س"));
+    EXPECT_EQ(page->cashFlow()->outCaption()->text(), QStringLiteral("مصروفات (غير شامل الضريبة)"));
+
+    f.scope->router().go(QStringLiteral("/expenses"));
+    ExpensesScreen* expenses = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* branch = root->routerView()->shell()->branch(int(Section::Expenses));
+        expenses = branch ? dynamic_cast<ExpensesScreen*>(branch->currentWidget()) : nullptr;
+        return expenses && expenses->cards()->card(0)->figure()->text() == QStringLiteral("925.00 ر.س");
+    }, 5000));
+    EXPECT_EQ(expenses->cards()->card(0)->caption()->text(), QStringLiteral("مصروفات هذا الشهر (شامل الضريبة)"));
+    EXPECT_EQ(expenses->cards()->card(1)->caption()->text(), QStringLiteral("مصروفات هذا العام (شامل الضريبة)"));
+    EXPECT_EQ(expenses->cards()->card(2)->detail()->text(), QStringLiteral("925.00 ر.س · شامل الضريبة"));
+
+    const auto flow = test::awaitResult(f.scope->get<ReportsRepository>().fetch(ReportKind::CashFlow, QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    ASSERT_TRUE(flow.isOk());
+    ASSERT_EQ(flow.value().rows.size(), 1u);
+    EXPECT_EQ(flow.value().rows[0][2], QStringLiteral("850.00"));
+    EXPECT_EQ(reportHeaders(ReportKind::CashFlow)[2], QStringLiteral("مصروفات (غير شامل الضريبة)"));
+    EXPECT_EQ(reportHeaders(ReportKind::Expenses)[4], QStringLiteral("المبلغ (غير شامل الضريبة)"));
+    CurrentLanguage::set(QStringLiteral("en"));
+    EXPECT_EQ(reportHeaders(ReportKind::CashFlow)[2], QStringLiteral("Expenses (excl. VAT)"));
+    EXPECT_EQ(reportHeaders(ReportKind::Expenses)[4], QStringLiteral("Amount (excl. VAT)"));
+    CurrentLanguage::set(QStringLiteral("ar"));
 }
 
 }  // namespace

@@ -13,15 +13,18 @@
 #include "features/comms/presentation/send_message_dialog.h"
 #include "features/comms/presentation/template_editor_dialog.h"
 #include "features/comms/presentation/templates_tab.h"
+#include "features/tenants/presentation/tenant_detail_screen.h"
 #include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
+#include "support/fixtures/payment_fixtures.h"
 #include "ui/components/dv_snack_bar.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QUuid>
 #include <QLabel>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -117,6 +120,45 @@ TEST(MessagesFlow, AQueueDraftIsSentFromTheReviewQueue) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Message recorded as sent"); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->findChild<QPushButton*>(QStringLiteral("send")) == nullptr; }, 10000))
         << "the sent draft leaves the queue";
+}
+
+// From the tenant's page a reminder is about their next open installment;
+// with nothing open it says so and WhatsApp stays closed.
+TEST(MessagesFlow, AReminderFromTheTenantPageCarriesItsFigures) {
+    MessagesFrame m;
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "an open installment" : "nothing open");
+        if (!open) runSql(m.f.scope->database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000")});
+        m.f.scope->router().go(QStringLiteral("/tenants/ten-1"));
+        TenantDetailScreen* page = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            auto* branch = m.root.routerView()->shell()->branch(int(Section::Tenants));
+            page = branch ? dynamic_cast<TenantDetailScreen*>(branch->currentWidget()) : nullptr;
+            return page && page->hasTenant();
+        }, 10000));
+        QTest::mouseClick(page->sendMessageButton(), Qt::LeftButton);
+        SendMessageDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, 10000));
+        QComboBox* choice = dialog->templateChoice();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findData(QStringLiteral("tnt.rent_upcoming")) >= 0; }, 10000));
+        choice->setCurrentIndex(choice->findData(QStringLiteral("tnt.rent_upcoming")));
+        emit choice->activated(choice->currentIndex());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->textEdit()->toPlainText().contains(QStringLiteral("نذكّركم")); }, 10000));
+        const QString body = dialog->textEdit()->toPlainText();
+        EXPECT_TRUE(body.contains(QStringLiteral("عقد رقم C-2025-001."))) << body.toStdString();
+        if (open) {
+            EXPECT_TRUE(body.contains(QStringLiteral("بمبلغ 1,500.00 ر.س تستحق بتاريخ 05/03/2026 (الموافق "))) << body.toStdString();
+            EXPECT_FALSE(dialog->emptyWarning()->isVisible());
+            EXPECT_TRUE(dialog->openButton()->isEnabled());
+        } else {
+            EXPECT_TRUE(dialog->emptyWarning()->isVisible());
+            EXPECT_TRUE(dialog->emptyWarning()->text().startsWith(QStringLiteral("This tenant has no open installment on an active contract")));
+            EXPECT_FALSE(dialog->openButton()->isEnabled());
+        }
+        QPointer<SendMessageDialog> alive(dialog);
+        dialog->cancelButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
+    }
 }
 
 TEST(MessagesFlow, ATemplateIsEditedFromTheTemplatesTab) {

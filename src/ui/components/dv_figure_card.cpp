@@ -15,19 +15,19 @@ void setTone(QLabel* label, const QString& tone) {
     label->style()->polish(label);
 }
 
-FigureCard::FigureCard(const QString& label, QWidget* parent) : QFrame(parent), figure_(new QLabel), detail_(new QLabel) {
+FigureCard::FigureCard(const QString& label, QWidget* parent)
+    : QFrame(parent), caption_(new QLabel(label)), figure_(new QLabel), detail_(new QLabel) {
     setProperty("dvCard", true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(4);
-    auto* caption = new QLabel(label);
-    setTextStyle(caption, DvTextStyle::BodySmall);
-    caption->setProperty("dvTone", QStringLiteral("muted"));
+    setTextStyle(caption_, DvTextStyle::BodySmall);
+    caption_->setProperty("dvTone", QStringLiteral("muted"));
     setTextStyle(figure_, DvTextStyle::TitleLarge);
     setTextStyle(detail_, DvTextStyle::BodySmall);
     detail_->setProperty("dvTone", QStringLiteral("subtle"));
     detail_->hide();
-    column->addWidget(caption);
+    column->addWidget(caption_);
     column->addWidget(figure_);
     column->addWidget(detail_);
 }

@@ -16,10 +16,12 @@ public:
     void setFigure(const QString& text, const QString& tone = {});
     // An empty text hides the line.
     void setDetail(const QString& text, const QString& tone = {});
+    QLabel* caption() const { return caption_; }
     QLabel* figure() const { return figure_; }
     QLabel* detail() const { return detail_; }
 
 private:
+    QLabel* caption_;
     QLabel* figure_;
     QLabel* detail_;
 };

@@ -1,6 +1,7 @@
 #include "ui/form/dv_form_dialog.h"
 
 #include "l10n/bi_text.h"
+#include "ui/form/amount_check.h"
 #include "ui/theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -123,6 +124,7 @@ void DvFormDialog::setErrorText(const QString& key, const QString& ar, const QSt
 QString DvFormDialog::errorText(const QString& key, const QString& code) const {
     if (auto it = texts_.constFind(key); it != texts_.constEnd()) return bi(it->first, it->second);
     if (key == QLatin1String("requiredField")) return bi(QStringLiteral("هذا الحقل مطلوب"), QStringLiteral("This field is required"));
+    if (key == kAmountFormatKey) return amountFormatText();
     if (key == QLatin1String("mustBePositive"))
         return bi(QStringLiteral("يجب أن تكون القيمة أكبر من صفر"), QStringLiteral("The value must be greater than zero"));
     if (key == QLatin1String("invalidRange")) return bi(QStringLiteral("النطاق غير صحيح"), QStringLiteral("The range is not valid"));

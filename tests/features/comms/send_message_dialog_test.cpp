@@ -5,6 +5,7 @@
 
 #include "comms_ui_fixture.h"
 #include "core/os/system_opener.h"
+#include "support/fixtures/payment_fixtures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -136,6 +137,61 @@ TEST_F(SendMessageDialogTest, AQueueDraftIsSentAsItIs) {
     EXPECT_EQ(*d->draftId(), id);
     EXPECT_EQ(outboxRows(), before) << "a queue draft composes nothing";
     d->close();
+}
+
+TEST_F(SendMessageDialogTest, AReminderFromTheTenantIsAboutTheirNextOpenInstallment) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    // An earlier installment fully paid, a later one open: the open one is reminded of.
+    addCommsInstallment(f.database(), "con-1", "inst-0", "2026-02-05", 150000, 0, 150000);
+    addCommsInstallment(f.database(), "con-1", "inst-2", "2026-04-05", 150000);
+    auto* d = open(tenantMessage());
+    d->chooseTemplate(QStringLiteral("tnt.rent_upcoming"));
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->textEdit()->toPlainText().contains(QStringLiteral("C-2025-001")); }, 10000));
+    const QString body = d->textEdit()->toPlainText();
+    for (const char* part : {"1,500.00 ر.س", "05/03/2026", "(الموافق ", "عن شقة 1", "أحمد"})
+        EXPECT_TRUE(body.contains(QString::fromUtf8(part))) << part << "\n" << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("  "))) << body.toStdString();
+    EXPECT_EQ(d->refs().installmentId, QStringLiteral("inst-1"));
+    EXPECT_EQ(d->refs().entityTable, QStringLiteral("tenants")) << "the message stays about the tenant";
+    EXPECT_TRUE(d->emptyVariables().isEmpty());
+    EXPECT_FALSE(d->emptyWarning()->isVisibleTo(d));
+    openWhatsApp(d);
+    EXPECT_EQ(text("SELECT entity_table || '|' || entity_id FROM message_outbox WHERE id = ?1", {*d->draftId()}),
+              QStringLiteral("tenants|ten-1"));
+    d->close();
+}
+
+TEST_F(SendMessageDialogTest, EmptyPlaceholdersAreSaidAndHoldOpenUntilTheTextChanges) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000 WHERE id = 'inst-1'")});
+    const struct {
+        const char* templateKey;
+        QStringList empty;
+        const char* warning;
+    } cases[] = {
+        // Nothing open on the active contract: its number is there, the installment's values are not.
+        {"tnt.rent_upcoming", {"installmentAmount", "dueDate", "dueDateHijri"},
+         "This tenant has no open installment on an active contract, so these stay empty: \u2066{{installmentAmount}}, "
+         "{{dueDate}}, {{dueDateHijri}}\u2069 — choose another template or complete the text yourself."},
+        // A ticket's values are never found from the tenant's page.
+        {"tnt.maintenance_scheduled", {"ticketTitle", "scheduledOn"},
+         "Empty fields in this message: \u2066{{ticketTitle}}, {{scheduledOn}}\u2069 — complete them in the text before opening WhatsApp."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateKey);
+        auto* d = open(tenantMessage());
+        d->chooseTemplate(QString::fromLatin1(c.templateKey));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->emptyVariables() == c.empty; }, 10000)) << d->emptyVariables().join(',').toStdString();
+        EXPECT_TRUE(d->emptyWarning()->isVisibleTo(d));
+        EXPECT_EQ(d->emptyWarning()->text(), QString::fromUtf8(c.warning));
+        EXPECT_FALSE(d->openButton()->isEnabled());
+        EXPECT_EQ(d->refs().contractId, QStringLiteral("con-1"));
+        // The user completes the text: the warning stays, the choice is theirs.
+        d->textEdit()->setPlainText(d->textEdit()->toPlainText() + QStringLiteral(" 1,500.00"));
+        EXPECT_TRUE(d->emptyWarning()->isVisibleTo(d));
+        EXPECT_TRUE(d->openButton()->isEnabled());
+        d->close();
+    }
 }
 
 TEST_F(SendMessageDialogTest, OnlyTheNewestRenderingSetsTheText) {

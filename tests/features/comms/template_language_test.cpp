@@ -61,6 +61,19 @@ TEST(TemplateLanguage, RendersAndChecksBalanceByTable) {
     }
 }
 
+TEST(TemplateLanguage, EmptyPlaceholdersAreThoseThatRenderAsNothing) {
+    const QString reminder = QStringLiteral("{{tenantName}}: {{installmentAmount}} due {{dueDate}}{{#if unitName}} for {{unitName}}{{/if}} "
+                                            "— {{contractNo}} {{ dueDate }}");
+    EXPECT_EQ(emptyPlaceholders(reminder, {{"tenantName", "Sara"}}),
+              (QStringList{"installmentAmount", "dueDate", "contractNo"}))
+        << "each once, in order; a dropped section asks for nothing";
+    EXPECT_EQ(emptyPlaceholders(reminder, {{"tenantName", "Sara"}, {"installmentAmount", "10.00"}, {"dueDate", "05/03/2026"},
+                                           {"contractNo", "C-1"}, {"unitName", " "}}),
+              QStringList{"unitName"})
+        << "a kept section whose value is blank";
+    EXPECT_EQ(emptyPlaceholders(QStringLiteral("{{#if x}}{{y}}{{/if}} plain"), {{"x", "1"}, {"y", "2"}}), QStringList());
+}
+
 TEST(TemplateLanguage, OpeningTagCountStopsAtAsciiWordCharactersOnly) {
     // "{{#ifx" is no opening tag; "{{#if" before a letter outside ASCII is one.
     EXPECT_FALSE(hasUnbalancedSections(QStringLiteral("{{#ifx}}")));

@@ -274,7 +274,8 @@ TEST_F(ContractsScreensTest, NewContractChecksItsFieldsThenReportsRefusalsAndKee
     for (const char* bad : {"12.345", "12a"}) {
         d->rentField()->setText(QString::fromLatin1(bad));
         d->confirmButton()->click();
-        EXPECT_EQ(d->fieldError(QStringLiteral("rentText"))->text(), QStringLiteral("This field is required")) << bad;
+        EXPECT_EQ(d->fieldError(QStringLiteral("rentText"))->text(),
+                  QStringLiteral("Enter the amount with . as the decimal mark, e.g. 2000.50")) << bad;
     }
     d->rentField()->setText(QStringLiteral("0"));
     d->confirmButton()->click();

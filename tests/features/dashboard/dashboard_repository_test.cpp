@@ -1,6 +1,8 @@
 #include "features/contracts/scoped_time_zone.h"
 #include "features/dashboard/application/dashboard_figures.h"
 #include "features/dashboard/data/dashboard_repository.h"
+#include "features/properties/data/properties_repository.h"
+#include "features/reports/data/reports_repository.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/fixture_builder.h"
@@ -115,6 +117,37 @@ TEST_F(DashboardTest, FiguresCountEachRowOnce) {
     ASSERT_EQ(data.expiring.size(), 1u);
     EXPECT_EQ(data.expiring[0].contractNo, QStringLiteral("C2"));
     EXPECT_EQ(data.expiring[0].daysLeft, 0);
+}
+
+TEST_F(DashboardTest, ArchivedPropertiesLeaveTheOccupancyAsTheyLeaveTheVacancyReport) {
+    const auto kept = test::writeContractPremises(fx.db(), QStringLiteral("k"), 3, 1);
+    const auto shut = test::writeContractPremises(fx.db(), QStringLiteral("s"), 2, 1);
+    contract(QStringLiteral("c1"), "2026-01-01", "2026-12-31", {kept.nodeIds[0], kept.nodeIds[1]}, {kept.tenantIds[0]});
+    ReportsRepository reports{fx.db()};
+    auto agree = [&](std::int64_t rentable, std::int64_t occupied) {
+        const DashboardData data = compute();
+        EXPECT_EQ(data.rentableUnits, rentable);
+        EXPECT_EQ(data.occupiedUnits, occupied);
+        const auto vacancy = test::awaitResult(reports.fetch(QStringLiteral("vacancy"), d("2026-03-15"), d("2026-03-15"), {}));
+        ASSERT_TRUE(vacancy.isOk());
+        EXPECT_EQ(std::int64_t(vacancy.value().rows.size()), data.rentableUnits);
+        EXPECT_EQ(std::count_if(vacancy.value().rows.begin(), vacancy.value().rows.end(),
+                                [](const QStringList& row) { return row[3] == QStringLiteral("occupied"); }),
+                  data.occupiedUnits);
+    };
+    {
+        SCOPED_TRACE("before the archive");
+        agree(5, 2);
+    }
+    PropertiesRepository properties{fx.db(), clock};
+    ASSERT_TRUE(test::awaitResult(properties.archiveProperty(shut.propertyId)).isOk());
+    // Units of an archived property can still be let; they stay out all the same.
+    contract(QStringLiteral("c2"), "2026-03-01", "2026-12-31", {shut.nodeIds[0]}, {shut.tenantIds[0]});
+    {
+        SCOPED_TRACE("after the archive");
+        agree(3, 2);
+    }
+    EXPECT_EQ(compute().occupancyPercent(), 67);
 }
 
 TEST_F(DashboardTest, TheHorizonIsNinetyCalendarDaysAcrossDaylightSaving) {

@@ -167,7 +167,8 @@ TEST_F(MaintenanceScreensTest, SetCostOpensWithThePlainAmountAndRefusesUnreadabl
     d->confirmButton()->click();
     QTest::qWait(50);
     EXPECT_FALSE(open.isNull());
-    EXPECT_FALSE(d->fieldError(QStringLiteral("cost"))->isVisibleTo(d)) << "nothing to read, nothing said";
+    EXPECT_TRUE(d->fieldError(QStringLiteral("cost"))->isVisibleTo(d));
+    EXPECT_EQ(d->fieldError(QStringLiteral("cost"))->text(), QStringLiteral("Enter the amount with . as the decimal mark, e.g. 2000.50"));
     d->costField()->setText(QStringLiteral("2,000"));
     d->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));

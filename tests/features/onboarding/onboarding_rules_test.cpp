@@ -28,6 +28,11 @@ TEST(OnboardingRulesTest, VatTextToBasisPoints) {
         EXPECT_EQ(vatRateBasisPoints(QString::fromUtf8(c.text)), c.basisPoints) << c.text;
 }
 
+TEST(OnboardingRulesTest, OnlyABlankOrANumberIsAReadableVatRate) {
+    for (const char* text : {"15", "١٢.٥", " 7.125 ", "", "  ", "150", "-3"}) EXPECT_TRUE(vatRateReadable(QString::fromUtf8(text))) << text;
+    for (const char* text : {"١٢٫٥", "abc", "1,000", "12%"}) EXPECT_FALSE(vatRateReadable(QString::fromUtf8(text))) << text;
+}
+
 TEST(OnboardingRulesTest, PassphraseRuleReportsTheFirstProblem) {
     using P = PassphraseProblem;
     const struct {

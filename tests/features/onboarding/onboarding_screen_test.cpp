@@ -116,6 +116,14 @@ TEST_F(OnboardingScreenTest, StepChecksKeepTheUserOnTheStep) {
 
     type("nameAr", QStringLiteral("مكتب"));
     clickNext();
+    // A rate that is no number is said, not taken as 15 %: the Arabic decimal mark, grouping, letters.
+    for (const QString& rate : {QStringLiteral("١٢٫٥"), QStringLiteral("1,5"), QStringLiteral("abc")}) {
+        type("vat", rate);
+        clickNext();
+        EXPECT_EQ(step(), OnboardingFlow::Financial) << rate.toStdString();
+        EXPECT_EQ(errorShown(), QStringLiteral("The VAT rate was not read as a number — enter it with . as the decimal mark, e.g. 12.5"));
+    }
+    type("vat", QStringLiteral("١٢.٥"));
     clickNext();
     ASSERT_EQ(step(), OnboardingFlow::Protection);
     const struct {

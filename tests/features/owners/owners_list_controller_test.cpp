@@ -23,7 +23,7 @@ OwnerRowData row(const char* id, const QString& name, bool isDefault = false, st
 const std::vector<OwnerRowData> kRows = {
     row("office", QStringLiteral("منشأتي"), true, std::nullopt, std::nullopt, 500),
     row("sample", QStringLiteral("Sample Owner"), false, QStringLiteral("0501234567"), std::nullopt, 900),
-    row("lower", QStringLiteral("alpha"), false, std::nullopt, QStringLiteral("١٠٢٣"), 100),
+    row("lower", QStringLiteral("alpha"), false, QStringLiteral("+966561234567"), QStringLiteral("١٠٢٣"), 100),
     row("arabic", QStringLiteral("بكر"), false, QStringLiteral("٠٥٥٩٩٩"), QStringLiteral("2012345678"), 0),
 };
 
@@ -58,6 +58,7 @@ TEST(OwnersListFilter, QueryAndSort) {
         {"case is ignored on the name", {.query = QStringLiteral("SAMPLE")}, ids({"sample"})},
         {"Arabic-Indic digits find an ASCII phone", {.query = QStringLiteral("٠٥٠")}, ids({"sample"})},
         {"ASCII digits find an Arabic-Indic phone", {.query = QStringLiteral("0559")}, ids({"arabic"})},
+        {"a local form finds a phone stored as +966", {.query = QStringLiteral("056 12")}, ids({"lower"})},
         {"a national id is matched as stored", {.query = QStringLiteral("1023")}, ids({})},
         {"an ASCII national id", {.query = QStringLiteral("٢٠١٢")}, ids({"arabic"})},
     };

@@ -36,9 +36,35 @@ TEST_F(OwnersRepositoryTest, CreateStoresTrimmedTextsBlankOnesAsNullAndNeverTheD
     ASSERT_TRUE(id.isOk());
     EXPECT_EQ(text(QStringLiteral("SELECT name || '|' || national_id || '|' || phone || '|' || is_default || '|' || "
                                   "coalesce(email, notes, deleted_at, 'null') FROM owners WHERE id = ?1"), {id.value()}),
-              QStringLiteral("عبدالله|1012345678|050 111 2222|0|null"));
+              QStringLiteral("عبدالله|1012345678|+966501112222|0|null"));
     EXPECT_EQ(text(QStringLiteral("SELECT entity_table || '|' || op || '|' || entity_id FROM change_log")),
               QStringLiteral("owners|I|") + id.value());
+}
+
+TEST_F(OwnersRepositoryTest, PhonesAreStoredAsTenantsPhonesAre) {
+    const struct {
+        const char* typed;
+        const char* stored;  // nullptr: NULL
+    } cases[] = {
+        {"٠٥٥١٢٣٤٥٦٧", "+966551234567"},    // Arabic-Indic digits, local form
+        {"۰۵۵ ۱۲۳ ۴۵۶۷", "+966551234567"},   // Extended Arabic-Indic with spaces
+        {"+966 55 123 4567", "+966551234567"},
+        {"551234567", "+966551234567"},
+        {"+44 20 7946 0958", "+442079460958"},  // a foreign number keeps its "+"
+        {"٠١١٢٣٤٥٦٧٨", "0112345678"},         // not a mobile: digits folded, nothing added
+        {"0512", "0512"},
+        {"بدون", "بدون"},                     // no digits: as typed
+        {"   ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto id = awaitResult(repo.create({.name = QStringLiteral("مالك"), .phone = QString::fromUtf8(c.typed)}));
+        ASSERT_TRUE(id.isOk());
+        const QString expected = c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("null");
+        EXPECT_EQ(text(QStringLiteral("SELECT coalesce(phone, 'null') FROM owners WHERE id = ?1"), {id.value()}), expected);
+        ASSERT_TRUE(awaitResult(repo.update(id.value(), {.name = QStringLiteral("مالك"), .phone = QString::fromUtf8(c.typed)})).isOk());
+        EXPECT_EQ(text(QStringLiteral("SELECT coalesce(phone, 'null') FROM owners WHERE id = ?1"), {id.value()}), expected) << "update";
+    }
 }
 
 TEST_F(OwnersRepositoryTest, UpdateReplacesTheTextsAndRefusesBlankNamesAndUnknownIds) {

@@ -184,6 +184,23 @@ TEST_F(OwnersScreensTest, ANameAloneCreatesTheOwnerWithNullsAndABlankNameCallsNo
               1);
 }
 
+TEST_F(OwnersScreensTest, APhoneIsStoredInLatinDigitsAndOneWhatsAppCannotReachIsFlaggedAtEntry) {
+    OwnerEditDialog* d = newOwnerDialog();
+    QPointer<OwnerEditDialog> open = d;
+    auto* warning = d->findChild<QLabel*>(QStringLiteral("phoneWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->isVisibleTo(d)) << "blank";
+    d->phoneField()->setText(QStringLiteral("0512"));
+    EXPECT_TRUE(warning->isVisibleTo(d));
+    EXPECT_EQ(warning->text(), QStringLiteral("Note: WhatsApp cannot reach this number — a mobile number is usually 10 digits starting with 05."));
+    d->phoneField()->setText(QStringLiteral("٠٥٥١٢٣٤٥٦٧"));
+    EXPECT_FALSE(warning->isVisibleTo(d));
+    d->nameField()->setText(QStringLiteral("Nasser"));
+    save(d);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM owners WHERE name = 'Nasser' AND phone = '+966551234567'")), 1);
+}
+
 TEST_F(OwnersScreensTest, MakeDefaultOnANewOwnerMovesTheFlagAndTheDefaultOwnersSwitchIsLocked) {
     OwnerEditDialog* d = newOwnerDialog();
     QPointer<OwnerEditDialog> open = d;
@@ -293,7 +310,7 @@ TEST_F(OwnersScreensTest, StatementPresetsRowsAndTheSendActions) {
     EXPECT_EQ(rows[1].mid(2), (QStringList{QStringLiteral("—"), QStringLiteral("120.00"), QStringLiteral("380.00")}));
     EXPECT_EQ(OwnerStatementTab::pdfTotals(*tab->lines()).mid(2),
               (QStringList{QStringLiteral("500.00"), QStringLiteral("120.00"), QStringLiteral("380.00")}));
-    EXPECT_EQ(tab->totalsLabel()->text(), QStringLiteral("Collected: 500.00   Expenses: 120.00   Net: 380.00 SAR"));
+    EXPECT_EQ(tab->totalsLabel()->text(), QStringLiteral("Collected: 500.00   Expenses (excl. VAT): 120.00   Net: 380.00 SAR"));
     EXPECT_EQ(tab->list()->trailings()[1]->text(), QString(QChar(0x2212)) + QStringLiteral("120.00  ·  380.00"));
 
     tab->presetButton(OwnerStatementTab::All)->click();

@@ -178,12 +178,15 @@ TEST_F(PaymentsScreenTest, RecordDialogOpensWithTheOutstandingAmountCashAndToday
     EXPECT_EQ(d->methodField()->currentData().toString(), QStringLiteral("cash"));
     EXPECT_EQ(d->dateField()->value(), QDate(2025, 6, 10));
 
-    // Not an amount: the field's error and no call.
+    // Not an amount: the field says what it takes (only a blank one is missing), and no call.
     const QString required = bi(QStringLiteral("هذا الحقل مطلوب"), QStringLiteral("This field is required"));
-    for (const QString& bad : {QStringLiteral("abc"), QString()}) {
+    const QString format = bi(QStringLiteral("أدخل المبلغ بالنقطة (.) فاصلةً عشرية، مثل 2000.50"),
+                              QStringLiteral("Enter the amount with . as the decimal mark, e.g. 2000.50"));
+    for (const auto& [bad, error] : {std::pair{QStringLiteral("٢٠٠٠٫٥٠"), format}, std::pair{QStringLiteral("abc"), format},
+                                     std::pair{QString(), required}}) {
         d->amountField()->setText(bad);
         d->confirmButton()->click();
-        EXPECT_EQ(d->fieldError(QStringLiteral("amount"))->text(), required) << bad.toStdString();
+        EXPECT_EQ(d->fieldError(QStringLiteral("amount"))->text(), error) << bad.toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments")), 1);
 

@@ -78,7 +78,7 @@ TEST_F(PropertyStatementTest, OpensOnTheYearSoFarWithAPaymentBeforeAnExpense) {
     EXPECT_EQ(d->from(), QDate(2025, 1, 1));
     EXPECT_EQ(d->to(), QDate(2025, 3, 15));
     EXPECT_EQ(d->headers(), (QStringList{QStringLiteral("Date"), QStringLiteral("Item"), QStringLiteral("Money in"),
-                                         QStringLiteral("Expenses"), QStringLiteral("Net")}));
+                                         QStringLiteral("Expenses (excl. VAT)"), QStringLiteral("Net")}));
     ASSERT_EQ(d->model()->rowCount(), 4);
     EXPECT_EQ(cell(d, 0, 4), QStringLiteral("1,250.00"));
     EXPECT_EQ(cell(d, 1, 1), QStringLiteral("Receipt R-1 · خالد"));

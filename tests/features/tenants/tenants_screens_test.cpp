@@ -196,6 +196,14 @@ TEST_F(TenantsScreensTest, NewTenantChecksTheNameNormalisesThePhoneAndStoresACom
     EXPECT_EQ(d->fieldError(QStringLiteral("fullNameAr"))->text(), QStringLiteral("This field is required"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tenants")), 0);
 
+    // A number WhatsApp can never reach is flagged as it is typed, and still saved.
+    auto* phoneWarning = d->findChild<QLabel*>(QStringLiteral("phoneWarning"));
+    ASSERT_NE(phoneWarning, nullptr);
+    for (const auto& [typed, flagged] : {std::pair{"0512", true}, std::pair{"0112345678", true}, std::pair{"", false},
+                                         std::pair{"+44 20 7946 0958", false}, std::pair{"٠٥٥١٢٣٤٥٦٧", false}}) {
+        d->phoneField()->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(phoneWarning->isVisibleTo(d), flagged) << typed;
+    }
     d->nameField()->setText(QStringLiteral("سالم"));
     d->phoneField()->setText(QStringLiteral("0551234567"));
     d->confirmButton()->click();
@@ -236,7 +244,10 @@ TEST_F(TenantsScreensTest, AFailedSaveKeepsEachDialogOpenWithTheCode) {
     phone->confirmButton()->click();  // empty
     EXPECT_EQ(phone->fieldError(QStringLiteral("number"))->text(), QStringLiteral("This field is required"));
     EXPECT_TRUE(phone->isVisible());
+    phone->numberField()->setText(QStringLiteral("0512"));
+    EXPECT_TRUE(phone->findChild<QLabel*>(QStringLiteral("phoneWarning"))->isVisibleTo(phone));
     phone->numberField()->setText(QStringLiteral("0551234567"));
+    EXPECT_FALSE(phone->findChild<QLabel*>(QStringLiteral("phoneWarning"))->isVisibleTo(phone));
     phone->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !phone->isRunning(); }, 5000));
     EXPECT_TRUE(phone->isVisible());

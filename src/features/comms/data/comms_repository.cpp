@@ -4,6 +4,7 @@
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/seed/message_template_seeds.h"
 #include "core/time/clock.h"
+#include "features/comms/data/variable_resolver.h"
 #include "features/comms/domain/template_language.h"
 #include "features/comms/domain/template_variables.h"
 
@@ -45,6 +46,10 @@ QFuture<Result<ResolvedContext>> CommsRepository::resolveContext(const QString& 
     return db_.run<ResolvedContext>([=](DbSession& s) -> Result<ResolvedContext> {
         return draft_composer::resolveContext(s, *t, audience, locale, refs);
     });
+}
+
+QFuture<Result<ComposeRefs>> CommsRepository::withTenantLease(const ComposeRefs& refs) const {
+    return db_.run<ComposeRefs>([refs](DbSession& s) -> Result<ComposeRefs> { return dv::withTenantLease(s, refs); });
 }
 
 QFuture<VoidResult> CommsRepository::moveDraft(const QString& id, const QString& status, const QString& summaryKey,

@@ -51,6 +51,9 @@ public:
     QFuture<Result<std::optional<MessageOutboxData>>> composeDraft(const QString& audience, const QString& locale,
                                                                    const ComposeRefs& refs, const QString& templateKey,
                                                                    const DraftOptions& options = {}) const;
+    // The refs of a message about a tenant alone, made about their lease
+    // (withTenantLease in variable_resolver.h); others as they are.
+    QFuture<Result<ComposeRefs>> withTenantLease(const ComposeRefs& refs) const;
     // The variables and the recipient, for a preview.
     QFuture<Result<ResolvedContext>> resolveContext(const QString& audience, const QString& locale,
                                                     const ComposeRefs& refs) const;

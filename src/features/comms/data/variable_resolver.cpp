@@ -213,6 +213,26 @@ RenderContext widenContext(DbSession& s, const RenderContext& ctx) {
     return wide;
 }
 
+ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs) {
+    if (!refs.tenantId || refs.contractId || refs.installmentId) return refs;
+    const QString leases = QStringLiteral(
+        "FROM contracts c JOIN contract_tenants ct ON ct.contract_id = c.id AND ct.role = 'primary' AND ct.deleted_at IS NULL "
+        "WHERE ct.tenant_id = ?1 AND c.deleted_at IS NULL AND c.status = 'active' ");
+    ComposeRefs out = refs;
+    SqlRows rows = s.select(QStringLiteral("SELECT c.id, i.id FROM installments i JOIN (SELECT c.id ") + leases +
+                                QStringLiteral(") c ON c.id = i.contract_id WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL "
+                                               "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor "
+                                               "ORDER BY i.due_date, i.rowid LIMIT 1"),
+                            {*refs.tenantId});
+    if (rows.empty())
+        rows = s.select(QStringLiteral("SELECT c.id, NULL ") + leases + QStringLiteral("ORDER BY c.start_date DESC, c.rowid DESC LIMIT 1"),
+                        {*refs.tenantId});
+    if (rows.empty()) return out;
+    out.contractId = textOf(rows.at(0, 0));
+    out.installmentId = textOf(rows.at(0, 1));
+    return out;
+}
+
 TemplateVars resolveVariables(DbSession& s, const AppDatabaseTables& tables, const RenderContext& context) {
     const RenderContext ctx = widenContext(s, context);
     TemplateVars vars;

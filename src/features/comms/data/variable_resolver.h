@@ -13,6 +13,13 @@ class DbSession;
 // tickets are never derived.
 RenderContext widenContext(DbSession& s, const RenderContext& ctx);
 
+// A message about a tenant alone made about their lease: the next open
+// installment (the earliest due that is neither cancelled nor fully paid) of a
+// live active contract they are the primary tenant of, with that contract;
+// without one, the latest such contract alone. Refs that already name a
+// contract or an installment, or no tenant, come back as they are.
+ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs);
+
 // The values of the template variables for a context, formatted in the
 // message's language (dates in both calendars, money with the message's
 // currency word, extra fields as "cf_" + field key). Records that are not

@@ -64,16 +64,31 @@ QString sectionPass(const QString& text, const TemplateVars& vars) {
     });
 }
 
-}  // namespace
-
-QString renderTemplate(const QString& templ, const TemplateVars& vars) {
+// The template with its sections resolved, placeholders still in it.
+QString sectionsResolved(const QString& templ, const TemplateVars& vars) {
     QString text = templ;
     for (;;) {
         QString next = sectionPass(text, vars);
         if (next == text) break;
         text = std::move(next);
     }
-    return replaceEach(variableRe(), text, [&](const QRegularExpressionMatch& m) { return vars.value(m.captured(1)); });
+    return text;
+}
+
+}  // namespace
+
+QString renderTemplate(const QString& templ, const TemplateVars& vars) {
+    return replaceEach(variableRe(), sectionsResolved(templ, vars),
+                       [&](const QRegularExpressionMatch& m) { return vars.value(m.captured(1)); });
+}
+
+QStringList emptyPlaceholders(const QString& templ, const TemplateVars& vars) {
+    QStringList names;
+    for (auto it = variableRe().globalMatch(sectionsResolved(templ, vars)); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (vars.value(name).trimmed().isEmpty() && !names.contains(name)) names << name;
+    }
+    return names;
 }
 
 bool hasUnbalancedSections(const QString& templ) {

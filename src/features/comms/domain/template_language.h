@@ -19,6 +19,11 @@ using TemplateVars = QHash<QString, QString>;
 // whose inserted values are never scanned again.
 QString renderTemplate(const QString& templ, const TemplateVars& vars);
 
+// The placeholders that render as nothing (absent, empty or blank values),
+// each once in order of appearance; those inside a section that is dropped
+// do not count.
+QStringList emptyPlaceholders(const QString& templ, const TemplateVars& vars);
+
 // True unless the opening tags, the closing tags and the complete sections
 // agree in number (a nested section, a stray "{{/if}}", an unclosed section).
 bool hasUnbalancedSections(const QString& templ);

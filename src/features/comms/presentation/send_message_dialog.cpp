@@ -5,6 +5,7 @@
 #include "features/comms/data/url_launcher.h"
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/domain/template_language.h"
+#include "features/comms/domain/template_variables.h"
 #include "features/comms/domain/whatsapp_links.h"
 #include "features/comms/presentation/attachment_row.h"
 #include "features/comms/presentation/comms_widgets.h"
@@ -29,6 +30,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dv {
 namespace {
 
@@ -42,6 +45,12 @@ QString audiencePrefix(const QString& audience) {
 
 QString couldNotResolve() { return bi(QStringLiteral("تعذّر تحديد المستلم"), QStringLiteral("Could not resolve the recipient")); }
 
+bool isLeaseVariable(const QString& name) {
+    for (const auto& [scope, names] : templateVariablesByScope())
+        if ((scope == QLatin1String("contract") || scope == QLatin1String("installment")) && names.contains(name)) return true;
+    return false;
+}
+
 }  // namespace
 
 SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageRequest request, QWidget* parent)
@@ -50,6 +59,7 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
       repo_(services.get<CommsServices>().repository),
       launcher_(services.get<UrlLauncher>()),
       request_(std::move(request)),
+      refs_(request_.refs),
       templateList_(repo_.watchTemplates()),
       gate_([](std::function<void()> apply) { apply(); }) {
     setObjectName(QStringLiteral("sendMessageDialog"));
@@ -127,6 +137,10 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
                          QStringLiteral("Message is very long — the link may not open in WhatsApp")),
                       t.warning);
     col->addWidget(long_);
+    blanks_ = toneLabel(QString(), t.warning);
+    blanks_->setObjectName(QStringLiteral("emptyVariables"));
+    blanks_->setWordWrap(true);
+    col->addWidget(blanks_);
     if (request_.attachmentPath) col->addWidget(new AttachmentRow(*request_.attachmentPath, services_.opener(), services_.snackBars()));
 
     auto* actions = new QHBoxLayout;
@@ -199,11 +213,18 @@ void SendMessageDialog::start() {
         if (r.isOk() && r.value() && !r.value()->defaultLocale.isEmpty()) locale_ = r.value()->defaultLocale;
         fillTemplates();
         if (!request_.existingBody) {
-            render();
+            // A message about the tenant alone is made about their lease, so a
+            // reminder's amount, due date and contract are filled.
+            const ComposeRefs& r = request_.refs;
+            if (request_.audience != audience::kTenant || !r.tenantId || r.contractId || r.installmentId) return render();
+            repo_.withTenantLease(r).then(this, [this](const Result<ComposeRefs>& lease) {
+                if (lease.isOk()) refs_ = lease.value();
+                render();
+            });
             return;
         }
         text_->setPlainText(*request_.existingBody);
-        repo_.resolveContext(request_.audience, locale_, request_.refs).then(this, [this](const Result<ResolvedContext>& c) {
+        repo_.resolveContext(request_.audience, locale_, refs_).then(this, [this](const Result<ResolvedContext>& c) {
             if (c.isOk()) recipient_ = c.value().recipient;
             loading_ = false;
             refresh();
@@ -218,25 +239,28 @@ void SendMessageDialog::render() {
     const std::optional<QString> key = templateKey_;
     const QString locale = locale_;
     QPointer<SendMessageDialog> self(this);
-    auto finish = [self, seq](QString text, std::optional<RecipientSnapshot> recipient, bool ok) {
+    auto finish = [self, seq](QString text, std::optional<RecipientSnapshot> recipient, bool ok, QStringList empty = {}) {
         if (!self) return;
-        self->gate_([self, seq, text, recipient, ok] {
+        self->gate_([self, seq, text, recipient, ok, empty] {
             if (!self || seq != self->renderSeq_) return;
             self->recipient_ = recipient;
+            self->emptyVars_ = ok ? empty : QStringList();
+            self->renderedText_ = ok ? text : QString();
             if (ok) self->text_->setPlainText(text);
             else self->text_->clear();
             self->loading_ = false;
             self->refresh();
         });
     };
-    repo_.resolveContext(request_.audience, locale, request_.refs)
+    repo_.resolveContext(request_.audience, locale, refs_)
         .then(this, [this, key, locale, finish](const Result<ResolvedContext>& c) {
             if (!c.isOk()) return finish({}, std::nullopt, false);
             const ResolvedContext ctx = c.value();
             if (!key) return finish({}, ctx.recipient, true);
             repo_.getTemplate(*key, locale).then(this, [ctx, finish](const Result<std::optional<MessageTemplate>>& t) {
                 if (!t.isOk()) return finish({}, ctx.recipient, false);
-                finish(t.value() ? renderTemplate(t.value()->body, ctx.vars) : QString(), ctx.recipient, true);
+                if (!t.value()) return finish({}, ctx.recipient, true);
+                finish(renderTemplate(t.value()->body, ctx.vars), ctx.recipient, true, emptyPlaceholders(t.value()->body, ctx.vars));
             });
         });
 }
@@ -291,7 +315,31 @@ void SendMessageDialog::refresh() {
         text_->document()->setDefaultTextOption(o);
     }
     long_->setVisible(text.size() > kLongMessage);
-    open_->setEnabled(!loading_ && !opening_ && usable && !text.trimmed().isEmpty() && (templateKey_ || isQueueDraft()));
+    // A rendering with empty placeholders is not sent as it is: once the user
+    // has seen the warning and changed the text, the choice is theirs.
+    const bool blanksUnseen = !emptyVars_.isEmpty() && text == renderedText_;
+    blanks_->setText(emptyWarningText());
+    blanks_->setVisible(!loading_ && !emptyVars_.isEmpty());
+    open_->setEnabled(!loading_ && !opening_ && usable && !text.trimmed().isEmpty() && (templateKey_ || isQueueDraft()) &&
+                      !blanksUnseen);
+}
+
+QString SendMessageDialog::emptyWarningText() const {
+    if (emptyVars_.isEmpty()) return {};
+    QStringList names;
+    for (const QString& v : emptyVars_) names << QStringLiteral("{{") + v + QStringLiteral("}}");
+    const QString list = QChar(0x2066) + names.join(QStringLiteral(", ")) + QChar(0x2069);
+    // The tenant was looked up and has nothing open to remind of.
+    const bool noLease = request_.audience == audience::kTenant && refs_.tenantId && !refs_.installmentId &&
+                         !request_.refs.contractId && !request_.refs.installmentId &&
+                         std::any_of(emptyVars_.cbegin(), emptyVars_.cend(), isLeaseVariable);
+    if (noLease)
+        return bi(QStringLiteral("لا يوجد لهذا المستأجر قسط مفتوح في عقد ساري، فتبقى هذه الحقول فارغة: ") + list +
+                      QStringLiteral(" — اختر قالبًا آخر أو أكمل النص بنفسك."),
+                  QStringLiteral("This tenant has no open installment on an active contract, so these stay empty: ") + list +
+                      QStringLiteral(" — choose another template or complete the text yourself."));
+    return bi(QStringLiteral("حقول فارغة في هذه الرسالة: ") + list + QStringLiteral(" — أكملها في النص قبل فتح واتساب."),
+              QStringLiteral("Empty fields in this message: ") + list + QStringLiteral(" — complete them in the text before opening WhatsApp."));
 }
 
 void SendMessageDialog::showQuestion(bool on) {
@@ -305,6 +353,7 @@ void SendMessageDialog::openWhatsApp() {
     if (!recipient_ || !recipient_->phoneE164) return;
     const std::optional<QString> digits = waDigits(*recipient_->phoneE164);
     if (!digits || (!templateKey_ && !isQueueDraft())) return;
+    if (!open_->isEnabled()) return;  // empty placeholders not yet seen to
     opening_ = true;
     refresh();
     const QString text = text_->toPlainText();
@@ -316,7 +365,7 @@ void SendMessageDialog::openWhatsApp() {
     // A failed compose is reported even when the dialog was closed meanwhile.
     QPointer<SendMessageDialog> self(this);
     SnackBars* snacks = &services_.snackBars();
-    repo_.composeDraft(request_.audience, locale_, request_.refs, templateKey_.value_or(QString()), options)
+    repo_.composeDraft(request_.audience, locale_, refs_, templateKey_.value_or(QString()), options)
         .then(QCoreApplication::instance(), [self, snacks, digits, text](const Result<std::optional<MessageOutboxData>>& r) {
             if (!r.isOk() || !r.value()) {
                 snacks->show(couldNotResolve());

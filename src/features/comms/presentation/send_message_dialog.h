@@ -6,6 +6,7 @@
 #include "features/comms/domain/recipient_snapshot.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,12 @@ public:
     QPushButton* markSentButton() const { return markSent_; }
     QLabel* noNumberWarning() const { return noNumber_; }
     QLabel* longWarning() const { return long_; }
+    // Shown while the rendered template leaves placeholders empty.
+    QLabel* emptyWarning() const { return blanks_; }
+    const QStringList& emptyVariables() const { return emptyVars_; }
+    // What the message is about: the request's refs, made about the tenant's
+    // lease when they name the tenant alone.
+    const ComposeRefs& refs() const { return refs_; }
     QWidget* choiceRow() const { return choiceRow_; }
     bool isLoading() const { return loading_; }
     bool isConfirming() const { return confirming_; }
@@ -69,12 +76,14 @@ private:
     void fillTemplates();
     void refresh();
     bool usableNumber() const;
+    QString emptyWarningText() const;
     bool isQueueDraft() const { return request_.existingDraftId.has_value(); }
 
     FeatureServices& services_;
     CommsRepository& repo_;
     UrlLauncher& launcher_;
     SendMessageRequest request_;
+    ComposeRefs refs_;
     std::unique_ptr<LiveQuery<std::vector<MessageTemplate>>> templateList_;
     RenderGate gate_;
 
@@ -86,6 +95,8 @@ private:
     bool confirming_ = false;
     std::optional<QString> draftId_;
     int renderSeq_ = 0;
+    QStringList emptyVars_;
+    QString renderedText_;
     std::optional<Qt::LayoutDirection> textDir_;
 
     QStackedWidget* pages_;
@@ -99,6 +110,7 @@ private:
     QLabel* noNumber_;
     QPlainTextEdit* text_;
     QLabel* long_;
+    QLabel* blanks_;
     QPushButton* cancel_;
     QPushButton* open_;
     QPushButton* notSent_;

@@ -8,6 +8,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/snack_bars.h"
+#include "ui/form/amount_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +75,7 @@ RenewContractDialog::RenewContractDialog(ContractPageActions& actions, SnackBars
     setErrorText(QStringLiteral("startsBeforeCurrentEnd"), QStringLiteral("يبدأ التجديد بعد نهاية العقد الحالي في ") + endText,
                  QStringLiteral("The renewal starts after the current contract ends on ") + endText);
     confirmButton()->setText(confirmText());
+    setCheck(QStringLiteral("rentText"), [this] { return amountFieldError(rent_->text(), false); });
     const QString id = contract.id;
     reportAndClose<QString>(*this, snacks,
                             [this, &actions, id] { return actions.renew(id, end_->value(), moneyOrNone(rent_), start_->value()); },
@@ -89,21 +91,12 @@ TerminateContractDialog::TerminateContractDialog(ContractPageActions& actions, S
       refunded_(new QLineEdit) {
     addField(QStringLiteral("terminationDate"), QString(), date_);
     addField(QStringLiteral("reason"), terminationReasonLabel(), reason_);
-    auto* deposits = new QWidget;
-    auto* row = new QHBoxLayout(deposits);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    for (auto [edit, ar, en] : {std::tuple{withheld_, "المستقطع من التأمين", "Deposit withheld"},
-                                std::tuple{refunded_, "المُعاد من التأمين", "Deposit refunded"}}) {
-        auto* column = new QVBoxLayout;
-        column->setSpacing(4);
-        auto* caption = new QLabel(bi(QString::fromUtf8(ar), QString::fromLatin1(en)));
-        caption->setBuddy(edit);
-        column->addWidget(caption);
-        column->addWidget(moneyBox(edit));
-        row->addLayout(column, 1);
-    }
-    addRow(deposits);
+    addFieldRow({{QStringLiteral("depositWithheld"), bi(QStringLiteral("المستقطع من التأمين"), QStringLiteral("Deposit withheld")),
+                  moneyBox(withheld_)},
+                 {QStringLiteral("depositRefunded"), bi(QStringLiteral("المُعاد من التأمين"), QStringLiteral("Deposit refunded")),
+                  moneyBox(refunded_)}});
+    setCheck(QStringLiteral("depositWithheld"), [this] { return amountFieldError(withheld_->text(), false); });
+    setCheck(QStringLiteral("depositRefunded"), [this] { return amountFieldError(refunded_->text(), false); });
     dangerConfirm(*this);
     reportAndClose<Unit>(*this, snacks,
                          [this, &actions, contractId] {

@@ -6,6 +6,7 @@
 #include "features/contracts/presentation/parts/contract_labels.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_dual_date_picker.h"
+#include "ui/form/amount_check.h"
 #include "ui/theme/text_styles.h"
 
 #include <QButtonGroup>
@@ -115,10 +116,7 @@ NewContractDialog::NewContractDialog(ContractsRepository& contracts, std::unique
     tenant_->setPlaceholderText(QStringLiteral("—"));
     setCheck(QStringLiteral("unit"), chosen(unit_));
     setCheck(QStringLiteral("tenant"), chosen(tenant_));
-    setCheck(QStringLiteral("rentText"), [this]() -> std::optional<QString> {
-        if (parseMoney(rent_->text())) return std::nullopt;
-        return QStringLiteral("requiredField");
-    });
+    setCheck(QStringLiteral("rentText"), [this] { return amountFieldError(rent_->text(), true); });
     setErrorText(QStringLiteral("unitAlreadyUnderContract"), QStringLiteral("الوحدة مرتبطة بعقد ساري: %1"),
                  QStringLiteral("Unit already under active contract: %1"));
     onSubmit<QString>(

@@ -27,6 +27,11 @@ const QString kOverdueWhere = QStringLiteral(
 
 const QString kCountedPayments = QStringLiteral("deleted_at IS NULL AND voided_at IS NULL");
 
+// Units of live properties that are not archived, as the vacancy report and the map count them.
+const QString kListedUnits = QStringLiteral(
+    "SELECT n.id FROM property_nodes n JOIN properties p ON p.id = n.property_id "
+    "WHERE p.deleted_at IS NULL AND p.status <> 'archived'");
+
 std::int64_t intOf(const SqlRows& rows, std::size_t r = 0, int c = 0) {
     if (rows.empty()) return 0;
     const auto* v = std::get_if<std::int64_t>(&rows.at(r, c));
@@ -97,9 +102,12 @@ std::vector<DashboardStatement> DashboardRepository::computeStatements(QDate tod
         {QStringLiteral("SELECT coalesce(sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor), 0), count(*), "
                         "count(DISTINCT ct.tenant_id) ") + kOverdueJoin + kOverdueWhere,
          {todayIso}},
-        {QStringLiteral("SELECT count(*) FROM property_nodes WHERE deleted_at IS NULL AND is_rentable = 1"), {}},
+        {QStringLiteral("SELECT count(*) FROM property_nodes WHERE deleted_at IS NULL AND is_rentable = 1 AND id IN (%1)")
+             .arg(kListedUnits),
+         {}},
         {QStringLiteral("SELECT count(DISTINCT cu.node_id) FROM contract_units cu JOIN contracts c ON c.id = cu.contract_id "
-                        "WHERE cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+                        "WHERE cu.deleted_at IS NULL AND c.deleted_at IS NULL AND cu.node_id IN (%1) AND ")
+                 .arg(kListedUnits) +
              holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1")),
          {todayIso}},
         // Each month summed over its own range of dates (one ranged read per

@@ -12,6 +12,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/vat_basis_labels.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -24,6 +25,9 @@ namespace dv {
 namespace {
 
 const char* const kStyles[] = {"bars", "net", "cumulative"};
+
+// The months' money out is the expenses' amounts without their VAT.
+QString moneyOutCaption() { return withVatBasis(bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")), VatBasis::Excluded); }
 
 QWidget* legendDot(const QColor& colour, const QString& label) {
     auto* box = new QWidget;
@@ -41,10 +45,11 @@ QWidget* legendDot(const QColor& colour, const QString& label) {
     return box;
 }
 
-QLabel* total(QVBoxLayout*& column, const QString& caption) {
+QLabel* total(QVBoxLayout*& column, const QString& caption, QLabel** captionLabel = nullptr) {
     column = new QVBoxLayout;
     column->setSpacing(2);
     auto* label = new QLabel(caption);
+    if (captionLabel) *captionLabel = label;
     setTextStyle(label, DvTextStyle::BodySmall);
     label->setProperty("dvTone", QStringLiteral("subtle"));
     auto* value = new QLabel;
@@ -87,7 +92,7 @@ CashFlowCard::CashFlowCard(CashFlowChartStyle& style, QWidget* parent) : QFrame(
     chartBox_ = new QVBoxLayout;
     QVBoxLayout *inBox, *outBox, *netBox;
     in_ = total(inBox, bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")));
-    out_ = total(outBox, bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")));
+    out_ = total(outBox, moneyOutCaption(), &outCaption_);
     net_ = total(netBox, bi(QStringLiteral("الصافي"), QStringLiteral("Net")));
     auto* totals = new QHBoxLayout;
     totals->setSpacing(32);
@@ -122,7 +127,7 @@ void CashFlowCard::rebuild() {
     legendRow->setSpacing(16);
     if (style == QStringLiteral("bars")) {
         legendRow->addWidget(legendDot(t.incomeAccent, bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in"))));
-        legendRow->addWidget(legendDot(t.expenseAccent, bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses"))));
+        legendRow->addWidget(legendDot(t.expenseAccent, moneyOutCaption()));
     } else if (style == QStringLiteral("net")) {
         legendRow->addWidget(legendDot(t.success, bi(QStringLiteral("صافٍ موجب"), QStringLiteral("Positive net"))));
         legendRow->addWidget(legendDot(t.danger, bi(QStringLiteral("صافٍ سالب"), QStringLiteral("Negative net"))));
@@ -140,7 +145,7 @@ void CashFlowCard::rebuild() {
             groups.push_back({formatMonthName(m.ym, locale), formatMonthYear(m.ym, locale), double(m.moneyIn.amount()),
                               double(m.moneyOut.amount())});
         chart_ = new DvBarChart(groups, bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")),
-                                bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")), value, axis);
+                                moneyOutCaption(), value, axis);
     } else {
         QList<LinePoint> points;
         for (const MonthFlow& m : months_) {

@@ -23,6 +23,8 @@ public:
     QWidget* chart() const { return chart_; }
     QButtonGroup* styleButtons() const { return buttons_; }
     QLabel* netTotal() const { return net_; }
+    QLabel* outTotal() const { return out_; }
+    QLabel* outCaption() const { return outCaption_; }
 
 private:
     void rebuild();
@@ -35,6 +37,7 @@ private:
     QWidget* chart_ = nullptr;
     QLabel* in_;
     QLabel* out_;
+    QLabel* outCaption_ = nullptr;
     QLabel* net_;
 };
 

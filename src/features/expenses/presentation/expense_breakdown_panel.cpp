@@ -5,6 +5,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/start_label.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/vat_basis_labels.h"
 #include "ui/tokens/app_tokens.h"
 
 #include <QHBoxLayout>
@@ -51,7 +52,8 @@ SpendCard::SpendCard(const QString& title, bool bars, QWidget* parent) : QFrame(
     column->setSpacing(10);
     auto* head = new QHBoxLayout;
     head->addWidget(startLabel(title, DvTextStyle::BodySmall, QStringLiteral("muted")), 1);
-    auto* period = new QLabel(bi(QStringLiteral("هذا الشهر"), QStringLiteral("This month")));
+    auto* period = new QLabel(bi(QStringLiteral("هذا الشهر"), QStringLiteral("This month")) + QStringLiteral(" · ") +
+                              vatBasisNote(VatBasis::Included));
     setTextStyle(period, DvTextStyle::BodySmall);
     period->setProperty("dvTone", QStringLiteral("subtle"));
     head->addWidget(period);

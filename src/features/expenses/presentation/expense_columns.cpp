@@ -4,6 +4,7 @@
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
+#include "ui/vat_basis_labels.h"
 
 namespace dv {
 
@@ -43,11 +44,12 @@ std::vector<TableColumn<ExpenseListItem>> expenseColumns() {
          .text = [](const Row& r) { return r.expense.payee.value_or(QStringLiteral("—")); },
          .tone = [](const Row& r) -> std::optional<CellTone> { return r.expense.payee ? CellTone::muted : CellTone::subtle; },
          .width = 150},
-        {.headerAr = QStringLiteral("المبلغ"), .headerEn = QStringLiteral("Amount"),
+        {.headerAr = withVatBasis(QStringLiteral("المبلغ"), VatBasis::Included, true),
+         .headerEn = withVatBasis(QStringLiteral("Amount"), VatBasis::Included, false),
          .text = [](const Row& r) { return formatMoneyPlain(Money(r.spentMinor())); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.spentMinor()); },
          .align = Qt::AlignTrailing,
-         .tone = alwaysTone(CellTone::expense), .width = 100},
+         .tone = alwaysTone(CellTone::expense), .width = 140},
         {.headerAr = QString(), .headerEn = QString(),
          .icon = [](const Row&) -> std::optional<DvIcon> { return DvIcon::Delete; },
          .toolTip = [](const Row&) { return bi(QStringLiteral("حذف"), QStringLiteral("Delete")); }, .width = 40},

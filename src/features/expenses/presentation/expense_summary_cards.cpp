@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_figure_card.h"
+#include "ui/vat_basis_labels.h"
 
 #include <QHBoxLayout>
 
@@ -22,6 +23,12 @@ QString monthChangeText(int d, const QString& previousMonth) {
     return arrow + QChar(0x200F) + sign + number + QStringLiteral("% عن ") + month;
 }
 
+namespace {
+
+QString spentText(std::int64_t minor) { return formatMoney(Money(minor)) + QStringLiteral(" · ") + vatBasisNote(VatBasis::Included); }
+
+}  // namespace
+
 ExpenseSummaryCards::ExpenseSummaryCards(LiveQuery<ExpensesSummary>& summary, LiveQuery<std::vector<SpendSlice>>& payees,
                                          QDate today, QWidget* parent)
     : QWidget(parent), summary_(summary), payees_(payees), today_(today) {
@@ -34,8 +41,10 @@ ExpenseSummaryCards::ExpenseSummaryCards(LiveQuery<ExpensesSummary>& summary, Li
         {QStringLiteral("أعلى فئة هذا الشهر"), QStringLiteral("Top category this month")},
         {QStringLiteral("أعلى الجهات"), QStringLiteral("Top payees")},
     };
+    // Every amount here adds the expense's VAT: said in the totals' captions and after the other cards' amounts.
     for (int i = 0; i < 4; ++i) {
-        cards_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
+        const QString label = bi(labels[i][0], labels[i][1]);
+        cards_[i] = new FigureCard(i < 2 ? withVatBasis(label, VatBasis::Included) : label);
         row->addWidget(cards_[i], 1);
     }
     setMinimumHeight(92);
@@ -60,11 +69,11 @@ void ExpenseSummaryCards::refresh() {
     cards_[1]->setFigure(formatMoney(Money(s.thisYearMinor)));
     if (s.topCategoryAr) cards_[2]->setFigure(categoryName(*s.topCategoryAr, s.topCategoryEn));
     else cards_[2]->setFigure(QStringLiteral("—"), subtle);
-    cards_[2]->setDetail(s.topCategoryMinor != 0 ? formatMoney(Money(s.topCategoryMinor)) : QString());
+    cards_[2]->setDetail(s.topCategoryMinor != 0 ? spentText(s.topCategoryMinor) : QString());
     const auto& payees = payees_.value();
     if (payees && !payees->empty()) {
         cards_[3]->setFigure(payees->front().label);
-        cards_[3]->setDetail(formatMoney(Money(payees->front().totalMinor)));
+        cards_[3]->setDetail(spentText(payees->front().totalMinor));
     } else {
         cards_[3]->setFigure(QStringLiteral("—"), subtle);
         cards_[3]->setDetail({});

@@ -11,6 +11,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_autocomplete_field.h"
 #include "ui/components/dv_dual_date_picker.h"
+#include "ui/form/amount_check.h"
 #include "ui/form/amount_field.h"
 
 #include <QComboBox>
@@ -106,8 +107,8 @@ NewExpenseDialog::NewExpenseDialog(FeatureServices& services, QWidget* parent)
     setCheck(QStringLiteral("unit"), [this]() -> std::optional<QString> {
         return scope() == kNode && !chosen(unit_) ? std::optional(required()) : std::nullopt;
     });
-    setCheck(QStringLiteral("amount"),
-             [this]() -> std::optional<QString> { return parseMoney(amount_->text()) ? std::nullopt : std::optional(required()); });
+    setCheck(QStringLiteral("amount"), [this] { return amountFieldError(amount_->text(), true); });
+    setCheck(QStringLiteral("vat"), [this] { return amountFieldError(vat_->text(), false); });
 
     onSubmit<QString>([this, &services] {
         NewExpense e;

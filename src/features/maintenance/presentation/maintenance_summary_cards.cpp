@@ -4,6 +4,7 @@
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_figure_card.h"
+#include "ui/vat_basis_labels.h"
 
 #include <QHBoxLayout>
 
@@ -21,7 +22,9 @@ MaintenanceSummaryCards::MaintenanceSummaryCards(std::unique_ptr<LiveQuery<Maint
         {QStringLiteral("تكلفة الصيانة هذا الشهر"), QStringLiteral("Maintenance spend this month")},
     };
     for (int i = 0; i < 4; ++i) {
-        cards_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
+        const QString label = bi(labels[i][0], labels[i][1]);
+        // The month's spend adds the expenses' VAT, as the expenses page does.
+        cards_[i] = new FigureCard(i == 3 ? withVatBasis(label, VatBasis::Included) : label);
         row->addWidget(cards_[i], 1);
     }
     setMinimumHeight(92);

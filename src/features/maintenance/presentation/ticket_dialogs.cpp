@@ -7,6 +7,7 @@
 #include "features/maintenance/presentation/new_ticket_dialog.h"
 #include "features/maintenance/presentation/scheduled_date_field.h"
 #include "l10n/bi_text.h"
+#include "ui/form/amount_check.h"
 #include "ui/form/amount_field.h"
 #include "ui/form/text_box.h"
 
@@ -29,11 +30,7 @@ SetCostDialog::SetCostDialog(MaintenanceRepository& repository, const TicketRowD
     if (ticket.costMinor) cost_->setText(formatMoneyPlain(Money(*ticket.costMinor)).remove(QLatin1Char(',')));
     addField(QStringLiteral("cost"), bi(QStringLiteral("التكلفة"), QStringLiteral("Cost")), cost_);
     cost_->setFocus();
-    // Text that is not an amount does nothing: the dialog stays as it is.
-    setErrorText(QStringLiteral("unreadable"), QString(), QString());
-    setCheck(QStringLiteral("cost"), [this]() -> std::optional<QString> {
-        return parseMoney(cost_->text()) ? std::nullopt : std::optional<QString>(QStringLiteral("unreadable"));
-    });
+    setCheck(QStringLiteral("cost"), [this] { return amountFieldError(cost_->text(), true); });
     const QString id = ticket.id;
     onSubmit<Unit>([this, &repository, id] { return closingAnyway(repository.setCost(id, *parseMoney(cost_->text()))); });
 }

@@ -33,6 +33,13 @@ void OnboardingFlow::next() {
             return;
         }
         break;
+    case Financial:
+        if (!vatRateReadable(vatText)) {
+            fail(bi(QStringLiteral("لم تُقرأ نسبة الضريبة كرقم — أدخلها بالنقطة (.) فاصلةً عشرية، مثل 12.5"),
+                    QStringLiteral("The VAT rate was not read as a number — enter it with . as the decimal mark, e.g. 12.5")));
+            return;
+        }
+        break;
     case Protection:
         switch (checkPassphrase(passphrase, confirmation, acknowledged)) {
         case PassphraseProblem::TooShort:

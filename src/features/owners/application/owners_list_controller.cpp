@@ -1,18 +1,21 @@
 #include "features/owners/application/owners_list_controller.h"
 
 #include "core/formatting/digits.h"
+#include "core/formatting/phone_number.h"
 
 #include <algorithm>
 
 namespace dv {
 namespace {
 
-// `key` is trimmed, lower-cased and digit-folded. The national id is matched
-// as stored; e-mail and notes are not searched.
+// `key` is trimmed, lower-cased and digit-folded. A number typed in its local
+// form ("0551") finds a phone stored as +966…; the national id is matched as
+// stored; e-mail and notes are not searched.
 bool matchesQuery(const Owner& o, const QString& key) {
     if (key.isEmpty()) return true;
-    return o.name.toLower().contains(key) || (o.phone && foldDigits(*o.phone).contains(key)) ||
-           (o.nationalId && o.nationalId->contains(key));
+    if (o.phone && (foldDigits(*o.phone).contains(key) || (looksNumeric(key) && phoneDigits(*o.phone).contains(phoneDigits(key)))))
+        return true;
+    return o.name.toLower().contains(key) || (o.nationalId && o.nationalId->contains(key));
 }
 
 std::int64_t figureOf(OwnerSortColumn column, const OwnerRowData& r) {

@@ -4,6 +4,7 @@
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/properties_table.h"
 #include "core/domain/entity_id.h"
+#include "core/formatting/phone_number.h"
 #include "core/time/clock.h"
 
 namespace dv {
@@ -15,6 +16,13 @@ const QString kOwners = QStringLiteral("owners");
 Slot<QString> blankToNull(const QString& text) {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? Slot<QString>::null() : Slot<QString>::of(trimmed);
+}
+
+// Stored as the tenants' phones are: digits folded to Latin, a Saudi number in
+// its international form ("٠٥٥١٢٣٤٥٦٧" is "+966551234567"); NULL when blank.
+Slot<QString> phoneOrNull(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? Slot<QString>::null() : Slot<QString>::of(normalizePhone(trimmed));
 }
 
 std::optional<ValidationFailure> checkName(const QString& name) {
@@ -34,7 +42,7 @@ QFuture<Result<QString>> OwnersRepository::create(const OwnerFields& fields) con
         const QString id = newEntityId();
         s.insert(*t, OwnersCompanion::insert(id, now, now, fields.name.trimmed(),
                                              {.nationalId = blankToNull(fields.nationalId),
-                                              .phone = blankToNull(fields.phone),
+                                              .phone = phoneOrNull(fields.phone),
                                               .email = blankToNull(fields.email),
                                               .notes = blankToNull(fields.notes)}));
         s.journal(id, kOwners, QStringLiteral("I"));
@@ -49,7 +57,7 @@ QFuture<VoidResult> OwnersRepository::update(const QString& id, const OwnerField
         const OwnersCompanion row{.updatedAt = s.clock().nowMs(),
                                   .name = fields.name.trimmed(),
                                   .nationalId = blankToNull(fields.nationalId),
-                                  .phone = blankToNull(fields.phone),
+                                  .phone = phoneOrNull(fields.phone),
                                   .email = blankToNull(fields.email),
                                   .notes = blankToNull(fields.notes)};
         if (s.update(*t, row, QStringLiteral("id = ?1"), {id}) == 0) return NotFoundFailure{kOwners, id};

@@ -15,7 +15,8 @@ namespace dv {
 class AppDatabase;
 
 // What the owner dialog gives. The name is required; the other texts are
-// stored trimmed, an empty one as NULL (the phone as typed, not normalised).
+// stored trimmed, an empty one as NULL; the phone in its stored form
+// (normalizePhone: digits folded, a Saudi number as +966…).
 struct OwnerFields {
     QString name{};
     QString nationalId{};

@@ -1,5 +1,6 @@
 #include "features/owners/presentation/owner_edit_dialog.h"
 
+#include "features/comms/presentation/phone_warning.h"
 #include "features/owners/data/owners_repository.h"
 #include "features/owners/domain/email_rule.h"
 #include "l10n/bi_text.h"
@@ -37,6 +38,7 @@ OwnerEditDialog::OwnerEditDialog(OwnersRepository& owners, SnackBars& snackBars,
     addField(QStringLiteral("name"), bi(QStringLiteral("اسم المالك"), QStringLiteral("Owner name")), name_);
     addFieldRow({{QStringLiteral("phone"), bi(QStringLiteral("رقم الجوال"), QStringLiteral("Mobile number")), phone_},
                  {QStringLiteral("nationalId"), bi(QStringLiteral("رقم الهوية / الإقامة"), QStringLiteral("National ID / Iqama")), nationalId_}});
+    addRow(new PhoneWarning(phone_));
     addField(QStringLiteral("email"), bi(QStringLiteral("البريد الإلكتروني"), QStringLiteral("Email")), email_);
     addField(QStringLiteral("notes"), bi(QStringLiteral("ملاحظات"), QStringLiteral("Notes")), notes_);
 

@@ -14,6 +14,7 @@
 #include "ui/components/snack_bars.h"
 #include "ui/components/start_label.h"
 #include "ui/theme/text_styles.h"
+#include "ui/vat_basis_labels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +43,8 @@ std::int64_t sumOut(const OwnerStatementTab::Lines& lines) {
     return s;
 }
 
-QString expensesWord() { return bi(QStringLiteral("المصروفات"), QStringLiteral("Expenses")); }
+// The statement's money out is the expenses' amounts without their VAT.
+QString expensesWord() { return withVatBasis(bi(QStringLiteral("المصروفات"), QStringLiteral("Expenses")), VatBasis::Excluded); }
 
 }  // namespace
 
@@ -151,7 +153,8 @@ void OwnerStatementTab::show() {
 
 QStringList OwnerStatementTab::pdfHeaders() {
     return {bi(QStringLiteral("التاريخ"), QStringLiteral("Date")), bi(QStringLiteral("البيان"), QStringLiteral("Description")),
-            bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")), bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")),
+            bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")),
+            withVatBasis(bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")), VatBasis::Excluded),
             bi(QStringLiteral("الصافي"), QStringLiteral("Net"))};
 }
 

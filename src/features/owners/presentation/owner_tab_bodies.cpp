@@ -13,6 +13,7 @@
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/start_label.h"
 #include "ui/theme/text_styles.h"
+#include "ui/vat_basis_labels.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -79,6 +80,7 @@ LinesCard* ownerExpensesTab(LiveQuery<std::vector<OwnerExpenseRow>>& q) {
         for (const OwnerExpenseRow& e : rowsOf(q)) {
             QString sub = e.propertyName + QStringLiteral(" · ") + formatShortDate(e.expenseDate);
             if (e.description && !e.description->isEmpty()) sub += QStringLiteral(" · ") + *e.description;
+            sub += QStringLiteral(" · ") + vatBasisNote(VatBasis::Excluded);
             lines.push_back({.title = e.categoryName, .subtitle = sub, .trailing = plain(e.amountMinor),
                              .trailingTone = QStringLiteral("danger"), .icon = DvIcon::Expenses});
         }
@@ -137,6 +139,7 @@ void OwnerFigures::refresh() {
     figures_[0]->setDetail(bi(QStringLiteral("الوحدات"), QStringLiteral("Units")) + QStringLiteral(": ") + QString::number(f->unitsCount));
     figures_[1]->setFigure(formatMoney(Money(f->collectedMinor)));
     figures_[2]->setFigure(formatMoney(Money(f->expensesMinor)));
+    figures_[2]->setDetail(vatBasisNote(VatBasis::Excluded));
     figures_[3]->setFigure(formatMoney(Money(net)), net < 0 ? danger : QStringLiteral("success"));
     figures_[4]->setFigure(formatMoney(Money(f->overdueMinor)), f->overdueMinor > 0 ? danger : QString());
     const auto percent = occupancyPercent(f->occupiedUnits, f->unitsCount);

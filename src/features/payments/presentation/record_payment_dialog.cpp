@@ -7,6 +7,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/snack_bars.h"
+#include "ui/form/amount_check.h"
 #include "ui/theme/text_styles.h"
 
 #include <QComboBox>
@@ -53,12 +54,8 @@ RecordPaymentDialog::RecordPaymentDialog(const PaymentsRepository& repository, R
     addField(QStringLiteral("reference"), bi(QStringLiteral("المرجع (اختياري)"), QStringLiteral("Reference (optional)")), reference_);
     amount_->setFocus();
 
-    // Any text that is not an amount reads as missing; "0" passes here and the
-    // repository refuses it.
-    setCheck(QStringLiteral("amount"), [this]() -> std::optional<QString> {
-        if (parseMoney(amount_->text())) return std::nullopt;
-        return QStringLiteral("requiredField");
-    });
+    // "0" passes here and the repository refuses it.
+    setCheck(QStringLiteral("amount"), [this] { return amountFieldError(amount_->text(), true); });
     SnackBars* bars = &snackBars;
     setClosesOnFailure([bars](const AppFailure& failure) { bars->show(failure.code()); });
     const PaymentsRepository* repo = &repository;

@@ -11,6 +11,7 @@
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
 #include "ui/components/snack_bars.h"
+#include "ui/form/amount_check.h"
 #include "ui/theme/text_styles.h"
 
 #include <QComboBox>
@@ -92,7 +93,7 @@ NewPropertyDialog::NewPropertyDialog(FeatureServices& services, QWidget* parent)
     setCheck(QStringLiteral("type"), [this] { return requiredKey(!type_->text().trimmed().isEmpty()); });
     setCheck(QStringLiteral("floors"), [this] { return requiredKey(!isBuilding_ || floors() > 0); });
     setCheck(QStringLiteral("perFloor"), [this] { return requiredKey(!isBuilding_ || perFloor() > 0); });
-    setCheck(QStringLiteral("rent"), [this] { return requiredKey(rent_->text().trimmed().isEmpty() || parseMoney(rent_->text()).has_value()); });
+    setCheck(QStringLiteral("rent"), [this] { return amountFieldError(rent_->text(), false); });
     // The refusal is said in a snack bar; the dialog keeps what was typed.
     setFailureHandler([this](const AppFailure& failure) {
         services_.snackBars().show(failure.code());

@@ -6,6 +6,7 @@
 #include "features/properties/presentation/coordinate_text.h"
 #include "features/seam/feature_services.h"
 #include "l10n/bi_text.h"
+#include "ui/form/amount_check.h"
 #include "ui/form/amount_field.h"
 #include "ui/form/text_box.h"
 #include "ui/theme/text_styles.h"
@@ -58,10 +59,7 @@ NodeEditDialog::NodeEditDialog(FeatureServices& services, const PropertyNode& no
         if (!area_->text().trimmed().isEmpty() && !parseDecimal(area_->text())) return required;
         return std::nullopt;
     });
-    setCheck(QStringLiteral("rent"), [this, required]() -> std::optional<QString> {
-        if (!rent_->text().trimmed().isEmpty() && !parseMoney(rent_->text())) return required;
-        return std::nullopt;
-    });
+    setCheck(QStringLiteral("rent"), [this] { return amountFieldError(rent_->text(), false); });
     // Whatever refused the save, its code stands under the first field.
     setFailureHandler([this](const AppFailure& failure) {
         showFieldError(QStringLiteral("name"), failure.code());

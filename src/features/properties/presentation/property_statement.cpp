@@ -4,6 +4,7 @@
 #include "features/seam/feature_services.h"
 #include "features/statements/presentation/open_statement.h"
 #include "l10n/bi_text.h"
+#include "ui/vat_basis_labels.h"
 
 namespace dv {
 
@@ -32,7 +33,7 @@ StatementConfig propertyStatementConfig(const PropertyInsightsRepository& insigh
             .fileStem = statementFileStem(QStringLiteral("property-statement-"), code),
             .exportTitle = title + QStringLiteral(" — ") + name,
             .columns = {.first = bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")),
-                        .second = bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")),
+                        .second = withVatBasis(bi(QStringLiteral("مصروفات"), QStringLiteral("Expenses")), VatBasis::Excluded),
                         .balance = bi(QStringLiteral("الصافي"), QStringLiteral("Net")),
                         .firstTone = StatementTone::Success,
                         .secondTone = StatementTone::Expense,

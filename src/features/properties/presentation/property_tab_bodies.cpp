@@ -19,6 +19,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/vat_basis_labels.h"
 
 #include <QButtonGroup>
 #include <QDateTime>
@@ -284,6 +285,7 @@ QWidget* makePropertyFinancialsCard(FeatureServices& services, const QString& pr
         figures[0]->setFigure(formatMoney(Money(f->collectedMinor)), QStringLiteral("success"));
         figures[1]->setFigure(formatMoney(Money(f->overdueMinor)), f->overdueMinor > 0 ? QStringLiteral("danger") : QString());
         figures[2]->setFigure(formatMoney(Money(f->expensesTotalMinor)), QStringLiteral("warning"));
+        figures[2]->setDetail(vatBasisNote(VatBasis::Excluded));
     };
     QObject::connect(q.get(), &LiveQueryBase::changed, card, show);
     show();
@@ -305,11 +307,12 @@ QWidget* makePropertyExpensesTab(FeatureServices& services, const QString& prope
         for (const PropertyExpenseRow& e : q->value()->rows) {
             QStringList sub{arabic || !e.categoryEn ? e.categoryAr : *e.categoryEn};
             if (e.nodeName) sub << *e.nodeName;
-            sub << formatShortDate(e.expenseDate);
+            sub << formatShortDate(e.expenseDate) << vatBasisNote(VatBasis::Excluded);
             lines.push_back({.title = e.description, .subtitle = sub.join(QStringLiteral(" · ")),
                              .trailing = formatMoney(Money(e.amountMinor)), .trailingTone = QStringLiteral("warning")});
         }
-        lines.push_back({.title = bi(QStringLiteral("الإجمالي"), QStringLiteral("Total")), .trailing = formatMoney(Money(q->value()->totalMinor)),
+        lines.push_back({.title = withVatBasis(bi(QStringLiteral("الإجمالي"), QStringLiteral("Total")), VatBasis::Excluded),
+                         .trailing = formatMoney(Money(q->value()->totalMinor)),
                          .trailingTone = QStringLiteral("warning")});
         return lines;
     });

@@ -1,6 +1,7 @@
 #include "features/reports/presentation/report_catalog.h"
 
 #include "l10n/bi_text.h"
+#include "ui/vat_basis_labels.h"
 
 #include <QHash>
 
@@ -63,9 +64,13 @@ QStringList reportHeaders(ReportKind kind) {
     switch (kind) {
     case ReportKind::Income:
         return texts({date, {u"السند", u"Receipt"}, tenant, contract, {u"طريقة السداد", u"Payment method"}, amount});
-    case ReportKind::Expenses:
-        return texts({date, {u"التصنيف", u"Category"}, description, {u"المستفيد", u"Payee"}, amount,
-                      {u"مبلغ الضريبة (اختياري)", u"VAT (optional)"}});
+    case ReportKind::Expenses: {
+        // The amount column is the expense without its VAT, which has a column of its own.
+        QStringList headers = texts({date, {u"التصنيف", u"Category"}, description, {u"المستفيد", u"Payee"}, amount,
+                                     {u"مبلغ الضريبة (اختياري)", u"VAT (optional)"}});
+        headers[4] = withVatBasis(headers[4], VatBasis::Excluded);
+        return headers;
+    }
     case ReportKind::Vat: return texts({description, amount});
     case ReportKind::Contracts:
         return texts({contract, tenant, {u"تاريخ البداية", u"Start date"}, {u"تاريخ النهاية", u"End date"},
@@ -75,8 +80,11 @@ QStringList reportHeaders(ReportKind kind) {
                       {u"رقم الجوال", u"Mobile number"}, {u"عقود سارية", u"Active contracts"},
                       {u"مستحقات متأخرة", u"Overdue dues"}});
     case ReportKind::Vacancy: return texts({property, {u"الوحدة", u"Unit"}, {u"الاسم", u"Name"}, status});
-    case ReportKind::CashFlow:
-        return texts({{u"الشهر", u"Month"}, {u"مقبوضات", u"Money in"}, {u"مصروفات", u"Expenses"}, {u"الصافي", u"Net"}});
+    case ReportKind::CashFlow: {
+        QStringList headers = texts({{u"الشهر", u"Month"}, {u"مقبوضات", u"Money in"}, {u"مصروفات", u"Expenses"}, {u"الصافي", u"Net"}});
+        headers[2] = withVatBasis(headers[2], VatBasis::Excluded);
+        return headers;
+    }
     case ReportKind::Overdue:
         return texts({{u"الاستحقاق", u"Due"}, tenant, contract, amount, {u"مدفوع", u"Paid"}, {u"المتبقي", u"Remaining"},
                       {u"أيام التأخير", u"Days late"}});

@@ -1,5 +1,6 @@
 #include "features/tenants/presentation/new_tenant_dialog.h"
 
+#include "features/comms/presentation/phone_warning.h"
 #include "features/tenants/data/tenants_repository.h"
 #include "features/tenants/presentation/tenant_form_parts.h"
 #include "l10n/bi_text.h"
@@ -33,6 +34,7 @@ NewTenantDialog::NewTenantDialog(TenantsRepository& tenants, QWidget* parent)
     addField(QStringLiteral("nationalId"), QString(), idNumber_);
     addRow(warning_);
     addField(QStringLiteral("phone"), bi(QStringLiteral("رقم الجوال"), QStringLiteral("Mobile number")), phone_);
+    addRow(new PhoneWarning(phone_));
     phone_->setLayoutDirection(Qt::LeftToRight);
     name_->setFocus();
 

@@ -1,5 +1,6 @@
 #include "features/tenants/presentation/tenant_phone_dialogs.h"
 
+#include "features/comms/presentation/phone_warning.h"
 #include "features/tenants/data/tenants_repository.h"
 #include "features/tenants/presentation/tenant_form_parts.h"
 #include "l10n/bi_text.h"
@@ -22,6 +23,7 @@ AddPhoneDialog::AddPhoneDialog(TenantsRepository& tenants, const QString& tenant
     label_->addItem(bi(QStringLiteral("عمل"), QStringLiteral("Work")), QStringLiteral("work"));
     label_->addItem(bi(QStringLiteral("واتساب"), QStringLiteral("WhatsApp")), QStringLiteral("whatsapp"));
     addField(QStringLiteral("number"), bi(QStringLiteral("رقم الجوال"), QStringLiteral("Mobile number")), number_);
+    addRow(new PhoneWarning(number_));
     addField(QStringLiteral("label"), bi(QStringLiteral("النوع"), QStringLiteral("Label")), label_);
     addRow(primary_);
     number_->setFocus();

@@ -223,7 +223,7 @@ TEST_F(PropertiesScreensTest, RentIsOptionalButMustReadAsAnAmount) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.typeField()->text().isEmpty(); }, 5000));
     d.rentField()->setText(QStringLiteral("abc"));
     d.confirmButton()->click();
-    EXPECT_EQ(fieldError(&d, QStringLiteral("rent"))->text(), kRequired);
+    EXPECT_EQ(fieldError(&d, QStringLiteral("rent"))->text(), QStringLiteral("Enter the amount with . as the decimal mark, e.g. 2000.50"));
     d.rentField()->setText(QStringLiteral("1,250.50"));
     d.confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.navigatorCalls().calls.isEmpty(); }, 5000));

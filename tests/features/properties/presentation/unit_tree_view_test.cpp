@@ -261,12 +261,14 @@ TEST_F(UnitTreeViewTest, EditDialogRefusesUnreadableNumbersAndSavesWhatItReads) 
         const char* area;
         const char* rent;
         const char* field;
-    } refused[] = {{"12a", "", "area"}, {"", "1.234", "rent"}};
+        QString error;
+    } refused[] = {{"12a", "", "area", kRequired},
+                   {"", "1.234", "rent", QStringLiteral("Enter the amount with . as the decimal mark, e.g. 2000.50")}};
     for (const auto& c : refused) {
         d->areaField()->setText(QString::fromUtf8(c.area));
         d->rentField()->setText(QString::fromUtf8(c.rent));
         d->confirmButton()->click();
-        EXPECT_EQ(d->fieldError(QString::fromLatin1(c.field))->text(), kRequired) << c.field;
+        EXPECT_EQ(d->fieldError(QString::fromLatin1(c.field))->text(), c.error) << c.field;
     }
     d->areaField()->setText(QStringLiteral("٨٥٫"));  // the Arabic decimal sign is not a number
     d->rentField()->setText({});
