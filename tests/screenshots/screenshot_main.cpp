@@ -83,6 +83,17 @@ void drainJobs(dv::shots::ShotContext& ctx) {
 
 // `part` of the form "k/n" checks every n-th screen from the k-th (counting from
 // 1), so the suite can run the parts side by side; anything else is a name filter.
+// Lets what the screen asked of the database arrive, whatever the machine's
+// load: a turn for the queued runs, every job answered, a turn for the answers;
+// twice, for runs that answers start. The check then reads a finished screen.
+void settleScreen(dv::shots::ShotContext& ctx) {
+    for (int round = 0; round < 2; ++round) {
+        QTest::qWait(10);
+        drainJobs(ctx);
+        QTest::qWait(10);
+    }
+}
+
 int checkLayouts(const QString& part) {
     const QStringList shard = part.split(QLatin1Char('/'));
     const bool sharded = shard.size() == 2 && shard[0].toInt() > 0 && shard[1].toInt() > 0;
@@ -112,7 +123,8 @@ int checkLayouts(const QString& part) {
                 for (QSize size : sizes) {
                     w->resize(size);
                     w->show();
-                    QTest::qWait(std::exchange(first, false) ? 60 : 5);  // queued starts, loads and column fits
+                    if (std::exchange(first, false)) settleScreen(ctx);
+                    QTest::qWait(5);  // layouts and column fits
                     ++checked;
                     for (const QString& fault : dv::shots::layoutFaults(w.get())) {
                         const bool old = known.contains(faultKey(entry.name, fault));
