@@ -122,7 +122,7 @@ TEST_F(ReportsFlow, RunsSwitchesReportsAndExports) {
     EXPECT_FALSE(page->presets()->isVisible());
     EXPECT_FALSE(page->fromField()->isVisible());
     EXPECT_EQ(page->toField()->label(), QStringLiteral("كما في"));
-    EXPECT_EQ(page->subtitle(), QStringLiteral("كما في 2026-12-14"));
+    EXPECT_EQ(page->subtitle(), QStringLiteral("كما في 05/07/1448هـ الموافق 14/12/2026م"));  // as the date fields show it
     EXPECT_EQ(cell(page, 1, 2), QStringLiteral("0101"));
     const std::optional<QString> xlsx = page->exportAs(QStringLiteral("xlsx"));
     ASSERT_TRUE(xlsx.has_value());

@@ -3,12 +3,18 @@
 #include "shot_settle.h"
 
 #include "app/scope/app_scope.h"
+#include "core/export/tabular_pdf.h"
+#include "features/reports/presentation/report_catalog.h"
 #include "features/reports/presentation/reports_screen.h"
 #include "features/seam/route_match.h"
+#include "l10n/bi_text.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/payment_fixtures.h"
 
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
 #include <QVBoxLayout>
 
 using namespace dv;
@@ -69,8 +75,35 @@ QWidget* report(ShotContext& c, ReportKind kind) {
     return settled(shot, {1280, 800}, [shot] { return !shot->page->isLoading() && shot->page->result().has_value(); });
 }
 
+// The first page of the income report's PDF as the screen exports it, drawn by
+// pdftoppm at 100 dpi: amounts, receipt numbers and dates each on one line.
+QWidget* incomePdfPage(ShotContext& c) {
+    auto* shot = static_cast<ReportsShot*>(report(c, ReportKind::Income));
+    auto* page = new QLabel;
+    page->setAlignment(Qt::AlignCenter);
+    page->setStyleSheet(QStringLiteral("background: #808080;"));
+    if (shot->page->result()) {
+        const ReportData labelled = labelledReport(*shot->page->result());
+        const DocBrand brand{.nameAr = QStringLiteral("مكتب الريان العقاري"), .nameEn = QStringLiteral("Al Rayyan Real Estate")};
+        const RenderedPdf pdf = renderTabularPdf({brand, reportHeaders(ReportKind::Income), QList<QStringList>(labelled.rows.begin(), labelled.rows.end()),
+                                                 labelled.totals, reportTitle(ReportKind::Income), shot->page->subtitle(), {}},
+                                                CurrentLanguage::localeName());
+        const QString file = c.dir.filePath(QStringLiteral("income.pdf"));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly)) out.write(pdf.bytes);
+        out.close();
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                                      QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                                                      file, c.dir.filePath(QStringLiteral("income"))});
+        page->setPixmap(QPixmap(c.dir.filePath(QStringLiteral("income.png"))));
+    }
+    delete shot;
+    return page;
+}
+
 }  // namespace
 
+DV_SCREENSHOT("reports.income_pdf", [](ShotContext& c) { return incomePdfPage(c); }, QSize(840, 1180));
 DV_SCREENSHOT("reports.income", [](ShotContext& c) { return report(c, ReportKind::Income); });
 DV_SCREENSHOT("reports.vat", [](ShotContext& c) { return report(c, ReportKind::Vat); });
 DV_SCREENSHOT("reports.vacancy", [](ShotContext& c) { return report(c, ReportKind::Vacancy); });

@@ -1,3 +1,4 @@
+#include "layout_check.h"
 #include "screenshot_registry.h"
 #include "shot_context.h"
 
@@ -7,13 +8,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QPainter>
 #include <QTest>
 
 #include <cstdio>
+#include <utility>
 
 // Renders every registered screen to <out>/<name>-<ar|en>-<light|dark>.png.
 // Usage: dv_screenshots [out-folder] [name-filter]
+// With --check in place of the folder it renders nothing: it opens every
+// screen in both languages, at the normal and the largest text size, in the
+// room it has in the default and the smallest window, and lists what reads
+// wrong there (layout_check.h); it fails when anything does.
 namespace dv::shots {
 std::vector<ShotEntry>& registry() {
     static std::vector<ShotEntry> entries;
@@ -33,6 +42,107 @@ QPixmap withOpenPopups(QWidget& w) {
     }
     return shot;
 }
+void applyLanguage(const char* locale, bool dark, double textScale) {
+    dv::CurrentLanguage::set(QString::fromLatin1(locale));
+    dv::setCurrencyLocale(QString::fromLatin1(locale));  // as the root view does
+    QApplication::setLayoutDirection(dv::CurrentLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
+    dv::DvTheme::instance().apply(dark ? dv::Brightness::Dark : dv::Brightness::Light, textScale);
+}
+
+// The window's default and smallest sizes; a section screen gets what the
+// window leaves it beside the rail and above the footer.
+constexpr QSize kWindowSizes[] = {{1280, 800}, {1100, 700}};
+constexpr QSize kShellAround{221, 28};
+constexpr double kTextScales[] = {1.0, 1.3};  // the normal and the largest preset
+
+// A fault as the list of known ones names it: the screen and the fault with its
+// figures left out, so one entry stands for every size and text scale.
+QString faultKey(const QString& shot, const QString& fault) {
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    return shot + QStringLiteral(": ") + QString(fault).replace(digits, QStringLiteral("#"));
+}
+
+// Faults seen and not yet mended, one key a line (layout_known.txt); the check
+// passes over them and fails on any other.
+QSet<QString> knownFaults() {
+    QSet<QString> known;
+    QFile file(QStringLiteral(DV_LAYOUT_KNOWN));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return known;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#'))) known.insert(line.trimmed());
+    return known;
+}
+
+// Lets the database answer every job asked so far: a job still running when the
+// scope goes would reach repositories the scope has freed.
+void drainJobs(dv::shots::ShotContext& ctx) {
+    if (!ctx.scope) return;
+    auto barrier = ctx.scope->database().run<dv::Unit>([](dv::DbSession&) -> dv::Result<dv::Unit> { return dv::Unit{}; });
+    QTest::qWaitFor([&] { return barrier.isFinished(); }, 10000);
+}
+
+// `part` of the form "k/n" checks every n-th screen from the k-th (counting from
+// 1), so the suite can run the parts side by side; anything else is a name filter.
+// Lets what the screen asked of the database arrive, whatever the machine's
+// load: a turn for the queued runs, every job answered, a turn for the answers;
+// twice, for runs that answers start. The check then reads a finished screen.
+void settleScreen(dv::shots::ShotContext& ctx) {
+    for (int round = 0; round < 2; ++round) {
+        QTest::qWait(10);
+        drainJobs(ctx);
+        QTest::qWait(10);
+    }
+}
+
+int checkLayouts(const QString& part) {
+    const QStringList shard = part.split(QLatin1Char('/'));
+    const bool sharded = shard.size() == 2 && shard[0].toInt() > 0 && shard[1].toInt() > 0;
+    const QString filter = sharded ? QString() : part;
+    const QSet<QString> known = knownFaults();
+    int faults = 0, checked = 0, index = 0, knownSeen = 0;
+    double current = kTextScales[0];
+    for (const auto& entry : dv::shots::registry()) {
+        if (!filter.isEmpty() && !entry.name.contains(filter)) continue;
+        if (sharded && index++ % shard[1].toInt() != shard[0].toInt() - 1) continue;
+        for (const char* locale : {"ar", "en"}) {
+            applyLanguage(locale, false, current);
+            dv::shots::ShotContext ctx(QString::fromLatin1(locale), false);
+            std::unique_ptr<QWidget> w(entry.build(ctx));
+            const bool window = w->inherits("dv::RootView");
+            QList<QSize> sizes;
+            if (entry.size != QSize(1280, 800)) sizes << entry.size;  // a part, shown at its own size
+            else
+                for (QSize s : kWindowSizes) sizes << (window ? s : s - kShellAround);
+            bool first = true;
+            // The text size changes on the open screen, as the shortcuts change it,
+            // starting from the size the last screen ended with.
+            const double other = current == kTextScales[0] ? kTextScales[1] : kTextScales[0];
+            for (double scale : {current, other}) {
+                applyLanguage(locale, false, scale);
+                current = scale;
+                for (QSize size : sizes) {
+                    w->resize(size);
+                    w->show();
+                    if (std::exchange(first, false)) settleScreen(ctx);
+                    QTest::qWait(5);  // layouts and column fits
+                    ++checked;
+                    for (const QString& fault : dv::shots::layoutFaults(w.get())) {
+                        const bool old = known.contains(faultKey(entry.name, fault));
+                        std::printf("%s%s %s %.1f %dx%d: %s\n", old ? "known: " : "", qPrintable(entry.name), locale, scale, size.width(),
+                                    size.height(), qPrintable(fault));
+                        ++(old ? knownSeen : faults);
+                    }
+                }
+            }
+            w.reset();
+            drainJobs(ctx);
+            ctx.scope.reset();
+        }
+    }
+    std::fflush(stdout);
+    std::printf("%d layouts checked, %d faults, %d known\n", checked, faults, knownSeen);
+    return faults == 0 && checked > 0 ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +155,7 @@ int main(int argc, char** argv) {
     dv::DvTheme::loadFonts();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (out == QLatin1String("--check")) return checkLayouts(filter);
     QDir().mkpath(out);
 
     int written = 0;
@@ -52,10 +163,7 @@ int main(int argc, char** argv) {
         if (!filter.isEmpty() && !entry.name.contains(filter)) continue;
         for (const char* locale : {"ar", "en"}) {
             for (bool dark : {false, true}) {
-                dv::CurrentLanguage::set(QString::fromLatin1(locale));
-                dv::setCurrencyLocale(QString::fromLatin1(locale));  // as the root view does
-                QApplication::setLayoutDirection(dv::CurrentLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
-                dv::DvTheme::instance().apply(dark ? dv::Brightness::Dark : dv::Brightness::Light, 1.0);
+                applyLanguage(locale, dark, 1.0);
                 dv::shots::ShotContext ctx(QString::fromLatin1(locale), dark);
                 std::unique_ptr<QWidget> w(entry.build(ctx));
                 w->resize(entry.size);

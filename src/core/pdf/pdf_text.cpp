@@ -37,4 +37,10 @@ bool isArabicFirst(const QString& text) {
     return false;
 }
 
+Qt::LayoutDirection contentDirection(const QString& text, Qt::LayoutDirection document) {
+    if (!isArabicFirst(text)) return Qt::LeftToRight;
+    const bool figureFirst = !text.isEmpty() && text.front().isDigit();
+    return document == Qt::LeftToRight && figureFirst ? Qt::LeftToRight : Qt::RightToLeft;
+}
+
 }  // namespace dv

@@ -16,6 +16,11 @@ QString bidiSafe(const QString& text);
 // ASCII Latin letter; a text with neither is not Arabic-first.
 bool isArabicFirst(const QString& text);
 
+// The direction a piece of content reads in: Arabic-first text right to left, but in a
+// left-to-right document a text that starts with a figure (a date with its Hijri part,
+// an amount with "ر.س") reads left to right, Gregorian date and amount first.
+Qt::LayoutDirection contentDirection(const QString& text, Qt::LayoutDirection document);
+
 bool isArabicBlock(QChar c);
 
 }  // namespace dv

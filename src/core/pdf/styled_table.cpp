@@ -19,6 +19,53 @@ QStringList inDrawingOrder(QStringList texts, bool rightToLeft, int columns) {
     return texts;
 }
 
+// About the width of a text's longest word, from the whole text's width: amounts,
+// numbers and dates are one word, so their columns keep them on one line.
+double widestWord(const QString& text, double textWidth) {
+    if (text.isEmpty()) return 0;
+    qsizetype longest = 0;
+    for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longest = std::max(longest, word.size());
+    return textWidth * double(longest) / double(text.size());
+}
+
+// Each column's natural width when they all fit, spread out to fill the width.
+// Otherwise the widest columns give way first (down to their longest word) and
+// wrap, while the narrow ones (amounts, numbers, dates) keep their whole width.
+std::vector<double> fitColumns(const std::vector<double>& natural, const std::vector<double>& unbroken, double width) {
+    const size_t n = natural.size();
+    std::vector<double> w(n, n ? width / double(n) : 0);
+    double total = 0, floors = 0;
+    for (size_t c = 0; c < n; ++c) {
+        total += natural[c];
+        floors += std::min(natural[c], unbroken[c]);
+    }
+    if (total <= 0) return w;
+    if (total <= width || floors >= width) {
+        for (size_t c = 0; c < n; ++c) w[c] = natural[c] * width / total;
+        return w;
+    }
+    const auto capped = [&](double level) {
+        double sum = 0;
+        for (size_t c = 0; c < n; ++c) sum += std::max(std::min(natural[c], unbroken[c]), std::min(natural[c], level));
+        return sum;
+    };
+    double lo = 0, hi = *std::max_element(natural.begin(), natural.end());
+    for (int step = 0; step < 40; ++step) {
+        const double mid = (lo + hi) / 2;
+        (capped(mid) <= width ? lo : hi) = mid;
+    }
+    double used = 0;
+    for (size_t c = 0; c < n; ++c) used += w[c] = std::max(std::min(natural[c], unbroken[c]), std::min(natural[c], lo));
+    // What rounding leaves goes to the columns that wrap.
+    const double spare = width - used;
+    int wrapping = 0;
+    for (size_t c = 0; c < n; ++c) wrapping += w[c] < natural[c] ? 1 : 0;
+    for (size_t c = 0; c < n; ++c)
+        if (wrapping ? w[c] < natural[c] : c + 1 == n) w[c] += spare / std::max(1, wrapping);
+    return w;
+}
+
 }  // namespace
 
 StyledTable::StyledTable(const PdfContext& ctx, const QStringList& headers, const QList<QStringList>& rows,
@@ -36,6 +83,7 @@ StyledTable::StyledTable(const PdfContext& ctx, const QStringList& headers, cons
 
     // Natural widths first; cells are laid out again once the columns are fitted.
     std::vector<double> natural(size_t(n), 0);
+    std::vector<double> unbroken(size_t(n), 0);  // the widest word: a column never wraps inside one
     const TextStyle headStyle{options.fontSize, true, ctx.palette.accent};
     const TextStyle bodyStyle{options.fontSize, false, ctx.palette.ink};
     QList<QStringList> bodyTexts = rows;
@@ -45,14 +93,12 @@ StyledTable::StyledTable(const PdfContext& ctx, const QStringList& headers, cons
         for (int c = 0; c < n; ++c) {
             const PdfTextBlock block = ctx.text(bidiSafe(drawn[c]), style, Qt::LeftToRight);
             natural[size_t(c)] = std::max(natural[size_t(c)], block.width() + 2 * kHPad);
+            unbroken[size_t(c)] = std::max(unbroken[size_t(c)], widestWord(drawn[c], block.width()) + 2 * kHPad);
         }
     };
     measure(headers, headStyle);
     for (const QStringList& r : bodyTexts) measure(r, bodyStyle);
-    double total = 0;
-    for (double w : natural) total += w;
-    widths_.resize(size_t(n));
-    for (int c = 0; c < n; ++c) widths_[size_t(c)] = total > 0 ? natural[size_t(c)] * width / total : width / n;
+    widths_ = fitColumns(natural, unbroken, width);
 
     header_ = makeRow(headers, headStyle, options.headerHeight);
     for (const QStringList& r : bodyTexts) body_.push_back(makeRow(r, bodyStyle, 0));
@@ -64,8 +110,7 @@ StyledTable::Row StyledTable::makeRow(const QStringList& texts, const TextStyle&
     double tallest = 0;
     for (int c = 0; c < int(widths_.size()); ++c) {
         const QString text = bidiSafe(drawn[c]);
-        const Qt::LayoutDirection dir =
-            ctx_.rightToLeft() || isArabicFirst(drawn[c]) ? Qt::RightToLeft : Qt::LeftToRight;
+        const Qt::LayoutDirection dir = ctx_.rightToLeft() ? Qt::RightToLeft : contentDirection(drawn[c], Qt::LeftToRight);
         row.cells.push_back(ctx_.text(text, style, dir, std::max(1.0, widths_[size_t(c)] - 2 * kHPad)));
         tallest = std::max(tallest, row.cells.back().height());
     }

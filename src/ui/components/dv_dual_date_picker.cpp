@@ -221,7 +221,7 @@ void DualDateDialog::select(QDate date) {
     calendar_->setSelectedDate(date);
     calendar_->setCurrentPage(calendar_->selectedDate().year(), calendar_->selectedDate().month());
     settingCalendar_ = false;
-    preview_->setText(formatDualDate(date));
+    preview_->setText(formatDualDate(date, CurrentLanguage::localeName()));
 }
 
 void DualDateDialog::onGregorianChanged(QDate day) {
@@ -271,7 +271,7 @@ void DvDualDateField::setValue(QDate value) {
     update();
 }
 
-QString DvDualDateField::text() const { return formatDualDate(value_); }
+QString DvDualDateField::text() const { return formatDualDate(value_, CurrentLanguage::localeName()); }
 
 void DvDualDateField::openPicker() {
     showDualDatePicker(this, value_, [this](QDate picked) {

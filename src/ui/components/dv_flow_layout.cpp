@@ -31,22 +31,39 @@ void DvFlowLayout::setGeometry(const QRect& rect) {
 
 int DvFlowLayout::place(const QRect& rect, bool apply) const {
     const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
-    int x = 0, y = 0, rowHeight = 0;
+    // Lines first, then each item centred on its line's height.
+    struct Placed {
+        QLayoutItem* item;
+        int x, line;
+    };
+    QList<Placed> placed;
+    QList<int> lineHeights{0};
+    int x = 0;
     for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;  // a hidden widget takes no place and no gap
         const QSize hint = item->sizeHint();
         if (x > 0 && x + hint.width() > rect.width()) {
             x = 0;
-            y += rowHeight + gap_;
-            rowHeight = 0;
+            lineHeights << 0;
         }
-        if (apply) {
-            const int left = rtl ? rect.right() + 1 - x - hint.width() : rect.x() + x;
-            item->setGeometry(QRect(QPoint(left, rect.y() + y), hint));
-        }
+        placed.append({item, x, int(lineHeights.size()) - 1});
         x += hint.width() + gap_;
-        rowHeight = qMax(rowHeight, hint.height());
+        lineHeights.last() = qMax(lineHeights.last(), hint.height());
     }
-    return y + rowHeight;
+    int height = 0;
+    QList<int> tops;
+    for (int h : lineHeights) {
+        tops << height;
+        height += h + gap_;
+    }
+    if (apply)
+        for (const Placed& p : placed) {
+            const QSize hint = p.item->sizeHint();
+            const int left = rtl ? rect.right() + 1 - p.x - hint.width() : rect.x() + p.x;
+            const int top = rect.y() + tops[p.line] + (lineHeights[p.line] - hint.height()) / 2;
+            p.item->setGeometry(QRect(QPoint(left, top), hint));
+        }
+    return height - gap_;
 }
 
 }  // namespace dv

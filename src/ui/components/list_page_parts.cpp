@@ -3,6 +3,7 @@
 #include "core/db/live_query.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
+#include "ui/components/dv_flow_layout.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/text_styles.h"
 
@@ -57,12 +58,11 @@ QComboBox* makeFilterCombo(const QString& label, int width) {
     return box;
 }
 
-QHBoxLayout* makeToolbar(const QList<QWidget*>& controls) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    for (QWidget* w : controls) row->addWidget(w);
-    row->addStretch();
-    return row;
+QWidget* makeToolbar(const QList<QWidget*>& controls) {
+    auto* bar = new QWidget;
+    auto* flow = new DvFlowLayout(12, bar);
+    for (QWidget* w : controls) flow->addWidget(w);
+    return bar;
 }
 
 QLabel* makeCountLine() {
@@ -72,14 +72,14 @@ QLabel* makeCountLine() {
     return line;
 }
 
-QWidget* makeListColumn(QWidget* figures, QHBoxLayout* toolbar, QWidget* main, QWidget* countLine) {
+QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(figures);
     column->addSpacing(12);
-    column->addLayout(toolbar);
+    column->addWidget(toolbar);
     column->addSpacing(12);
     column->addWidget(main, 1);
     column->addSpacing(8);

@@ -11,7 +11,6 @@
 class QButtonGroup;
 class QComboBox;
 class QObject;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,13 +35,14 @@ QWidget* makeSegments(QButtonGroup* group, const QStringList& labels);
 QPushButton* makeClearFiltersButton();
 // A filter drop-down of `width` whose tooltip names it ("Properties").
 QComboBox* makeFilterCombo(const QString& label, int width);
-// The toolbar's row: the controls in order, then the free space.
-QHBoxLayout* makeToolbar(const QList<QWidget*>& controls);
+// The toolbar: the controls in reading order, wrapping onto a further line
+// when the page is narrower than they are.
+QWidget* makeToolbar(const QList<QWidget*>& controls);
 // The count line under a list (small, subtle).
 QLabel* makeCountLine();
 // A list page's column: the figures, the toolbar, the main area taking the
 // rest of the height, and the count line.
-QWidget* makeListColumn(QWidget* figures, QHBoxLayout* toolbar, QWidget* main, QWidget* countLine);
+QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine);
 // A filled button with the add icon ("New expense").
 QPushButton* makeAddButton(const QString& text);
 // Refills a filter drop-down: "All" (no value) and then `items` as (label,

@@ -1,5 +1,6 @@
 #include "ui/form/amount_field.h"
 
+#include "core/formatting/money_text.h"
 #include "ui/theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@ AmountField::AmountField(QWidget* parent) : QWidget(parent), edit_(new QLineEdit
     row->setSpacing(8);
     edit_->setLayoutDirection(Qt::LeftToRight);
     edit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto* suffix = new QLabel(QStringLiteral("ر.س"));
+    auto* suffix = new QLabel(currentCurrencyWord());
     setTextStyle(suffix, DvTextStyle::BodySmall);
     suffix->setProperty("dvTone", QStringLiteral("muted"));
     row->addWidget(edit_, 1);

@@ -2,6 +2,7 @@
 
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
+#include "ui/table/column_fit.h"
 #include "ui/table/live_table_model_base.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/theme/text_styles.h"
@@ -44,10 +45,8 @@ DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmpty
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
     auto* header = table_->horizontalHeader();
-    header->setStretchLastSection(true);
     header->setHighlightSections(false);
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (const int w = model_->preferredWidth(c); w > 0) table_->setColumnWidth(c, w);
+    fitColumnsToWidth(table_, [model = model_](int c) { return model->preferredWidth(c); });
     // No column sorted until a header is clicked: the screen's own order stands.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     table_->setSortingEnabled(true);

@@ -67,6 +67,12 @@ QList<QRect> TableCellDelegate::actionRects(const QRect& cell, const QList<CellA
     return rects;
 }
 
+int TableCellDelegate::actionsWidth(const QList<CellAction>& actions) {
+    int width = 2 * kEdge;
+    for (const CellAction& a : actions) width += actionWidth(a) + kGap;
+    return actions.isEmpty() ? 0 : width - kGap;
+}
+
 int TableCellDelegate::actionAt(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction, const QPoint& pos) {
     const QList<QRect> rects = actionRects(cell, actions, direction);
     for (int i = 0; i < rects.size(); ++i)
@@ -85,7 +91,29 @@ bool TableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
             return true;
         }
     }
+    // A cell whose text is cut shows it whole, unless the cell has a tooltip of its own.
+    if (event && event->type() == QEvent::ToolTip && !actions.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && textIsCut(option, index)) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
+    }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+bool TableCellDelegate::textIsCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (opt.text.isEmpty()) return false;
+    QFont font = opt.font;
+    if (index.data(TagRole).isValid() || index.data(AvatarRole).isValid()) font.setWeight(QFont::DemiBold);
+    int room = opt.rect.width() - 2 * kEdge;
+    if (const QVariant tag = index.data(TagRole); tag.isValid() && !tag.toString().isEmpty())
+        room -= pillSize(tag.toString()).width() + 6;
+    if (index.data(AvatarRole).isValid()) room -= 38;
+    if (opt.features & QStyleOptionViewItem::HasDecoration) room -= opt.decorationSize.width() + 4;
+    return QFontMetrics(font).horizontalAdvance(opt.text) > room;
 }
 
 void TableCellDelegate::paintActions(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {

@@ -25,8 +25,13 @@ public:
 
     // Where a cell's action buttons sit, in order, packed at its trailing side.
     static QList<QRect> actionRects(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction);
+    // The width a cell needs to show all its buttons, edges included.
+    static int actionsWidth(const QList<CellAction>& actions);
     // The action under `pos` in the cell, or -1.
     static int actionAt(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction, const QPoint& pos);
+
+    // True when the cell's text is wider than the room the cell gives it (it is drawn elided).
+    bool textIsCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
     // The cell's background and selection without its text; gives the text.

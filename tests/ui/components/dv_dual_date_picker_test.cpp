@@ -146,13 +146,13 @@ TEST(DvDualDateFieldTest, CancelChangesNothingAndConfirmReportsThePick) {
     EXPECT_EQ(field.value(), kRamadan1);
 }
 
-TEST(DvDualDateFieldTest, ShowsTheArabicFormInBothLanguages) {
+TEST(DvDualDateFieldTest, ShowsTheFormOfTheInterfaceLanguage) {
     for (const char* lang : {"ar", "en"}) {
         CurrentLanguage::set(lang);
         DvDualDateField field(bi(QStringLiteral("البداية"), QStringLiteral("Start")), kRamadan1);
         DualDateDialog dialog(kRamadan1);
-        EXPECT_EQ(field.text(), formatDualDate(kRamadan1, QStringLiteral("ar"))) << lang;
-        EXPECT_TRUE(field.text().contains(QString::fromUtf8("الموافق")));
+        EXPECT_EQ(field.text(), formatDualDate(kRamadan1, QString::fromLatin1(lang))) << lang;
+        EXPECT_EQ(field.text().contains(QString::fromUtf8("الموافق")), QByteArray(lang) == "ar") << lang;
         EXPECT_EQ(dialog.preview()->text(), field.text());
         EXPECT_EQ(dialog.confirmButton()->text(), bi(QStringLiteral("تأكيد"), QStringLiteral("Confirm")));
     }

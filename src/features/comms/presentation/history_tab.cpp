@@ -142,10 +142,6 @@ void HistoryTab::reload() {
                                                       bi(QStringLiteral("كل رسالة تُرسل أو تُحفظ ستظهر هنا مع حالتها."),
                                                          QStringLiteral("Every sent or saved message will appear here with its status."))));
     model_->setParent(table_);
-    // The message takes the free width; the date stays at the trailing edge.
-    auto* header = table_->view()->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(2, QHeaderView::Stretch);
     listHolder_->addWidget(table_);
     connect(table_, &DvLiveTable::activated, this, &HistoryTab::showDetail);
 }

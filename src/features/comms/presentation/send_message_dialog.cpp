@@ -69,8 +69,12 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     const auto& t = DvTheme::tokens();
 
     pages_ = new QStackedWidget;
+    // The title stands in the dialog too: a dialog drawn over the page has no title bar of its own.
+    title_ = new QLabel;
+    setTextStyle(title_, DvTextStyle::TitleMedium);
     auto* root = new QVBoxLayout(this);
-    root->addWidget(pages_);
+    root->addWidget(title_);
+    root->addWidget(pages_, 1);
 
     // Compose page.
     auto* compose = new QWidget;
@@ -347,6 +351,7 @@ void SendMessageDialog::showQuestion(bool on) {
     pages_->setCurrentIndex(on ? 1 : 0);
     setWindowTitle(on ? bi(QStringLiteral("هل أرسلت الرسالة؟"), QStringLiteral("Did you send the message?"))
                       : bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp")));
+    title_->setText(windowTitle());
 }
 
 void SendMessageDialog::openWhatsApp() {

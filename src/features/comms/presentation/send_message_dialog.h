@@ -100,6 +100,7 @@ private:
     std::optional<Qt::LayoutDirection> textDir_;
 
     QStackedWidget* pages_;
+    QLabel* title_;
     QProgressBar* progress_;
     QWidget* body_;
     QWidget* choiceRow_;

@@ -26,7 +26,7 @@ QWidget* moneyBox(QLineEdit* edit) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(edit, 1);
-    auto* currency = new QLabel(QStringLiteral("ر.س"));
+    auto* currency = new QLabel(currentCurrencyWord());
     currency->setProperty("dvTone", QStringLiteral("muted"));
     row->addWidget(currency);
     return box;

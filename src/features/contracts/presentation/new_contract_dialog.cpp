@@ -89,7 +89,7 @@ NewContractDialog::NewContractDialog(ContractsRepository& contracts, std::unique
     rentRow->setContentsMargins(0, 0, 0, 0);
     rentRow->setSpacing(6);
     rentRow->addWidget(rent_, 1);
-    auto* currency = new QLabel(QStringLiteral("ر.س"));
+    auto* currency = new QLabel(currentCurrencyWord());
     currency->setProperty("dvTone", QStringLiteral("muted"));
     rentRow->addWidget(currency);
     for (const auto& [code, label] : offeredFrequencies()) frequency_->addItem(label, code);

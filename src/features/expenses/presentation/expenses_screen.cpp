@@ -80,9 +80,6 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
         if (auto sort = sortColumnOf(column)) controller_->toggleSort(*sort);
     });
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QHeaderView* header = view->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
     cards_ = new ExpenseSummaryCards(*summary_, *byPayee_, services_.clock().today());
     panel_ = new ExpenseBreakdownPanel(*byCategory_, *byPayee_);
     panel_->setFixedWidth(kPanelWidth);
@@ -92,7 +89,7 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
     category_ = makeFilterCombo(bi(QStringLiteral("التصنيف"), QStringLiteral("Category")), 190);
     property_ = makeFilterCombo(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), 190);
     clear_ = makeClearFiltersButton();
-    QHBoxLayout* toolbar = makeToolbar({search_, category_, property_, clear_});
+    QWidget* toolbar = makeToolbar({search_, category_, property_, clear_});
     count_ = makeCountLine();
 
     auto* ledgerArea = new QWidget;
@@ -174,8 +171,6 @@ void ExpensesScreen::showState() {
 void ExpensesScreen::showRows() {
     if (!showQueryState(*rows_, hadRows_, stack_, Loading, Failed, error_)) return;
     const auto& all = rows_->value();
-    // A reset of the rows gives the header its default modes again.
-    table_->view()->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
     stack_->setCurrentIndex(all->empty() ? NoExpenses : Ledger);
     rebuildPropertyOptions();
     const ExpensesListState& state = controller_->state();

@@ -52,7 +52,6 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
         if (auto sort = ticketSortColumnOf(column)) controller_->toggleSort(*sort);
     });
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->horizontalHeader()->setStretchLastSection(false);
     board_ = new TicketsBoard;
     cards_ = new MaintenanceSummaryCards(services_.get<MaintenanceInsightsRepository>().watchSummary());
     DvEmptyState* noMatches = makeNoMatchesState(controller_, [this] { controller_->clearFilters(); });
@@ -75,7 +74,7 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
     fillFilterChoices(priority_, priorities, std::nullopt);
     property_ = makeFilterCombo(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")), 180);
     clear_ = makeClearFiltersButton();
-    QHBoxLayout* toolbar = makeToolbar({search_, viewSegments, statusSegments_, priority_, property_, clear_});
+    QWidget* toolbar = makeToolbar({search_, viewSegments, statusSegments_, priority_, property_, clear_});
     footer_ = makeCountLine();
 
     auto* mainArea = new QWidget;
@@ -159,8 +158,6 @@ void MaintenanceScreen::showRows() {
     const auto& all = rows_->value();
     stack_->setCurrentIndex(all->empty() ? NoTickets : Tickets);
     rebuildPropertyOptions();
-    QHeaderView* header = table_->view()->horizontalHeader();
-    header->setSectionResizeMode(0, QHeaderView::Stretch);  // a reset of the rows gives the default modes again
 
     const MaintenanceListState& state = controller_->state();
     const qint64 visible = model_->rowCount();

@@ -9,7 +9,7 @@
 namespace dv {
 
 PdfTextBlock contentText(const PdfContext& ctx, const QString& text, const TextStyle& style, double maxWidth) {
-    return ctx.text(bidiSafe(text), style, isArabicFirst(text) ? Qt::RightToLeft : Qt::LeftToRight, maxWidth);
+    return ctx.text(bidiSafe(text), style, contentDirection(text, ctx.direction), maxWidth);
 }
 
 PdfTextBlock labelText(const PdfContext& ctx, const QString& text, const TextStyle& style) {

@@ -44,7 +44,7 @@ RecordPaymentDialog::RecordPaymentDialog(const PaymentsRepository& repository, R
     auto* amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(0, 0, 0, 0);
     amountRow->addWidget(amount_, 1);
-    auto* suffix = new QLabel(QStringLiteral("ر.س"));
+    auto* suffix = new QLabel(currentCurrencyWord());
     suffix->setProperty("dvTone", QStringLiteral("muted"));
     amountRow->addWidget(suffix);
     for (const MethodChoice& m : recordMethodChoices()) method_->addItem(m.label, m.code);

@@ -83,7 +83,7 @@ NewPropertyDialog::NewPropertyDialog(FeatureServices& services, QWidget* parent)
     auto* rentRow = new QHBoxLayout(rentBox);
     rentRow->setContentsMargins(0, 0, 0, 0);
     rentRow->addWidget(rent_, 1);
-    rentRow->addWidget(new QLabel(QStringLiteral("ر.س")));
+    rentRow->addWidget(new QLabel(currentCurrencyWord()));
     addField(QStringLiteral("rent"), bi(QStringLiteral("الإيجار الافتراضي لكل وحدة (اختياري)"), QStringLiteral("Default rent per unit (optional)")),
              rentBox);
     for (QLineEdit* number : {floors_, perFloor_, rent_}) number->setLayoutDirection(Qt::LeftToRight);

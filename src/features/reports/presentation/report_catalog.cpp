@@ -140,8 +140,12 @@ ReportData labelledReport(const ReportData& data) {
     ReportData out = data;
     for (QStringList& row : out.rows)
         for (QString& cell : row) cell = reportValueLabel(cell);
-    if (out.totals)
+    if (out.totals) {
         for (QString& cell : *out.totals) cell = reportValueLabel(cell);
+        // A totals row says what it is in its first cell when that cell is free.
+        if (!out.totals->isEmpty() && out.totals->first().isEmpty())
+            out.totals->first() = bi(QStringLiteral("الإجمالي"), QStringLiteral("Total"));
+    }
     return out;
 }
 

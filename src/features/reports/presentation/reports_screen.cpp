@@ -3,7 +3,7 @@
 #include "core/export/csv_export.h"
 #include "core/export/tabular_pdf.h"
 #include "core/export/xlsx_export.h"
-#include "core/formatting/calendar_date.h"
+#include "core/formatting/dual_date.h"
 #include "core/time/clock.h"
 #include "features/owners/data/owners_repository.h"
 #include "features/payments/data/document_branding.h"
@@ -25,6 +25,8 @@
 #include "ui/components/export_snack.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/snack_bars.h"
+#include "ui/table/column_fit.h"
+#include "ui/table/table_cell_delegate.h"
 #include "ui/theme/text_styles.h"
 
 #include <QComboBox>
@@ -119,6 +121,11 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     flow->addWidget(toField_);
     flow->addWidget(labelled(bi(QStringLiteral("عقار"), QStringLiteral("Property")), property_));
     flow->addWidget(labelled(bi(QStringLiteral("المالك"), QStringLiteral("Owner")), owner_));
+    // The export buttons wrap as one group, never one of them alone on a line.
+    auto* exportGroup = new QWidget;
+    auto* exportRow = new QHBoxLayout(exportGroup);
+    exportRow->setContentsMargins(0, 0, 0, 0);
+    exportRow->setSpacing(8);
     for (const auto& [format, text] : {std::pair{QStringLiteral("pdf"), QStringLiteral("PDF")},
                                        std::pair{QStringLiteral("xlsx"), QStringLiteral("Excel")},
                                        std::pair{QStringLiteral("csv"), QStringLiteral("CSV")}}) {
@@ -126,8 +133,9 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
         b->setObjectName(format);
         connect(b, &QPushButton::clicked, this, [this, format = format] { exportAs(format); });
         exports_ << b;
-        flow->addWidget(b);
+        exportRow->addWidget(b);
     }
+    flow->addWidget(exportGroup);
 
     // The header line.
     header_ = new QLabel;
@@ -150,7 +158,8 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setItemDelegate(new TableCellDelegate(table_));  // a cut cell shows its text whole in a tooltip
+    fitColumnsToWidth(table_);
     table_->setFrameShape(QFrame::NoFrame);
     tableCard_ = new QFrame;
     tableCard_->setProperty("dvCard", true);
@@ -303,7 +312,6 @@ void ReportsScreen::showState() {
         area_->setCurrentWidget(error_);
     } else if (hasRows) {
         model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_));
-        table_->resizeColumnsToContents();
         area_->setCurrentWidget(tableCard_);
     } else {
         static_cast<DvEmptyState*>(empty_)->titleLabel()->setText(
@@ -313,12 +321,14 @@ void ReportsScreen::showState() {
 }
 
 QString ReportsScreen::subtitle() const {
+    // Dates as the From and To fields show them, never the stored ISO text.
+    const auto shown = [](QDate d) { return formatDualDate(d, CurrentLanguage::localeName()); };
     QStringList parts;
     if (isAsOfReport(kind_))
-        parts << bi(QStringLiteral("كما في"), QStringLiteral("As of")) + QLatin1Char(' ') + formatIsoDate(to_);
+        parts << bi(QStringLiteral("كما في"), QStringLiteral("As of")) + QLatin1Char(' ') + shown(to_);
     else
-        parts << bi(QStringLiteral("من"), QStringLiteral("From")) + QLatin1Char(' ') + formatIsoDate(from_) + QStringLiteral(" — ") +
-                     bi(QStringLiteral("إلى"), QStringLiteral("To")) + QLatin1Char(' ') + formatIsoDate(to_);
+        parts << bi(QStringLiteral("من"), QStringLiteral("From")) + QLatin1Char(' ') + shown(from_) + QStringLiteral(" — ") +
+                     bi(QStringLiteral("إلى"), QStringLiteral("To")) + QLatin1Char(' ') + shown(to_);
     auto nameOf = [](const auto& list, const QString& id) {
         for (const auto& item : list.value().value_or(std::remove_cvref_t<decltype(*list.value())>{}))
             if (item.id == id) return item.name;

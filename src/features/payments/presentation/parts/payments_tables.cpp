@@ -13,7 +13,6 @@
 #include "ui/table/live_table_model.h"
 #include "ui/table/row_highlight.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -29,17 +28,6 @@ const QString kOpen = QStringLiteral("open");
 const QString kSend = QStringLiteral("send");
 const QString kNotify = QStringLiteral("notify");
 const QString kVoid = QStringLiteral("void");
-
-// The seven cells share the width by these weights.
-constexpr int kWeights[7] = {3, 3, 2, 2, 2, 2, 2};
-
-void shareWidth(QTableView* view) {
-    const int width = view->viewport()->width();
-    if (width <= 0) return;
-    int total = 0;
-    for (int w : kWeights) total += w;
-    for (int c = 0; c < 7; ++c) view->setColumnWidth(c, width * kWeights[c] / total);
-}
 
 std::optional<CellTone> subtleWhenNone(const std::optional<QString>& text) {
     return text ? std::nullopt : std::optional<CellTone>(CellTone::subtle);
@@ -190,7 +178,6 @@ InstallmentsWorklistTable::InstallmentsWorklistTable(const PaymentInsightsReposi
       table_(makeTable(model_)) {
     listed_ = worklistChoicesOf(PaymentsListState{});
     bare(this)->addWidget(table_);
-    table_->view()->viewport()->installEventFilter(this);  // the cells share the viewport's width
     connect(table_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (auto sort = worklistSortOf(column)) emit sortRequested(*sort);
     });
@@ -214,11 +201,6 @@ void InstallmentsWorklistTable::setState(const PaymentsListState& state) {
 
 int InstallmentsWorklistTable::visibleRows() const { return model_->rowCount(); }
 
-bool InstallmentsWorklistTable::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) shareWidth(table_->view());
-    return QWidget::eventFilter(watched, event);
-}
-
 ReceiptsTable::ReceiptsTable(const PaymentInsightsRepository& insights, QWidget* parent)
     : QWidget(parent),
       insights_(insights),
@@ -227,7 +209,6 @@ ReceiptsTable::ReceiptsTable(const PaymentInsightsRepository& insights, QWidget*
       table_(makeTable(model_)) {
     listed_ = receiptsChoicesOf(PaymentsListState{});
     bare(this)->addWidget(table_);
-    table_->view()->viewport()->installEventFilter(this);  // the cells share the viewport's width
     connect(table_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (auto sort = receiptsSortOf(column)) emit sortRequested(*sort);
     });
@@ -272,10 +253,5 @@ void ReceiptsTable::highlight(const QString& paymentId) {
 QString ReceiptsTable::highlighted() const { return model_->highlightedId(); }
 
 int ReceiptsTable::visibleRows() const { return model_->rowCount(); }
-
-bool ReceiptsTable::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) shareWidth(table_->view());
-    return QWidget::eventFilter(watched, event);
-}
 
 }  // namespace dv

@@ -38,9 +38,6 @@ signals:
     void recordRequested(const dv::InstallmentRowData& row);
     void contractOpened(const QString& contractId);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     const PaymentInsightsRepository& insights_;
     QDate today_;
@@ -82,9 +79,6 @@ signals:
     void notifyOwnerRequested(const dv::ReceiptRowData& row);
     void voidRequested(const dv::ReceiptRowData& row);
     void contractOpened(const QString& contractId);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     const PaymentInsightsRepository& insights_;

@@ -1,0 +1,189 @@
+#include "ui/table/column_fit.h"
+
+#include "ui/components/dv_pill.h"
+#include "ui/table/table_cell_delegate.h"
+#include "ui/table/table_column.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace dv {
+namespace {
+
+constexpr int kSampleRows = 200;  // rows measured for a column's widest value
+constexpr int kCellPad = 24;      // a cell's text and its two edges
+constexpr int kTextFloor = 72;    // a text column gives way down to its header, and not below this
+constexpr int kSortMark = 16;     // the header's sort arrow
+
+struct Need {
+    int want = 0;       // the width the column asks for
+    int floor = 0;      // the least it gives way to
+    bool fixed = false; // a figure, pill or button: never cut
+    bool flexible = false;
+};
+
+int headerWidth(const QTableView& view, int c) {
+    const QHeaderView* header = view.horizontalHeader();
+    QFont font = header->font();
+    font.setWeight(QFont::DemiBold);
+    const QString text = view.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (text.isEmpty()) return 0;
+    return QFontMetrics(font).horizontalAdvance(text) + 16 + (header->isSortIndicatorShown() ? kSortMark : 0) + 4;
+}
+
+int cellWidth(const QTableView& view, const QModelIndex& i) {
+    if (const QVariant actions = i.data(ActionsRole); actions.isValid())
+        return TableCellDelegate::actionsWidth(actions.value<QList<CellAction>>());
+    const QVariant fontData = i.data(Qt::FontRole);
+    const QFont font = fontData.isValid() ? fontData.value<QFont>() : view.font();
+    const QFontMetrics fm(font);
+    const QString text = i.data(Qt::DisplayRole).toString();
+    int width = fm.horizontalAdvance(text) + kCellPad;
+    if (i.data(PillToneRole).isValid()) {
+        const QString label = i.data(PillTextRole).toString();
+        width = label.isEmpty() ? pillSize(text).width() + 16 : fm.horizontalAdvance(text) + 6 + pillSize(label).width() + 16;
+        const QString sub = i.data(SubTextRole).toString();
+        if (!sub.isEmpty()) width = std::max(width, QFontMetrics(DvTheme::font(11)).horizontalAdvance(sub) + 16);
+    }
+    if (i.data(Qt::DecorationRole).isValid()) width += view.iconSize().isValid() ? view.iconSize().width() + 6 : 22;
+    return width;
+}
+
+bool isFixed(const QModelIndex& i) {
+    if (i.data(ActionsRole).isValid() || i.data(PillToneRole).isValid()) return true;
+    const auto align = Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt());
+    return (align & Qt::AlignTrailing) || (align & Qt::AlignRight);
+}
+
+// The widths for `room` pixels: fixed columns whole, then the text columns
+// capped at one level (the widest give way first), then what is left to the
+// flexible ones, else to the last column.
+std::vector<int> share(const std::vector<Need>& needs, int room) {
+    std::vector<int> w(needs.size());
+    int textRoom = room;
+    for (std::size_t c = 0; c < needs.size(); ++c)
+        if (needs[c].fixed) {
+            w[c] = needs[c].want;
+            textRoom -= w[c];
+        }
+    auto textTotal = [&](int level) {
+        int sum = 0;
+        for (const Need& n : needs)
+            if (!n.fixed) sum += std::max(n.floor, std::min(n.want, level));
+        return sum;
+    };
+    int top = 0;
+    for (const Need& n : needs) top = std::max(top, n.want);
+    int level = top;
+    if (textTotal(top) > textRoom) {
+        int lo = 0, hi = top;  // the highest level that fits
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (textTotal(mid) <= textRoom) lo = mid;
+            else hi = mid - 1;
+        }
+        level = lo;
+    }
+    int used = room - textRoom;
+    for (std::size_t c = 0; c < needs.size(); ++c)
+        if (!needs[c].fixed) {
+            w[c] = std::max(needs[c].floor, std::min(needs[c].want, level));
+            used += w[c];
+        }
+    int spare = room - used;
+    if (spare <= 0 || needs.empty()) return w;
+    std::vector<std::size_t> flexible;
+    for (std::size_t c = 0; c < needs.size(); ++c)
+        if (needs[c].flexible) flexible.push_back(c);
+    if (flexible.empty()) flexible.push_back(needs.size() - 1);
+    const int each = spare / int(flexible.size());
+    for (std::size_t k = 0; k < flexible.size(); ++k)
+        w[flexible[k]] += k + 1 == flexible.size() ? spare - each * int(flexible.size() - 1) : each;
+    return w;
+}
+
+class ColumnFit final : public QObject {
+public:
+    ColumnFit(QTableView* view, std::function<int(int)> preferred)
+        : QObject(view), view_(view), viewport_(view->viewport()), preferred_(std::move(preferred)) {
+        view->horizontalHeader()->setStretchLastSection(false);
+        view->horizontalHeader()->setMinimumSectionSize(24);  // the font-sized default would overrule the fit
+        view->viewport()->installEventFilter(this);
+        QAbstractItemModel* model = view->model();
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFit::later);
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The view itself is not read here: its viewport sends events while the view is being destroyed.
+        if (watched == viewport_ && event->type() == QEvent::Resize) fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void later() {
+        if (pending_) return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            fit();
+        });
+    }
+
+    void fit() {
+        if (!view_ || !view_->model()) return;
+        QAbstractItemModel* model = view_->model();
+        const int columns = model->columnCount();
+        const int room = view_->viewport()->width();
+        if (columns == 0 || room <= 0) return;
+        const int rows = std::min(model->rowCount(), kSampleRows);
+        std::vector<Need> needs(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            Need& n = needs[std::size_t(c)];
+            const int header = headerWidth(*view_, c);
+            int content = 0;
+            bool fixed = rows > 0;
+            for (int r = 0; r <= rows; ++r) {
+                if (r == rows && (r == 0 || r == model->rowCount())) break;
+                // The first rows, and the last (a totals row is often the widest).
+                const QModelIndex i = model->index(r == rows ? model->rowCount() - 1 : r, c);
+                content = std::max(content, cellWidth(*view_, i));
+                fixed = fixed && isFixed(i);
+            }
+            const int preferred = preferred_ ? preferred_(c) : 0;
+            n.fixed = fixed;
+            n.flexible = !fixed && preferred <= 0;
+            n.want = std::max({header, content, fixed ? 0 : preferred});
+            if (n.want == 0) n.want = kTextFloor;
+            n.floor = fixed ? n.want : std::min(n.want, std::max(header, kTextFloor));
+        }
+        const std::vector<int> widths = share(needs, room);
+        for (int c = 0; c < columns; ++c)
+            if (view_->columnWidth(c) != widths[std::size_t(c)]) view_->setColumnWidth(c, widths[std::size_t(c)]);
+    }
+
+    QPointer<QTableView> view_;
+    const QObject* viewport_;
+    std::function<int(int)> preferred_;
+    bool pending_ = false;
+};
+
+}  // namespace
+
+void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth) {
+    new ColumnFit(view, std::move(preferredWidth));
+}
+
+}  // namespace dv

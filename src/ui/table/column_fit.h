@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+class QTableView;
+
+namespace dv {
+
+// Shares a table's width among its columns, now and whenever the viewport or
+// the rows change. Figures (trailing-aligned cells: amounts, counts), pills and
+// cell buttons get the width of their widest value and are never the ones cut.
+// Text columns get their preferred width (0: their widest value, plus a share
+// of any width left over); when the room is short the widest of them give way
+// first, down to their header, and elide (the cell's tooltip gives the text
+// whole). Only when even that does not fit does the table scroll sideways.
+// `preferredWidth(column)` may be empty (no column has a width of its own).
+void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth = {});
+
+}  // namespace dv
