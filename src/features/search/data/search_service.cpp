@@ -4,6 +4,8 @@
 #include "core/db/live_query.h"
 #include "core/logging/app_logger.h"
 #include "features/search/data/search_documents.h"
+#include "features/search/data/search_index_definition.h"
+#include "features/search/data/search_index_store.h"
 #include "features/search/domain/search_match.h"
 
 #include <QPromise>
@@ -15,12 +17,16 @@ namespace dv {
 
 struct SearchService::Shared {
     std::atomic<std::int64_t> lastSeq{0};
+    std::atomic<bool> catchUpQueued{false};
     std::mutex chainMutex;
     QFuture<void> tail = QtFuture::makeReadyFuture();
     AppLogger log = AppLogger::of(QStringLiteral("search"));
 };
 
 namespace {
+
+constexpr int kJournalChunk = 500;  // journal entries per catch-up job
+constexpr int kRebuildChunk = 1000;  // records per rebuild job
 
 std::int64_t intAt(const SqlRows& rows, std::size_t row, std::size_t col) {
     const SqlValue& v = rows.at(row, col);
@@ -34,11 +40,66 @@ QString textAt(const SqlRows& rows, std::size_t row, std::size_t col) {
 
 // One statement answers a search: the window function cuts each table's hits.
 const QString kSearchSql = QStringLiteral(
-    "SELECT entity_table, entity_id, title, body FROM ("
-    "SELECT entity_table, entity_id, title, body, rank AS r,"
+    "SELECT entity_table, entity_id, shown_title, shown_body FROM ("
+    "SELECT entity_table, entity_id, shown_title, shown_body, rank AS r,"
     " ROW_NUMBER() OVER (PARTITION BY entity_table ORDER BY rank) rn"
     " FROM search_index WHERE search_index MATCH ?1 AND (?2 IS NULL OR entity_table = ?2))"
     " WHERE rn <= ?3 ORDER BY entity_table, r");
+
+// A job that goes on as long as its step has more to do; it keeps itself
+// alive through the continuation of its pending database job.
+struct JobLoop : std::enable_shared_from_this<JobLoop> {
+    AppDatabase* db = nullptr;
+    std::function<bool(DbSession&)> step;
+    QPromise<VoidResult> promise;
+
+    void next() {
+        auto self = shared_from_this();
+        db->run<bool>([self](DbSession& s) -> Result<bool> { return self->step(s); })
+            .then([self](const Result<bool>& more) {
+                if (more.isOk() && more.value()) return self->next();
+                self->promise.addResult(more.isOk() ? okVoid() : VoidResult(more.failure()));
+                self->promise.finish();
+            });
+    }
+};
+
+// Handles up to one chunk of journal entries after the last handled one, in
+// one transaction with the new mark. A record that fails is logged and not
+// tried again. True when there may be more.
+bool catchUpChunk(DbSession& s, std::atomic<std::int64_t>& lastSeq, const AppLogger& log) {
+    const SqlRows rows = s.select(QStringLiteral("SELECT seq, entity_table, entity_id FROM change_log"
+                                                 " WHERE seq > ?1 ORDER BY seq LIMIT ?2"),
+                                  {lastSeq.load(), std::int64_t(kJournalChunk)});
+    if (rows.empty()) return false;
+    const std::int64_t last = intAt(rows, rows.size() - 1, 0);
+    s.transaction([&] {
+        SearchTargets targets;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            try {
+                targets.add(s, textAt(rows, r, 1), textAt(rows, r, 2));
+            } catch (const std::exception& e) {
+                log.warn(QStringLiteral("search catch-up failed"), e);
+            }
+        }
+        for (auto it = targets.byTable().constBegin(); it != targets.byTable().constEnd(); ++it) {
+            try {
+                s.transaction([&] { reindexSearchEntities(s, it.key(), it.value()); });
+            } catch (const std::exception&) {
+                for (const QString& id : it.value()) {
+                    try {
+                        s.transaction([&] { reindexSearchEntities(s, it.key(), {id}); });
+                    } catch (const std::exception& e) {
+                        log.warn(QStringLiteral("search catch-up failed"), e);
+                    }
+                }
+            }
+        }
+        writeSearchIndexSeq(s, last);
+    });
+    lastSeq = last;
+    return rows.size() == std::size_t(kJournalChunk);
+}
 
 }  // namespace
 
@@ -48,6 +109,16 @@ SearchService::SearchService(AppDatabase& db, QObject* parent)
 SearchService::~SearchService() = default;
 
 std::int64_t SearchService::lastHandledSeq() const { return shared_->lastSeq.load(); }
+
+QFuture<VoidResult> SearchService::repeatJobs(AppDatabase* db, std::function<bool(DbSession&)> step) {
+    auto loop = std::make_shared<JobLoop>();
+    loop->db = db;
+    loop->step = std::move(step);
+    loop->promise.start();
+    QFuture<VoidResult> done = loop->promise.future();
+    loop->next();
+    return done;
+}
 
 QFuture<VoidResult> SearchService::serialized(std::function<QFuture<VoidResult>()> job) {
     // A future takes one continuation only: the caller's result and the next
@@ -84,16 +155,12 @@ QFuture<VoidResult> SearchService::serialized(std::function<QFuture<VoidResult>(
 QFuture<VoidResult> SearchService::start() {
     auto shared = shared_;
     preparing_ = true;
-    return db_.run<bool>([shared](DbSession& s) -> Result<bool> {
-                  s.executeOnce(QString::fromLatin1(kSearchIndexDefinition));
-                  const std::int64_t count = intAt(s.select(QStringLiteral("SELECT count(*) c FROM search_index")), 0, 0);
-                  shared->lastSeq = intAt(s.select(QStringLiteral("SELECT coalesce(max(seq), 0) FROM change_log")), 0, 0);
-                  return count == 0;
-              })
+    return db_.run<SearchIndexStart>([](DbSession& s) -> Result<SearchIndexStart> { return prepareSearchIndex(s); })
         .then(this,
-              [this](const Result<bool>& empty) -> QFuture<VoidResult> {
-                  if (empty.isErr()) return QtFuture::makeReadyFuture(VoidResult(empty.failure()));
-                  if (empty.value()) return rebuildAll();
+              [this](const Result<SearchIndexStart>& prepared) -> QFuture<VoidResult> {
+                  if (prepared.isErr()) return QtFuture::makeReadyFuture(VoidResult(prepared.failure()));
+                  shared_->lastSeq = prepared.value().seq;
+                  if (prepared.value().rebuild) return rebuildAll();
                   return QtFuture::makeReadyFuture(okVoid());
               })
         .unwrap()
@@ -108,7 +175,7 @@ QFuture<VoidResult> SearchService::start() {
 
 void SearchService::follow() {
     if (journal_) return;
-    auto query = db_.watchCustom(QStringLiteral("SELECT * FROM change_log ORDER BY seq DESC LIMIT 1"), {},
+    auto query = db_.watchCustom(QStringLiteral("SELECT seq FROM change_log ORDER BY seq DESC LIMIT 1"), {},
                                  {QStringLiteral("change_log")});
     LiveQueryBase* q = query.get();
     connect(q, &LiveQueryBase::changed, this, [this, q] {
@@ -121,23 +188,13 @@ void SearchService::follow() {
 void SearchService::stop() { journal_.reset(); }
 
 QFuture<VoidResult> SearchService::catchUp() {
+    // A burst of commits asks for one more catch-up, not one each.
+    if (shared_->catchUpQueued.exchange(true)) return QtFuture::makeReadyFuture(okVoid());
     auto shared = shared_;
     AppDatabase* db = &db_;
     return serialized([shared, db] {
-        return db->run<Unit>([shared](DbSession& s) -> VoidResult {
-                     const SqlRows rows = s.select(QStringLiteral("SELECT seq, entity_table, entity_id FROM change_log"
-                                                                  " WHERE seq > ?1 ORDER BY seq"),
-                                                   {shared->lastSeq.load()});
-                     for (std::size_t r = 0; r < rows.size(); ++r) {
-                         // A failing row is not tried again: the seq moves on first.
-                         shared->lastSeq = intAt(rows, r, 0);
-                         const QString table = textAt(rows, r, 1);
-                         if (!searchTables().contains(table)) continue;
-                         const QString id = textAt(rows, r, 2);
-                         s.transaction([&] { reindexSearchEntity(s, table, id); });
-                     }
-                     return okVoid();
-                 })
+        shared->catchUpQueued = false;
+        return repeatJobs(db, [shared](DbSession& s) { return catchUpChunk(s, shared->lastSeq, shared->log); })
             .then([shared](const VoidResult& r) {
                 if (r.isErr()) shared->log.warn(QStringLiteral("search catch-up failed"), r.failure().code());
                 return r;
@@ -149,19 +206,40 @@ QFuture<VoidResult> SearchService::rebuildAll() {
     auto shared = shared_;
     AppDatabase* db = &db_;
     return serialized([shared, db] {
-        return db->run<Unit>([shared](DbSession& s) -> VoidResult {
-            shared->log.info(QStringLiteral("rebuilding search index"));
-            s.execute(QStringLiteral("DELETE FROM search_index"));
-            for (const QString& table : searchTables()) {
-                const SqlRows ids =
-                    s.select(QStringLiteral("SELECT id FROM %1 WHERE deleted_at IS NULL ORDER BY rowid").arg(table));
-                // One commit per table keeps a large rebuild quick; searches
-                // meanwhile see the tables done so far.
+        // Where the rebuild is: the table and its last row done. The state's
+        // version stays 0 until the last table is done, so a rebuild cut short
+        // starts again at the next start.
+        struct Cursor {
+            bool cleared = false;
+            int table = 0;
+            std::int64_t after = 0;
+        };
+        auto cursor = std::make_shared<Cursor>();
+        return repeatJobs(db, [shared, cursor](DbSession& s) {
+            if (!cursor->cleared) {
+                shared->log.info(QStringLiteral("rebuilding search index"));
+                const std::int64_t seq = intAt(s.select(QStringLiteral("SELECT coalesce(max(seq), 0) FROM change_log")), 0, 0);
                 s.transaction([&] {
-                    for (std::size_t r = 0; r < ids.size(); ++r) reindexSearchEntity(s, table, textAt(ids, r, 0));
+                    clearSearchIndex(s);
+                    writeSearchIndexState(s, 0, seq);
                 });
+                shared->lastSeq = seq;
+                cursor->cleared = true;
+                return true;
             }
-            return okVoid();
+            // Searches meanwhile see the records done so far.
+            s.transaction([&] {
+                const QString& table = searchTables().at(cursor->table);
+                const QStringList ids = liveSearchIds(s, table, cursor->after, kRebuildChunk, cursor->after);
+                reindexSearchEntities(s, table, ids);
+                if (ids.size() < kRebuildChunk) {
+                    ++cursor->table;
+                    cursor->after = 0;
+                }
+                if (cursor->table == searchTables().size())
+                    writeSearchIndexState(s, kSearchIndexVersion, shared->lastSeq.load());
+            });
+            return cursor->table < searchTables().size();
         });
     });
 }

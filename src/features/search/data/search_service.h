@@ -15,20 +15,24 @@
 namespace dv {
 
 class AppDatabase;
+class DbSession;
 class LiveQueryBase;
 
-// The full-text index over the seven kinds of record. It is prepared at its
-// first use in a run and from then on re-indexes the records named by new
-// journal entries; index writes run one job at a time on its work chain.
-// Lives on the UI thread; rebuildAll() may be asked from any thread, and its
-// future finishes on the database worker.
+// The full-text index over the seven kinds of record. Started when the shell
+// first shows, it catches up from the last journal entry it handled (kept in
+// the database, so nothing entered in a run without it is missed) and then
+// re-indexes the records named by each new entry. Index writes run one job at
+// a time on its work chain, as database jobs of a few hundred records each,
+// so other reads go on between them. Lives on the UI thread; rebuildAll() may
+// be asked from any thread, and its future finishes on the database worker.
 class SearchService final : public QObject {
     Q_OBJECT
 public:
     explicit SearchService(AppDatabase& db, QObject* parent = nullptr);
     ~SearchService() override;
 
-    // Makes the table when missing, rebuilds an empty index, then follows the journal.
+    // Makes the tables when missing, rebuilds an index of another version (or
+    // none), then follows the journal from the entry last handled.
     QFuture<VoidResult> start();
     // Stops following the journal; a job already on the chain still runs.
     void stop();
@@ -53,6 +57,8 @@ private:
     QFuture<Result<std::vector<SearchHit>>> runSearch(const QString& match, const std::optional<QString>& table);
     QFuture<VoidResult> catchUp();
     void follow();
+    // Runs `step` as database jobs one after another until it answers false.
+    static QFuture<VoidResult> repeatJobs(AppDatabase* db, std::function<bool(DbSession&)> step);
 
     struct Shared;
     AppDatabase& db_;
