@@ -109,6 +109,10 @@ TEST_F(SearchIndexFollowingTest, RebuildAndCatchUpGoAcrossTheirChunks) {
     manyTenants(2100, QStringLiteral("bulk"));
     auto service = started();
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT count(*) FROM search_index")), 2100);
+    // More matches than a table ranks: still its cut, ranked among the first.
+    EXPECT_EQ(find(*service, QStringLiteral("bulk")).size(), 8u);
+    EXPECT_EQ(find(*service, QStringLiteral("bulk"), QStringLiteral("tenants")).size(), 30u);
+    EXPECT_EQ(ids(find(*service, QStringLiteral("bulk 2077"))), QStringList{QStringLiteral("bulk-2077")});
 
     // An import: 1,200 renames in one commit, one journal entry each.
     ASSERT_TRUE(awaitResult(db().transaction<Unit>([](DbSession& s) -> VoidResult {

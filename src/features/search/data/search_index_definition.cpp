@@ -7,7 +7,7 @@ namespace dv {
 const char* const kSearchIndexDefinition =
     "CREATE VIRTUAL TABLE IF NOT EXISTS search_index USING fts5("
     "entity_table UNINDEXED, entity_id UNINDEXED, title, body, stems, shown_title UNINDEXED, shown_body UNINDEXED, "
-    "tokenize = 'unicode61 remove_diacritics 2')";
+    "tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3 4')";
 
 const char* const kSearchIndexKeysDefinition =
     "CREATE TABLE IF NOT EXISTS search_index_keys (doc INTEGER PRIMARY KEY, entity_table TEXT NOT NULL, "

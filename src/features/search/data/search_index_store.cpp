@@ -31,6 +31,11 @@ void makeTables(DbSession& s) {
 
 }  // namespace
 
+std::pair<std::int64_t, std::int64_t> searchRowidRange(const QString& table) {
+    const std::int64_t base = std::int64_t(searchTables().indexOf(table) + 1) << 40;
+    return {base, base + (std::int64_t(1) << 40) - 1};
+}
+
 bool searchIndexIsCurrent(DbSession& s) {
     if (!tableExists(s, "search_index_state") || !tableExists(s, "search_index") || !tableExists(s, "search_index_keys"))
         return false;
@@ -77,7 +82,12 @@ void reindexSearchEntities(DbSession& s, const QString& table, const QStringList
             continue;
         }
         if (!key) {
-            s.execute(QStringLiteral("INSERT INTO search_index_keys (entity_table, entity_id) VALUES (?1, ?2)"), {table, id});
+            // The next row of the table's own range (see searchRowidRange).
+            const auto [low, high] = searchRowidRange(table);
+            s.execute(QStringLiteral("INSERT INTO search_index_keys (doc, entity_table, entity_id) VALUES ("
+                                     "(SELECT coalesce(max(doc), ?3 - 1) + 1 FROM search_index_keys WHERE doc BETWEEN ?3 AND ?4),"
+                                     " ?1, ?2)"),
+                      {table, id, low, high});
             key = s.connection().lastInsertRowid();
         }
         s.execute(QStringLiteral("INSERT INTO search_index (rowid, entity_table, entity_id, title, body, stems, shown_title,"

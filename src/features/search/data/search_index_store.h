@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 namespace dv {
 
@@ -34,6 +35,11 @@ bool searchIndexIsCurrent(DbSession& s);
 // thus leaves the index.
 void reindexSearchEntities(DbSession& s, const QString& table, const QStringList& ids);
 void clearSearchIndex(DbSession& s);
+
+// The rows of search_index that a table's records take (first, last): each
+// table has a range of its own, so a search reads one kind's matches by row
+// without reading what kind each match is.
+std::pair<std::int64_t, std::int64_t> searchRowidRange(const QString& table);
 
 // The records whose documents a journal entry may change, added by table,
 // each once: the record itself for an indexed table, and the documents that

@@ -38,13 +38,28 @@ QString textAt(const SqlRows& rows, std::size_t row, std::size_t col) {
     return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
 }
 
-// One statement answers a search: the window function cuts each table's hits.
-const QString kSearchSql = QStringLiteral(
-    "SELECT entity_table, entity_id, shown_title, shown_body FROM ("
-    "SELECT entity_table, entity_id, shown_title, shown_body, rank AS r,"
-    " ROW_NUMBER() OVER (PARTITION BY entity_table ORDER BY rank) rn"
-    " FROM search_index WHERE search_index MATCH ?1 AND (?2 IS NULL OR entity_table = ?2))"
-    " WHERE rn <= ?3 ORDER BY entity_table, r");
+// Matches of one kind ranked for a search: the first this many in row order.
+// A short prefix matching most of a large table (every receipt for "rcp")
+// then costs no more than a narrow query; one with fewer matches is ranked whole.
+constexpr int kRankedPerTable = 500;
+
+// One statement answers a search: per table, its best ?2 matches of ?1 (each
+// table's rows are a range of their own, so nothing is read to tell the kinds
+// apart), then the shown texts of those few, grouped by table name.
+QString searchSqlOf(const QStringList& tables) {
+    QStringList arms;
+    for (const QString& table : tables) {
+        const auto [low, high] = searchRowidRange(table);
+        arms << QStringLiteral("SELECT * FROM (SELECT d, r FROM (SELECT rowid d, rank r FROM search_index"
+                               " WHERE search_index MATCH ?1 AND rowid BETWEEN %1 AND %2 LIMIT %3) ORDER BY r LIMIT ?2)")
+                    .arg(low)
+                    .arg(high)
+                    .arg(kRankedPerTable);
+    }
+    return QStringLiteral("SELECT f.entity_table, f.entity_id, f.shown_title, f.shown_body FROM (") +
+           arms.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") c JOIN search_index f ON f.rowid = c.d ORDER BY f.entity_table, c.r");
+}
 
 // A job that goes on as long as its step has more to do; it keeps itself
 // alive through the continuation of its pending database job.
@@ -109,6 +124,11 @@ SearchService::SearchService(AppDatabase& db, QObject* parent)
 SearchService::~SearchService() = default;
 
 std::int64_t SearchService::lastHandledSeq() const { return shared_->lastSeq.load(); }
+
+QString SearchService::searchSql(const std::optional<QString>& table) {
+    static const QString all = searchSqlOf(searchTables());
+    return table ? searchSqlOf({*table}) : all;
+}
 
 QFuture<VoidResult> SearchService::repeatJobs(AppDatabase* db, std::function<bool(DbSession&)> step) {
     auto loop = std::make_shared<JobLoop>();
@@ -263,10 +283,11 @@ QFuture<Result<std::vector<SearchHit>>> SearchService::search(const QString& que
 
 QFuture<Result<std::vector<SearchHit>>> SearchService::runSearch(const QString& match, const std::optional<QString>& table) {
     using Hits = std::vector<SearchHit>;
-    const SqlValue tableValue = table ? SqlValue(*table) : SqlValue(std::monostate{});
+    if (table && !searchTables().contains(*table)) return QtFuture::makeReadyFuture(Result<Hits>(Hits{}));
+    const QString sql = searchSql(table);
     const std::int64_t cut = table ? 30 : 8;
-    return db_.run<Hits>([match, tableValue, cut](DbSession& s) -> Result<Hits> {
-        const SqlRows rows = s.select(kSearchSql, {match, tableValue, cut});
+    return db_.run<Hits>([match, sql, cut](DbSession& s) -> Result<Hits> {
+        const SqlRows rows = s.select(sql, {match, cut});
         Hits hits;
         hits.reserve(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r)

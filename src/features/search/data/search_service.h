@@ -41,7 +41,8 @@ public:
     // Empties the index and indexes every live record, on the work chain.
     QFuture<VoidResult> rebuildAll();
     // Up to 8 hits per table (30 of `table` when given), grouped by table name
-    // and ranked within a group. Fewer than 2 characters: empty, no statement.
+    // and ranked within a group (among a table's first 500 matches in row
+    // order). Fewer than 2 characters: empty, no statement.
     // A search asked while start() still fills an empty index waits for it.
     QFuture<Result<std::vector<SearchHit>>> search(const QString& query, const std::optional<QString>& table);
     // The property of a unit row (deleted or not); none when there is no such row.
@@ -52,6 +53,8 @@ public:
     QFuture<VoidResult> serialized(std::function<QFuture<VoidResult>()> job);
 
     std::int64_t lastHandledSeq() const;
+    // The one statement of a search over one table or all: ?1 the match text, ?2 the cut per table.
+    static QString searchSql(const std::optional<QString>& table);
 
 private:
     QFuture<Result<std::vector<SearchHit>>> runSearch(const QString& match, const std::optional<QString>& table);
