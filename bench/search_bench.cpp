@@ -12,6 +12,7 @@
 #include "core/db/database_provider.h"
 #include "core/formatting/phone_number.h"
 #include "core/time/clock.h"
+#include "features/search/data/search_index_audit.h"
 #include "features/search/data/search_service.h"
 #include "features/search/domain/search_match.h"
 
@@ -134,6 +135,17 @@ int main(int argc, char** argv) {
     caughtUp(service, db);
     Raw raw(bench.path(), bench.key());
     if (bench.runGivenSql(raw)) return 0;  // --sql: one statement over the made index, with its plan
+    // The health check's comparison of every document with its row (one database job).
+    std::int64_t stale = -1;
+    const double auditCpu = cpuTimed([&] {
+        const double wall = timed([&] {
+            auto f = db.run<std::int64_t>([](DbSession& s) -> Result<std::int64_t> { return staleSearchDocuments(s); });
+            awaitFuture(f);
+            stale = f.result().isOk() ? f.result().value() : -1;
+        });
+        std::printf("health check of the index: %.0f ms wall", wall);
+    });
+    std::printf(", %.0f ms cpu, %lld stale\n", auditCpu, static_cast<long long>(stale));
 
     // 2. Keystrokes: what an office types into the palette.
     std::vector<Keystroke> keys;
