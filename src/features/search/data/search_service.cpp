@@ -18,6 +18,9 @@ namespace dv {
 struct SearchService::Shared {
     std::atomic<std::int64_t> lastSeq{0};
     std::atomic<bool> catchUpQueued{false};
+    // Set when the service goes: a job loop then posts no further job (the
+    // database may be draining its last jobs on its way out).
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
     std::mutex chainMutex;
     QFuture<void> tail = QtFuture::makeReadyFuture();
     AppLogger log = AppLogger::of(QStringLiteral("search"));
@@ -65,17 +68,22 @@ QString searchSqlOf(const QStringList& tables) {
 // alive through the continuation of its pending database job.
 struct JobLoop : std::enable_shared_from_this<JobLoop> {
     AppDatabase* db = nullptr;
+    std::shared_ptr<const std::atomic<bool>> stopped;
     std::function<bool(DbSession&)> step;
     QPromise<VoidResult> promise;
 
     void next() {
+        if (*stopped) return finish(okVoid());
         auto self = shared_from_this();
         db->run<bool>([self](DbSession& s) -> Result<bool> { return self->step(s); })
             .then([self](const Result<bool>& more) {
                 if (more.isOk() && more.value()) return self->next();
-                self->promise.addResult(more.isOk() ? okVoid() : VoidResult(more.failure()));
-                self->promise.finish();
+                self->finish(more.isOk() ? okVoid() : VoidResult(more.failure()));
             });
+    }
+    void finish(const VoidResult& r) {
+        promise.addResult(r);
+        promise.finish();
     }
 };
 
@@ -121,7 +129,7 @@ bool catchUpChunk(DbSession& s, std::atomic<std::int64_t>& lastSeq, const AppLog
 SearchService::SearchService(AppDatabase& db, QObject* parent)
     : QObject(parent), db_(db), shared_(std::make_shared<Shared>()) {}
 
-SearchService::~SearchService() = default;
+SearchService::~SearchService() { *shared_->stopped = true; }
 
 std::int64_t SearchService::lastHandledSeq() const { return shared_->lastSeq.load(); }
 
@@ -130,9 +138,11 @@ QString SearchService::searchSql(const std::optional<QString>& table) {
     return table ? searchSqlOf({*table}) : all;
 }
 
-QFuture<VoidResult> SearchService::repeatJobs(AppDatabase* db, std::function<bool(DbSession&)> step) {
+QFuture<VoidResult> SearchService::repeatJobs(AppDatabase* db, std::shared_ptr<const std::atomic<bool>> stopped,
+                                              std::function<bool(DbSession&)> step) {
     auto loop = std::make_shared<JobLoop>();
     loop->db = db;
+    loop->stopped = std::move(stopped);
     loop->step = std::move(step);
     loop->promise.start();
     QFuture<VoidResult> done = loop->promise.future();
@@ -214,7 +224,7 @@ QFuture<VoidResult> SearchService::catchUp() {
     AppDatabase* db = &db_;
     return serialized([shared, db] {
         shared->catchUpQueued = false;
-        return repeatJobs(db, [shared](DbSession& s) { return catchUpChunk(s, shared->lastSeq, shared->log); })
+        return repeatJobs(db, shared->stopped, [shared](DbSession& s) { return catchUpChunk(s, shared->lastSeq, shared->log); })
             .then([shared](const VoidResult& r) {
                 if (r.isErr()) shared->log.warn(QStringLiteral("search catch-up failed"), r.failure().code());
                 return r;
@@ -235,7 +245,7 @@ QFuture<VoidResult> SearchService::rebuildAll() {
             std::int64_t after = 0;
         };
         auto cursor = std::make_shared<Cursor>();
-        return repeatJobs(db, [shared, cursor](DbSession& s) {
+        return repeatJobs(db, shared->stopped, [shared, cursor](DbSession& s) {
             if (!cursor->cleared) {
                 shared->log.info(QStringLiteral("rebuilding search index"));
                 const std::int64_t seq = intAt(s.select(QStringLiteral("SELECT coalesce(max(seq), 0) FROM change_log")), 0, 0);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,8 +62,10 @@ private:
     QFuture<Result<std::vector<SearchHit>>> runSearch(const QString& match, const std::optional<QString>& table);
     QFuture<VoidResult> catchUp();
     void follow();
-    // Runs `step` as database jobs one after another until it answers false.
-    static QFuture<VoidResult> repeatJobs(AppDatabase* db, std::function<bool(DbSession&)> step);
+    // Runs `step` as database jobs one after another until it answers false
+    // or `stopped` is set.
+    static QFuture<VoidResult> repeatJobs(AppDatabase* db, std::shared_ptr<const std::atomic<bool>> stopped,
+                                          std::function<bool(DbSession&)> step);
 
     struct Shared;
     AppDatabase& db_;
