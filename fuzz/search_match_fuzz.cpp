@@ -1,6 +1,6 @@
 // Search match text: whatever is typed, the text given to FTS5 is one it
 // accepts (no syntax error), or none.
-#include "features/search/data/search_documents.h"
+#include "features/search/data/search_index_definition.h"
 #include "features/search/domain/search_match.h"
 #include "fuzz_input.h"
 
@@ -12,7 +12,7 @@ sqlite3* index() {
         sqlite3* d = nullptr;
         sqlite3_open(":memory:", &d);
         sqlite3_exec(d, dv::kSearchIndexDefinition, nullptr, nullptr, nullptr);
-        sqlite3_exec(d, "INSERT INTO search_index VALUES ('tenants', 't1', 'سارة العتيبي', 'برج النخيل'),"
+        sqlite3_exec(d, "INSERT INTO search_index (entity_table, entity_id, title, body) VALUES ('tenants', 't1', 'سارة العتيبي', 'برج النخيل'),"
                         "('contracts', 'c1', 'Palm Tower', 'C-2026-0001');",
                      nullptr, nullptr, nullptr);
         return d;

@@ -46,6 +46,7 @@
 #include "features/updates/data/update_service.h"
 #include "features/updates/presentation/update_banner.h"
 #include "features/seam/section_pages.h"
+#include "features/search/data/search_service.h"  // search
 #include "features/search/presentation/search_palette.h"  // search
 #include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
@@ -191,6 +192,7 @@ ShellHooks AppScope::shellHooks() {
     // --- end notifications ---
     // --- search: the palette of Ctrl+K ---
     if (!hooks.showSearchPalette) hooks.showSearchPalette = [this](QWidget* over) { SearchPalette::open(over, *this); };
+    if (!hooks.searchIndexStart) hooks.searchIndexStart = [this] { get<SearchService>(); };
     // --- end search ---
     if (!hooks.makeUpdateBanner)
         hooks.makeUpdateBanner = [this]() -> QWidget* {

@@ -16,6 +16,7 @@ void ShellServices::shellBuilt() {
     if (!expiryStarted_) {
         expiryStarted_ = true;
         if (hooks_.expiryJob) hooks_.expiryJob();
+        if (hooks_.searchIndexStart) hooks_.searchIndexStart();
     }
     notification_.start();
     draft_.start();

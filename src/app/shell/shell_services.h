@@ -19,6 +19,7 @@ struct ShellHooks {
     PeriodicLoop::Evaluation draftEvaluation;
     PeriodicLoop::Evaluation backupCheck;
     std::function<void()> expiryJob;  // once per run
+    std::function<void()> searchIndexStart;  // once per run: the search index follows the journal from then on
     // A setting of the organisation; none when absent.
     std::function<QFuture<std::optional<QString>>(const QString& key)> getSetting;
     std::function<void(QWidget* over)> showSearchPalette;

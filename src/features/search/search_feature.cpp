@@ -24,7 +24,7 @@ private:
 }  // namespace
 
 void registerSearchFeature(const FeatureRegistration& r) {
-    // Made at its first use (a search, a unit opened, a rebuild); it then follows the journal for the run.
+    // Made when the shell first shows (or at an earlier use); it then follows the journal for the run.
     r.services.provide<SearchService>([](FeatureServices& s) {
         auto service = std::make_unique<SearchService>(s.database());
         service->start();

@@ -4,7 +4,7 @@
 
 namespace dv {
 
-// The search index (started on first use) and the recent searches.
+// The search index (started with the shell) and the recent searches.
 void registerSearchFeature(const FeatureRegistration& r);
 
 }  // namespace dv

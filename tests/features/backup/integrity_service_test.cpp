@@ -1,6 +1,7 @@
 #include "backup_test_fixture.h"
 
 #include "features/backup/application/integrity_service.h"
+#include "features/search/data/search_service.h"
 
 #include <QFile>
 
@@ -138,25 +139,19 @@ TEST(IntegrityService, OwnerlessPropertiesAndMissingAttachmentContent) {
     EXPECT_EQ(f.check().count(QStringLiteral("orphanAttachmentRows")), 1);  // the upper-case hash
 }
 
-TEST(IntegrityService, SearchIndexTotalsAndTheRebuild) {
+TEST(IntegrityService, SearchIndexComparedByContentAndTheRebuild) {
     IntegrityFixture f;
     const LeaseRows lease = writeLease(*f.db, 1);
     addUnits(*f.db, lease, 3, 1);
     EXPECT_EQ(f.check().count(QStringLiteral("staleSearchIndex")), 0);  // no index table
-    // Live: tenant, property, contract and three rentable units.
-    createSearchIndex(*f.db, {"a", "b", "c", "d", "e", "f"});
+    SearchService search(*f.db);
+    ASSERT_TRUE(awaitResult(search.start()).isOk());
     EXPECT_EQ(f.check().count(QStringLiteral("staleSearchIndex")), 0);
-    createSearchIndex(*f.db, {"extra"});
+    createSearchIndex(*f.db, {"extra"});  // a row that stands for no record
     EXPECT_EQ(f.check().count(QStringLiteral("staleSearchIndex")), 1);
     EXPECT_EQ(f.repair().count(QStringLiteral("staleSearchIndex")), 1);
 
-    AppDatabase* db = f.db.get();
-    const IntegrityReport rebuilt = f.repair([db] {
-        return db->run<Unit>([](DbSession& s) -> VoidResult {
-            s.execute(QStringLiteral("DELETE FROM search_index WHERE title = 'extra'"));
-            return Unit{};
-        });
-    });
+    const IntegrityReport rebuilt = f.repair([&search] { return search.rebuildAll(); });
     EXPECT_EQ(rebuilt.count(QStringLiteral("staleSearchIndex")), 0);
 }
 

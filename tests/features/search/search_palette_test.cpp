@@ -187,11 +187,11 @@ TEST_F(SearchPaletteTest, TheHamzaOnlyDifferenceIsListedButNotHighlighted) {
     test::seedTenant(db(), {.fullNameAr = QStringLiteral("إبراهيم الخالدي")});
     SearchPalette* p = open();
     auto* model = static_cast<SearchHitModel*>(p->list()->model());
-    type(p, QStringLiteral("إبراهيم"));
+    type(p, QStringLiteral("ابراهيم"));
     ASSERT_EQ(p->visibleHits().size(), 1u);
-    EXPECT_EQ(p->visibleHits().front().n, QStringLiteral("ابراهيم الخالدي"));
+    EXPECT_EQ(p->visibleHits().front().n, QStringLiteral("إبراهيم الخالدي"));  // the record's own text
     EXPECT_EQ(model->highlight(0), std::nullopt);
-    type(p, QStringLiteral("t: ابراهيم"));
+    type(p, QStringLiteral("t: إبراهيم"));
     EXPECT_EQ(model->highlight(0), std::make_pair(0, 7));
 }
 

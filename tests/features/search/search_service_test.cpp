@@ -2,6 +2,7 @@
 #include "core/formatting/search_text.h"
 #include "features/search/data/search_service.h"
 #include "features/search/domain/search_match.h"
+#include "search_service_fixture.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/property_fixtures.h"
@@ -46,48 +47,6 @@ TEST(SearchMatchText, StoredTextIsNormalised) {
     for (const auto& [in, out] : cases) EXPECT_EQ(normalizeForSearch(in), out);
 }
 
-class SearchServiceTest : public ::testing::Test {
-protected:
-    AppDatabase& db() { return *fx.db; }
-
-    // A journaled write, as a repository makes it.
-    void write(const QString& sql, std::vector<SqlValue> binds, const QString& table, const QString& id,
-               const QString& op = QStringLiteral("U")) {
-        auto r = awaitResult(db().transaction<Unit>([=](DbSession& s) -> VoidResult {
-            s.execute(sql, binds);
-            s.journal(id, table, op);
-            return okVoid();
-        }));
-        ASSERT_TRUE(r.isOk());
-    }
-    QString tenant(const QString& name, QStringList phones = {}) {
-        return test::seedTenant(db(), {.fullNameAr = name, .phones = phones});
-    }
-    std::vector<SearchHit> find(SearchService& s, const QString& q, std::optional<QString> table = std::nullopt) {
-        auto r = awaitResult(s.search(q, table));
-        EXPECT_TRUE(r.isOk());
-        return r.isOk() ? r.value() : std::vector<SearchHit>{};
-    }
-    QStringList ids(const std::vector<SearchHit>& hits) {
-        QStringList out;
-        for (const auto& h : hits) out << h.i;
-        return out;
-    }
-    std::unique_ptr<SearchService> started() {
-        auto s = std::make_unique<SearchService>(db());
-        EXPECT_TRUE(awaitResult(s->start()).isOk());
-        return s;
-    }
-    // Waits until the service has handled the journal up to its newest entry.
-    void caughtUp(SearchService& s) {
-        const std::int64_t newest = fx.scalar(QStringLiteral("SELECT max(seq) FROM change_log"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.lastHandledSeq() >= newest; }, 10000)) << s.lastHandledSeq() << " of " << newest;
-        awaitResult(s.serialized([] { return QtFuture::makeReadyFuture(okVoid()); }));
-    }
-
-    test::AppDbFixture fx;
-};
-
 TEST_F(SearchServiceTest, OneCharacterQueriesRunNoStatement) {
     SearchService service(db());  // not started: nothing else runs statements meanwhile
     auto statements = std::make_shared<std::atomic<int>>(0);
@@ -111,10 +70,32 @@ TEST_F(SearchServiceTest, StartRebuildsAnEmptyIndexAndMatchesArabicAsTyped) {
     EXPECT_EQ(fx.scalar(QStringLiteral("SELECT count(*) FROM search_index")), 2);
     EXPECT_EQ(ids(find(*service, QStringLiteral("ابراهيم"))), QStringList{ibrahim});
     EXPECT_EQ(ids(find(*service, QStringLiteral("إبراهيم"))), QStringList{ibrahim});
-    EXPECT_EQ(find(*service, QStringLiteral("ابراهيم")).front().n, QStringLiteral("ابراهيم"));
+    EXPECT_EQ(find(*service, QStringLiteral("ابراهيم")).front().n, QStringLiteral("إِبْرَاهِيم"));  // as written
     EXPECT_EQ(ids(find(*service, QStringLiteral("+966 50 123 4567"))), QStringList{phoned});
     EXPECT_EQ(ids(find(*service, QStringLiteral("0501234567"))), QStringList{phoned});
     EXPECT_EQ(ids(find(*service, QStringLiteral("٠٥٠١٢٣"))), QStringList{phoned});
+}
+
+TEST_F(SearchServiceTest, FamilyNamesAreFoundByTheirStemAndHitsShowTheRecordsOwnText) {
+    const QString otaibi = tenant(QStringLiteral("سارة العتيبي"), {QStringLiteral("+966501234567")});
+    const QString sheikh = tenant(QStringLiteral("محمد آل الشيخ"));
+    auto service = started();
+    const struct {
+        const char* query;
+        QStringList found;
+    } cases[] = {
+        {"عتيب", {otaibi}},       {"عتيبي", {otaibi}},  {"العتيبي", {otaibi}}, {"الشيخ", {sheikh}},
+        {"شيخ", {sheikh}},        {"آل الشيخ", {sheikh}}, {"سارة عتيب", {otaibi}}, {"تيبي", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ids(find(*service, QString::fromUtf8(c.query))), c.found) << c.query;
+
+    const auto hits = find(*service, QStringLiteral("الشيخ"));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits.front().n, QStringLiteral("محمد آل الشيخ"));  // not the index form "محمد ال الشيخ"
+    const auto phoned = find(*service, QStringLiteral("0501234567"));
+    ASSERT_EQ(phoned.size(), 1u);
+    EXPECT_EQ(phoned.front().n, QStringLiteral("سارة العتيبي"));
+    EXPECT_EQ(phoned.front().s, QStringLiteral("+966501234567"));  // the phone once, as written
 }
 
 TEST_F(SearchServiceTest, CutsEightPerTableGroupedByTableUnlessATableIsGiven) {
@@ -151,13 +132,13 @@ TEST_F(SearchServiceTest, FollowsTheJournalAfterStart) {
     EXPECT_TRUE(find(*service, QStringLiteral("unjournaled")).empty());
     (void)later;
 
-    // A phone's own journal entry does not refresh its tenant's document.
+    // A phone's own journal entry refreshes its tenant's document.
     const QString phoneId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     write(QStringLiteral("INSERT INTO tenant_phones (id, created_at, updated_at, tenant_id, number_e164, number_display)"
                          " VALUES (?1, 1, 1, ?2, '+966555000111', '+966 55 500 0111')"),
           {phoneId, renamed}, QStringLiteral("tenant_phones"), phoneId, QStringLiteral("I"));
     caughtUp(*service);
-    EXPECT_TRUE(find(*service, QStringLiteral("0555000111")).empty());
+    EXPECT_EQ(ids(find(*service, QStringLiteral("0555000111"))), QStringList{renamed});
 }
 
 TEST_F(SearchServiceTest, SearchableExtraFieldsJoinTheBody) {
@@ -176,7 +157,7 @@ TEST_F(SearchServiceTest, SearchableExtraFieldsJoinTheBody) {
     auto service = started();
     const auto hits = find(*service, QStringLiteral("1500.0"));
     ASSERT_EQ(ids(hits), QStringList{t});
-    EXPECT_EQ(hits.front().s, QStringLiteral(" 1500.0"));
+    EXPECT_EQ(hits.front().s, QStringLiteral("1500.0"));
     EXPECT_TRUE(find(*service, QStringLiteral("hiddenword")).empty());
 }
 

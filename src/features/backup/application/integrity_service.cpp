@@ -3,13 +3,13 @@
 #include "core/db/app_database.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
+#include "features/search/data/search_index_audit.h"
 #include "features/settings_branding/data/settings_keys.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cstdlib>
 
 namespace dv {
 namespace {
@@ -94,20 +94,12 @@ std::int64_t orphanAttachmentRows(DbSession& s, const QString& supportFolder) {
     return missing;
 }
 
+// Compared by content, so that an old name or a missed change shows too.
 std::int64_t staleSearchIndex(DbSession& s) {
     try {
-        const std::int64_t indexed = scalarOf(s, QStringLiteral("SELECT count(*) FROM search_index"));
-        const std::int64_t live = scalarOf(s, QStringLiteral(
-            "SELECT (SELECT count(*) FROM tenants WHERE deleted_at IS NULL)"
-            " + (SELECT count(*) FROM properties WHERE deleted_at IS NULL)"
-            " + (SELECT count(*) FROM property_nodes WHERE deleted_at IS NULL AND is_rentable = 1)"
-            " + (SELECT count(*) FROM contracts WHERE deleted_at IS NULL)"
-            " + (SELECT count(*) FROM payments WHERE deleted_at IS NULL)"
-            " + (SELECT count(*) FROM expenses WHERE deleted_at IS NULL)"
-            " + (SELECT count(*) FROM maintenance_tickets WHERE deleted_at IS NULL)"));
-        return std::llabs(indexed - live);
+        return staleSearchDocuments(s);
     } catch (const std::exception&) {
-        return 0;  // no index table yet
+        return 0;  // an index the engine cannot read is rebuilt by its own start
     }
 }
 

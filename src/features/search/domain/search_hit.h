@@ -5,7 +5,7 @@
 namespace dv {
 
 // One search result or recent search: the table, the record id, and the
-// stored (normalised) title and body.
+// record's own title and text as the index keeps them for showing.
 struct SearchHit {
     QString t;
     QString i;
