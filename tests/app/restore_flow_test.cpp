@@ -14,6 +14,7 @@
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
 #include "features/settings_branding/presentation/settings_screen.h"
+#include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/live_query_waits.h"
 #include "ui/components/dv_snack_bar.h"
