@@ -5,6 +5,7 @@
 #include "app/startup/database_file_step.h"
 #include "app/startup/error_handlers.h"
 #include "app/startup/pending_startup_services.h"
+#include "app/startup/restore_reopen.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/startup_sequence.h"
 #include "app/startup/startup_failure_report.h"
@@ -20,21 +21,21 @@
 
 #include <QMessageBox>
 
+#include <optional>
+
 namespace dv {
 
-int runWithServices(StartupServices& services, SingleInstance* instance) {
-    auto outcome = runStartupSteps(services);
-    if (auto* error = std::get_if<StartupError>(&outcome)) {
-        StartupFailureReport::show(*error);
-        return 1;
-    }
-    auto& ready = std::get<StartupReady>(outcome);
-    if (const QString notice = setAsideEmptyDatabaseFile(SystemFolders(), SystemClock()); !notice.isEmpty())
-        QMessageBox::information(nullptr, QStringLiteral("Dalvor"), notice);
+namespace {
+
+// One run of the window over one scope, until its event loop ends. A restore
+// staged in it ends the loop with kReopenAfterRestore: the scope, and with it
+// the database's connection, is gone before start-up swaps the copy in.
+int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* instance, const RestoreSwap* restored) {
     AppScope::Overrides overrides;
     overrides.secureStore = ready.secureStore;
     overrides.serviceHooks = true;
     overrides.notifier = services.notifier();  // notifications feature
+    overrides.reopenRun = [] { QCoreApplication::exit(kReopenAfterRestore); };
     AppScope scope(ready.dbKey, *ready.preferences, std::move(overrides));
 
     MainWindow window(scope.tray());
@@ -46,7 +47,29 @@ int runWithServices(StartupServices& services, SingleInstance* instance) {
     scope.tray().init(trayHost, &window);
     if (auto* desktop = dynamic_cast<DesktopNotifier*>(services.notifier().get())) desktop->setTray(trayHost);
     if (instance) QObject::connect(instance, &SingleInstance::activated, &window, [&window] { bringToFront(&window); });
+    if (restored) scope.snackBars().show(restoreNotice(*restored, scope.opener()));
     return QApplication::exec();
+}
+
+}  // namespace
+
+int runWithServices(StartupServices& services, SingleInstance* instance) {
+    auto outcome = runStartupSteps(services);
+    if (auto* error = std::get_if<StartupError>(&outcome)) {
+        StartupFailureReport::show(*error);
+        return 1;
+    }
+    auto& ready = std::get<StartupReady>(outcome);
+    if (const QString notice = setAsideEmptyDatabaseFile(SystemFolders(), SystemClock()); !notice.isEmpty())
+        QMessageBox::information(nullptr, QStringLiteral("Dalvor"), notice);
+    // A restore the start-up swapped in (the last run ended before it could) is told as well.
+    std::optional<RestoreSwap> restored;
+    if (!services.preRestoreCopy().isEmpty()) restored = RestoreSwap{true, services.preRestoreCopy(), {}};
+    for (;;) {
+        const int status = runWindow(ready, services, instance, restored ? &*restored : nullptr);
+        if (status != kReopenAfterRestore) return status;
+        restored = swapStagedRestore(SystemFolders(), SystemClock());
+    }
 }
 
 int runApplication(int argc, char** argv) {

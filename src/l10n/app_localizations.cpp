@@ -76,6 +76,12 @@ constexpr CountedText kVacantUnitsNote{
     {u"لا وحدات شاغرة", u"وحدة شاغرة واحدة", u"وحدتان شاغرتان", u"{n} وحدات شاغرة", nullptr, u"{n} وحدة شاغرة"},
     {u"no vacant units", u"1 vacant unit", nullptr, nullptr, nullptr, u"{n} vacant units"}};
 
+constexpr CountedText kLastBackupAgo{
+    {u"آخر نسخة اليوم — أنشئ نسخة الآن", u"آخر نسخة قبل يوم واحد — أنشئ نسخة الآن", u"آخر نسخة قبل يومين — أنشئ نسخة الآن",
+     u"آخر نسخة قبل {n} أيام — أنشئ نسخة الآن", u"آخر نسخة قبل {n} يومًا — أنشئ نسخة الآن", u"آخر نسخة قبل {n} يوم — أنشئ نسخة الآن"},
+    {u"Last backup today — back up now", u"Last backup 1 day ago — back up now", nullptr, nullptr, nullptr,
+     u"Last backup {n} days ago — back up now"}};
+
 QString fill(const char16_t* form, qint64 n, qint64 m = 0) {
     QString text = QString::fromUtf16(form);
     text.replace(QLatin1String("{n}"), QString::number(n));
@@ -172,9 +178,11 @@ QString AppLocalizations::notifMaintenanceDueTitle() const {
 QString AppLocalizations::notifBackupStaleTitle() const {
     return isEnglish() ? QStringLiteral("Backup overdue") : QStringLiteral("النسخ الاحتياطي متأخر");
 }
-QString AppLocalizations::notifBackupStaleBody(qint64 days) const {
-    return isEnglish() ? QStringLiteral("Last backup ") + QString::number(days) + QStringLiteral(" days ago — back up now")
-                       : QStringLiteral("آخر نسخة قبل ") + QString::number(days) + QStringLiteral(" يوم — أنشئ نسخة الآن");
+QString AppLocalizations::notifBackupStaleBody(std::optional<qint64> days) const {
+    if (!days)
+        return isEnglish() ? QStringLiteral("No backup has been made yet — back up now")
+                           : QStringLiteral("لم تُنشأ أي نسخة احتياطية بعد — أنشئ نسخة الآن");
+    return counted(isEnglish(), *days, kLastBackupAgo);
 }
 
 QString languageCode(const QString& locale) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace dv {
 
@@ -62,7 +63,8 @@ public:
     QString notifDocExpiryBody(const QString& name, const QString& date) const;
     QString notifMaintenanceDueTitle() const;
     QString notifBackupStaleTitle() const;
-    QString notifBackupStaleBody(qint64 days) const;
+    // Days since the last backup; none: no backup was ever made.
+    QString notifBackupStaleBody(std::optional<qint64> days) const;
 
 protected:
     explicit AppLocalizations(QString localeName) : localeName_(std::move(localeName)) {}

@@ -85,6 +85,7 @@ TEST(SettingsFrame, TheSettingsSectionShowsItsTabsOverTheRunsServices) {
     AppLockCard* lock = cardOf<AppLockCard>(screen);
     SecretTextDialog* d = lock->openSetPassword();
     d->field()->setText(QStringLiteral("1234"));
+    d->repeatField()->setText(QStringLiteral("1234"));
     d->actionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lock->isSet() == std::optional<bool>(true); }, 20000));
     EXPECT_EQ(f.scope->lock().status(), AppLockState::Status::Unlocked);

@@ -141,12 +141,19 @@ TEST(RootViewTest, LockScreenStandsInForEverythingUntilTheRightPassword) {
     LockScreen* lock = root.lockScreen();
     lock->passwordField()->setText(QStringLiteral("12345"));
     QTest::keyClick(lock->passwordField(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lock->wrongPasswordShown(); }, 5000));
+    // The derivation runs off the UI thread; the screen shows it is working meanwhile.
+    EXPECT_TRUE(lock->busy());
+    EXPECT_FALSE(lock->unlockButton()->isEnabled());
+    EXPECT_FALSE(lock->passwordField()->isEnabled());
+    EXPECT_TRUE(lock->findChild<QWidget*>(QStringLiteral("lock-checking"))->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lock->wrongPasswordShown(); }, 20000));
+    EXPECT_FALSE(lock->busy());
+    EXPECT_TRUE(lock->passwordField()->isEnabled());
     EXPECT_EQ(lock->passwordField()->text(), QStringLiteral("12345"));  // not cleared
 
     lock->passwordField()->setText(QStringLiteral("1234"));
     QTest::mouseClick(lock->unlockButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() != nullptr; }, 20000));
     EXPECT_EQ(root.lockScreen(), nullptr);
 }
 

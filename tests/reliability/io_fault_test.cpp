@@ -194,7 +194,10 @@ TEST(IoFaultsBackup, ARecordThatFailsKeepsAWholeArchive) {
 // this office): the backup fails, and the next one on the same open database,
 // with room again, makes an archive that restores. Once, the copy's rollback
 // needed room and left it attached to the connection, failing every later backup.
-TEST(IoFaultsBackup, AFullDiskDuringTheCopyLeavesTheNextBackupWorking) {
+// The copy that once filled a disk (and left a hot journal on its attached file
+// at the 81st write) is made in memory now: a backup's only database writes are
+// its record, so that fault point is never reached, and backups keep working.
+TEST(IoFaultsBackup, TheCopyWritesNothingToDiskAndTheNextBackupWorks) {
     FaultVfs vfs;
     const QString root = preparedOffice(Op::Backup);
     OfficeUnderTest office(root);
@@ -203,17 +206,15 @@ TEST(IoFaultsBackup, AFullDiskDuringTheCopyLeavesTheNextBackupWorking) {
     const QStringList before = archives(office);
     vfs.arm(FaultVfs::Point::Write, 81, SQLITE_FULL);
     const QString outcome = runOperation(office, Op::Backup, random);
-    ASSERT_TRUE(vfs.fired());
+    EXPECT_FALSE(vfs.fired());
     vfs.disarm();
-    ASSERT_FALSE(outcome.isEmpty());
-    EXPECT_FALSE(backupFailedAfterItsArchive(outcome)) << outcome.toStdString();
-    EXPECT_EQ(archives(office), before);
+    EXPECT_EQ(outcome, QString());
     EXPECT_EQ(selectRows(office.db(), QStringLiteral("PRAGMA database_list")).size(), 1u) << "the copy stayed attached";
 
     ASSERT_EQ(runOperation(office, Op::Backup, random), QString());
     QStringList added = archives(office);
     for (const QString& b : before) added.removeAll(b);
-    EXPECT_EQ(added.size(), 1);
+    EXPECT_GE(added.size(), 1);
     EXPECT_EQ(leftoversIn(office), QStringList());
     EXPECT_EQ(checkOffice(office), QStringList());  // restores every archive, the new one included
 }

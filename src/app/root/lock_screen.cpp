@@ -4,7 +4,9 @@
 #include "l10n/bi_text.h"
 #include "ui/components/centered_scroll.h"
 #include "ui/components/dv_icon_view.h"
+#include "ui/components/progress_ring.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -22,7 +24,8 @@ LockScreen::LockScreen(AppLockState& lock, QWidget* parent)
       lock_(lock),
       password_(new QLineEdit),
       wrong_(new QLabel(bi(QStringLiteral("كلمة المرور غير صحيحة"), QStringLiteral("Wrong password")))),
-      unlock_(new QPushButton(bi(QStringLiteral("فتح"), QStringLiteral("Unlock")))) {
+      unlock_(new QPushButton(bi(QStringLiteral("فتح"), QStringLiteral("Unlock")))),
+      checking_(new QWidget) {
     setProperty("dvSurface", QStringLiteral("background"));
     setAttribute(Qt::WA_StyledBackground);
     auto* panel = new QFrame;
@@ -46,6 +49,17 @@ LockScreen::LockScreen(AppLockState& lock, QWidget* parent)
     column->addSpacing(12);
     unlock_->setProperty("dvButton", QStringLiteral("filled"));
     column->addWidget(unlock_);
+    checking_->setObjectName(QStringLiteral("lock-checking"));
+    auto* checkingRow = new QHBoxLayout(checking_);
+    checkingRow->setContentsMargins(0, 8, 0, 0);
+    checkingRow->addStretch(1);
+    checkingRow->addWidget(new ProgressRing(16, &AppColorTokens::primary));
+    auto* checkingText = new QLabel(bi(QStringLiteral("جارٍ التحقق…"), QStringLiteral("Checking…")));
+    checkingText->setProperty("dvTone", QStringLiteral("muted"));
+    checkingRow->addWidget(checkingText);
+    checkingRow->addStretch(1);
+    checking_->hide();
+    column->addWidget(checking_);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -62,15 +76,31 @@ void LockScreen::showEvent(QShowEvent* e) {
     password_->setFocus();
 }
 
+void LockScreen::setBusy(bool busy) {
+    busy_ = busy;
+    password_->setEnabled(!busy);
+    unlock_->setEnabled(!busy);
+    checking_->setVisible(busy);
+    if (!busy) password_->setFocus();
+}
+
+// The derivation runs off the UI thread; this screen only shows it is working.
 void LockScreen::tryUnlock() {
+    if (busy_) return;
+    wrong_->setVisible(false);
+    setBusy(true);
     QPointer<LockScreen> self(this);
     lock_.unlock(password_->text()).then(this, [self](const Result<bool>& r) {
         if (!self) return;
+        self->setBusy(false);
         if (r.isErr()) {
             qCWarning(lcLockScreen) << "unlock failed:" << r.failure().code();
             return;
         }
-        if (!r.value()) self->wrong_->setVisible(true);
+        if (!r.value()) {
+            self->wrong_->setVisible(true);
+            self->password_->selectAll();
+        }
     });
 }
 

@@ -11,7 +11,12 @@
 #include "l10n/qt_translations.h"
 #include "ui/theme/dv_theme.h"
 
+#include "ui/components/progress_ring.h"
+#include "ui/theme/text_styles.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QStackedLayout>
 #include <QTimer>
 
@@ -23,6 +28,7 @@ RootView::RootView(AppScope& scope, QWidget* parent) : QWidget(parent), scope_(s
     systemBrightness();  // taken before the theme installs its palette
     connect(&scope.prefs(), &AppPrefs::changed, this, &RootView::applyPrefs);
     connect(&scope.lock(), &AppLockState::changed, this, &RootView::syncLock);
+    connect(&scope, &AppScope::restoreCovering, this, &RootView::coverForRestore);
     applyPrefs();
     syncLock();
     // The first read of the lock state comes after the first paint.
@@ -64,7 +70,37 @@ void RootView::clear() {
     }
 }
 
+void RootView::coverForRestore(bool covered) {
+    if (covered) {
+        if (!restoreCover_) {
+            restoreCover_ = new QWidget;
+            restoreCover_->setObjectName(QStringLiteral("restore-cover"));
+            auto* column = new QVBoxLayout(restoreCover_);
+            column->addStretch(1);
+            column->addWidget(new ProgressRing(32, &AppColorTokens::primary), 0, Qt::AlignHCenter);
+            column->addSpacing(16);
+            auto* text = new QLabel(bi(QStringLiteral("جارٍ إتمام الاستعادة…"), QStringLiteral("Finishing the restore…")));
+            text->setObjectName(QStringLiteral("restore-cover-text"));
+            setTextStyle(text, DvTextStyle::TitleMedium);
+            column->addWidget(text, 0, Qt::AlignHCenter);
+            column->addStretch(1);
+            stack_->addWidget(restoreCover_);
+        }
+        stack_->setCurrentWidget(restoreCover_);
+        return;
+    }
+    if (!restoreCover_) return;
+    stack_->removeWidget(restoreCover_);
+    restoreCover_->deleteLater();
+    restoreCover_ = nullptr;
+    syncLock();
+}
+
 void RootView::syncLock() {
+    if (restoreCover_) {  // nothing shows through while a restore is finished
+        stack_->setCurrentWidget(restoreCover_);
+        return;
+    }
     switch (scope_.lock().status()) {
     case AppLockState::Status::Loading:
         if (!loading_) {

@@ -20,17 +20,21 @@ public:
 
     RouterView* routerView() const { return router_; }
     LockScreen* lockScreen() const { return lockScreen_; }
+    // "Finishing the restore…" over everything, while a restore is finished.
+    QWidget* restoreCover() const { return restoreCover_; }
 
 private:
     void applyPrefs();
     void syncLock();
     void clear();
+    void coverForRestore(bool covered);
 
     AppScope& scope_;
     QStackedLayout* stack_;
     QWidget* loading_ = nullptr;
     LockScreen* lockScreen_ = nullptr;
     RouterView* router_ = nullptr;
+    QWidget* restoreCover_ = nullptr;
     QString qtTextsLanguage_;  // the language of Qt's installed control texts
 };
 

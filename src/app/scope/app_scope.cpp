@@ -90,7 +90,8 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
             prefs(), lock(), backup().backups, backup().integrity,
             std::make_shared<AutoStartLauncher>(QCoreApplication::applicationFilePath()),
             [this] { return tray().closeToTray(); }, [this](bool on) { tray().setCloseToTray(on); },
-            [this] { return (updates(), updateService_->checkForUpdate()); }, [this] { return updates_.get(); }});
+            [this] { return (updates(), updateService_->checkForUpdate()); }, [this] { return updates_.get(); },
+            RestoreHooks{[this] { beginRestore(); }, [this] { finishRestore(); }, [this] { cancelRestore(); }}});
     });
 }
 
@@ -216,8 +217,47 @@ SectionPages& AppScope::pages() {
 
 // --- backup ---
 BackupServices& AppScope::backup() {
-    if (!backup_) backup_ = std::make_unique<BackupServices>(database(), *o_.folders, *o_.clock, *o_.secureStore);
+    if (!backup_) {
+        BackupServiceOptions options;
+        options.attachments = attachments().store();  // backups carry the attachments
+        backup_ = std::make_unique<BackupServices>(database(), *o_.folders, *o_.clock, *o_.secureStore, dbKey_,
+                                                   std::move(options));
+    }
     return *backup_;
+}
+
+void AppScope::setDatabaseReadOnly(bool on, std::function<void()> then) {
+    // One job on the worker: every job after it runs against the new setting.
+    database()
+        .run<Unit>([on](DbSession& s) -> VoidResult {
+            s.connection().executeUncached(on ? QStringLiteral("PRAGMA query_only = 1") : QStringLiteral("PRAGMA query_only = 0"));
+            return Unit{};
+        })
+        .then(this, [then = std::move(then)](const VoidResult& r) {
+            if (r.isErr()) AppLogger::of(QStringLiteral("backup")).warn(QStringLiteral("query_only not changed"), r.failure().code());
+            if (then) then();
+        });
+}
+
+void AppScope::beginRestore() {
+    if (restoreUnderway_) return;
+    restoreUnderway_ = true;
+    emit restoreCovering(true);
+    setDatabaseReadOnly(true);
+}
+
+void AppScope::finishRestore() {
+    // After every job sent so far: then the run closes and opens on the restored copy.
+    setDatabaseReadOnly(true, [this] {
+        if (o_.reopenRun) o_.reopenRun();
+    });
+}
+
+void AppScope::cancelRestore() {
+    if (!restoreUnderway_) return;
+    restoreUnderway_ = false;
+    setDatabaseReadOnly(false);
+    emit restoreCovering(false);
 }
 // --- end backup ---
 

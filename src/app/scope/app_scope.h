@@ -66,6 +66,10 @@ public:
         std::shared_ptr<SystemOpener> opener;               // default: the desktop's opener
         std::shared_ptr<Notifier> notifier;                 // default: the desktop's notices
         QString initialLocation = QStringLiteral("/dashboard");
+        // Closes this run and opens it again once a restore is staged (start-up
+        // leaves its event loop with kReopenAfterRestore). None: the cover stays
+        // and the next start swaps the restore in.
+        std::function<void()> reopenRun;
     };
 
     // `prefsStore` outlives the scope. The key (guarded memory) is shared with
@@ -99,6 +103,12 @@ public:
     TrayService& tray();
     SectionPages& pages();
     BackupServices& backup();  // backup feature
+    // Finishing a restore (RestoreHooks): from begin on the shell is covered and
+    // the database takes no writes; finish reopens the run, cancel lifts both.
+    void beginRestore();
+    void finishRestore();
+    void cancelRestore();
+    bool restoreUnderway() const { return restoreUnderway_; }
     // --- contracts ---
     ContractsRepository& contracts();
     ContractInsightsRepository& contractInsights();
@@ -115,9 +125,15 @@ public:
     Notifier& notifier();
     // --- end notifications ---
 
+signals:
+    // The shell is covered by "Finishing the restore…" (true) or shown again.
+    void restoreCovering(bool covered);
+
 private:
     ShellHooks shellHooks();
+    void setDatabaseReadOnly(bool on, std::function<void()> then = {});
 
+    bool restoreUnderway_ = false;
     DbKey dbKey_;
     QSettings& prefsStore_;
     Overrides o_;

@@ -12,7 +12,7 @@ namespace dv {
 
 // --- backup: the restore staged by the previous run ---
 VoidResult PendingStartupServices::applyStagedRestore() {
-    const VoidResult r = BackupService::applyStagedRestoreIfAny(folders_, SystemClock());
+    const VoidResult r = BackupService::applyStagedRestoreIfAny(folders_, SystemClock(), &preRestoreCopy_);
     if (r.isErr())
         failureMessage_ = QStringLiteral(
             "تعذّر وضع النسخة الاحتياطية المستعادة مكان قاعدة البيانات؛ بقيت في مجلد البيانات باسم dalvor.db.restore.\n"

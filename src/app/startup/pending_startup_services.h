@@ -14,6 +14,7 @@ public:
     explicit PendingStartupServices(const AppFolders& folders) : folders_(folders) {}
 
     VoidResult applyStagedRestore() override;  // backup feature
+    QString preRestoreCopy() const override { return preRestoreCopy_; }
     VoidResult initNotifier() override;  // notifications feature
     std::shared_ptr<Notifier> notifier() override { return notifier_; }
     std::shared_ptr<SecureStore> secureStore() override;
@@ -25,6 +26,7 @@ private:
     std::shared_ptr<SecureStore> store_;
     std::shared_ptr<Notifier> notifier_;
     QString failureMessage_;
+    QString preRestoreCopy_;
 };
 
 }  // namespace dv

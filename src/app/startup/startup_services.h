@@ -19,6 +19,8 @@ public:
     virtual ~StartupServices() = default;
     // A restore staged by the previous run replaces the database file.
     virtual VoidResult applyStagedRestore() = 0;
+    // The copy of the database that swap replaced; empty when nothing was swapped.
+    virtual QString preRestoreCopy() const { return {}; }
     virtual VoidResult initNotifier() = 0;
     // The desktop notices set up by initNotifier; none where there are none.
     virtual std::shared_ptr<Notifier> notifier() { return nullptr; }

@@ -50,7 +50,8 @@ void registerSettingsBrandingFeature(const FeatureRegistration& r) {
         return new SystemCard(s.get<SettingsHost>(), s.get<OrganizationRepository>());
     });
     cards->add(SettingsTab::DataSecurity, 10, [](FeatureServices& s) {
-        return new BackupCard(s.get<SettingsHost>().backups, s.get<OrganizationRepository>(), s.clock(), s.opener());
+        return new BackupCard(s.get<SettingsHost>().backups, s.get<OrganizationRepository>(), s.clock(), s.opener(),
+                              s.get<SettingsHost>().restore);
     });
     cards->add(SettingsTab::DataSecurity, 20, [](FeatureServices& s) {
         IntegrityService::Rebuild rebuild;

@@ -107,6 +107,41 @@ TEST(BackupScheduler, AFailedBackupIsLoggedByCodeAndPruningStillRuns) {
     EXPECT_EQ(f.service->listBackups().size(), 8u);
 }
 
+// After the clock went back a year, the archives written since are the newest:
+// pruning ranks by when archives were written, and the one just written stays.
+TEST(BackupScheduler, AfterTheClockWentBackAYearBothNewArchivesAreKept) {
+    SchedulerFixture f;
+    f.setting(QStringLiteral("auto_backup_enabled"), QStringLiteral("1"));
+    f.setting(QStringLiteral("auto_backup_interval_days"), QStringLiteral("0"));
+    f.store.write(OnboardingFlow::kPassphraseKey, kTestPassphrase.toUtf8());
+    // Written while the clock ran a year ahead: two by this run, six found in the folder.
+    const QDateTime real = f.clock->now();
+    f.clock->set(real.addYears(1));
+    ASSERT_TRUE(f.backup().isOk());
+    f.clock->advanceMs(kDay);
+    ASSERT_TRUE(f.backup().isOk());
+    const QString dir = f.service->defaultBackupDir();
+    for (int i = 1; i <= 6; ++i) {
+        QFile out(dir + QStringLiteral("/dalvor-%1-0%2-01T09-00-00.dvbk").arg(real.date().year() + 1).arg(i + 3));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.setFileTime(real.addYears(1).addMonths(i), QFileDevice::FileModificationTime);
+    }
+    ASSERT_EQ(f.backupFiles().size(), 8);
+
+    f.clock->set(real);
+    // The recorded last backup lies in the future now; as a restore of an older
+    // database would, start from a last backup that is due.
+    execSql(*f.db, {QStringLiteral("DELETE FROM app_settings WHERE key = 'last_backup_at'")});
+    f.runCheck();
+    f.clock->advanceMs(kHour);
+    execSql(*f.db, {QStringLiteral("DELETE FROM app_settings WHERE key = 'last_backup_at'")});
+    f.runCheck();
+    const QStringList left = f.backupFiles();
+    EXPECT_EQ(left.size(), 8);
+    EXPECT_TRUE(left.contains(backup_files::archiveName(real))) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.contains(backup_files::archiveName(real.addMSecs(kHour)))) << left.join(QLatin1Char(' ')).toStdString();
+}
+
 // The process log, written to a file as the application does.
 QString processLogFile() {
     static const QString path = [] {

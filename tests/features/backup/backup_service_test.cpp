@@ -1,10 +1,14 @@
 #include "backup_test_fixture.h"
 
 #include "core/archive/zip_memory.h"
+#include "core/db/schema/schema_snapshot.h"
 #include "core/db/sqlite_connection.h"
 #include "core/json/ordered_json.h"
+#include "features/backup/application/integrity_service.h"
 #include "features/backup/data/backup_archive.h"
+#include "features/backup/data/staged_restore.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -116,22 +120,103 @@ TEST(BackupService, RoundTripThroughRestoreSwapAndReopenKeepsEveryRow) {
     ASSERT_TRUE(restored.isOk()) << restored.failure().as<BackupFailure>()->detail.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-03-01T\\d\\d:00:00\\.\\d{6}Z$")).match(restored.value()).hasMatch())
         << restored.value().toStdString();
-    // The staged file is the archive's db.sqlite, byte for byte.
-    const ZipMemoryReader zip(backup_archive::open(readFile(archive.value()), kTestPassphrase));
+    // The staged file holds the archive's database encrypted with this installation's key.
     const QString staged = f.dataDir() + QStringLiteral("/dalvor.db.restore");
-    EXPECT_EQ(readFile(staged), zip.read(QStringLiteral("db.sqlite"), 1 << 30));
+    EXPECT_NE(readFile(staged).left(16), QByteArray("SQLite format 3\0", 16));
+    EXPECT_FALSE(readFile(staged).contains(QStringLiteral("سارة العتيبي").toUtf8()));
+    EXPECT_NO_THROW(backup_files::checkRestorableDatabase(staged, kCurrentSchemaVersion, f.keyText.toUtf8()));
     EXPECT_EQ(modeOf(staged), 0600);
 
     f.closeDb();
     f.clock->advanceMs(5000);
-    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
+    QString copy;
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock, &copy).isOk());
     EXPECT_FALSE(QFile::exists(staged));
-    EXPECT_TRUE(QFile::exists(f.dataDir() + QStringLiteral("/dalvor.db.pre-restore-") + QString::number(f.clock->nowMs())));
+    EXPECT_EQ(copy, f.dataDir() + QStringLiteral("/dalvor.db.pre-restore-") + QString::number(f.clock->nowMs()));
+    EXPECT_TRUE(QFile::exists(copy));
 
-    // Another installation's key: the plain file is encrypted at its first open.
-    f.openDb(QStringLiteral("another-installation-key-0123456789abcdefgh"));
+    f.openDb();
     EXPECT_EQ(dumpAll(*f.db), before);
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM search_index WHERE search_index MATCH 'النخيل'")), 1);
+}
+
+// No plain copy of the office reaches the disk: not the snapshot of a backup,
+// not the staged restore.
+TEST(BackupService, NoFileOnDiskHoldsThePlainDatabase) {
+    BackupFixture f;
+    writeBackupSample(*f.db);
+    const Result<QString> archive = f.backup();
+    ASSERT_TRUE(archive.isOk());
+    ASSERT_TRUE(f.restore(archive.value()).isOk());
+    const QByteArray rowText = QStringLiteral("سارة العتيبي").toUtf8();
+    int files = 0;
+    for (const QString& top : {f.root, f.folders.temporary()}) {
+        QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QByteArray bytes = readFile(path);
+            ++files;
+            EXPECT_NE(bytes.left(16), QByteArray("SQLite format 3\0", 16)) << path.toStdString();
+            EXPECT_FALSE(bytes.contains(rowText)) << path.toStdString();
+        }
+    }
+    EXPECT_GE(files, 3);  // the database, the archive, the staged restore
+    EXPECT_TRUE(f.workFolders().isEmpty());
+}
+
+// A lost computer: the archive carries the attachment blobs and their key, and
+// a new installation with another database key reads every one of them.
+TEST(BackupService, AttachmentsComeBackReadableOnAnInstallationWithAnotherKey) {
+    BackupFixture a;
+    a.withAttachments();
+    const LeaseRows lease = writeBackupSample(*a.db);
+    QList<QByteArray> contents = {QByteArray("contract scan"), QStringLiteral("صورة الهوية").toUtf8(), QByteArray(300 * 1024, 'z')};
+    for (int i = 0; i < 256; ++i) contents[2][i * 7] = char(i);
+    QStringList hexes;
+    for (int i = 0; i < contents.size(); ++i) {
+        hexes << a.attachments->put(contents[i]);
+        addAttachment(*a.db, lease, QStringLiteral("att-%1").arg(i), hexes.last());
+    }
+    const Result<QString> archive = a.backup();
+    ASSERT_TRUE(archive.isOk());
+    const ZipMemoryReader zip(backup_archive::open(readFile(archive.value()), kTestPassphrase));
+    EXPECT_TRUE(zip.contains(QStringLiteral("attachments.key")));
+    for (const QString& hex : hexes) EXPECT_TRUE(zip.contains(QStringLiteral("attachments/") + hex));
+
+    BackupFixture b({}, QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc="));
+    b.withAttachments();
+    // One blob was copied over by hand: under the old key it cannot be read here.
+    QDir().mkpath(QFileInfo(b.attachments->fileFor(hexes[0])).path());
+    ASSERT_TRUE(QFile::copy(a.attachments->fileFor(hexes[0]), b.attachments->fileFor(hexes[0])));
+    ASSERT_FALSE(b.attachments->isReadable(hexes[0]));
+
+    ASSERT_TRUE(b.restore(archive.value()).isOk());
+    b.closeDb();
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(b.folders, *b.clock).isOk());
+    b.openDb();
+    for (int i = 0; i < contents.size(); ++i) {
+        EXPECT_EQ(b.text(QStringLiteral("SELECT file_sha256 FROM attachments WHERE id = 'att-%1'").arg(i)), hexes[i]);
+        EXPECT_EQ(b.attachments->get(hexes[i]), contents[i]) << i;
+    }
+
+    // The health check tells a blob that no longer decrypts from one that is missing.
+    IntegrityService integrity(*b.db, b.folders, *b.clock, b.attachments);
+    Result<IntegrityReport> report = awaitResult(integrity.check());
+    ASSERT_TRUE(report.isOk());
+    EXPECT_EQ(report.value().count(QStringLiteral("unreadableAttachmentFiles")), 0);
+    EXPECT_EQ(report.value().count(QStringLiteral("orphanAttachmentRows")), 0);
+    {
+        QFile blob(b.attachments->fileFor(hexes[1]));
+        ASSERT_TRUE(blob.open(QIODevice::ReadWrite));
+        blob.seek(blob.size() - 1);
+        blob.write("!");
+    }
+    QFile::remove(b.attachments->fileFor(hexes[2]));
+    report = awaitResult(integrity.check());
+    ASSERT_TRUE(report.isOk());
+    EXPECT_EQ(report.value().count(QStringLiteral("unreadableAttachmentFiles")), 1);
+    EXPECT_EQ(report.value().count(QStringLiteral("orphanAttachmentRows")), 1);
+    EXPECT_TRUE(report.value().hasCritical());
 }
 
 TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
@@ -165,8 +250,9 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
         {"wrong passphrase", good, QStringLiteral("not the passphrase"), QStringLiteral("wrong passphrase or corrupted file")},
         {"salt changed", changedAt(5), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
         {"nonce changed", changedAt(25), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
-        {"tag changed", changedAt(40), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
-        {"ciphertext changed", changedAt(good.size() - 1), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
+        {"tag changed", changedAt(40), kTestPassphrase, QStringLiteral("the backup file is damaged")},
+        // The passphrase opens the start of the ZIP: the file was changed, not mistyped.
+        {"ciphertext changed", changedAt(good.size() - 1), kTestPassphrase, QStringLiteral("the backup file is damaged")},
         {"no db.sqlite", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}}), kTestPassphrase,
          QStringLiteral("backup missing entries")},
         {"entry name differs in case", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("DB.sqlite"), goodDb}}),
@@ -195,7 +281,7 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
         }
         BackupServiceOptions options;
         options.maxEntryBytes = c.cap;
-        BackupService service(*f.db, f.folders, *f.clock, f.store, options);
+        BackupService service(*f.db, f.folders, *f.clock, f.store, SecretBytes::fromText(f.keyText), options);
         const Result<QString> r = awaitResult(service.restoreBackup(c.passphrase, path));
         const QStringList left = QDir(f.dataDir()).entryList({QStringLiteral("dalvor.db.restore*")}, QDir::Files);
         if (c.detail.isEmpty()) {
@@ -221,8 +307,8 @@ TEST(BackupService, ASecondRestoreReplacesTheFirstStagedFile) {
     const QStringList files = f.backupFiles();
     ASSERT_TRUE(f.restore(f.backupsDir() + QLatin1Char('/') + files.first()).isOk());
     ASSERT_TRUE(f.restore(later.value()).isOk());
-    const ZipMemoryReader zip(backup_archive::open(readFile(later.value()), kTestPassphrase));
-    EXPECT_EQ(readFile(f.dataDir() + QStringLiteral("/dalvor.db.restore")), zip.read(QStringLiteral("db.sqlite"), 1 << 30));
+    auto staged = SqliteConnection::open(f.dataDir() + QStringLiteral("/dalvor.db.restore"), f.keyText.toUtf8());
+    EXPECT_EQ(std::get<std::int64_t>(staged->queryUncached(QStringLiteral("SELECT count(*) FROM contracts")).at(0, 0)), 1);
 }
 
 TEST(BackupService, AFailedWriteLeavesNoFileNoRecordAndTheGoodArchives) {
@@ -248,7 +334,7 @@ TEST(BackupService, AFailedWriteLeavesNoFileNoRecordAndTheGoodArchives) {
     ASSERT_TRUE(failed.isErr());
     EXPECT_EQ(failed.failure().code(), QStringLiteral("DVR-2002"));
     EXPECT_FALSE(failed.failure().as<BackupFailure>()->detail.contains(kTestPassphrase));
-    f.service->pruneRetention();
+    f.service->pruneRetention().waitForFinished();
     EXPECT_EQ(f.backupFiles(), good);
     EXPECT_EQ(good.size(), 8);
     EXPECT_EQ(f.text(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'")), lastAt);
@@ -256,7 +342,7 @@ TEST(BackupService, AFailedWriteLeavesNoFileNoRecordAndTheGoodArchives) {
     EXPECT_TRUE(f.workFolders().isEmpty());
 }
 
-TEST(BackupService, ListsAndPrunesOnlyArchivesByName) {
+TEST(BackupService, ListsAndPrunesOnlyArchivesByWhenTheyWereWritten) {
     BackupFixture f;
     const QString dir = f.service->defaultBackupDir();
     QStringList names;
@@ -269,7 +355,7 @@ TEST(BackupService, ListsAndPrunesOnlyArchivesByName) {
         out.write("x");
     }
     QDir(dir).mkdir(QStringLiteral("folder.dvbk"));
-    // Modified times run against the names: listing follows them, pruning the names.
+    // Modified times run against the names: listing and pruning follow the times.
     for (int i = 0; i < names.size(); ++i) {
         QFile file(dir + QLatin1Char('/') + names[i]);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -281,11 +367,51 @@ TEST(BackupService, ListsAndPrunesOnlyArchivesByName) {
     EXPECT_EQ(listed.front().size, 1);
     EXPECT_EQ(listed.back().name, names.last());
 
-    f.service->pruneRetention();
+    f.service->pruneRetention().waitForFinished();
     const QStringList left = f.backupFiles();
-    EXPECT_FALSE(left.contains(names.first()));
-    for (int i = 1; i < names.size(); ++i) EXPECT_TRUE(left.contains(names[i]));
+    EXPECT_FALSE(left.contains(names.last()));
+    for (int i = 0; i + 1 < names.size(); ++i) EXPECT_TRUE(left.contains(names[i]));
     for (const QString& n : others) EXPECT_TRUE(left.contains(n));
+}
+
+// Archives written before the clock went back claim later times: they count
+// as older, and the archive just written is never pruned.
+TEST(BackupService, PruningKeepsTheArchiveJustWrittenAndRanksFutureTimesOlder) {
+    BackupFixture f;
+    const QString dir = f.service->defaultBackupDir();
+    QStringList future;
+    for (int i = 1; i <= 8; ++i) {
+        future << dir + QStringLiteral("/dalvor-2027-03-0%1T09-00-00.dvbk").arg(i);
+        QFile out(future.last());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.setFileTime(QDateTime(QDate(2027, 3, i), QTime(9, 0)), QFileDevice::FileModificationTime);
+    }
+    const QString fresh = dir + QStringLiteral("/dalvor-2026-03-01T09-00-00.dvbk");
+    {
+        QFile out(fresh);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.setFileTime(f.clock->now(), QFileDevice::FileModificationTime);
+    }
+    f.service->pruneRetention(fresh).waitForFinished();
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_FALSE(QFile::exists(future.first()));  // the oldest of those from "the future"
+    EXPECT_EQ(f.backupFiles().size(), 8);
+}
+
+// Created under umask 022, Documents/Dalvor is as private as its subfolders;
+// one an older version made wider is narrowed.
+TEST(BackupService, TheDalvorDocumentsFolderIsPrivate) {
+    BackupFixture f;
+    const mode_t old = ::umask(022);
+    const QString dalvor = f.folders.documents() + QStringLiteral("/Dalvor");
+    QDir(dalvor).removeRecursively();
+    f.service->defaultBackupDir();
+    EXPECT_EQ(modeOf(dalvor), 0700);
+    ::chmod(QFile::encodeName(dalvor).constData(), 0755);
+    f.service->defaultBackupDir();
+    EXPECT_EQ(modeOf(dalvor), 0700);
+    EXPECT_EQ(modeOf(dalvor + QStringLiteral("/backups")), 0700);
+    ::umask(old);
 }
 
 TEST(BackupService, TheLastBackupTimeFollowsTheSetting) {

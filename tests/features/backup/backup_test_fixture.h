@@ -2,6 +2,7 @@
 
 #include "core/os/app_folders.h"
 #include "core/security/secure_store.h"
+#include "features/attachments/data/attachment_store.h"
 #include "features/backup/application/backup_service.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "support/fixtures/app_db_fixture.h"
@@ -19,19 +20,26 @@ inline const QString kTestPassphrase = QStringLiteral("Pass-phrase 7731 سر");
 // A private folder tree, a fixed clock, a memory secure store, the real
 // database under the tree's data folder and the backup service over them.
 struct BackupFixture {
-    explicit BackupFixture(BackupServiceOptions options = {})
-        : root(tempDir(QStringLiteral("backup/") + QUuid::createUuid().toString(QUuid::WithoutBraces))),
+    explicit BackupFixture(BackupServiceOptions options = {}, const QString& key = kInstallationKey)
+        : keyText(key), root(tempDir(QStringLiteral("backup/") + QUuid::createUuid().toString(QUuid::WithoutBraces))),
           folders(root) {
         openDb();
-        service = std::make_unique<BackupService>(*db, folders, *clock, store, std::move(options));
+        service = std::make_unique<BackupService>(*db, folders, *clock, store, SecretBytes::fromText(keyText),
+                                                  std::move(options));
     }
     ~BackupFixture() {
         service.reset();
         db.reset();
     }
 
-    void openDb(const QString& key = QStringLiteral("test-key-backup-0123456789abcdefghijklmnopq")) {
-        db = std::make_unique<AppDatabase>(appDatabaseConfig(AppDatabase::defaultPath(folders), key, clock));
+    void openDb() { db = std::make_unique<AppDatabase>(appDatabaseConfig(AppDatabase::defaultPath(folders), keyText, clock)); }
+    // The installation's attachment store, which the service then carries in backups.
+    void withAttachments() {
+        attachments = std::make_shared<const AttachmentStore>(folders.applicationSupport() + QStringLiteral("/attachments"),
+                                                              *attachmentMasterKey(keyText));
+        BackupServiceOptions options;
+        options.attachments = attachments;
+        service = std::make_unique<BackupService>(*db, folders, *clock, store, SecretBytes::fromText(keyText), options);
     }
     void closeDb() {
         service.reset();
@@ -67,6 +75,9 @@ struct BackupFixture {
         return awaitResult(service->restoreBackup(passphrase, path));
     }
 
+    // A key as an installation makes them: 32 bytes in base64url, so attachments have a store key.
+    static inline const QString kInstallationKey = QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=");
+    QString keyText;
     QString root;
     FixedFolders folders;
     std::shared_ptr<FixedClock> clock =
@@ -74,6 +85,7 @@ struct BackupFixture {
     MemorySecureStore store;
     std::unique_ptr<AppDatabase> db;
     std::unique_ptr<BackupService> service;
+    std::shared_ptr<const AttachmentStore> attachments;
 };
 
 }  // namespace dv::test

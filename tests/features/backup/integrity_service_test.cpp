@@ -30,9 +30,10 @@ const QString kSha = QStringLiteral("ab") + QString(62, QLatin1Char('c'));
 TEST(IntegrityService, AnEmptyDatabaseIsCleanAndTheRunIsRemembered) {
     IntegrityFixture f;
     const IntegrityReport report = f.check();
-    ASSERT_EQ(report.issues.size(), 8u);
+    ASSERT_EQ(report.issues.size(), 9u);
     EXPECT_EQ(report.issues[0].key, QStringLiteral("databaseIntegrity"));
-    EXPECT_EQ(report.issues[7].key, QStringLiteral("staleSearchIndex"));
+    EXPECT_EQ(report.issues[7].key, QStringLiteral("unreadableAttachmentFiles"));
+    EXPECT_EQ(report.issues[8].key, QStringLiteral("staleSearchIndex"));
     for (const auto& issue : report.issues) EXPECT_EQ(issue.count, 0) << issue.key.toStdString();
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(report.checkedAt, f.clock->now());

@@ -121,7 +121,7 @@ TEST_F(NotificationEngineTest, EveryRuleOnceWithItsFullKeyAndNothingTheSecondTim
     const Notification backup = find("backup_stale/2026-03/w2");
     EXPECT_EQ(backup.entityTable, "backups");
     EXPECT_EQ(backup.entityId, "backup");
-    EXPECT_EQ(backup.body, "Last backup 7 days ago — back up now");
+    EXPECT_EQ(backup.body, "No backup has been made yet — back up now") << "a new office never made one";
 
     EXPECT_TRUE(evaluate().empty());
     EXPECT_EQ(rowCount(), allKeys.size());
@@ -197,7 +197,7 @@ TEST_F(NotificationEngineTest, BackupStaleByContractsAndLastBackup) {
     f.clock->set(QDateTime(QDate(2026, 3, 28), QTime(10, 0), Qt::UTC));
     const auto later = evaluate();
     ASSERT_EQ(keys(later), QStringList{"backup_stale/2026-03/w4"});
-    EXPECT_EQ(later.front().body, "Last backup 7 days ago — back up now") << "no readable time counts as the lead";
+    EXPECT_EQ(later.front().body, "No backup has been made yet — back up now") << "no readable time is no backup";
 }
 
 TEST_F(NotificationEngineTest, AFailureEndsTheRunKeepingWhatWasInserted) {

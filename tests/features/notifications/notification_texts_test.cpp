@@ -13,7 +13,18 @@ TEST(NotificationTexts, EnglishAndArabic) {
     EXPECT_EQ(ar.rentOverdue("Ali", "1,500.00 ر.س", 9).body, QStringLiteral("1,500.00 ر.س متأخر منذ 9 يوم"));
     EXPECT_EQ(en.backupStale(7), (NotificationText{"Backup overdue", "Last backup 7 days ago — back up now"}));
     EXPECT_EQ(ar.backupStale(7), (NotificationText{QStringLiteral("النسخ الاحتياطي متأخر"),
-                                                   QStringLiteral("آخر نسخة قبل 7 يوم — أنشئ نسخة الآن")}));
+                                                   QStringLiteral("آخر نسخة قبل 7 أيام — أنشئ نسخة الآن")}));
+    // Never made is said so; days take the Arabic plural forms.
+    EXPECT_EQ(en.backupStale(std::nullopt).body, "No backup has been made yet — back up now");
+    EXPECT_EQ(ar.backupStale(std::nullopt).body, QStringLiteral("لم تُنشأ أي نسخة احتياطية بعد — أنشئ نسخة الآن"));
+    EXPECT_EQ(en.backupStale(1).body, "Last backup 1 day ago — back up now");
+    const struct {
+        qint64 days;
+        const char16_t* ar;
+    } arabic[] = {{1, u"آخر نسخة قبل يوم واحد — أنشئ نسخة الآن"}, {2, u"آخر نسخة قبل يومين — أنشئ نسخة الآن"},
+                  {10, u"آخر نسخة قبل 10 أيام — أنشئ نسخة الآن"}, {11, u"آخر نسخة قبل 11 يومًا — أنشئ نسخة الآن"},
+                  {100, u"آخر نسخة قبل 100 يوم — أنشئ نسخة الآن"}};
+    for (const auto& c : arabic) EXPECT_EQ(ar.backupStale(c.days).body, QString::fromUtf16(c.ar)) << c.days;
     EXPECT_EQ(en.rentUpcoming("Ali", "10.00 SAR", "1/4/2026"),
               (NotificationText{"Upcoming installment — Ali", "10.00 SAR due on 1/4/2026"}));
     EXPECT_EQ(en.contractExpiring("Ali", "C-1", 20), (NotificationText{"Contract ending soon — Ali", "C-1 ends in 20 days"}));

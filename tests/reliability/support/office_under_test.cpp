@@ -61,10 +61,12 @@ QString OfficeUnderTest::openNormally() {
     db_ = std::make_unique<AppDatabase>(appDatabaseConfig(dataFile(), key_, clock_));
     const VoidResult opened = await(db_->run<Unit>([](DbSession&) -> VoidResult { return Unit{}; }));
     if (opened.isErr()) return opened.failure().code();
-    backups_ = std::make_unique<BackupService>(*db_, folders_, *clock_, secrets_);
     const auto master = attachmentMasterKey(key_);
     if (!master) throw std::runtime_error("the harness key gives no attachment key");
     store_ = std::make_shared<const AttachmentStore>(folders_.applicationSupport() + QStringLiteral("/attachments"), *master);
+    BackupServiceOptions options;
+    options.attachments = store_;
+    backups_ = std::make_unique<BackupService>(*db_, folders_, *clock_, secrets_, SecretBytes::fromText(key_), options);
     view_ = std::make_unique<AttachmentViewFolder>(folders_.temporary());
     attachments_ = std::make_unique<AttachmentsRepository>(*db_, store_, *view_);
     return {};

@@ -5,6 +5,7 @@
 #include "features/attachments/data/attachment_store.h"
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_files.h"
+#include "features/backup/data/staged_restore.h"
 #include "reliability/support/office_under_test.h"
 
 #include <QDirIterator>
@@ -161,29 +162,24 @@ void checkArchives(OfficeUnderTest& o, QStringList& problems) {
     for (const BackupInfo& info : backup_files::listArchives(o.backupsDir())) {
         const QString seen = QStringLiteral("%1 %2 %3").arg(info.name).arg(info.size).arg(info.modified.toMSecsSinceEpoch());
         if (o.checkedArchives.contains(seen)) continue;
-        const QString scratch = o.harnessDir() + QStringLiteral("/archive-check.db");
         try {
             QFile f(info.path);
             if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read it");
             const ZipMemoryReader zip(backup_archive::open(f.readAll(), OfficeUnderTest::passphrase()));
             if (!zip.contains(QStringLiteral("manifest.json"))) throw std::runtime_error("no manifest");
-            QFile out(scratch);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("no scratch file");
-            out.write(zip.read(QStringLiteral("db.sqlite"), qint64(1) << 30));
-            out.close();
-            backup_files::checkRestorableDatabase(scratch, kCurrentSchemaVersion);
+            // Checked in memory: the check itself writes no plain copy.
+            backup_files::checkRestorableBytes(zip.read(QStringLiteral("db.sqlite"), qint64(1) << 30), kCurrentSchemaVersion);
             o.checkedArchives.insert(seen);
         } catch (const std::exception& e) {
             problems << QStringLiteral("archive %1 does not restore: %2").arg(info.name, QString::fromUtf8(e.what()));
         }
-        QFile::remove(scratch);
     }
 }
 
 }  // namespace
 
 // Working files and plain copies: none may outlive the run that made them.
-QStringList leftoversIn(const OfficeUnderTest& o, bool allowPlainDatabase) {
+QStringList leftoversIn(const OfficeUnderTest& o, bool allowPlainDatabase, const QByteArray& rowText) {
     QStringList problems;
     static const QRegularExpression working(QStringLiteral(
         "^(dvbk|dalvor_view|qt_temp\\.)|\\.(encrypting|partial|checking|tmp)(-journal|-wal|-shm)?$|\\.restore$"));
@@ -198,9 +194,11 @@ QStringList leftoversIn(const OfficeUnderTest& o, bool allowPlainDatabase) {
         if (working.match(fi.fileName()).hasMatch()) problems << QStringLiteral("left behind: %1").arg(fi.fileName());
         if (fi.isFile()) {
             QFile f(path);
-            if (f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16) &&
-                !(allowPlainDatabase && path == o.dataFile()))
+            const bool allowed = allowPlainDatabase && path == o.dataFile();
+            if (f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16) && !allowed)
                 problems << QStringLiteral("plain database copy: %1").arg(fi.fileName());
+            if (!rowText.isEmpty() && !allowed && f.seek(0) && f.readAll().contains(rowText))
+                problems << QStringLiteral("plain office data in: %1").arg(fi.fileName());
         }
     }
     return problems;
@@ -220,7 +218,7 @@ QStringList checkOffice(OfficeUnderTest& o) {
         const QString staged = QFileInfo(o.dataFile()).absolutePath() + QLatin1Char('/') + backup_files::kStagedName;
         if (QFileInfo::exists(staged)) {
             try {
-                backup_files::checkRestorableDatabase(staged, kCurrentSchemaVersion);
+                backup_files::checkRestorableDatabase(staged, kCurrentSchemaVersion, o.keyText().toUtf8());
             } catch (const std::exception& e) {
                 problems << QStringLiteral("staged restore is not whole: %1").arg(QString::fromUtf8(e.what()));
             }
@@ -233,7 +231,9 @@ QStringList checkOffice(OfficeUnderTest& o) {
         checkLedger(o, problems);
         checkAttachments(o, problems);
         checkArchives(o, problems);
-        problems << leftoversIn(o);
+        // A row's text anywhere on disk means a plain copy of the office was written.
+        const QString name = selectText(o.db(), QStringLiteral("SELECT full_name_ar FROM tenants ORDER BY id LIMIT 1"));
+        problems << leftoversIn(o, false, name.size() >= 6 ? name.toUtf8() : QByteArray());
     } catch (const std::exception& e) {
         problems << QStringLiteral("check failed: %1").arg(QString::fromUtf8(e.what()));
     }

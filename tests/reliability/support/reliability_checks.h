@@ -2,6 +2,7 @@
 
 #include "reliability/support/reliability_ops.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,7 @@ QStringList checkOffice(OfficeUnderTest& office);
 
 // Working files and plain database copies under the office's folders (the
 // open run's own view folder aside), without opening anything.
-QStringList leftoversIn(const OfficeUnderTest& office, bool allowPlainDatabase = false);
+// `rowText`: a record's text that no file may hold (none: not searched).
+QStringList leftoversIn(const OfficeUnderTest& office, bool allowPlainDatabase = false, const QByteArray& rowText = {});
 
 }  // namespace dv::reliability

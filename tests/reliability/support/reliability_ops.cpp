@@ -147,7 +147,7 @@ const QLatin1String kAfterItsArchive("/archive-kept");
 QString backup(OfficeUnderTest& o) {
     o.clock().advanceMs(1000);
     const Result<QString> made = await(o.backups().createBackup(OfficeUnderTest::passphrase()));
-    backup_files::pruneArchives(o.backupsDir(), 3);
+    backup_files::pruneArchives(o.backupsDir(), {.keep = 3});
     if (made.isOk()) return {};
     const BackupFailure* failure = made.failure().as<BackupFailure>();
     const bool afterArchive = failure && failure->detail.endsWith(QLatin1String("while recording the backup"));

@@ -38,6 +38,8 @@ public:
     ~AttachmentServices();
 
     AttachmentsRepository& repository() { return *repository_; }
+    // The run's content store; none without a usable key. Backups carry its blobs.
+    std::shared_ptr<const AttachmentStore> store() const { return store_; }
     const Clock& clock() const { return clock_; }
     SystemOpener& opener() { return opener_; }
     FilePicker& picker() { return picker_; }

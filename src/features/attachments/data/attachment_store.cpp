@@ -103,7 +103,7 @@ QString AttachmentStore::fileFor(const QString& hex) const {
     return root_ + QLatin1Char('/') + hex.left(2) + QLatin1Char('/') + hex;
 }
 
-QByteArray AttachmentStore::fileKey(const QString& hex) const {
+QByteArray AttachmentStore::fileKey(const unsigned char* masterKey, const QString& hex) {
     std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr), &EVP_KDF_free);
     if (!kdf) fail(Kind::Io, QStringLiteral("HKDF is not available"));
     std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(EVP_KDF_CTX_new(kdf.get()), &EVP_KDF_CTX_free);
@@ -112,7 +112,7 @@ QByteArray AttachmentStore::fileKey(const QString& hex) const {
     // No salt: HKDF then uses a zero-length salt, the same as 32 zero bytes.
     OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, key_, kKeyBytes),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<unsigned char*>(masterKey), kKeyBytes),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, info.data(), static_cast<size_t>(info.size())),
         OSSL_PARAM_construct_end()};
     QByteArray out(kKeyBytes, Qt::Uninitialized);
@@ -127,7 +127,7 @@ QString AttachmentStore::put(const QByteArray& bytes) const {
     if (QFileInfo::exists(file)) return hex;
     if (!makePrivateFolder(root_) || !makePrivateFolder(QFileInfo(file).path())) fail(Kind::Io, QStringLiteral("cannot make the blob folder"));
 
-    QByteArray key = fileKey(hex);
+    QByteArray key = fileKey(key_, hex);
     QByteArray blob(kOverhead + bytes.size(), Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(blob.data());
     randombytes_buf(out, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
@@ -152,10 +152,25 @@ QByteArray AttachmentStore::get(const QString& hex) const {
     QFile f(fileFor(hex));
     if (!f.exists()) fail(Kind::NotFound, QStringLiteral("no blob for ") + hex);
     if (!f.open(QIODevice::ReadOnly)) fail(Kind::Io, QStringLiteral("cannot read the blob of ") + hex);
-    const QByteArray blob = f.readAll();
+    return openBlob(f.readAll(), hex, QByteArrayView(reinterpret_cast<const char*>(key_), kKeyBytes));
+}
+
+bool AttachmentStore::isReadable(const QString& hex) const noexcept {
+    try {
+        get(hex);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QByteArray AttachmentStore::openBlob(const QByteArray& blob, const QString& hex, QByteArrayView masterKey) {
+    if (!isContentAddress(hex)) fail(Kind::BadAddress, QStringLiteral("not a content address"));
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+    if (masterKey.size() != kKeyBytes) throw std::invalid_argument("the attachment key must be 32 bytes");
     if (blob.size() < kOverhead) fail(Kind::TooShort, QStringLiteral("blob too short for ") + hex);
 
-    QByteArray key = fileKey(hex);
+    QByteArray key = fileKey(reinterpret_cast<const unsigned char*>(masterKey.data()), hex);
     QByteArray plain(blob.size() - kOverhead, Qt::Uninitialized);
     const auto* in = reinterpret_cast<const unsigned char*>(blob.constData());
     const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt_detached(

@@ -52,6 +52,11 @@ public:
     QString put(const QByteArray& bytes) const;
     // Reads, authenticates and checks the content of an address.
     QByteArray get(const QString& hex) const;
+    // Whether the blob of an address exists and decrypts to its content.
+    bool isReadable(const QString& hex) const noexcept;
+    // The content of a blob file's bytes stored under `masterKey` (another
+    // installation's, say); throws like get().
+    static QByteArray openBlob(const QByteArray& blob, const QString& hex, QByteArrayView masterKey);
     // Writes the plaintext to `<folder>/<hex>.<ext>` (0600, replaced) and gives the path.
     QString decryptToTemp(const QString& hex, const QString& ext, const QString& folder) const;
 
@@ -59,7 +64,7 @@ public:
     int removeUnfinishedWrites() const;
 
 private:
-    QByteArray fileKey(const QString& hex) const;
+    static QByteArray fileKey(const unsigned char* masterKey, const QString& hex);
 
     QString root_;
     unsigned char* key_ = nullptr;  // kKeyBytes in sodium's guarded memory

@@ -81,17 +81,18 @@ void BackupScheduler::afterSettings(const Settings& settings) {
 }
 
 void BackupScheduler::afterRepair(const QString& passphrase) {
-    backups_.createBackup(passphrase).then(this, [this](const Result<QString>& r) {
+    backups_.createBackup(passphrase).then(this, [this, passphrase](const Result<QString>& r) {
         if (r.isOk())
             log_.info(QStringLiteral("scheduled backup ok"));
         else
             log_.warn(QStringLiteral("scheduled backup failed: ") + r.failure().code());
-        try {
-            backups_.pruneRetention();  // also after a failed backup
-        } catch (const std::exception& e) {
-            log_.warn(QStringLiteral("backup scheduler check failed"), e);
-        }
-        finish();
+        // Also after a failed backup; the archive just written is never pruned.
+        backups_.pruneRetention(r.isOk() ? r.value() : QString(), passphrase)
+            .then(this, [this] { finish(); })
+            .onFailed(this, [this](const std::exception& e) {
+                log_.warn(QStringLiteral("backup scheduler check failed"), e);
+                finish();
+            });
     });
 }
 

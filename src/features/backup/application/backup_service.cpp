@@ -14,15 +14,17 @@
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_error.h"
 #include "features/backup/data/plain_snapshot.h"
+#include "features/backup/data/staged_restore.h"
+#include "features/attachments/data/attachment_store.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/settings_branding/data/settings_keys.h"
 #include "features/updates/domain/release_version.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -49,11 +51,30 @@ QByteArray readWhole(const QString& path) {
     return bytes;
 }
 
+const QString kAttachmentKeyEntry = QStringLiteral("attachments.key");
+const QString kAttachmentPrefix = QStringLiteral("attachments/");
+
+QByteArray entryOf(const ZipMemoryReader& reader, const QString& name, qint64 cap) {
+    try {
+        return reader.read(name, cap);
+    } catch (const ZipMemoryReader::TooLarge&) {
+        throw BackupError(QStringLiteral("backup entry too large"));
+    }
+}
+
+// The same file as last seen: its name, length and time.
+QString archiveKey(const BackupInfo& info) {
+    return info.path + QLatin1Char(' ') + QString::number(info.size) + QLatin1Char(' ') +
+           QString::number(info.modified.toMSecsSinceEpoch());
+}
+
 }  // namespace
 
+OpenedBackup::~OpenedBackup() { SecretBytes::wipe(zip); }
+
 BackupService::BackupService(AppDatabase& db, const AppFolders& folders, const Clock& clock, SecureStore& store,
-                             BackupServiceOptions options)
-    : db_(db), folders_(folders), clock_(clock), store_(store), options_(std::move(options)) {
+                             DbKey key, BackupServiceOptions options)
+    : db_(db), folders_(folders), clock_(clock), store_(store), key_(std::move(key)), options_(std::move(options)) {
     pool_.setMaxThreadCount(1);
     pool_.setExpiryTimeout(30000);
 }
@@ -64,43 +85,92 @@ QFuture<Result<QString>> BackupService::createBackup(const QString& passphrase) 
     return QtConcurrent::run(&pool_, [this, passphrase] { return createNow(passphrase); });
 }
 
+QFuture<Result<std::shared_ptr<const OpenedBackup>>> BackupService::openBackup(const QString& passphrase,
+                                                                               const QString& path) {
+    return QtConcurrent::run(&pool_, [this, passphrase, path]() -> Result<std::shared_ptr<const OpenedBackup>> {
+        try {
+            return openNow(passphrase, path);
+        } catch (const std::exception& e) {
+            const BackupFailure failure = failureOf(e, QStringLiteral("opening the archive"));
+            logger().warn(QStringLiteral("restore failed"), failure.detail);
+            return failure;
+        }
+    });
+}
+
+QFuture<Result<QString>> BackupService::stageRestore(std::shared_ptr<const OpenedBackup> opened) {
+    return QtConcurrent::run(&pool_, [this, opened]() -> Result<QString> {
+        try {
+            return stageNow(*opened);
+        } catch (const std::exception& e) {
+            const BackupFailure failure = failureOf(e, QStringLiteral("staging the database"));
+            logger().warn(QStringLiteral("restore failed"), failure.detail);
+            return failure;
+        }
+    });
+}
+
 QFuture<Result<QString>> BackupService::restoreBackup(const QString& passphrase, const QString& path) {
-    return QtConcurrent::run(&pool_, [this, passphrase, path] { return restoreNow(passphrase, path); });
+    return QtConcurrent::run(&pool_, [this, passphrase, path]() -> Result<QString> {
+        try {
+            return stageNow(*openNow(passphrase, path));
+        } catch (const std::exception& e) {
+            const BackupFailure failure = failureOf(e, QStringLiteral("restoring"));
+            logger().warn(QStringLiteral("restore failed"), failure.detail);
+            return failure;
+        }
+    });
 }
 
 Result<QString> BackupService::createNow(const QString& passphrase) {
-    QString step = QStringLiteral("preparing the working folder");
+    QString step = QStringLiteral("copying the database");
     try {
         if (passphrase.isEmpty()) throw BackupError(QStringLiteral("no backup passphrase"));
-        if (!QDir().mkpath(folders_.temporary())) throw std::runtime_error("cannot create the temporary folder");
-        // The plain copy lives only here: a private folder removed on every path.
-        QTemporaryDir work(folders_.temporary() + QLatin1Char('/') + backup_files::kWorkFolderPrefix + QStringLiteral("XXXXXX"));
-        if (!work.isValid()) throw std::runtime_error("cannot create a working folder: " + work.errorString().toStdString());
-        QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-        step = QStringLiteral("copying the database");
-        const QString snapshot = work.path() + QStringLiteral("/db.sqlite");
-        const VoidResult copied = takePlainSnapshot(db_, snapshot).result();
+        // In memory only: the plain copy never reaches the disk.
+        Result<DatabaseSnapshot> copied = takeSnapshot(db_).result();
         if (copied.isErr()) throw std::runtime_error("the database copy failed (" + copied.failure().code().toStdString() + ")");
-        QFile::setPermissions(snapshot, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        DatabaseSnapshot snapshot = std::move(copied).value();
 
         step = QStringLiteral("building the archive");
+        const QDateTime now = clock_.now();
+        const QString createdAt = utcIsoMicros(now);
         const QByteArray manifest = OrderedJson::object()
                                         .add(QStringLiteral("format"), 1)
                                         .add(QStringLiteral("schema_version"), kCurrentSchemaVersion)
-                                        .add(QStringLiteral("created_at"), utcIsoMicros(clock_.now()))
+                                        .add(QStringLiteral("created_at"), createdAt)
                                         .add(QStringLiteral("app_version"), QString::fromLatin1(kAppVersion))
                                         .toCompactJson();
-        QByteArray zip = zipInMemory({{QStringLiteral("manifest.json"), manifest},
-                                      {QStringLiteral("db.sqlite"), readWhole(snapshot)}});
+        QList<std::pair<QString, QByteArray>> entries{{QStringLiteral("manifest.json"), manifest},
+                                                      {QStringLiteral("db.sqlite"), snapshot.database}};
+        SecretBytes::wipe(snapshot.database);
+        step = QStringLiteral("reading the attachments");
+        QByteArray attachmentKey;
+        if (options_.attachments && key_) {
+            attachmentKey = attachmentMasterKey(QByteArrayView(key_->data(), qsizetype(key_->size()))).value_or(QByteArray());
+            for (const QString& hex : snapshot.attachments) {
+                QString file;
+                try {
+                    file = options_.attachments->fileFor(hex);
+                } catch (const AttachmentStoreError&) {
+                    continue;  // no content address: nothing to carry
+                }
+                if (!QFileInfo(file).isFile()) continue;  // missing: the health check reports it
+                entries.append({kAttachmentPrefix + hex, readWhole(file)});
+            }
+            if (entries.size() > 2 && !attachmentKey.isEmpty()) entries.insert(2, {kAttachmentKeyEntry, attachmentKey});
+        }
+        QByteArray zip = zipInMemory(entries);
+        for (auto& entry : entries) SecretBytes::wipe(entry.second);
+        SecretBytes::wipe(attachmentKey);
         step = QStringLiteral("encrypting the archive");
         const QByteArray sealed = backup_archive::seal(zip, passphrase);
-        zip.fill('\0');
+        SecretBytes::wipe(zip);
 
         step = QStringLiteral("writing the archive");
         const QString folder = backup_files::backupsFolder(folders_);
-        const QString path = folder + QLatin1Char('/') + backup_files::archiveName(clock_.now());
+        const QString path = folder + QLatin1Char('/') + backup_files::archiveName(now);
         backup_files::writePrivateFile(path, sealed, options_.writeArchive);
+        remember(path, createdAt);
 
         step = QStringLiteral("recording the backup");
         const AppSettingsTable* settings = &db_.tables().appSettings();
@@ -121,44 +191,104 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
     }
 }
 
-Result<QString> BackupService::restoreNow(const QString& passphrase, const QString& path) {
-    QString step = QStringLiteral("reading the archive");
+std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passphrase, const QString& path) {
+    auto opened = std::make_shared<OpenedBackup>();
+    opened->path = path;
+    opened->zip = backup_archive::open(readWhole(path), passphrase);
+
+    const ZipMemoryReader reader(opened->zip);
+    if (!reader.contains(QStringLiteral("manifest.json")) || !reader.contains(QStringLiteral("db.sqlite")))
+        throw BackupError(backup_details::kMissingEntries);
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(entryOf(reader, QStringLiteral("manifest.json"), options_.maxEntryBytes),
+                                                      &parseError);
+    if (!doc.isObject()) throw std::runtime_error("the manifest is no JSON object");
+    const QJsonObject manifest = doc.object();
+    const QJsonValue version = manifest.value(QStringLiteral("schema_version"));
+    const double v = version.toDouble(std::nan(""));
+    if (!version.isDouble() || v != std::floor(v)) throw std::runtime_error("the manifest has no whole schema_version");
+    if (v > kCurrentSchemaVersion) throw BackupError(backup_details::kNewerSchema);
+    const QJsonValue createdAt = manifest.value(QStringLiteral("created_at"));
+    if (!createdAt.isString()) throw std::runtime_error("the manifest has no created_at text");
+    opened->createdAt = createdAt.toString();
+    remember(path, opened->createdAt);
+    return opened;
+}
+
+QString BackupService::stageNow(const OpenedBackup& opened) {
+    const ZipMemoryReader reader(opened.zip);
+    restoreAttachments(reader);
+    if (!key_) throw std::runtime_error("no database key to keep the staged restore encrypted");
+    QByteArray database = entryOf(reader, QStringLiteral("db.sqlite"), options_.maxEntryBytes);
     try {
-        const QByteArray zip = backup_archive::open(readWhole(path), passphrase);
-
-        step = QStringLiteral("reading the archive's entries");
-        const ZipMemoryReader reader(zip);
-        if (!reader.contains(QStringLiteral("manifest.json")) || !reader.contains(QStringLiteral("db.sqlite")))
-            throw BackupError(QStringLiteral("backup missing entries"));
-        const auto entry = [&](const QString& name) {
-            try {
-                return reader.read(name, options_.maxEntryBytes);
-            } catch (const ZipMemoryReader::TooLarge&) {
-                throw BackupError(QStringLiteral("backup entry too large"));
-            }
-        };
-
-        step = QStringLiteral("reading the manifest");
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(entry(QStringLiteral("manifest.json")), &parseError);
-        if (!doc.isObject()) throw std::runtime_error("the manifest is no JSON object");
-        const QJsonObject manifest = doc.object();
-        const QJsonValue version = manifest.value(QStringLiteral("schema_version"));
-        const double v = version.toDouble(std::nan(""));
-        if (!version.isDouble() || v != std::floor(v)) throw std::runtime_error("the manifest has no whole schema_version");
-        if (v > kCurrentSchemaVersion) throw BackupError(QStringLiteral("backup needs a newer app version"));
-        const QJsonValue createdAt = manifest.value(QStringLiteral("created_at"));
-        if (!createdAt.isString()) throw std::runtime_error("the manifest has no created_at text");
-
-        step = QStringLiteral("staging the database");
-        backup_files::stageRestore(backup_files::databaseFolder(folders_), entry(QStringLiteral("db.sqlite")),
-                                   kCurrentSchemaVersion);
-        return createdAt.toString();
-    } catch (const std::exception& e) {
-        const BackupFailure failure = failureOf(e, step);
-        logger().warn(QStringLiteral("restore failed"), failure.detail);
-        return failure;
+        backup_files::stageRestore(backup_files::databaseFolder(folders_), database, *key_, kCurrentSchemaVersion);
+    } catch (...) {
+        SecretBytes::wipe(database);
+        throw;
     }
+    SecretBytes::wipe(database);
+    return opened.createdAt;
+}
+
+// Archives made before attachments were carried have no such entries. Each
+// blob is opened with the key of the installation that wrote it and stored
+// again under this one's; a blob already here that reads stays as it is.
+void BackupService::restoreAttachments(const ZipMemoryReader& reader) {
+    if (!reader.contains(kAttachmentKeyEntry)) return;
+    if (!options_.attachments) {
+        logger().warn(QStringLiteral("the backup's attachments were not restored"), QStringLiteral("no attachment store"));
+        return;
+    }
+    QByteArray key = entryOf(reader, kAttachmentKeyEntry, 64);
+    int damaged = 0;
+    try {
+        for (const QString& name : reader.names()) {
+            if (!name.startsWith(kAttachmentPrefix)) continue;
+            const QString hex = name.mid(kAttachmentPrefix.size());
+            QByteArray plain;
+            try {
+                plain = AttachmentStore::openBlob(entryOf(reader, name, options_.maxEntryBytes), hex, key);
+            } catch (const AttachmentStoreError&) {
+                ++damaged;  // carried damaged: the health check will show the row
+                continue;
+            }
+            if (!options_.attachments->isReadable(hex)) {
+                QFile::remove(options_.attachments->fileFor(hex));  // unreadable here (another key, damaged)
+                options_.attachments->put(plain);
+            }
+            SecretBytes::wipe(plain);
+        }
+    } catch (...) {
+        SecretBytes::wipe(key);
+        throw;
+    }
+    SecretBytes::wipe(key);
+    if (damaged) logger().warn(QStringLiteral("damaged attachments in the backup were skipped"), QString::number(damaged));
+}
+
+void BackupService::remember(const QString& path, const QString& createdAt) {
+    const QDateTime at = QDateTime::fromString(createdAt, Qt::ISODateWithMs);
+    const QFileInfo fi(path);
+    if (!at.isValid() || !fi.isFile()) return;
+    const QMutexLocker lock(&timesLock_);
+    manifestTimes_.insert(archiveKey({fi.absoluteFilePath(), fi.fileName(), fi.lastModified(), fi.size()}), at);
+}
+
+std::optional<QDateTime> BackupService::writtenAt(const BackupInfo& info, const QString& passphrase) {
+    {
+        const QMutexLocker lock(&timesLock_);
+        const auto found = manifestTimes_.constFind(archiveKey(info));
+        if (found != manifestTimes_.constEnd()) return *found;
+    }
+    if (passphrase.isEmpty()) return std::nullopt;
+    try {
+        openNow(passphrase, info.path);  // remembers the time
+    } catch (const std::exception&) {
+        return std::nullopt;  // another passphrase, or damaged: the file's time
+    }
+    const QMutexLocker lock(&timesLock_);
+    const auto found = manifestTimes_.constFind(archiveKey(info));
+    return found != manifestTimes_.constEnd() ? std::optional<QDateTime>(*found) : std::nullopt;
 }
 
 std::unique_ptr<LiveQuery<std::optional<QDateTime>>> BackupService::watchLastBackupAt() const {
@@ -176,7 +306,26 @@ std::unique_ptr<LiveQuery<std::optional<QDateTime>>> BackupService::watchLastBac
 
 std::vector<BackupInfo> BackupService::listBackups() const { return backup_files::listArchives(defaultBackupDir()); }
 
-void BackupService::pruneRetention() const { backup_files::pruneArchives(defaultBackupDir()); }
+QFuture<Result<std::optional<QDateTime>>> BackupService::newestChangeAt() const {
+    return db_.run<std::optional<QDateTime>>([](DbSession& s) -> Result<std::optional<QDateTime>> {
+        const SqlRows rows = s.select(QStringLiteral("SELECT max(changed_at) FROM change_log"));
+        if (rows.empty() || !std::holds_alternative<std::int64_t>(rows.at(0, 0))) return std::optional<QDateTime>();
+        return std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(std::get<std::int64_t>(rows.at(0, 0))));
+    });
+}
+
+QFuture<void> BackupService::pruneRetention(const QString& justWritten, const QString& passphrase) {
+    return QtConcurrent::run(&pool_, [this, justWritten, passphrase] {
+        const QString folder = defaultBackupDir();
+        backup_files::PruneOptions options;
+        options.now = clock_.now();
+        options.justWritten = justWritten;
+        // Reading manifests costs a key derivation each: only when some archive must go.
+        if (backup_files::listArchives(folder).size() > static_cast<std::size_t>(options.keep))
+            options.writtenAt = [this, passphrase](const BackupInfo& info) { return writtenAt(info, passphrase); };
+        backup_files::pruneArchives(folder, options);
+    });
+}
 
 QString BackupService::defaultBackupDir() const { return backup_files::backupsFolder(folders_); }
 
@@ -192,8 +341,8 @@ QFuture<Result<std::optional<QString>>> BackupService::storedPassphrase() const 
         });
 }
 
-VoidResult BackupService::applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock) {
-    return backup_files::applyStagedRestoreIfAny(folders, clock);
+VoidResult BackupService::applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy) {
+    return backup_files::applyStagedRestoreIfAny(folders, clock, preRestoreCopy);
 }
 
 }  // namespace dv

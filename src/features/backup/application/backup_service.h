@@ -2,10 +2,13 @@
 
 #include "core/db/live_query.h"
 #include "core/domain/result.h"
+#include "core/security/secret_bytes.h"
 #include "features/backup/data/backup_files.h"
 #include "features/backup/domain/backup_info.h"
 
 #include <QFuture>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QThreadPool>
 
@@ -17,6 +20,8 @@ namespace dv {
 
 class AppDatabase;
 class AppFolders;
+class AttachmentStore;
+class ZipMemoryReader;
 class Clock;
 class SecureStore;
 
@@ -25,50 +30,84 @@ struct BackupServiceOptions {
     qint64 maxEntryBytes = qint64(1) << 30;
     // Writes the archive's bytes; tests make it fail half-way.
     backup_files::ByteWriter writeArchive;
+    // The run's attachment store: a backup carries its blobs and their key, a
+    // restore brings them back under this installation's key. None: neither.
+    std::shared_ptr<const AttachmentStore> attachments;
+};
+
+// An archive opened with its passphrase and checked, ready to be staged.
+struct OpenedBackup {
+    QString path;
+    QString createdAt;  // the manifest's "created_at", as written
+    QByteArray zip;     // the decrypted archive, held in memory only
+    ~OpenedBackup();    // wipes the ZIP
 };
 
 // Writes passphrase-encrypted archives of the database, lists and prunes the
-// backups folder, and stages a restore that the next start swaps in. The
+// backups folder, and stages a restore that the next opening swaps in. The
 // heavy work (snapshot, ZIP, key derivation, cipher) runs on the service's own
 // thread, one backup or restore at a time; futures finish there, so callers
 // continue with a context object. The passphrase is never logged or put in a
-// failure's detail.
+// failure's detail. No plain copy of the database is ever written to disk: the
+// snapshot lives in memory and the staged restore is encrypted with `key`.
 class BackupService {
 public:
-    BackupService(AppDatabase& db, const AppFolders& folders, const Clock& clock, SecureStore& store,
+    BackupService(AppDatabase& db, const AppFolders& folders, const Clock& clock, SecureStore& store, DbKey key,
                   BackupServiceOptions options = {});
     ~BackupService();  // waits for a running backup or restore
 
-    // The new archive's full path, or BackupFailure.
+    // The archive holds "manifest.json", "db.sqlite" and, when the office has
+    // attachments, "attachments.key" (the store's 32-byte key) and one
+    // "attachments/<hex>" per blob, as stored. Gives the new archive's full
+    // path, or BackupFailure.
     QFuture<Result<QString>> createBackup(const QString& passphrase);
-    // Stages the archive's database for the next start; gives the archive's
-    // "created_at", or BackupFailure.
+    // Decrypts and checks an archive without changing anything.
+    QFuture<Result<std::shared_ptr<const OpenedBackup>>> openBackup(const QString& passphrase, const QString& path);
+    // Brings the archive's attachments into the store, then stages its
+    // database for the next opening; gives the archive's "created_at".
+    QFuture<Result<QString>> stageRestore(std::shared_ptr<const OpenedBackup> opened);
+    // openBackup, then stageRestore.
     QFuture<Result<QString>> restoreBackup(const QString& passphrase, const QString& path);
 
     // The time of the last successful backup, again after every change of
     // "last_backup_at"; none when missing or no whole number.
     std::unique_ptr<LiveQuery<std::optional<QDateTime>>> watchLastBackupAt() const;
+    // When the current data last changed (the newest journal entry); none for an untouched office.
+    QFuture<Result<std::optional<QDateTime>>> newestChangeAt() const;
 
     // These pass file-system errors on as std::runtime_error.
     std::vector<BackupInfo> listBackups() const;
-    void pruneRetention() const;
+    // Keeps the 8 archives written last and never `justWritten`. An archive's
+    // time is its manifest's (known for those this run wrote or opened, read
+    // with `passphrase` for the others), else its file's. Runs on the
+    // service's thread; the future carries a file-system error.
+    QFuture<void> pruneRetention(const QString& justWritten = {}, const QString& passphrase = {});
     QString defaultBackupDir() const;
     // The passphrase onboarding stored; none when missing or empty; a failure
     // when the store cannot answer.
     QFuture<Result<std::optional<QString>>> storedPassphrase() const;
 
     // Before anything opens the database: swaps in a staged restore.
-    static VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock);
+    // `preRestoreCopy` receives the path of the copy of the replaced database.
+    static VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock,
+                                              QString* preRestoreCopy = nullptr);
 
 private:
     Result<QString> createNow(const QString& passphrase);
-    Result<QString> restoreNow(const QString& passphrase, const QString& path);
+    std::shared_ptr<const OpenedBackup> openNow(const QString& passphrase, const QString& path);
+    QString stageNow(const OpenedBackup& opened);
+    void restoreAttachments(const ZipMemoryReader& reader);
+    std::optional<QDateTime> writtenAt(const BackupInfo& info, const QString& passphrase);
+    void remember(const QString& path, const QString& createdAt);
 
     AppDatabase& db_;
     const AppFolders& folders_;
     const Clock& clock_;
     SecureStore& store_;
+    DbKey key_;
     BackupServiceOptions options_;
+    mutable QMutex timesLock_;
+    QHash<QString, QDateTime> manifestTimes_;  // by "path size modified"
     mutable QThreadPool pool_;  // one thread: calls run one after the other
 };
 

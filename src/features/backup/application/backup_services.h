@@ -9,8 +9,11 @@ namespace dv {
 // The run's backup service, integrity service and scheduler over one database,
 // built together because the scheduler drives the other two.
 struct BackupServices {
-    BackupServices(AppDatabase& db, const AppFolders& folders, const Clock& clock, SecureStore& store)
-        : backups(db, folders, clock, store), integrity(db, folders, clock), scheduler(db, integrity, backups, clock) {}
+    BackupServices(AppDatabase& db, const AppFolders& folders, const Clock& clock, SecureStore& store, DbKey key,
+                   BackupServiceOptions options = {})
+        : backups(db, folders, clock, store, std::move(key), options),
+          integrity(db, folders, clock, options.attachments),
+          scheduler(db, integrity, backups, clock) {}
 
     BackupService backups;
     IntegrityService integrity;

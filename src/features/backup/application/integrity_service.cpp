@@ -3,6 +3,7 @@
 #include "core/db/app_database.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
+#include "features/attachments/data/attachment_store.h"
 #include "features/search/data/search_index_audit.h"
 #include "features/settings_branding/data/settings_keys.h"
 
@@ -76,7 +77,8 @@ std::int64_t ownerlessProperties(DbSession& s) {
 }
 
 // A content hash that is no hash counts as missing: no path is built from it.
-std::int64_t orphanAttachmentRows(DbSession& s, const QString& supportFolder) {
+// The addresses of the rows whose file is there go to `present`, one per row.
+std::int64_t orphanAttachmentRows(DbSession& s, const QString& supportFolder, QStringList& present) {
     const SqlRows rows = s.select(QStringLiteral("SELECT file_sha256 FROM attachments WHERE deleted_at IS NULL"));
     if (rows.empty() || supportFolder.isEmpty()) return 0;
     static const QRegularExpression kHash(QStringLiteral("^[0-9a-f]{64}$"));
@@ -89,7 +91,10 @@ std::int64_t orphanAttachmentRows(DbSession& s, const QString& supportFolder) {
             continue;
         }
         const QString file = supportFolder + QStringLiteral("/attachments/") + sha.left(2) + QLatin1Char('/') + sha;
-        if (!QFileInfo(file).isFile()) ++missing;
+        if (QFileInfo(file).isFile())
+            present << sha;
+        else
+            ++missing;
     }
     return missing;
 }
@@ -106,31 +111,84 @@ std::int64_t staleSearchIndex(DbSession& s) {
 }  // namespace
 
 const QStringList IntegrityService::kCheckKeys = {
-    QStringLiteral("databaseIntegrity"),   QStringLiteral("receiptSequenceGaps"), QStringLiteral("overAllocatedPayments"),
-    QStringLiteral("orphanAllocations"),   QStringLiteral("paidCacheDrift"),      QStringLiteral("ownerlessProperties"),
-    QStringLiteral("orphanAttachmentRows"), QStringLiteral("staleSearchIndex")};
+    QStringLiteral("databaseIntegrity"),    QStringLiteral("receiptSequenceGaps"),
+    QStringLiteral("overAllocatedPayments"), QStringLiteral("orphanAllocations"),
+    QStringLiteral("paidCacheDrift"),       QStringLiteral("ownerlessProperties"),
+    QStringLiteral("orphanAttachmentRows"), QStringLiteral("unreadableAttachmentFiles"),
+    QStringLiteral("staleSearchIndex")};
 
 QFuture<Result<IntegrityReport>> IntegrityService::check() const {
-    const QString support = folders_.applicationSupport();
-    const Clock* clock = &clock_;
-    return db_.run<IntegrityReport>([support, clock](DbSession& s) -> Result<IntegrityReport> {
-        const std::int64_t counts[] = {databaseIntegrity(s),    receiptSequenceGaps(s),
-                                       overAllocatedPayments(s), orphanAllocations(s),
-                                       paidCacheDrift(s),        ownerlessProperties(s),
-                                       orphanAttachmentRows(s, support), staleSearchIndex(s)};
-        const bool repairable[] = {false, false, false, true, true, false, false, true};
-        IntegrityReport report;
-        for (int i = 0; i < kCheckKeys.size(); ++i) report.issues.push_back({kCheckKeys[i], counts[i], repairable[i]});
-        report.checkedAt = clock->now();
+    return QtConcurrent::run(&pool_, [this] { return checkNow(); });
+}
 
+// The database's counts in one job; then, off the worker, each present blob is
+// decrypted (a file that does not is damaged); then the run is remembered.
+Result<IntegrityReport> IntegrityService::checkNow() const {
+    struct Counts {
+        std::vector<std::int64_t> counts;
+        QStringList present;
+    };
+    const QString support = folders_.applicationSupport();
+    const Result<Counts> gathered = db_.run<Counts>([support](DbSession& s) -> Result<Counts> {
+        Counts c;
+        c.counts = {databaseIntegrity(s),    receiptSequenceGaps(s), overAllocatedPayments(s),
+                    orphanAllocations(s),    paidCacheDrift(s),      ownerlessProperties(s),
+                    orphanAttachmentRows(s, support, c.present)};
+        c.counts.push_back(0);  // unreadable files: counted below
+        c.counts.push_back(staleSearchIndex(s));
+        return c;
+    }).result();
+    if (gathered.isErr()) return gathered.failure();
+    std::vector<std::int64_t> counts = gathered.value().counts;
+    counts[7] = unreadableFiles(gathered.value().present);
+
+    const bool repairable[] = {false, false, false, true, true, false, false, false, true};
+    IntegrityReport report;
+    for (int i = 0; i < kCheckKeys.size(); ++i) report.issues.push_back({kCheckKeys[i], counts[i], repairable[i]});
+    report.checkedAt = clock_.now();
+
+    const Clock* clock = &clock_;
+    const bool ok = report.ok();
+    const VoidResult remembered = db_.run<Unit>([clock, ok](DbSession& s) -> VoidResult {
         const QString remember = QStringLiteral(
             "INSERT INTO app_settings(key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         s.transaction([&] {
             s.execute(remember, {settings_keys::kLastHealthCheckAt, QString::number(clock->nowMs())});
-            s.execute(remember, {settings_keys::kLastHealthOk, report.ok() ? QStringLiteral("1") : QStringLiteral("0")});
+            s.execute(remember, {settings_keys::kLastHealthOk, ok ? QStringLiteral("1") : QStringLiteral("0")});
         });
-        return report;
-    });
+        return Unit{};
+    }).result();
+    if (remembered.isErr()) return remembered.failure();
+    return report;
+}
+
+// Rows whose blob is there but does not decrypt to its content. Blobs never
+// change once written, so one that read well keeps its verdict for the run
+// while its length and time stay the same.
+std::int64_t IntegrityService::unreadableFiles(const QStringList& present) const {
+    if (!attachments_) return 0;
+    std::int64_t unreadable = 0;
+    QHash<QString, bool> seen;
+    for (const QString& hex : present) {
+        auto found = seen.constFind(hex);
+        if (found == seen.constEnd()) {
+            const QFileInfo fi(attachments_->fileFor(hex));
+            const QString stamp = QString::number(fi.size()) + QLatin1Char(' ') + QString::number(fi.lastModified().toMSecsSinceEpoch());
+            bool readable = false;
+            {
+                const QMutexLocker lock(&readableLock_);
+                readable = readable_.value(hex) == stamp;
+            }
+            if (!readable && attachments_->isReadable(hex)) {
+                readable = true;
+                const QMutexLocker lock(&readableLock_);
+                readable_.insert(hex, stamp);
+            }
+            found = seen.insert(hex, readable);
+        }
+        if (!*found) ++unreadable;
+    }
+    return unreadable;
 }
 
 QFuture<Result<IntegrityReport>> IntegrityService::repair(Rebuild rebuildSearchIndex) const {
@@ -153,7 +211,7 @@ QFuture<Result<IntegrityReport>> IntegrityService::repair(Rebuild rebuildSearchI
             const VoidResult rebuilt = rebuildSearchIndex().result();
             if (rebuilt.isErr()) return rebuilt.failure();
         }
-        return check().result();
+        return checkNow();
     });
 }
 

@@ -4,17 +4,21 @@
 #include "features/backup/domain/integrity_report.h"
 
 #include <QFuture>
+#include <QHash>
+#include <QMutex>
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 
 namespace dv {
 
 class AppDatabase;
 class AppFolders;
+class AttachmentStore;
 class Clock;
 
-// Looks for eight kinds of inconsistency in the database and the attachment
+// Looks for nine kinds of inconsistency in the database and the attachment
 // store, and mends the three that can be derived again. Each check run is
 // remembered in "last_health_check_at" and "last_health_ok".
 class IntegrityService {
@@ -22,8 +26,11 @@ public:
     // The keys, in the order the checks run and the report lists them.
     static const QStringList kCheckKeys;
 
-    IntegrityService(AppDatabase& db, const AppFolders& folders, const Clock& clock)
-        : db_(db), folders_(folders), clock_(clock) {}
+    // With the run's attachment store the check also decrypts each stored
+    // file ("unreadableAttachmentFiles"); without one that count stays 0.
+    IntegrityService(AppDatabase& db, const AppFolders& folders, const Clock& clock,
+                     std::shared_ptr<const AttachmentStore> attachments = {})
+        : db_(db), folders_(folders), clock_(clock), attachments_(std::move(attachments)) {}
     ~IntegrityService() { pool_.waitForDone(); }  // a repair under way still needs the database
 
     QFuture<Result<IntegrityReport>> check() const;
@@ -38,9 +45,15 @@ public:
     QFuture<Result<IntegrityReport>> repair(Rebuild rebuildSearchIndex = {}) const;
 
 private:
+    Result<IntegrityReport> checkNow() const;
+    std::int64_t unreadableFiles(const QStringList& present) const;
+
     AppDatabase& db_;
     const AppFolders& folders_;
     const Clock& clock_;
+    std::shared_ptr<const AttachmentStore> attachments_;
+    mutable QMutex readableLock_;
+    mutable QHash<QString, QString> readable_;  // address -> "length time" of a blob that read well
     mutable QThreadPool pool_;
 };
 

@@ -91,8 +91,8 @@ QByteArray seal(const QByteArray& zip, const QString& passphrase) {
 }
 
 QByteArray open(const QByteArray& file, const QString& passphrase) {
-    if (file.size() < kHeaderBytes || !file.startsWith(kMagic)) throw BackupError(QStringLiteral("not an .dvbk file"));
-    if (static_cast<unsigned char>(file.at(4)) > kVersion) throw BackupError(QStringLiteral("backup from newer app"));
+    if (file.size() < kHeaderBytes || !file.startsWith(kMagic)) throw BackupError(backup_details::kNotAnArchive);
+    if (static_cast<unsigned char>(file.at(4)) > kVersion) throw BackupError(backup_details::kNewerArchive);
     const QByteArray salt = file.mid(5, kSaltBytes);
     const QByteArray nonce = file.mid(5 + kSaltBytes, kNonceBytes);
     QByteArray tag = file.mid(5 + kSaltBytes + kNonceBytes, kTagBytes);
@@ -100,7 +100,7 @@ QByteArray open(const QByteArray& file, const QString& passphrase) {
 
     QByteArray key = deriveKey(passphrase, salt);
     KeyGuard wipe{key};
-    const BackupError wrong(QStringLiteral("wrong passphrase or corrupted file"));
+    const BackupError wrong(backup_details::kWrongPassphrase);
 
     QByteArray plain(cipher.size(), '\0');
     CipherCtx ctx = newCtx();
@@ -118,7 +118,12 @@ QByteArray open(const QByteArray& file, const QString& passphrase) {
     }
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, u(tag)) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), u(plain) + total, &len) != 1) {
+        // GCM is a counter mode: the first bytes decrypt whatever the tag says. A
+        // ZIP begins with its local header's signature, so when the key gives
+        // that, the passphrase is right and the file itself was changed.
+        const bool rightKey = total >= 4 && plain.startsWith(QByteArrayLiteral("PK\x03\x04"));
         OPENSSL_cleanse(plain.data(), static_cast<size_t>(plain.size()));
+        if (rightKey) throw BackupError(backup_details::kDamagedArchive);
         throw wrong;
     }
     total += len;

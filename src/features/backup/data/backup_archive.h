@@ -24,9 +24,9 @@ QByteArray deriveKey(const QString& passphrase, const QByteArray& salt);
 // The archive of `zip` under a fresh salt and nonce. Throws BackupError.
 QByteArray seal(const QByteArray& zip, const QString& passphrase);
 
-// The ZIP inside an archive. Throws BackupError with "not an .dvbk file",
-// "backup from newer app" (both before any key derivation) or "wrong
-// passphrase or corrupted file".
+// The ZIP inside an archive. Throws BackupError with a detail of
+// backup_details: not an archive or from a newer app (both before any key
+// derivation), a wrong passphrase, or a damaged file the passphrase opens.
 QByteArray open(const QByteArray& file, const QString& passphrase);
 
 }  // namespace backup_archive

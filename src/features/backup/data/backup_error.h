@@ -17,4 +17,17 @@ private:
     QString detail_;
 };
 
+// The details of the named restore checks; screens tell them apart by these.
+namespace backup_details {
+inline const QString kNotAnArchive = QStringLiteral("not an .dvbk file");
+inline const QString kNewerArchive = QStringLiteral("backup from newer app");
+// The tag failed and the start of the plaintext is no ZIP: almost surely the passphrase.
+inline const QString kWrongPassphrase = QStringLiteral("wrong passphrase or corrupted file");
+// The tag failed, yet the passphrase opens the start of the ZIP: the file changed.
+inline const QString kDamagedArchive = QStringLiteral("the backup file is damaged");
+inline const QString kMissingEntries = QStringLiteral("backup missing entries");
+inline const QString kNewerSchema = QStringLiteral("backup needs a newer app version");
+inline const QString kDamagedDatabase = QStringLiteral("the backup's database is damaged");
+}  // namespace backup_details
+
 }  // namespace dv

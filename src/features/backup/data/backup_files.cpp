@@ -2,6 +2,7 @@
 
 #include "core/db/database_file.h"
 #include "core/logging/app_logger.h"
+#include "core/os/private_files.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
 #include "features/backup/data/backup_error.h"
@@ -10,8 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,7 +22,6 @@ namespace dv::backup_files {
 namespace {
 
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 QString makeFolder(const QString& path) {
     if (!QDir().mkpath(path)) throw std::runtime_error("cannot create the folder " + path.toStdString());
@@ -46,8 +44,10 @@ void copyPrivate(const QString& from, const QString& to) {
 }  // namespace
 
 QString backupsFolder(const AppFolders& folders) {
-    const QString path = makeFolder(folders.documents() + QStringLiteral("/Dalvor/backups"));
-    QFile::setPermissions(path, kPrivateFolder);
+    // Documents/Dalvor too: a folder an older version made under the umask is narrowed.
+    const QString path = folders.documents() + QStringLiteral("/Dalvor/backups");
+    for (const QString& level : {QFileInfo(path).path(), path})
+        if (!makePrivateFolder(level)) throw std::runtime_error("cannot create the folder " + level.toStdString());
     return path;
 }
 
@@ -90,55 +90,32 @@ std::vector<BackupInfo> listArchives(const QString& folder) {
     return out;
 }
 
-void pruneArchives(const QString& folder, int keep) {
-    std::vector<BackupInfo> all = listArchives(folder);
-    std::sort(all.begin(), all.end(), [](const BackupInfo& a, const BackupInfo& b) { return a.path > b.path; });
-    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < all.size(); ++i) QFile::remove(all[i].path);
-}
-
-void checkRestorableDatabase(const QString& path, int newestSchemaVersion) {
-    const BackupError garbage(QStringLiteral("the backup's database is damaged"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16)) throw garbage;
-    }
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
-    if (rc != SQLITE_OK) throw garbage;
-    const auto firstValue = [&](const char* sql, QString* text, sqlite3_int64* number) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return false;
-        }
-        const bool row = sqlite3_step(stmt) == SQLITE_ROW;
-        if (row && text) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            *text = t ? QString::fromUtf8(t) : QString();
-        }
-        if (row && number) *number = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        return row;
+void pruneArchives(const QString& folder, const PruneOptions& options) {
+    struct Dated {
+        BackupInfo info;
+        QDateTime written;
+        bool future;
     };
-    QString verdict;
-    if (!firstValue("PRAGMA quick_check", &verdict, nullptr) || verdict != QStringLiteral("ok")) throw garbage;
-    sqlite3_int64 version = 0;
-    if (!firstValue("PRAGMA user_version", nullptr, &version)) throw garbage;
-    if (version > newestSchemaVersion) throw BackupError(QStringLiteral("backup needs a newer app version"));
-}
-
-void stageRestore(const QString& folder, const QByteArray& database, int newestSchemaVersion) {
-    const QString checking = folder + QLatin1Char('/') + kStagedName + kCheckingSuffix;
-    try {
-        writePrivateFile(checking, database);
-        checkRestorableDatabase(checking, newestSchemaVersion);
-        renameOver(checking, folder + QLatin1Char('/') + kStagedName);
-        syncFolder(folder);
-    } catch (...) {
-        QFile::remove(checking);
-        throw;
+    std::vector<Dated> all;
+    for (BackupInfo& info : listArchives(folder)) {
+        std::optional<QDateTime> at = options.writtenAt ? options.writtenAt(info) : std::nullopt;
+        const QDateTime written = at && at->isValid() ? *at : info.modified;
+        const bool future = options.now.isValid() && written > options.now;
+        all.push_back({std::move(info), written, future});
     }
+    const QString kept = options.justWritten.isEmpty() ? QString() : QFileInfo(options.justWritten).absoluteFilePath();
+    // The archive just written first; then archives written up to now before those
+    // that claim a later time (written before the clock went back), newest first.
+    std::sort(all.begin(), all.end(), [&](const Dated& a, const Dated& b) {
+        const bool aKept = a.info.path == kept;
+        const bool bKept = b.info.path == kept;
+        if (aKept != bKept) return aKept;
+        if (a.future != b.future) return !a.future;
+        if (a.written != b.written) return a.written > b.written;
+        return a.info.path > b.info.path;
+    });
+    for (std::size_t i = static_cast<std::size_t>(std::max(options.keep, 1)); i < all.size(); ++i)
+        QFile::remove(all[i].info.path);
 }
 
 int removeLeftovers(const AppFolders& folders) {
@@ -156,14 +133,16 @@ int removeLeftovers(const AppFolders& folders) {
     removeMatching(folders.documents() + QStringLiteral("/Dalvor/backups"), {QLatin1Char('*') + kArchiveSuffix + kPartialSuffix},
                    QDir::Files);
     removeMatching(folders.applicationSupport() + QStringLiteral("/data"),
-                   {kStagedName + kCheckingSuffix, kStagedName + kCheckingSuffix + kPartialSuffix}, QDir::Files);
+                   {kStagedName + kCheckingSuffix, kStagedName + kCheckingSuffix + QStringLiteral("-journal"),
+                    kStagedName + kCheckingSuffix + kPartialSuffix},
+                   QDir::Files);
     if (removed)
         AppLogger::of(QStringLiteral("backup"))
             .info(QStringLiteral("removed %1 files an interrupted backup or restore left").arg(removed));
     return removed;
 }
 
-VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock) {
+VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy) {
     removeLeftovers(folders);
     const QString folder = folders.applicationSupport() + QStringLiteral("/data");
     const QString staged = folder + QLatin1Char('/') + kStagedName;
@@ -173,6 +152,7 @@ VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock
         if (QFileInfo::exists(live)) {
             const QString saved = folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
             copyPrivate(live, saved);
+            if (preRestoreCopy) *preRestoreCopy = saved;
             // A write-ahead log may hold the newest commits: keep it with the copy.
             for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
                 if (QFileInfo::exists(live + suffix)) copyPrivate(live + suffix, saved + suffix);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace dv {
@@ -46,22 +47,24 @@ void writePrivateFile(const QString& path, const QByteArray& bytes, const ByteWr
 
 // The archives directly in the folder (exact ".dvbk" suffix), newest modified first.
 std::vector<BackupInfo> listArchives(const QString& folder);
-// Keeps the `keep` archives with the greatest names and deletes the rest; a
-// deletion that fails is skipped.
-void pruneArchives(const QString& folder, int keep = kKeptArchives);
-
-// Throws BackupError unless the file is a sound plain SQLite database of a
-// schema version this build can open.
-void checkRestorableDatabase(const QString& path, int newestSchemaVersion);
-
-// Stages a restored database as "dalvor.db.restore" in `folder`: written under
-// another name, checked with checkRestorableDatabase, then renamed into place,
-// replacing an earlier staged file. Nothing is left behind when it fails.
-void stageRestore(const QString& folder, const QByteArray& database, int newestSchemaVersion);
+// Which archives pruning keeps.
+struct PruneOptions {
+    int keep = kKeptArchives;
+    // The current time; archives written after it were written before the clock
+    // went back and count as older than every archive written up to it.
+    QDateTime now;
+    // Never removed, whatever its time (the archive a backup has just written).
+    QString justWritten;
+    // When an archive was written (its manifest's time); none: the file's time.
+    std::function<std::optional<QDateTime>(const BackupInfo&)> writtenAt;
+};
+// Keeps the `keep` newest archives by when they were written and deletes the
+// rest; a deletion that fails is skipped.
+void pruneArchives(const QString& folder, const PruneOptions& options = {});
 
 // Removes what a backup or restore stopped half-way (a killed process, a
-// power cut) left: its working folder with the plain copy in the temporary
-// folder, partial archives in the backups folder and an unchecked staged
+// power cut) left: the working folder an earlier version copied the database
+// to in the temporary folder, partial archives in the backups folder and an unchecked staged
 // file in the database folder. Only for the start, while no backup runs;
 // gives how many it removed.
 int removeLeftovers(const AppFolders& folders);
@@ -70,8 +73,8 @@ int removeLeftovers(const AppFolders& folders);
 // the live file (with its "-wal" and "-shm") is copied aside as
 // "dalvor.db.pre-restore-<ms>", stale side files are deleted and the staged
 // file is renamed over "dalvor.db". Needs no database and runs before any opens.
-// Calls removeLeftovers first.
-VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock);
+// Calls removeLeftovers first. `preRestoreCopy` receives the copy's path.
+VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy = nullptr);
 
 }  // namespace backup_files
 }  // namespace dv

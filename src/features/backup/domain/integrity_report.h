@@ -16,7 +16,7 @@ struct IntegrityIssue {
     bool operator==(const IntegrityIssue&) const = default;
 };
 
-// The eight checks of one run, always all eight, in their fixed order.
+// The checks of one run, always all of them, in their fixed order.
 struct IntegrityReport {
     std::vector<IntegrityIssue> issues;
     QDateTime checkedAt;  // local

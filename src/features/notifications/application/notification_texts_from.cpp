@@ -25,7 +25,9 @@ NotificationTexts textsFrom(const AppLocalizations& catalogue) {
         return NotificationText{l->notifDocExpiryTitle(), l->notifDocExpiryBody(name, date)};
     };
     t.maintenanceDue = [l](const QString& title) { return NotificationText{l->notifMaintenanceDueTitle(), title}; };
-    t.backupStale = [l](qint64 days) { return NotificationText{l->notifBackupStaleTitle(), l->notifBackupStaleBody(days)}; };
+    t.backupStale = [l](std::optional<qint64> days) {
+        return NotificationText{l->notifBackupStaleTitle(), l->notifBackupStaleBody(days)};
+    };
     t.currencyWord = currencyWordFor(catalogue.localeName());
     return t;
 }

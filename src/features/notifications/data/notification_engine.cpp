@@ -195,12 +195,13 @@ private:
         }
         const SqlRows count = s_.select(QStringLiteral("SELECT COUNT(*) AS n FROM contracts"));
         if (integer(count.row(0), "n") == 0) return;
-        qint64 days = lead;
+        // Never made counts as due, and is told as never made.
+        std::optional<qint64> days;
         if (last) {
             if (!QDateTime::fromMSecsSinceEpoch(*last).isValid()) throw std::range_error("last backup time outside the range of dates");
             days = (nowMs_ - *last) / kDayMs;
+            if (*days < lead) return;
         }
-        if (days < lead) return;
         add(QStringLiteral("backup_stale"), QStringLiteral("backups"), QStringLiteral("backup"),
             QStringLiteral("backup_stale/%1/w%2").arg(today_.left(7)).arg(now_.date().day() / 7), texts_.backupStale(days));
     }

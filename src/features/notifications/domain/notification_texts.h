@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace dv {
 
@@ -22,7 +23,8 @@ struct NotificationTexts {
     std::function<NotificationText(const QString& tenant, const QString& contractNo)> contractExpired;
     std::function<NotificationText(const QString& name, const QString& expiryDate)> documentExpiry;
     std::function<NotificationText(const QString& ticketTitle)> maintenanceDue;
-    std::function<NotificationText(qint64 daysSinceBackup)> backupStale;
+    // Days since the last backup; none when no backup was ever made.
+    std::function<NotificationText(std::optional<qint64> daysSinceBackup)> backupStale;
     // The currency word of the amounts ("ر.س", "SAR").
     QString currencyWord;
 };

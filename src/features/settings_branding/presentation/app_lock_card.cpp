@@ -71,7 +71,7 @@ void AppLockCard::present(std::optional<bool> set) {
 }
 
 SecretTextDialog* AppLockCard::openSetPassword() {
-    return SecretTextDialog::ask(
+    auto* dialog = SecretTextDialog::ask(
         this, bi(QStringLiteral("تعيين كلمة مرور"), QStringLiteral("Set password")),
         bi(QStringLiteral("كلمة المرور"), QStringLiteral("Password")), bi(QStringLiteral("حفظ"), QStringLiteral("Save")),
         [](const QString& text) { return text.size() >= 4; },
@@ -95,6 +95,9 @@ SecretTextDialog* AppLockCard::openSetPassword() {
                     present(set_);
                 });
         });
+    // A typo would lock the office out at the next start: the password is typed twice.
+    dialog->askTwice(bi(QStringLiteral("أعد كتابة كلمة المرور"), QStringLiteral("Repeat the password")));
+    return dialog;
 }
 
 void AppLockCard::removeLock() {

@@ -6,12 +6,14 @@
 #include "core/os/system_opener.h"
 #include "core/time/clock.h"
 #include "features/backup/application/backup_service.h"
+#include "features/backup/data/backup_error.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/data/settings_keys.h"
 #include "features/settings_branding/presentation/card_status.h"
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
 #include "ui/icons/dv_icons.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -45,6 +48,25 @@ void askPassphrase(QWidget* context, std::function<void(const QString&)> use) {
 
 }  // namespace
 
+QString restoreFailureText(const AppFailure& failure) {
+    namespace d = backup_details;
+    const QString detail = failure.is<BackupFailure>() ? failure.as<BackupFailure>()->detail : QString();
+    QString message;
+    if (detail == d::kWrongPassphrase)
+        message = bi(QStringLiteral("عبارة المرور غير صحيحة"), QStringLiteral("Wrong passphrase"));
+    else if (detail == d::kDamagedArchive || detail == d::kDamagedDatabase || detail == d::kMissingEntries)
+        message = bi(QStringLiteral("ملف النسخة الاحتياطية تالف"), QStringLiteral("The backup file is damaged"));
+    else if (detail == d::kNotAnArchive)
+        message = bi(QStringLiteral("هذا الملف ليس نسخة احتياطية من دالفور"), QStringLiteral("This file is not a Dalvor backup"));
+    else if (detail == d::kNewerArchive || detail == d::kNewerSchema)
+        message = bi(QStringLiteral("النسخة من إصدار أحدث من دالفور؛ حدّث التطبيق أولًا"),
+                     QStringLiteral("The backup is from a newer Dalvor; update the app first"));
+    else
+        message = bi(QStringLiteral("تعذّرت قراءة النسخة أو تجهيزها"), QStringLiteral("The backup could not be read or prepared"));
+    return bi(QStringLiteral("فشلت الاستعادة: "), QStringLiteral("Restore failed: ")) + message + QStringLiteral(" (") +
+           failure.code() + QLatin1Char(')');
+}
+
 std::pair<QString, DvPillTone> backupFreshness(const std::optional<QDateTime>& last, const QDateTime& now) {
     if (!last) return {bi(QStringLiteral("لا نسخ بعد"), QStringLiteral("No backups yet")), DvPillTone::bad};
     const qint64 days = last->msecsTo(now) / 86'400'000;  // whole days, toward zero
@@ -53,12 +75,12 @@ std::pair<QString, DvPillTone> backupFreshness(const std::optional<QDateTime>& l
 }
 
 BackupCard::BackupCard(BackupService& backups, OrganizationRepository& settings, const Clock& clock,
-                       SystemOpener& opener, QWidget* parent)
+                       SystemOpener& opener, RestoreHooks restore, QWidget* parent)
     : SettingsCard(bi(QStringLiteral("النسخ الاحتياطي"), QStringLiteral("Backup")),
                    bi(QStringLiteral("نسخة مشفّرة من بياناتك تستعيدها عند الحاجة"),
                       QStringLiteral("An encrypted copy of your data to restore when needed")),
                    nullptr, nullptr, parent),
-      backups_(backups), settings_(settings), clock_(clock), opener_(opener) {
+      backups_(backups), settings_(settings), clock_(clock), opener_(opener), restoreHooks_(std::move(restore)) {
     const auto fresh = backupFreshness(std::nullopt, clock.now());
     pill_ = new DvPill(fresh.first, fresh.second);
     pill_->setObjectName(QStringLiteral("backup-pill"));
@@ -207,20 +229,77 @@ void BackupCard::restoreBackup() {
     });
 }
 
+// Opens and checks the archive first; nothing is replaced before the user
+// has seen what will be.
 void BackupCard::runRestore(const QString& passphrase, const QString& path) {
     setBusy(true);
     setStatus({});
-    backups_.restoreBackup(passphrase, path)
+    backups_.openBackup(passphrase, path)
         .then(this,
-              [this](const Result<QString>& r) {
-                  setBusy(false);
-                  setStatus(r.isOk() ? bi(QStringLiteral("تمت الاستعادة — أعد تشغيل التطبيق لإتمامها"),
-                                          QStringLiteral("Restored — restart the app to apply"))
-                                     : bi(QStringLiteral("فشلت الاستعادة: "), QStringLiteral("Restore failed: ")) +
-                                           r.failure().code());
+              [this](const Result<std::shared_ptr<const OpenedBackup>>& r) {
+                  if (r.isErr()) {
+                      setBusy(false);
+                      return setStatus(restoreFailureText(r.failure()));
+                  }
+                  const std::shared_ptr<const OpenedBackup> opened = r.value();
+                  backups_.newestChangeAt().then(this, [this, opened](const Result<std::optional<QDateTime>>& newest) {
+                      setBusy(false);
+                      confirmRestore(opened, newest.isOk() ? newest.value() : std::nullopt);
+                  });
               })
         .onFailed(this, [this](const std::exception& e) {
             setBusy(false);
+            setStatus(exceptionText(e));
+        });
+}
+
+namespace {
+QString dateAndTime(const QDateTime& at) {
+    const QDateTime local = at.toLocalTime();
+    return inUiDirection(formatShortDate(formatIsoDate(local)) + QStringLiteral(" ") + local.toString(QStringLiteral("HH:mm")));
+}
+}  // namespace
+
+void BackupCard::confirmRestore(std::shared_ptr<const OpenedBackup> opened, const std::optional<QDateTime>& newestChange) {
+    const QDateTime archived = QDateTime::fromString(opened->createdAt, Qt::ISODateWithMs);
+    const QString archiveLine = bi(QStringLiteral("النسخة الاحتياطية: "), QStringLiteral("The backup: ")) +
+                                (archived.isValid() ? dateAndTime(archived) : opened->createdAt);
+    const QString currentLine =
+        bi(QStringLiteral("آخر تغيير في البيانات الحالية: "), QStringLiteral("Last change to the current data: ")) +
+        (newestChange ? dateAndTime(*newestChange) : bi(QStringLiteral("لا تغييرات"), QStringLiteral("none")));
+    const QString text =
+        bi(QStringLiteral("ستحل النسخة محل كل البيانات الحالية، ويُعاد تشغيل دالفور فورًا. ما أُدخل بعد تاريخ النسخة "
+                          "لن يكون في البيانات المستعادة، وتُحفظ البيانات الحالية جانبًا في نسخة قبل الاستعادة."),
+           QStringLiteral("The backup replaces all current data and Dalvor restarts at once. What was entered after the "
+                          "backup's date will not be in the restored data; the current data is kept aside as a "
+                          "pre-restore copy.")) +
+        QStringLiteral("\n\n") + archiveLine + QLatin1Char('\n') + currentLine;
+    auto* box = askToConfirm(this, bi(QStringLiteral("استبدال البيانات الحالية؟"), QStringLiteral("Replace the current data?")),
+                             text, bi(QStringLiteral("استعادة وإعادة التشغيل"), QStringLiteral("Restore and restart")),
+                             [this, opened] { stage(opened); }, true);
+    box->setObjectName(QStringLiteral("restore-confirm"));
+}
+
+// From here until the run reopens nothing can be written: the frame covers
+// the shell and the database refuses writes, so no edit can be lost.
+void BackupCard::stage(std::shared_ptr<const OpenedBackup> opened) {
+    if (restoreHooks_.begin) restoreHooks_.begin();
+    setBusy(true);
+    backups_.stageRestore(std::move(opened))
+        .then(this,
+              [this](const Result<QString>& r) {
+                  setBusy(false);
+                  if (r.isErr()) {
+                      if (restoreHooks_.cancel) restoreHooks_.cancel();
+                      return setStatus(restoreFailureText(r.failure()));
+                  }
+                  setStatus(bi(QStringLiteral("تمت الاستعادة — أعد تشغيل التطبيق لإتمامها"),
+                               QStringLiteral("Restored — restart the app to apply")));
+                  if (restoreHooks_.finish) restoreHooks_.finish();
+              })
+        .onFailed(this, [this](const std::exception& e) {
+            setBusy(false);
+            if (restoreHooks_.cancel) restoreHooks_.cancel();
             setStatus(exceptionText(e));
         });
 }

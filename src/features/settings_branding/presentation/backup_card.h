@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/settings_branding/presentation/settings_card.h"
+#include "features/settings_branding/presentation/settings_host.h"
 
 #include <QDateTime>
 
@@ -14,7 +15,9 @@ class QPushButton;
 
 namespace dv {
 
+class AppFailure;
 class BackupService;
+struct OpenedBackup;
 class Clock;
 class DvPill;
 class OrganizationRepository;
@@ -27,6 +30,9 @@ enum class DvPillTone;
 // The freshness pill's text and tone for the last backup at `now`: none gives
 // "No backups yet"; more than 7 whole days "Stale"; else "Fresh".
 std::pair<QString, DvPillTone> backupFreshness(const std::optional<QDateTime>& last, const QDateTime& now);
+// A failed restore in the interface language with its code beside it:
+// "Restore failed: Wrong passphrase (DVR-2002)".
+QString restoreFailureText(const AppFailure& failure);
 
 // "Backup": make a backup now, restore one, open the folder, switch the
 // weekly backup. A typed passphrase serves its one call and is kept nowhere.
@@ -34,7 +40,7 @@ class BackupCard final : public SettingsCard {
     Q_OBJECT
 public:
     BackupCard(BackupService& backups, OrganizationRepository& settings, const Clock& clock, SystemOpener& opener,
-               QWidget* parent = nullptr);
+               RestoreHooks restore = {}, QWidget* parent = nullptr);
     ~BackupCard() override;
 
     bool busy() const { return busy_; }
@@ -53,6 +59,8 @@ public:
 private:
     void runBackup(const QString& passphrase);
     void runRestore(const QString& passphrase, const QString& path);
+    void confirmRestore(std::shared_ptr<const OpenedBackup> opened, const std::optional<QDateTime>& newestChange);
+    void stage(std::shared_ptr<const OpenedBackup> opened);
     void setBusy(bool busy);
     void setStatus(const QString& text);
     void showLastBackup();
@@ -61,6 +69,7 @@ private:
     OrganizationRepository& settings_;
     const Clock& clock_;
     SystemOpener& opener_;
+    RestoreHooks restoreHooks_;
     std::unique_ptr<LiveQuery<std::optional<QDateTime>>> lastBackup_;
     bool busy_ = false;
     bool autoTouched_ = false;

@@ -33,6 +33,7 @@ const CheckLabel kLabels[] = {
     {"paidCacheDrift", "Installments with mismatched paid totals", "أقساط بمبالغ مسدّدة غير متطابقة"},
     {"ownerlessProperties", "Properties without a valid owner", "عقارات بلا مالك صالح"},
     {"orphanAttachmentRows", "Attachments missing from disk", "مرفقات مفقودة من القرص"},
+    {"unreadableAttachmentFiles", "Attachment files that cannot be read (damaged)", "ملفات مرفقات تالفة لا يمكن قراءتها"},
     {"staleSearchIndex", "Search index out of date", "فهرس البحث غير محدَّث"},
 };
 

@@ -10,6 +10,16 @@
 #include <QVBoxLayout>
 
 namespace dv {
+namespace {
+QLineEdit* hiddenField(const QString& name) {
+    auto* field = new QLineEdit;
+    field->setObjectName(name);
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));  // "•"
+    field->setFixedWidth(320);
+    return field;
+}
+}  // namespace
 
 SecretTextDialog::SecretTextDialog(const QString& title, const QString& label, const QString& action,
                                    std::function<bool(const QString&)> accepts, QWidget* parent)
@@ -23,12 +33,9 @@ SecretTextDialog::SecretTextDialog(const QString& title, const QString& label, c
     setTextStyle(heading, DvTextStyle::TitleMedium);
     col->addWidget(heading);
     col->addWidget(new QLabel(label));
-    field_ = new QLineEdit;
-    field_->setObjectName(QStringLiteral("secret-field"));
-    field_->setEchoMode(QLineEdit::Password);
-    field_->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));  // "•"
-    field_->setFixedWidth(320);
+    field_ = hiddenField(QStringLiteral("secret-field"));
     col->addWidget(field_);
+    fields_ = col;
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* cancel = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
@@ -46,9 +53,35 @@ SecretTextDialog::SecretTextDialog(const QString& title, const QString& label, c
     field_->setFocus();
 }
 
+void SecretTextDialog::askTwice(const QString& label) {
+    if (repeat_) return;
+    const int at = fields_->indexOf(field_) + 1;
+    repeat_ = hiddenField(QStringLiteral("secret-repeat"));
+    mismatch_ = new QLabel(bi(QStringLiteral("كلمتا المرور غير متطابقتين؛ اكتبها مرة أخرى"),
+                              QStringLiteral("The two passwords differ; type it again")));
+    mismatch_->setObjectName(QStringLiteral("secret-mismatch"));
+    mismatch_->setProperty("dvTone", QStringLiteral("danger"));
+    mismatch_->setWordWrap(true);
+    mismatch_->hide();
+    fields_->insertWidget(at, new QLabel(label));
+    fields_->insertWidget(at + 1, repeat_);
+    fields_->insertWidget(at + 2, mismatch_);
+    // Enter in the first field goes on to the second.
+    disconnect(field_, &QLineEdit::returnPressed, this, &SecretTextDialog::tryAccept);
+    connect(field_, &QLineEdit::returnPressed, repeat_, [this] { repeat_->setFocus(); });
+    connect(repeat_, &QLineEdit::returnPressed, this, &SecretTextDialog::tryAccept);
+    connect(repeat_, &QLineEdit::textEdited, mismatch_, &QWidget::hide);
+}
+
 void SecretTextDialog::tryAccept() {
     const QString text = field_->text();
     if (!accepts_(text)) return;
+    if (repeat_ && repeat_->text() != text) {
+        mismatch_->show();
+        repeat_->clear();
+        repeat_->setFocus();
+        return;
+    }
     answer_ = text;
     accept();
 }
@@ -62,6 +95,7 @@ SecretTextDialog* SecretTextDialog::ask(QWidget* context, const QString& title, 
         std::optional<QString> answer = std::move(d->answer_);
         d->answer_.reset();
         d->field_->clear();
+        if (d->repeat_) d->repeat_->clear();
         done(std::move(answer));
     });
     d->open();

@@ -5,8 +5,10 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace dv {
 
@@ -26,13 +28,23 @@ public:
                                  std::function<bool(const QString&)> accepts,
                                  std::function<void(std::optional<QString>)> done);
 
+    // Asks for the text a second time under `label`: the action then refuses
+    // two texts that differ, saying so. For a password that locks the office out.
+    void askTwice(const QString& label);
+
     QLineEdit* field() const { return field_; }
+    QLineEdit* repeatField() const { return repeat_; }
+    // The mismatch message; hidden until the two texts differ at the action.
+    QLabel* mismatchLabel() const { return mismatch_; }
     QPushButton* actionButton() const { return action_; }
 
 private:
     void tryAccept();
 
     QLineEdit* field_;
+    QLineEdit* repeat_ = nullptr;
+    QLabel* mismatch_ = nullptr;
+    QVBoxLayout* fields_ = nullptr;
     QPushButton* action_;
     std::function<bool(const QString&)> accepts_;
     std::optional<QString> answer_;

@@ -17,6 +17,16 @@ class BackupService;
 class IntegrityService;
 class UpdateController;
 
+// How a restore is finished by the frame. `begin` covers the shell with
+// "Finishing the restore…" and stops every write to the database; `finish`
+// (after the staging) closes the run's database, swaps the staged copy in and
+// opens it again; `cancel` (after a failed staging) lifts both. Empty ones do nothing.
+struct RestoreHooks {
+    std::function<void()> begin;
+    std::function<void()> finish;
+    std::function<void()> cancel;
+};
+
 // What the settings cards reach above the feature layer: the run's
 // preferences, lock state, backup services, tray flag, autostart and update
 // check. The application scope provides it; tests build one over fakes.
@@ -32,6 +42,7 @@ struct SettingsHost {
     std::function<QFuture<std::optional<UpdateInfo>>()> checkForUpdate;
     // The run's update controller when the run has made one; none: "Update now" does nothing.
     std::function<UpdateController*()> updates;
+    RestoreHooks restore = {};
 };
 
 }  // namespace dv

@@ -1,4 +1,5 @@
 #include "features/settings_branding/data/organization_repository.h"
+#include "features/backup/data/backup_error.h"
 #include "features/settings_branding/presentation/backup_card.h"
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
@@ -101,7 +102,36 @@ TEST_F(BackupCardTest, RestoreListsTheNewest12AndAWrongPassphraseFails) {
     pass->field()->setText(QStringLiteral("wrong passphrase"));
     pass->actionButton()->click();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(card->statusText(), QStringLiteral("Restore failed: DVR-2002"));
+    // The failure's message in the interface language, its code beside it.
+    EXPECT_EQ(card->statusText(), QStringLiteral("Restore failed: Wrong passphrase (DVR-2002)"));
+}
+
+// One line per kind of restore failure, in both languages, each with its code.
+TEST(RestoreFailureText, TellsEachKindInBothLanguages) {
+    namespace d = backup_details;
+    const struct {
+        QString detail;
+        const char* en;
+        const char16_t* ar;
+    } cases[] = {
+        {d::kWrongPassphrase, "Restore failed: Wrong passphrase (DVR-2002)", u"فشلت الاستعادة: عبارة المرور غير صحيحة (DVR-2002)"},
+        {d::kDamagedArchive, "Restore failed: The backup file is damaged (DVR-2002)", u"فشلت الاستعادة: ملف النسخة الاحتياطية تالف (DVR-2002)"},
+        {d::kDamagedDatabase, "Restore failed: The backup file is damaged (DVR-2002)", u"فشلت الاستعادة: ملف النسخة الاحتياطية تالف (DVR-2002)"},
+        {d::kNotAnArchive, "Restore failed: This file is not a Dalvor backup (DVR-2002)",
+         u"فشلت الاستعادة: هذا الملف ليس نسخة احتياطية من دالفور (DVR-2002)"},
+        {d::kNewerSchema, "Restore failed: The backup is from a newer Dalvor; update the app first (DVR-2002)",
+         u"فشلت الاستعادة: النسخة من إصدار أحدث من دالفور؛ حدّث التطبيق أولًا (DVR-2002)"},
+        {QStringLiteral("disk I/O error\nwhile staging"), "Restore failed: The backup could not be read or prepared (DVR-2002)",
+         u"فشلت الاستعادة: تعذّرت قراءة النسخة أو تجهيزها (DVR-2002)"},
+    };
+    for (const auto& c : cases) {
+        const AppFailure failure(BackupFailure{c.detail});
+        CurrentLanguage::set(QStringLiteral("en"));
+        EXPECT_EQ(restoreFailureText(failure), QString::fromUtf8(c.en));
+        CurrentLanguage::set(QStringLiteral("ar"));
+        EXPECT_EQ(restoreFailureText(failure), QString::fromUtf16(c.ar));
+    }
+    CurrentLanguage::set(QStringLiteral("ar"));
 }
 
 TEST_F(BackupCardTest, AnUnlistableFolderClearsBusyWithAMessage) {

@@ -36,7 +36,7 @@ TEST(HealthCardTest, ACleanOfficeIsConsistentWithoutRepair) {
     EXPECT_EQ(card.pill()->label(), QStringLiteral("Everything is consistent"));
     EXPECT_EQ(card.pill()->tone(), DvPillTone::ok);
     EXPECT_TRUE(card.repairButton()->isHidden());
-    ASSERT_EQ(card.lines().size(), 8);
+    ASSERT_EQ(card.lines().size(), 9);
     for (QWidget* line : card.lines()) EXPECT_EQ(countText(line), QStringLiteral("✓"));
 }
 
@@ -118,9 +118,19 @@ TEST_F(LockCardTest, ThreeCharactersAreRefusedFourSavedAndTheAppStaysUnlocked) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, 10000));
     SecretTextDialog* d = card.openSetPassword();
     d->field()->setText(QStringLiteral("abc"));
+    d->repeatField()->setText(QStringLiteral("abc"));
     d->actionButton()->click();
     EXPECT_TRUE(d->isVisible());
+    // Typed twice: a mismatch is refused with a message, and nothing is stored.
     d->field()->setText(QStringLiteral("ab c"));
+    d->repeatField()->setText(QStringLiteral("ab  c"));
+    d->actionButton()->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->mismatchLabel()->isVisibleTo(d));
+    EXPECT_EQ(d->mismatchLabel()->text(), QStringLiteral("The two passwords differ; type it again"));
+    EXPECT_TRUE(d->repeatField()->text().isEmpty());
+    EXPECT_FALSE(answer(AppLockStore(f.app.secureStore()).exists()).value());
+    d->repeatField()->setText(QStringLiteral("ab c"));
     d->actionButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Enabled"); }, 20000));
     EXPECT_EQ(f.lock.status(), AppLockState::Status::Unlocked);

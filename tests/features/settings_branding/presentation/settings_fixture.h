@@ -28,7 +28,7 @@ struct SettingsFixture {
           prefsStore(home + QStringLiteral("/prefs.ini"), QSettings::IniFormat),
           prefs(prefsStore),
           lock(AppLockStore(app.secureStore())),
-          backup(app.database(), app.folders(), app.clock(), app.secureStore()),
+          backup(app.database(), app.folders(), app.clock(), app.secureStore(), SecretBytes::fromText(QStringLiteral("settings-fixture-key"))),
           autoStart(std::make_shared<AutoStartLauncher>(home + QStringLiteral("/bin/dalvor"), home + QStringLiteral("/config"))) {
         CurrentLanguage::set(QStringLiteral("en"));
         app.add(registerSettingsBrandingFeature);

@@ -1,0 +1,60 @@
+#include "app/startup/restore_reopen.h"
+
+#include "core/os/system_opener.h"
+#include "features/backup/application/backup_service.h"
+#include "l10n/bi_text.h"
+#include "ui/components/export_snack.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+
+namespace dv {
+
+RestoreSwap swapStagedRestore(const AppFolders& folders, const Clock& clock) {
+    RestoreSwap swap;
+    const VoidResult r = BackupService::applyStagedRestoreIfAny(folders, clock, &swap.preRestoreCopy);
+    if (r.isErr())
+        swap.failure = r.failure().is<BackupFailure>() ? r.failure().as<BackupFailure>()->detail : r.failure().code();
+    else
+        swap.applied = true;
+    return swap;
+}
+
+SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener) {
+    SnackMessage notice;
+    notice.durationMs = kExportedSnackStays;
+    if (!swap.applied) {
+        notice.text = bi(QStringLiteral("تعذّر إتمام الاستعادة؛ النسخة المجهّزة ما زالت في مجلد البيانات وتُطبَّق عند التشغيل التالي."),
+                         QStringLiteral("The restore could not be finished; the prepared backup is still in the data folder "
+                                        "and is applied at the next start."));
+        return notice;
+    }
+    if (swap.preRestoreCopy.isEmpty()) {
+        notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية."), QStringLiteral("The backup was restored."));
+        return notice;
+    }
+    const QFileInfo copy(swap.preRestoreCopy);
+    const QString folder = copy.absolutePath();
+    // Paths run left to right inside an Arabic line.
+    const auto ltr = [](const QString& s) { return QChar(0x202A) + s + QChar(0x202C); };
+    notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية. حُفظت البيانات السابقة للاستعادة باسم ") + ltr(copy.fileName()) +
+                         QStringLiteral(" في المجلد ") + ltr(folder),
+                     QStringLiteral("The backup was restored. The data from before the restore was kept as ") +
+                         ltr(copy.fileName()) + QStringLiteral(" in the folder ") + ltr(folder));
+    SystemOpener* handTo = &opener;
+    const QString path = copy.absoluteFilePath();
+    notice.moreActions.push_back({bi(QStringLiteral("إظهار في المجلد"), QStringLiteral("Show in folder")),
+                                  [handTo, path] {
+                                      try {
+                                          handTo->revealInFolder(path);
+                                      } catch (const std::exception&) {  // the path stays on show
+                                      }
+                                  },
+                                  true});
+    notice.moreActions.push_back({bi(QStringLiteral("نسخ المسار"), QStringLiteral("Copy path")),
+                                  [path] { QApplication::clipboard()->setText(path); }, true});
+    return notice;
+}
+
+}  // namespace dv

@@ -1,0 +1,144 @@
+#include "features/backup/data/staged_restore.h"
+
+#include "core/db/database_file.h"
+#include "core/db/sqlite_connection.h"
+#include "core/db/table_api.h"
+#include "core/os/private_files.h"
+#include "features/backup/data/backup_error.h"
+#include "features/backup/data/backup_files.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace dv::backup_files {
+namespace {
+
+const QByteArray kPlainHeader("SQLite format 3\0", 16);
+
+BackupError damaged() { return BackupError(QStringLiteral("the backup's database is damaged")); }
+
+// quick_check and the schema version of the open database `schema`.
+void checkOpenDatabase(SqliteConnection& c, int newestSchemaVersion) {
+    try {
+        const SqlRows verdict = c.queryUncached(QStringLiteral("PRAGMA quick_check"));
+        if (verdict.empty() || !std::holds_alternative<QString>(verdict.at(0, 0)) ||
+            std::get<QString>(verdict.at(0, 0)) != QStringLiteral("ok"))
+            throw damaged();
+        const SqlRows version = c.queryUncached(QStringLiteral("PRAGMA user_version"));
+        const std::int64_t v = version.empty() ? 0 : std::get<std::int64_t>(version.at(0, 0));
+        if (v > newestSchemaVersion) throw BackupError(QStringLiteral("backup needs a newer app version"));
+    } catch (const DbException&) {
+        throw damaged();
+    }
+}
+
+// The bytes as the main database of a new in-memory connection. A file that
+// was in write-ahead-log mode says so in its header, which an in-memory
+// database cannot open; a whole copy has no log, so it reads as a plain file.
+std::unique_ptr<SqliteConnection> openInMemory(const QByteArray& database) {
+    if (database.size() < 100 || !database.startsWith(kPlainHeader)) throw damaged();
+    auto c = SqliteConnection::open(QStringLiteral(":memory:"), {});
+    const auto n = static_cast<sqlite3_int64>(database.size());
+    auto* buf = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(n)));
+    if (!buf) throw std::bad_alloc();
+    std::memcpy(buf, database.constData(), static_cast<size_t>(n));
+    if (buf[18] == 2) buf[18] = 1;
+    if (buf[19] == 2) buf[19] = 1;
+    // The connection owns and frees the buffer, also when this fails.
+    if (sqlite3_deserialize(c->handle(), "main", buf, n, n, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+        SQLITE_OK)
+        throw damaged();
+    return c;
+}
+
+// Runs one statement whose only parameter is a blob (the key stays bytes).
+void execWithBlob(sqlite3* db, const char* sql, const QString& text, const SecretBytes& key) {
+    sqlite3_stmt* stmt = nullptr;
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> guard(nullptr, &sqlite3_finalize);
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    guard.reset(stmt);
+    const QByteArray path = QDir::toNativeSeparators(text).toUtf8();
+    sqlite3_bind_text(stmt, 1, path.constData(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(stmt, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void removeFileSet(const QString& path) {
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+}  // namespace
+
+void checkRestorableBytes(const QByteArray& database, int newestSchemaVersion) {
+    checkOpenDatabase(*openInMemory(database), newestSchemaVersion);
+}
+
+void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const QByteArray& key) {
+    if (key.isEmpty()) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.read(16) != kPlainHeader) throw damaged();
+    }
+    std::unique_ptr<SqliteConnection> c;
+    try {
+        c = SqliteConnection::open(path, key);
+    } catch (const DbException&) {
+        throw damaged();
+    }
+    checkOpenDatabase(*c, newestSchemaVersion);
+}
+
+void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion) {
+    if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
+    auto source = openInMemory(database);
+    checkOpenDatabase(*source, newestSchemaVersion);
+    const std::int64_t version = std::get<std::int64_t>(source->queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0));
+
+    const QString checking = folder + QLatin1Char('/') + kStagedName + kCheckingSuffix;
+    removeFileSet(checking);  // a run that died half-way left it
+    try {
+        // Made 0600 before SQLite opens it, whatever the umask.
+        const int fd = openPrivateFile(checking, true);
+        if (fd < 0) throw std::runtime_error("cannot create " + checking.toStdString());
+        QFile made;
+        made.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
+        made.close();
+        execWithBlob(source->handle(), "ATTACH DATABASE ?1 AS dvrs_staged KEY ?2", checking, key);
+        try {
+            // One transaction begun while the copy is empty: undoing it only truncates the file.
+            source->executeUncached(QStringLiteral("BEGIN"));
+            source->queryUncached(QStringLiteral("SELECT sqlcipher_export('dvrs_staged')"));
+            source->executeUncached(QStringLiteral("PRAGMA dvrs_staged.user_version = %1").arg(version));
+            source->executeUncached(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                source->executeUncached(QStringLiteral("ROLLBACK"));
+            } catch (...) {  // SQLite may have ended the transaction already
+            }
+            throw;
+        }
+        source->executeUncached(QStringLiteral("DETACH DATABASE dvrs_staged"));
+        source.reset();
+        makeFilePrivate(checking);
+        syncFile(checking);
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(checking).toStdString(),
+                                QFile::encodeName(folder + QLatin1Char('/') + kStagedName).toStdString(), ec);
+        if (ec) throw std::runtime_error("cannot rename the staged restore: " + ec.message());
+        syncFolder(folder);
+    } catch (...) {
+        source.reset();
+        removeFileSet(checking);
+        throw;
+    }
+}
+
+}  // namespace dv::backup_files

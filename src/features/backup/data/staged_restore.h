@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/security/secret_bytes.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace dv::backup_files {
+
+// Throws BackupError unless the bytes are a sound plain SQLite database of a
+// schema version this build can open. Checked in memory: nothing is written.
+void checkRestorableBytes(const QByteArray& database, int newestSchemaVersion);
+
+// The same for a database file: plain when `key` is empty, else encrypted
+// with that key (a staged restore).
+void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const QByteArray& key = {});
+
+// Stages a restored database as "dalvor.db.restore" in `folder`, encrypted
+// with the installation's key, so no plain copy of the office ever reaches the
+// disk: the archive's plain bytes are checked in memory and exported from
+// there into a new encrypted file, written under another name, synced and
+// renamed into place (replacing an earlier staged file). The swap at the next
+// start then finds a file the key opens. Throws BackupError (or
+// std::runtime_error); nothing is left behind when it fails.
+void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion);
+
+}  // namespace dv::backup_files
