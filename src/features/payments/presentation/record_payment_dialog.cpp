@@ -60,7 +60,7 @@ RecordPaymentDialog::RecordPaymentDialog(const PaymentsRepository& repository, R
         return QStringLiteral("requiredField");
     });
     SnackBars* bars = &snackBars;
-    setClosesOnFailure([bars](const AppFailure& failure) { bars->show(failure.code()); });
+    setClosesOnFailure([bars](const AppFailure& failure) { bars->showFailure(failure); });
     const PaymentsRepository* repo = &repository;
     onSubmit<ReceiptData>(
         [this, repo] {

@@ -95,7 +95,7 @@ NewPropertyDialog::NewPropertyDialog(FeatureServices& services, QWidget* parent)
     setCheck(QStringLiteral("rent"), [this] { return requiredKey(rent_->text().trimmed().isEmpty() || parseMoney(rent_->text()).has_value()); });
     // The refusal is said in a snack bar; the dialog keeps what was typed.
     setFailureHandler([this](const AppFailure& failure) {
-        services_.snackBars().show(failure.code());
+        services_.snackBars().showFailure(failure);
         return true;
     });
     onSubmit<QString>(

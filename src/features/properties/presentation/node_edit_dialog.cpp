@@ -1,5 +1,6 @@
 #include "features/properties/presentation/node_edit_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "core/formatting/money_text.h"
 #include "core/formatting/number_text.h"
 #include "features/properties/application/properties_providers.h"
@@ -62,9 +63,9 @@ NodeEditDialog::NodeEditDialog(FeatureServices& services, const PropertyNode& no
         if (!rent_->text().trimmed().isEmpty() && !parseMoney(rent_->text())) return required;
         return std::nullopt;
     });
-    // Whatever refused the save, its code stands under the first field.
+    // Whatever refused the save, it is said under the first field.
     setFailureHandler([this](const AppFailure& failure) {
-        showFieldError(QStringLiteral("name"), failure.code());
+        showFieldError(QStringLiteral("name"), failureText(failure));
         return true;
     });
     const PropertiesRepository* repo = &services.get<PropertiesProviders>().propertiesRepositoryProvider();
