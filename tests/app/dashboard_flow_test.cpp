@@ -20,6 +20,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/expense_fixtures.h"
+#include "support/fixtures/failure_texts.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "support/fixtures/recording_map_controller.h"
 #include "ui/components/dv_figure_card.h"
@@ -96,6 +97,24 @@ TEST_F(DashboardFlow, AnEmptyOfficeAndThenItsFirstLease) {
     page->cashFlow()->styleButtons()->button(2)->click();
     EXPECT_EQ(f.scope->get<CashFlowChartStyle>().state(), QStringLiteral("cumulative"));
     EXPECT_EQ(CashFlowChartStyle(f.prefsStore).state(), QStringLiteral("cumulative"));
+}
+
+// A compute that fails shows what happened with its code, in the interface's
+// language, and the next journal entry computes again.
+TEST_F(DashboardFlow, AFailedComputeShowsItsMessageWithItsCodeInBothLanguages) {
+    DashboardScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    test::runSql(f.scope->database(), {QStringLiteral("ALTER TABLE expenses RENAME TO expenses_away")});
+    int entry = 10;
+    for (const test::LanguageText& c : test::unexpectedFailureTexts()) {
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        test::runSql(f.scope->database(), {QStringLiteral("INSERT INTO change_log (entity_table, entity_id, op, changed_at) "
+                                                          "VALUES ('contracts', 'dc', 'I', %1)").arg(++entry)});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->errorLabel()->text() == c.text; }, 5000))
+            << c.language << ": " << page->errorLabel()->text().toStdString();
+    }
+    CurrentLanguage::set(QStringLiteral("ar"));
+    EXPECT_TRUE(page->errorLabel()->isVisible());
 }
 
 TEST(DashboardTexts, ColoursPillsAndCaptions) {

@@ -9,6 +9,7 @@
 #include "app/shell/branch_view.h"
 #include "app/scope/organization_source.h"
 #include "core/os/app_folders.h"
+#include "core/os/system_opener.h"
 #include "core/time/clock.h"
 #include "support/test_env.h"
 #include "core/db/app_database.h"
@@ -32,6 +33,8 @@
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/live_table_model.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -63,11 +66,13 @@ struct PaymentsScope {
         o.trayAvailable = [] { return false; };
         o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         o.notifier = notifier;
+        o.opener = opener;
         scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
     }
     QSettings prefsStore;
     std::shared_ptr<StaticOrganizationSource> org = std::make_shared<StaticOrganizationSource>();
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+    std::shared_ptr<RecordingSystemOpener> opener = std::make_shared<RecordingSystemOpener>();
     std::unique_ptr<AppScope> scope;
 };
 
@@ -191,6 +196,45 @@ TEST_F(PaymentsFlow, TheFirstReceiptOfARunCarriesTheOfficesName) {
     const QStringList pages = test::pdfPageTexts(folder + QLatin1Char('/') + written[0]);
     if (pages.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
     EXPECT_TRUE(pages[0].contains(test::squeezed(QStringLiteral("مكتب الريان للعقارات")))) << pages[0].toStdString();
+}
+
+// The after-payment bar names the saved receipt; a receipt no program opens is
+// shown where it is, with the way to its folder and its path to copy.
+TEST_F(PaymentsFlow, TheSavedReceiptIsNamedAndOneNoProgramOpensIsShownWhereItIs) {
+    f.scope->router().go(QStringLiteral("/payments"));
+    PaymentsScreen* page = screen();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
+    clickAction(page->worklistTable()->table(), 0, 6, 0);
+    auto* dialog = page->findChild<RecordPaymentDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, 5000));
+    const QString text = snackText();
+    const QString path = text.section(QChar(0x202A), 1).chopped(1);
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".pdf"))) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(text.contains(QStringLiteral("، حُفظ في: ")));
+
+    f.opener->fail = true;
+    auto button = [&](const QString& label) -> QPushButton* {
+        for (QPushButton* b : f.scope->snackBarHost().current()->actionButtons())
+            if (b->text() == label) return b;
+        return nullptr;
+    };
+    ASSERT_NE(button(QStringLiteral("فتح السند")), nullptr);
+    button(QStringLiteral("فتح السند"))->click();
+    EXPECT_EQ(snackText(), QStringLiteral("لا يوجد برنامج يفتح هذا الملف. الملف محفوظ في: ") + QChar(0x200F) + QLatin1Char('\n') +
+                               QChar(0x202A) + path + QChar(0x202C));
+    ASSERT_NE(button(QStringLiteral("إظهار في المجلد")), nullptr);
+    f.opener->fail = false;
+    button(QStringLiteral("إظهار في المجلد"))->click();
+    ASSERT_EQ(f.opener->calls.size(), 1u);
+    EXPECT_EQ(f.opener->calls[0].kind, RecordingSystemOpener::Call::Reveal);
+    EXPECT_EQ(f.opener->calls[0].target, path);
+    ASSERT_NE(button(QStringLiteral("نسخ المسار")), nullptr);
+    button(QStringLiteral("نسخ المسار"))->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), path);
 }
 
 TEST_F(PaymentsFlow, AHighlightedReceiptFromTheRouteIsVoidedFromItsRow) {

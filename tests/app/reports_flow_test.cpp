@@ -11,8 +11,10 @@
 #include "features/reports/application/report_presets.h"
 #include "features/reports/presentation/report_rail.h"
 #include "features/reports/presentation/reports_screen.h"
+#include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
+#include "support/fixtures/failure_texts.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_empty_state.h"
@@ -171,13 +173,17 @@ TEST_F(ReportsFlow, OnlyTheNewestRunShowsAndAFailureIsShown) {
     QTest::qWait(20);
     EXPECT_EQ(page->result()->rows[0][0], QStringLiteral("second"));
 
-    // A failed run shows its text and clears loading.
-    page->applyPreset(ReportPreset::ThisYear);
-    pending.back()->addResult(Result<ReportData>(UnexpectedFailure{}));
-    pending.back()->finish();
-    ASSERT_TRUE(settled(page));
-    EXPECT_TRUE(page->errorLine()->isVisible());
-    EXPECT_FALSE(page->errorLine()->text().isEmpty());
+    // A failed run says what happened with its code, in the interface's language, and clears loading.
+    for (const test::LanguageText& c : test::unexpectedFailureTexts()) {
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        page->applyPreset(ReportPreset::ThisYear);
+        pending.back()->addResult(Result<ReportData>(UnexpectedFailure{}));
+        pending.back()->finish();
+        ASSERT_TRUE(settled(page));
+        EXPECT_TRUE(page->errorLine()->isVisible());
+        EXPECT_EQ(page->errorLine()->text(), c.text) << c.language;
+    }
+    CurrentLanguage::set(QStringLiteral("ar"));
 }
 
 TEST(ReportPresets, CalendarArithmetic) {

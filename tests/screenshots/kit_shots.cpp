@@ -7,7 +7,9 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_page.h"
+#include "core/os/system_opener.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/system_open.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
@@ -94,5 +96,16 @@ DV_SCREENSHOT("ui.snack_bar", [](ShotContext& c) {
     host->attach(list);
     host->show(SnackMessage{bi(QStringLiteral("نُقل المستأجر إلى الأرشيف"), QStringLiteral("The tenant was archived")),
                             bi(QStringLiteral("تراجع"), QStringLiteral("Undo")), [] {}, 60000});
+    return list;
+});
+// A document no program could open: where it is, the way to its folder, its path to copy.
+DV_SCREENSHOT("ui.snack_bar_not_opened", [](ShotContext& c) {
+    auto* list = new KitList(c, true);
+    auto* host = new DvSnackBarHost(list);
+    settled(list, {1280, 800}, [] { return true; });
+    host->attach(list);
+    static RecordingSystemOpener opener;
+    opener.fail = true;
+    openOrShowWhere(*host, opener, QStringLiteral("/home/office/Documents/Dalvor/Receipts/RCP-2026-000014.pdf"));
     return list;
 });

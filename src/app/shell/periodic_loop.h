@@ -13,6 +13,8 @@ namespace dv {
 // A background check that runs on a timer and once more each time start() is
 // called. The timer is made on the first start only, and a new run never
 // begins while the previous one is still going, however often start() comes.
+// An evaluation that throws, or whose run ends with an exception, is logged;
+// the loop keeps running.
 class PeriodicLoop final : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ public:
 
 private:
     void runOnce();
+    static void logFailure(QFuture<void> finished);
 
     std::chrono::seconds interval_;
     Evaluation evaluation_;

@@ -1,5 +1,7 @@
 #include "ui/components/dv_lines_card.h"
 
+#include "core/domain/failure_text.h"
+#include "ui/components/progress_ring.h"
 #include "ui/components/start_label.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
@@ -112,6 +114,16 @@ void LinesList::setMessage(const QString& text) {
     column_->addWidget(l);
 }
 
+void LinesList::setLoading() {
+    clear();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("linesLoading"));
+    auto* centre = new QVBoxLayout(box);
+    centre->setContentsMargins(24, 24, 24, 24);
+    centre->addWidget(new ProgressRing(28, &AppColorTokens::primary), 0, Qt::AlignCenter);
+    column_->addWidget(box);
+}
+
 void LinesList::setLines(const QList<TabLine>& lines) {
     clear();
     for (int i = 0; i < lines.size(); ++i) {
@@ -132,8 +144,8 @@ LinesCard::LinesCard(LiveQueryBase& query, QString emptyMessage, std::function<Q
 }
 
 void LinesCard::rebuild() {
-    if (query_.state() == LiveQueryBase::State::Loading) return setMessage(QStringLiteral("…"));
-    if (query_.state() == LiveQueryBase::State::Error) return setMessage(query_.failure()->code());
+    if (query_.state() == LiveQueryBase::State::Loading) return setLoading();
+    if (query_.state() == LiveQueryBase::State::Error) return setMessage(failureText(query_.failure()));
     const QList<TabLine> lines = lines_();
     if (lines.isEmpty()) return setMessage(empty_);
     setLines(lines);

@@ -37,8 +37,10 @@ class LinesList : public QFrame {
 public:
     explicit LinesList(QWidget* parent = nullptr);
     void setLines(const QList<TabLine>& lines);
-    // One centred line in place of the lines ("…", a failure, the empty text).
+    // One centred line in place of the lines (a failure, the empty text).
     void setMessage(const QString& text);
+    // A spinning ring in place of the lines while they load.
+    void setLoading();
     QList<QLabel*> titles() const;
     QList<QLabel*> trailings() const;
     QLabel* message() const;
@@ -49,8 +51,8 @@ private:
     QVBoxLayout* column_;
 };
 
-// A card of lines over a live query: "…" while loading, the failure's code,
-// or the empty message. Rebuilt on every change.
+// A card of lines over a live query: a ring while loading, the failure
+// (failureText), or the empty message. Rebuilt on every change.
 class LinesCard final : public LinesList {
     Q_OBJECT
 public:

@@ -18,7 +18,7 @@ inline constexpr int kExportedSnackStays = 24 * 60 * 60 * 1000;
 QString exportedText(const QString& path);
 
 // "Exported to: <path>" with "Open", which hands the file to the system's
-// program (one that cannot start is reported in its place), then `more`.
+// program through openOrShowWhere, then `more`.
 void showExportedSnack(SnackBars& bars, SystemOpener& opener, const QString& path, std::vector<SnackAction> more = {},
                        int durationMs = kExportedSnackStays);
 

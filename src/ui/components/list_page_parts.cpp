@@ -1,6 +1,7 @@
 #include "ui/components/list_page_parts.h"
 
 #include "core/db/live_query.h"
+#include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_flow_layout.h"
@@ -125,7 +126,7 @@ DvEmptyState* makeNoMatchesState(QObject* context, std::function<void()> clear) 
 bool showQueryState(const LiveQueryBase& query, bool& hadData, QStackedLayout* body, int loadingPage, int failedPage,
                     QLabel* error) {
     if (query.state() == LiveQueryBase::State::Error) {
-        error->setText(query.failure() ? query.failure()->code() : QString());
+        error->setText(failureText(query.failure()));
         body->setCurrentIndex(failedPage);
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/domain/failure_text.h"
+
 #include <QList>
 #include <QString>
 
@@ -36,8 +38,10 @@ class SnackBars {
 public:
     virtual ~SnackBars() = default;
     virtual void show(SnackMessage message) = 0;
-    // The common case: a failure's code ("DVR-1003") or a short confirmation.
+    // The common case: a short confirmation.
     void show(const QString& text) { show(SnackMessage{text, {}, {}, 4000, {}, false}); }
+    // A failure as every failure shows: its message with its code beside it.
+    void showFailure(const AppFailure& failure) { show(failureText(failure)); }
 };
 
 }  // namespace dv

@@ -1,5 +1,6 @@
 #include "ui/form/dv_form_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
 #include "ui/form/amount_check.h"
 #include "ui/theme/text_styles.h"
@@ -121,14 +122,14 @@ void DvFormDialog::setCheck(const QString& key, std::function<std::optional<QStr
 
 void DvFormDialog::setErrorText(const QString& key, const QString& ar, const QString& en) { texts_.insert(key, {ar, en}); }
 
-QString DvFormDialog::errorText(const QString& key, const QString& code) const {
+QString DvFormDialog::errorText(const QString& key, const QString& fallback) const {
     if (auto it = texts_.constFind(key); it != texts_.constEnd()) return bi(it->first, it->second);
     if (key == QLatin1String("requiredField")) return bi(QStringLiteral("هذا الحقل مطلوب"), QStringLiteral("This field is required"));
     if (key == kAmountFormatKey) return amountFormatText();
     if (key == QLatin1String("mustBePositive"))
         return bi(QStringLiteral("يجب أن تكون القيمة أكبر من صفر"), QStringLiteral("The value must be greater than zero"));
     if (key == QLatin1String("invalidRange")) return bi(QStringLiteral("النطاق غير صحيح"), QStringLiteral("The range is not valid"));
-    return code;
+    return fallback;
 }
 
 void DvFormDialog::clearErrors() {
@@ -138,25 +139,27 @@ void DvFormDialog::clearErrors() {
 
 void DvFormDialog::showFailure(const AppFailure& failure) {
     clearErrors();
-    const QString code = failure.code();
+    const QString general = failureText(failure);
     if (const auto* validation = failure.as<ValidationFailure>()) {
         bool fieldless = false;
         for (auto it = validation->fieldErrors.constBegin(); it != validation->fieldErrors.constEnd(); ++it) {
-            if (fieldErrors_.contains(it.key())) showFieldError(it.key(), errorText(it.value(), code));
+            if (fieldErrors_.contains(it.key())) showFieldError(it.key(), errorText(it.value(), general));
             else fieldless = true;
         }
-        if (fieldless) showLine(formError_, code);
+        if (fieldless) showLine(formError_, general);
         return;
     }
     if (const auto* conflict = failure.as<ConflictFailure>()) {
-        QString text = errorText(conflict->messageKey, code);
+        const QString own = errorText(conflict->messageKey, {});
+        if (own.isEmpty()) return showLine(formError_, general);
         // A screen's text with "%1" takes the detail in its place, else in parentheses after it.
-        if (text != code && text.contains(QLatin1String("%1"))) text = text.arg(conflict->detail.value_or(QString()));
-        else if (text != code && conflict->detail) text += QStringLiteral(" (") + *conflict->detail + QLatin1Char(')');
-        showLine(formError_, text);
+        QString text = own;
+        if (text.contains(QLatin1String("%1"))) text = text.arg(conflict->detail.value_or(QString()));
+        else if (conflict->detail) text += QStringLiteral(" (") + *conflict->detail + QLatin1Char(')');
+        showLine(formError_, withFailureCode(text, failure.code()));
         return;
     }
-    showLine(formError_, code);
+    showLine(formError_, general);
 }
 
 void DvFormDialog::confirm() {
@@ -193,8 +196,8 @@ void DvFormDialog::confirm() {
                 // the screen showed it its own way
             } else if (failureDisplay_ == FailureDisplay::Fields) {
                 showFailure(*failure);
-            } else if (failureDisplay_ == FailureDisplay::CodeOnly) {
-                showLine(formError_, failure->code());
+            } else if (failureDisplay_ == FailureDisplay::UnderForm) {
+                showLine(formError_, failureText(*failure));
             }
             confirm_->setFocus();  // it lost the focus while it was off
         } else {

@@ -41,14 +41,16 @@ public:
     // A row without a caption or error line (a switch that carries its own label).
     void addRow(QWidget* row);
     // How a failed call shows: field keys under their fields (the default), the
-    // failure's code alone under the form, or nothing (the dialog only takes
-    // input again). Checks before the call always show under their fields.
-    enum class FailureDisplay { Fields, CodeOnly, Silent };
+    // failure (message and code) under the form whatever its fields, or nothing
+    // (the dialog only takes input again). Checks before the call always show
+    // under their fields.
+    enum class FailureDisplay { Fields, UnderForm, Silent };
     void setFailureDisplay(FailureDisplay display) { failureDisplay_ = display; }
     // Checks before any call: the field's error key ("requiredField"), or none.
     void setCheck(const QString& key, std::function<std::optional<QString>()> check);
     // A screen's own text for an error key ("mustBePositive") or a conflict's
-    // message key ("tenantHasHistory"); without one the failure's code shows.
+    // message key ("tenantHasHistory"), shown with the failure's code beside it;
+    // without one the failure's own message (failureText) shows.
     // A conflict's detail goes where the text has "%1", else after it in parentheses.
     void setErrorText(const QString& key, const QString& ar, const QString& en);
     // Shows or hides a field with its label and error line (a form that changes with a kind).
@@ -91,7 +93,7 @@ public slots:
 private:
     QVBoxLayout* fieldBox(const QString& key, const QString& label, QWidget* editor);
     void confirm();
-    QString errorText(const QString& key, const QString& code) const;
+    QString errorText(const QString& key, const QString& fallback) const;
 
     QVBoxLayout* fields_;
     QLabel* formError_;

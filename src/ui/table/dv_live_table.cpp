@@ -1,5 +1,6 @@
 #include "ui/table/dv_live_table.h"
 
+#include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/table/column_fit.h"
@@ -124,7 +125,7 @@ void DvLiveTable::updateShowing() {
         else if (model_->rowCount() == 0) next = Showing::NoMatches;
         break;
     }
-    if (next == Showing::Error && model_->failure()) errorCode_->setText(model_->failure()->code());
+    if (next == Showing::Error && model_->failure()) errorCode_->setText(failureText(model_->failure()));
     showing_ = next;
     QWidget* page = table_;
     switch (next) {

@@ -72,6 +72,13 @@ public:
     void fetchMore(const QModelIndex& parent) override {
         if (canFetchMore(parent)) load(limit_ + pageSize_);
     }
+    // Windowed: a window holding row `row` and the rest of its page, when the
+    // window shown (or coming) is smaller: a record far down the list, found by
+    // its position, is then in reach without paging to it.
+    void fetchTo(int row) {
+        const int want = (std::max(0, row) / pageSize_ + 1) * pageSize_;
+        if (source_ && want > (pending_ ? pendingLimit_ : limit_)) load(want);
+    }
 
     void setFilter(Filter filter) {
         filter_ = std::move(filter);

@@ -105,6 +105,21 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {expiring}) == "cancelled"; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("2"); }, 10000));
+
+    // The queue changed and its cards were made again: the group the user closed stays closed.
+    auto overdueHeader = [&] { return all<QToolButton>(queue, QStringLiteral("queueGroupHeader")).value(0); };
+    ASSERT_NE(overdueHeader(), nullptr);
+    EXPECT_FALSE(overdueHeader()->isChecked());
+    EXPECT_FALSE(all<QWidget>(queue, QStringLiteral("queueRow"))[0]->isVisibleTo(queue));
+    // Opened again, it stays open when a draft of another rule arrives.
+    overdueHeader()->click();
+    ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming", installmentRefs());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, 10000));
+    for (QToolButton* header : all<QToolButton>(queue, QStringLiteral("queueGroupHeader"))) EXPECT_TRUE(header->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto rows = all<QWidget>(queue, QStringLiteral("queueRow"));
+        return rows.size() == 3 && std::all_of(rows.begin(), rows.end(), [&](QWidget* r) { return r->isVisibleTo(queue); });
+    }, 5000));
 }
 
 TEST_F(MessagesScreenTest, ADraftWithoutPhoneCannotBeSent) {
@@ -157,6 +172,23 @@ TEST_F(MessagesScreenTest, DatesReadDayMonthYearWithoutZeros) {
 }  // namespace
 
 namespace {
+
+// A click (a tap) on a message opens it, one at a time.
+TEST_F(MessagesScreenTest, ASingleClickOnAMessageOpensIt) {
+    const QString id = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
+    auto* screen = openScreen(QStringLiteral("/messages?tab=history"));
+    auto* history = dynamic_cast<HistoryTab*>(screen->current());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows; }, 10000));
+    QTableView* view = history->table()->view();
+    const QPoint at = view->visualRect(history->model()->index(history->model()->rowOfId(id), 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(history->findChildren<QDialog*>(QStringLiteral("historyDetail")).size(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(history->findChildren<QDialog*>(QStringLiteral("historyDetail")).size(), 1);
+    auto* detail = history->findChild<QDialog*>(QStringLiteral("historyDetail"));
+    EXPECT_FALSE(detail->findChild<QTextBrowser*>()->toPlainText().isEmpty());
+    detail->close();
+}
 
 TEST_F(MessagesScreenTest, AnArabicMessageOpensRightToLeftInTheEnglishInterface) {
     const QString id = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());

@@ -5,6 +5,7 @@
 
 #include "comms_ui_fixture.h"
 #include "core/os/system_opener.h"
+#include "features/comms/domain/whatsapp_links.h"
 #include "support/fixtures/payment_fixtures.h"
 
 #include <QApplication>
@@ -231,6 +232,39 @@ TEST_F(SendMessageDialogTest, TheAttachmentRowCopiesThePathAndShowsTheFolder) {
     d->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
     EXPECT_EQ(snackText(), QStringLiteral("Could not open the folder"));
     d->close();
+}
+
+// Neither WhatsApp nor the browser takes the chat: the dialog says so (not that
+// the recipient was unknown), offers the link to copy and keeps the draft.
+TEST_F(SendMessageDialogTest, AChatNoProgramOpensIsSaidWithItsLinkToCopyInBothLanguages) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    const struct {
+        const char* language;
+        const char* text;
+        const char* copy;
+    } cases[] = {
+        {"ar", "تعذّر فتح المحادثة في واتساب أو في المتصفح. انسخ الرابط وافتحه بنفسك، والمسودة محفوظة.", "نسخ الرابط"},
+        {"en", "The chat could not be opened in WhatsApp or the browser. Copy the link and open it yourself; the draft is kept.",
+         "Copy link"},
+    };
+    for (const auto& c : cases) {
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        auto* d = open(tenantMessage());
+        const QString web = waMeUri(QStringLiteral("966501234567"), d->textEdit()->toPlainText());
+        launcher().refused.insert(web);
+        QTest::mouseClick(d->openButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QString::fromUtf8(c.text); }, 10000)) << snackText().toStdString();
+        EXPECT_FALSE(d->isConfirming());
+        EXPECT_TRUE(d->openButton()->isEnabled());
+        ASSERT_TRUE(d->draftId());
+        EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {*d->draftId()}), QStringLiteral("draft"));
+        QPushButton* copy = f.snackBarHost().current()->actionButton();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->text(), QString::fromUtf8(c.copy));
+        copy->click();
+        EXPECT_EQ(QApplication::clipboard()->text(), web);
+        d->close();
+    }
 }
 
 TEST_F(SendMessageDialogTest, AnUnknownRecipientEndsLoadingWithNothingToSend) {

@@ -1,6 +1,7 @@
 // The contracts section on the feature seam: the list, the new-contract dialog
 // and the contract page with its dialogs and printing.
 #include "core/db/app_database.h"
+#include "core/domain/failure_text.h"
 #include "core/db/db_session.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
@@ -280,12 +281,12 @@ TEST_F(ContractsScreensTest, NewContractChecksItsFieldsThenReportsRefusalsAndKee
     d->rentField()->setText(QStringLiteral("0"));
     d->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->isVisible(); }, 5000));
-    EXPECT_EQ(d->formError()->text(), QStringLiteral("DVR-1001"));
+    EXPECT_EQ(d->formError()->text(), failureText(AppFailure(ValidationFailure{})));
 
     d->rentField()->setText(QStringLiteral("١,٥٠٠.٠٠"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->text() != QStringLiteral("DVR-1001") && d->formError()->isVisible(); }, 5000));
-    EXPECT_EQ(d->formError()->text(), QStringLiteral("Unit already under active contract: C-2025-0001"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->text() != failureText(AppFailure(ValidationFailure{})) && d->formError()->isVisible(); }, 5000));
+    EXPECT_EQ(d->formError()->text(), withFailureCode(QStringLiteral("Unit already under active contract: C-2025-0001"), QStringLiteral("DVR-1003")));
     EXPECT_TRUE(d->confirmButton()->isEnabled());
     EXPECT_EQ(d->rentField()->text(), QStringLiteral("١,٥٠٠.٠٠"));
 
@@ -416,7 +417,7 @@ TEST_F(ContractsScreensTest, TerminateOncePerPressAndAFailureClosesWithItsCode) 
     late->dateField()->setValue({2026, 2, 1});
     late->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return late.isNull(); }, 5000));
-    EXPECT_EQ(snack(QStringLiteral("DVR-1001")), QStringLiteral("DVR-1001"));
+    EXPECT_EQ(snack(failureText(AppFailure(ValidationFailure{}))), failureText(AppFailure(ValidationFailure{})));
     EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts")), QStringLiteral("active"));
 
     QPointer<TerminateContractDialog> d = p->openTerminate();
@@ -485,7 +486,7 @@ TEST_F(ContractsScreensTest, PrintingOpensTheFilesAndTellsEachFailure) {
     // A receipt that cannot be read.
     actions->failReceipt = true;
     p->openReceipt(paymentId(paid.value().receiptNo));
-    EXPECT_EQ(snack(QStringLiteral("Printing failed: DVR-1002")), QStringLiteral("Printing failed: DVR-1002"));
+    EXPECT_EQ(snack(QStringLiteral("Printing failed: ") + failureText(AppFailure(NotFoundFailure{}))), QStringLiteral("Printing failed: ") + failureText(AppFailure(NotFoundFailure{})));
 
     // A statements folder that cannot be written (a file in its place: permissions do not stop root).
     const QString statements = f.folders().documents() + QStringLiteral("/Dalvor/statements");
@@ -495,7 +496,7 @@ TEST_F(ContractsScreensTest, PrintingOpensTheFilesAndTellsEachFailure) {
     blocker.close();
     p->printStatement();
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return snackText().startsWith(QStringLiteral("Printing failed: ")) && snackText() != QStringLiteral("Printing failed: DVR-1002");
+        return snackText().startsWith(QStringLiteral("Printing failed: ")) && snackText() != QStringLiteral("Printing failed: ") + failureText(AppFailure(NotFoundFailure{}));
     }, 5000)) << snackText().toStdString();
     EXPECT_EQ(opened.size(), 2u);
     QFile::remove(statements);
@@ -503,7 +504,7 @@ TEST_F(ContractsScreensTest, PrintingOpensTheFilesAndTellsEachFailure) {
     // The system cannot open the written file.
     f.openerCalls().fail = true;
     p->printStatement();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("cannot start the program")); }, 5000)) << snackText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("No program could open the file.")); }, 5000)) << snackText().toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "support/fixtures/custom_field_fixtures.h"
 #include "ui/components/dv_pill.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -268,6 +270,47 @@ TEST_F(SettingsCardTest, APressOutsideTheDialogClosesItWithoutSaving) {
     settle();
     EXPECT_EQ(card->findChildren<CustomFieldDefDialog*>().size(), 0);  // the press went no further
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs")), 0);
+}
+
+// Opens the drop-down with the mouse and clicks one of its entries, as a
+// person does, while `open` says the dialog is still there. The list takes a
+// release that comes soon after its opening for the end of the opening click,
+// so the entry is clicked (never as a double click) until it is chosen.
+void pickWithMouse(const QPointer<CustomFieldDefDialog>& open, QComboBox* box, int row) {
+    QAbstractItemView* list = box->view();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (open.isNull()) return true;  // the press closed the dialog: the caller sees it
+        if (!list->isVisible()) {
+            if (box->currentIndex() == row) return true;
+            QTest::mouseClick(box, Qt::LeftButton);
+            return false;
+        }
+        list->scrollTo(list->model()->index(row, 0));
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 1);
+        return false;
+    }, 10000));
+}
+
+// The drop-downs' lists are the dialog's own: an entry clicked with the mouse
+// is chosen and the dialog stays, so a field of any scope and type can be made.
+TEST_F(SettingsCardTest, AnEntryOfScopeOrTypeClickedWithTheMouseIsChosenAndTheDialogStays) {
+    show();
+    CustomFieldDefDialog* dialog = card->openDialog();
+    QPointer<CustomFieldDefDialog> open = dialog;
+    dialog->labelField()->setText(QStringLiteral("رقم العداد"));
+    pickWithMouse(open, dialog->scopeBox(), 2);
+    ASSERT_FALSE(open.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->scopeBox()->currentData().toString(), QStringLiteral("tenants"));
+    pickWithMouse(open, dialog->typeBox(), 3);
+    ASSERT_FALSE(open.isNull());
+    EXPECT_EQ(dialog->typeBox()->currentData().toString(), QStringLiteral("select"));
+    EXPECT_TRUE(dialog->optionsRow()->isVisible());
+    dialog->optionsField()->setText(QStringLiteral("أ، ب"));
+    dialog->saveButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_EQ(text(QStringLiteral("SELECT entity_table || '|' || field_type FROM custom_field_defs")), QStringLiteral("tenants|select"));
 }
 
 TEST_F(SettingsCardTest, WhileCountsLoadEveryRowOffersDeleteAndTheRepositoryStillRefusesAFieldWithValues) {

@@ -1,6 +1,7 @@
 // The expenses section on the feature seam: the ledger page, its figures and
 // panel, the new-expense dialog and the delete confirmation.
 #include "core/db/app_database.h"
+#include "core/domain/failure_text.h"
 #include "features/expenses/application/expenses_list_controller.h"
 #include "features/expenses/expenses_feature.h"
 #include "features/properties/properties_feature.h"
@@ -113,7 +114,7 @@ TEST_F(ExpensesScreensTest, AZeroAmountShowsTheCodeAndKeepsTheDialog) {
     d->amountField()->setText(QStringLiteral("0"));
     d->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->isVisibleTo(d); }, 5000));
-    EXPECT_EQ(d->formError()->text(), QStringLiteral("DVR-1001"));
+    EXPECT_EQ(d->formError()->text(), failureText(AppFailure(ValidationFailure{})));
     EXPECT_FALSE(open.isNull());
     EXPECT_TRUE(d->confirmButton()->isEnabled());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses")), 0);

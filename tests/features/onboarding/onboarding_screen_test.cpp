@@ -1,5 +1,6 @@
 #include "features/onboarding/presentation/onboarding_screen.h"
 
+#include "core/domain/failure_text.h"
 #include "core/security/secure_store.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/settings_branding/application/app_prefs.h"
@@ -155,7 +156,7 @@ TEST_F(OnboardingScreenTest, AFailedCreationShowsItsCodeClearsBusyAndKeepsThePas
     typePassphrase(QStringLiteral("12345678"), QStringLiteral("12345678"), true);
     clickNext();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->flow().busy(); }, 10000));
-    EXPECT_EQ(errorShown(), QStringLiteral("DVR-1003"));
+    EXPECT_EQ(errorShown(), failureText(AppFailure(ConflictFailure{QStringLiteral("orgExists"), std::nullopt})));
     EXPECT_TRUE(child<QPushButton>("next")->isEnabled());
     EXPECT_EQ(step(), OnboardingFlow::Protection);
     EXPECT_EQ(secure->read(OnboardingFlow::kPassphraseKey).value, QByteArray("12345678"));  // finishing again overwrites it
@@ -168,7 +169,7 @@ TEST_F(OnboardingScreenTest, AKeyringThatRefusesThePassphraseCreatesNoOrganisati
     secure->failWith(SecureStore::Status::Unavailable);
     clickNext();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->flow().busy(); }, 10000));
-    EXPECT_EQ(errorShown(), AppFailure(UnexpectedFailure{}).code());
+    EXPECT_EQ(errorShown(), failureText(AppFailure(UnexpectedFailure{})));
     EXPECT_TRUE(child<QPushButton>("next")->isEnabled());
     EXPECT_EQ(orgCount(), 0);
 }

@@ -1,6 +1,7 @@
 // The owners section on the feature seam: the list, the owner dialog, the
 // owner page with its figures and its statement.
 #include "core/db/app_database.h"
+#include "core/domain/failure_text.h"
 #include "core/formatting/money_text.h"
 #include "features/comms/application/message_composer.h"
 #include "features/owners/application/owners_list_controller.h"
@@ -230,7 +231,7 @@ TEST_F(OwnersScreensTest, AFailedSaveStaysOpenWithItsCodeAndAFailedDefaultIsTold
     QPointer<OwnerEditDialog> open = d;
     save(d);
     ASSERT_FALSE(open.isNull());
-    EXPECT_EQ(d->formError()->text(), QStringLiteral("DVR-1002"));
+    EXPECT_EQ(d->formError()->text(), failureText(AppFailure(NotFoundFailure{})));
     EXPECT_TRUE(d->confirmButton()->isEnabled());
     d->reject();
 
@@ -243,7 +244,7 @@ TEST_F(OwnersScreensTest, AFailedSaveStaysOpenWithItsCodeAndAFailedDefaultIsTold
     edit->defaultSwitch()->setChecked(true);
     save(edit);
     EXPECT_TRUE(editOpen.isNull());
-    EXPECT_TRUE(snackReads(QStringLiteral("DVR-1002")));
+    EXPECT_TRUE(snackReads(failureText(AppFailure(NotFoundFailure{}))));
     EXPECT_EQ(text(QStringLiteral("SELECT name FROM owners WHERE id = ?1"), {id}), QStringLiteral("Left"));
     EXPECT_EQ(text(QStringLiteral("SELECT id FROM owners WHERE is_default = 1")), defaultOwnerId(db()));
 }
@@ -359,12 +360,12 @@ TEST_F(OwnersScreensTest, AFailedReadShowsItsTextAndAStaleAnswerIsDropped) {
     pending[1]->addResult(Result<OwnerStatementTab::Lines>(UnexpectedFailure{}));
     pending[1]->finish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.isLoading(); }, 5000));
-    EXPECT_EQ(tab.list()->message()->text(), QStringLiteral("The statement could not be read: DVR-9001"));
+    EXPECT_EQ(tab.list()->message()->text(), QStringLiteral("The statement could not be read: ") + failureText(AppFailure(UnexpectedFailure{})));
     EXPECT_FALSE(tab.pdfButton()->isEnabled());
     pending[0]->addResult(Result<OwnerStatementTab::Lines>(OwnerStatementTab::Lines{}));
     pending[0]->finish();
     QTest::qWait(50);
-    EXPECT_EQ(tab.list()->message()->text(), QStringLiteral("The statement could not be read: DVR-9001"));
+    EXPECT_EQ(tab.list()->message()->text(), QStringLiteral("The statement could not be read: ") + failureText(AppFailure(UnexpectedFailure{})));
 }
 
 TEST_F(OwnersScreensTest, AnUnwritablePdfIsToldInASnackBar) {

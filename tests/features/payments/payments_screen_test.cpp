@@ -1,6 +1,7 @@
 // The payments section on the feature seam: the tables and cards, the record
 // dialog with its after-save steps, and the receipt actions.
 #include "core/db/app_database.h"
+#include "core/domain/failure_text.h"
 #include "core/db/db_session.h"
 #include "core/formatting/money_text.h"
 #include "core/os/app_folders.h"
@@ -19,6 +20,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
 #include "support/fixtures/feature_fixture.h"
+#include "support/fixtures/failure_texts.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "support/fixtures/recording_message_composer.h"
 #include "support/live_query_waits.h"
@@ -96,6 +98,18 @@ protected:
         for (QPushButton* b : bar->actionButtons())
             if (b->text() == text) return b;
         return nullptr;
+    }
+    // `count` payments of 1.00 on the scenario's contract, one a day from
+    // `first`, with the ids and receipt numbers <prefix>0, <prefix>1, ...
+    void writeDailyPayments(const PaymentScenario& s, const QString& prefix, int count, QDate first) {
+        QStringList rows;
+        for (int i = 0; i < count; ++i)
+            rows << QStringLiteral("INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, paid_on, amount_minor) "
+                                   "VALUES ('%1%2', 1, 1, 'R-%2', '%3', '%4', '%5', 100)")
+                        .arg(prefix)
+                        .arg(i)
+                        .arg(s.contractId, s.premises.tenantIds[0], first.addDays(i).toString(Qt::ISODate));
+        runSql(f.database(), rows);
     }
     // Saves and waits for the dialog to go.
     void save(RecordPaymentDialog* d) {
@@ -193,7 +207,7 @@ TEST_F(PaymentsScreenTest, RecordDialogOpensWithTheOutstandingAmountCashAndToday
     // "0" passes the form, the repository refuses it: the dialog closes with the code.
     d->amountField()->setText(QStringLiteral("0"));
     save(d);
-    EXPECT_EQ(snackText(), QStringLiteral("DVR-1001"));
+    EXPECT_EQ(snackText(), failureText(AppFailure(ValidationFailure{})));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments")), 1);
 
     // "1,000" is 1000.00; a double press stores one payment.
@@ -322,13 +336,13 @@ TEST_F(PaymentsScreenTest, OpenReceiptWritesAndOpensItAndRowFailuresAreReported)
 
     // A receipt that cannot be read says so instead of stopping silently.
     screen->actions().openReceipt(QStringLiteral("gone"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("DVR-1002"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == failureText(AppFailure(NotFoundFailure{})); }, 5000));
     f.snackBarHost().show(QStringLiteral("-"));
     ReceiptRowData gone;
     gone.id = QStringLiteral("gone");
     gone.contractId = s.contractId;
     screen->actions().sendReceiptRow(gone);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("DVR-1002"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == failureText(AppFailure(NotFoundFailure{})); }, 5000));
 }
 
 TEST_F(PaymentsScreenTest, HighlightMarksScrollsOnceAndClears) {
@@ -405,18 +419,51 @@ TEST_F(PaymentsScreenTest, ListsComeAWindowAtATimeAndASearchFindsRowsBeyondTheFi
 
 TEST_F(PaymentsScreenTest, AHighlightedPaymentBeyondTheFirstWindowIsFetchedAndMarked) {
     const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("hw"), QStringLiteral("CN-HW"), {{"2025-06-01", 100}});
-    QStringList rows;
-    for (int i = 0; i < 150; ++i)
-        rows << QStringLiteral("INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, paid_on, amount_minor) "
-                               "VALUES ('pw%1', 1, 1, 'R-%1', '%2', '%3', '%4', 100)")
-                    .arg(i)
-                    .arg(s.contractId, s.premises.tenantIds[0], QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate));
-    runSql(f.database(), rows);
+    writeDailyPayments(s, QStringLiteral("pw"), 150, QDate(2025, 1, 1));
     // The oldest payment is the last row of the newest-first list.
     PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts&highlight=pw0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->highlighted() == QStringLiteral("pw0"); }, 10000));
     EXPECT_EQ(screen->receiptsTable()->model()->rowOfId(QStringLiteral("pw0")), 149);
     EXPECT_EQ(screen->countLine()->text(), CurrentLanguage::catalogue().receiptsCount(150));
+}
+
+// Far past the newest 2,000 receipts the payment is still found: its place in
+// the list is asked for and the window that holds it fetched at once.
+TEST_F(PaymentsScreenTest, AHighlightedPaymentFarDownTheListIsFoundAndMarked) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("hf"), QStringLiteral("CN-HF"), {{"2025-06-01", 100}});
+    writeDailyPayments(s, QStringLiteral("pf"), 2150, QDate(2019, 1, 1));
+    // The oldest payment is the last of the newest-first list; the second oldest one row above it.
+    for (const auto& [id, index] : {std::pair{QStringLiteral("pf0"), 2149}, std::pair{QStringLiteral("pf1"), 2148}}) {
+        PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts&highlight=") + id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->highlighted() == id; }, 20000)) << id.toStdString();
+        EXPECT_EQ(screen->receiptsTable()->model()->rowOfId(id), index);
+        QScrollBar* bar = screen->receiptsTable()->table()->view()->verticalScrollBar();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 5000)) << "scrolled to it";
+        delete screen;
+    }
+}
+
+// An error of the list after its first rows stands for the body (the rows
+// shown would be out of date), says what happened with its code in the
+// interface's language, and the list comes back when the query recovers.
+TEST_F(PaymentsScreenTest, AListErrorAfterTheFirstRowsReplacesTheBodyInBothLanguages) {
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("le"), QStringLiteral("CN-LE"), {{"2025-06-01", 100000}});
+    pay(s.contractId, 100000);
+    // A write to the tenants runs the receipts' queries again.
+    const QString touch = QStringLiteral("UPDATE tenants SET full_name_ar = full_name_ar");
+    for (const test::LanguageText& c : test::unexpectedFailureTexts()) {
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+        runSql(f.database(), {QStringLiteral("ALTER TABLE payments RENAME TO payments_away"), touch});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Error; }, 5000)) << c.language;
+        EXPECT_EQ(screen->errorLine()->text(), c.text);
+        EXPECT_TRUE(screen->errorLine()->isVisible());
+        runSql(f.database(), {QStringLiteral("ALTER TABLE payments_away RENAME TO payments"), touch});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+        delete screen;
+    }
+    CurrentLanguage::set(QStringLiteral("ar"));
 }
 
 TEST_F(PaymentsScreenTest, VoidNeedsAReasonAndReportsTheOutcome) {

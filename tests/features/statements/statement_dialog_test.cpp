@@ -1,5 +1,6 @@
 #include "features/statements/presentation/statement_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "features/statements/presentation/statement_table_model.h"
 #include "support/fixtures/feature_fixture.h"
 #include "ui/components/dv_snack_bar.h"
@@ -53,7 +54,7 @@ TEST(StatementDialogTest, AFailedLoadShowsItsFailureInPlaceOfTheTable) {
     d.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
     EXPECT_TRUE(d.statusLabel()->isVisible());
-    EXPECT_TRUE(d.statusLabel()->text().endsWith(QStringLiteral("DVR-1002"))) << d.statusLabel()->text().toStdString();
+    EXPECT_TRUE(d.statusLabel()->text().endsWith(failureText(AppFailure(NotFoundFailure{})))) << d.statusLabel()->text().toStdString();
     EXPECT_FALSE(anyExportEnabled(d));
     EXPECT_FALSE(d.exportAs(QStringLiteral("csv")).has_value());
 }
@@ -110,7 +111,7 @@ TEST(StatementDialogTest, APdfAsksTheOptionsFirstAndACancelWritesNothing) {
 
     answer = Result<std::optional<DocExportOptions>>(AppFailure(NotFoundFailure{QStringLiteral("settings"), QStringLiteral("brand")}));
     EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText(f).endsWith(QStringLiteral("DVR-1002")); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText(f).contains(QStringLiteral("DVR-1002")); }, 3000));
 
     answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>(DocExportOptions{false, false}));
     const std::optional<QString> pdf = d.exportAs(QStringLiteral("pdf"));

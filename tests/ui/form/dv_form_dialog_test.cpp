@@ -1,5 +1,6 @@
 #include "ui/form/dv_form_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
 
 #include <QLabel>
@@ -71,14 +72,18 @@ TEST(DvFormDialog, FailuresLandUnderTheirFieldOrUnderTheFormAndKeepWhatWasTyped)
     };
     const std::vector<Case> cases = {
         {"field key of the form", ValidationFailure::of(QStringLiteral("amount"), QStringLiteral("mustBePositive")), "amount", {}},
-        {"field key of no field", ValidationFailure::of(QStringLiteral("owner"), QStringLiteral("ownerIsDefault")), "", QStringLiteral("DVR-1001")},
-        {"conflict with a screen text", ConflictFailure{QStringLiteral("tenantHasHistory"), std::nullopt}, "", bi(QStringLiteral("للمستأجر سجل"), QStringLiteral("The tenant has history"))},
+        {"field key of no field", ValidationFailure::of(QStringLiteral("owner"), QStringLiteral("ownerIsDefault")), "",
+         failureText(AppFailure(ValidationFailure{}))},
+        {"conflict with a screen text", ConflictFailure{QStringLiteral("tenantHasHistory"), std::nullopt}, "",
+         withFailureCode(bi(QStringLiteral("للمستأجر سجل"), QStringLiteral("The tenant has history")), QStringLiteral("DVR-1003"))},
         {"conflict detail in the text's place", ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), QStringLiteral("C-2025-0001")}, "",
-         bi(QStringLiteral("الوحدة مرتبطة بعقد ساري: C-2025-0001"), QStringLiteral("Unit already under active contract: C-2025-0001"))},
+         withFailureCode(bi(QStringLiteral("الوحدة مرتبطة بعقد ساري: C-2025-0001"), QStringLiteral("Unit already under active contract: C-2025-0001")),
+                         QStringLiteral("DVR-1003"))},
         {"conflict detail after a text without a place", ConflictFailure{QStringLiteral("tenantHasHistory"), QStringLiteral("C-1")}, "",
-         bi(QStringLiteral("للمستأجر سجل (C-1)"), QStringLiteral("The tenant has history (C-1)"))},
-        {"conflict without one", ConflictFailure{QStringLiteral("orgExists"), std::nullopt}, "", QStringLiteral("DVR-1003")},
-        {"unexpected", UnexpectedFailure{}, "", QStringLiteral("DVR-9001")},
+         withFailureCode(bi(QStringLiteral("للمستأجر سجل (C-1)"), QStringLiteral("The tenant has history (C-1)")), QStringLiteral("DVR-1003"))},
+        {"conflict without one", ConflictFailure{QStringLiteral("orgExists"), std::nullopt}, "",
+         failureText(AppFailure(ConflictFailure{QStringLiteral("orgExists"), std::nullopt}))},
+        {"unexpected", UnexpectedFailure{}, "", failureText(AppFailure(UnexpectedFailure{}))},
     };
     for (const Case& c : cases) {
         NameDialog d;

@@ -1,6 +1,7 @@
 #include "ui/table/live_table_model.h"
 
 #include "core/db/live_query.h"
+#include "core/domain/failure_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/table/dv_live_table.h"
 #include "core/db/tables/tenants_table.h"
@@ -193,7 +194,7 @@ TEST(LiveTableModel, FilterAndHeaderSortAreTheScreensAndTheEmptyAndNoMatchStates
     EXPECT_EQ(list.names(), (QStringList{"سلمى", "سارة", "خالد"}));
 }
 
-TEST(LiveTableModel, AFailedQueryShowsItsCode) {
+TEST(LiveTableModel, AFailedQueryShowsItsMessageAndCode) {
     FixtureBuilder fx;
     auto query = fx.db().watch<std::vector<Tenant>>({QStringLiteral("tenants")}, [](DbSession&) -> Result<std::vector<Tenant>> {
         return ConflictFailure{QStringLiteral("tenantHasHistory"), std::nullopt};
@@ -201,7 +202,7 @@ TEST(LiveTableModel, AFailedQueryShowsItsCode) {
     LiveTableModel<Tenant> model(*query, tenantColumns());
     DvLiveTable table(&model, new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return table.showing() == DvLiveTable::Showing::Error; }, 5000));
-    EXPECT_EQ(table.errorCodeLabel()->text(), QStringLiteral("DVR-1003"));
+    EXPECT_EQ(table.errorCodeLabel()->text(), failureText(AppFailure(ConflictFailure{QStringLiteral("tenantHasHistory"), std::nullopt})));
 }
 
 TEST(LiveTableModel, ARecordTwiceInTheResultStillRefreshes) {

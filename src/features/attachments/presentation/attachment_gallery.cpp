@@ -1,5 +1,6 @@
 #include "features/attachments/presentation/attachment_gallery.h"
 
+#include "core/domain/failure_text.h"
 #include "features/attachments/data/attachments_repository.h"
 #include "features/attachments/domain/attachment_rules.h"
 #include "features/attachments/presentation/attachment_edit_dialog.h"
@@ -109,7 +110,7 @@ void AttachmentGallery::render() {
         if (!list_->value()) return;
         break;
     case LiveQueryBase::State::Error:
-        error_->setText(list_->failure() ? list_->failure()->code() : QString());
+        error_->setText(failureText(list_->failure()));
         body_->setCurrentIndex(Error);
         return;
     case LiveQueryBase::State::Data:

@@ -8,6 +8,7 @@
 #include "features/attachments/presentation/attachment_image.h"
 #include "features/attachments/presentation/confirm_delete_attachment.h"
 #include "l10n/bi_text.h"
+#include "ui/components/system_open.h"
 #include "ui/theme/text_styles.h"
 
 #include <QFrame>
@@ -176,12 +177,7 @@ void AttachmentLightbox::remove() {
 
 void AttachmentLightbox::openExternally() {
     services_.repository().openTemp(current_).then(this, [this](Result<QString> path) {
-        if (path.isErr()) return;
-        try {
-            services_.opener().openWithSystemApp(path.value());
-        } catch (const SystemOpenError& e) {
-            AppLogger::of(QStringLiteral("attachments")).warn(QStringLiteral("no program opened the copy"), e);
-        }
+        if (path.isOk()) openOrShowWhere(services_.snackBars(), services_.opener(), path.value());
     });
 }
 

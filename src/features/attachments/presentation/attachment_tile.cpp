@@ -16,6 +16,7 @@
 #include "features/attachments/presentation/confirm_delete_attachment.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/system_open.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
@@ -213,13 +214,15 @@ void AttachmentTile::openExternal() {
     if (!host_) return;
     const bool open = opensExternally(attachment_.fileExt);
     SystemOpener* opener = &services_.opener();
-    services_.repository().openTemp(attachment_).then(host_.data(), [opener, open](Result<QString> path) {
+    SnackBars* snacks = &services_.snackBars();
+    services_.repository().openTemp(attachment_).then(host_.data(), [opener, snacks, open](Result<QString> path) {
         if (path.isErr()) return;
+        if (open) return openOrShowWhere(*snacks, *opener, path.value());
         try {
-            if (open) opener->openWithSystemApp(path.value());
-            else opener->revealInFolder(path.value());
+            opener->revealInFolder(path.value());
         } catch (const SystemOpenError& e) {
-            logger().warn(QStringLiteral("no program took the copy"), e);
+            logger().warn(QStringLiteral("no program showed the copy's folder"), e);
+            showWhere(*snacks, *opener, path.value());
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "features/comms/presentation/comms_rules_card.h"
 
+#include "core/domain/failure_text.h"
 #include "features/comms/data/comms_repository.h"
 #include "features/comms/domain/message_labels.h"
 #include "l10n/bi_text.h"
@@ -71,7 +72,7 @@ QCheckBox* CommsRulesCard::ruleSwitch(const QString& ruleKey) const {
 void CommsRulesCard::rebuild() {
     error_->setVisible(rules_->state() == LiveQueryBase::State::Error);
     if (rules_->state() == LiveQueryBase::State::Error) {
-        error_->setText(rules_->failure() ? rules_->failure()->code() : QString());
+        error_->setText(failureText(rules_->failure()));
         return;
     }
     if (!rules_->value()) return;

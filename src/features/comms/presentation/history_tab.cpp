@@ -143,14 +143,17 @@ void HistoryTab::reload() {
                                                          QStringLiteral("Every sent or saved message will appear here with its status."))));
     model_->setParent(table_);
     listHolder_->addWidget(table_);
+    // A click (a tap) opens the message; Enter too. A double click is a click first.
+    connect(table_, &DvLiveTable::rowClicked, this, &HistoryTab::showDetail);
     connect(table_, &DvLiveTable::activated, this, &HistoryTab::showDetail);
 }
 
 void HistoryTab::showDetail(const QString& id) {
     const int r = model_->rowOfId(id);
-    if (r < 0) return;
+    if (r < 0 || detail_) return;  // one message open at a time
     const MessageOutboxData m = model_->row(r);
     auto* dialog = new QDialog(this);
+    detail_ = dialog;
     dialog->setObjectName(QStringLiteral("historyDetail"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(RecipientSnapshot::fromJson(m.recipientSnapshot).name);

@@ -4,6 +4,8 @@
 #include "core/db/tables/message_outbox_table.h"
 #include "features/comms/data/comms_repository.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -21,7 +23,7 @@ template <typename Row>
 class LiveTableModel;
 
 // Every outbox message, newest first, filtered by audience, status and text;
-// a row opens the full text. The filters start empty each time the tab is shown.
+// a click on a row (or Enter) opens the full text. The filters start empty each time the tab is shown.
 class HistoryTab final : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,7 @@ private:
     QComboBox* status_;
     QLineEdit* search_;
     QVBoxLayout* listHolder_;
+    QPointer<QDialog> detail_;  // the message open now, if any
 };
 
 }  // namespace dv

@@ -1,5 +1,6 @@
 #include "features/comms/presentation/review_queue_tab.h"
 
+#include "core/domain/failure_text.h"
 #include "features/comms/application/comms_services.h"
 #include "features/comms/application/message_composer.h"
 #include "features/comms/domain/message_labels.h"
@@ -71,7 +72,7 @@ int ReviewQueueTab::groupCount() const { return stack_->currentIndex() == 2 ? gr
 
 void ReviewQueueTab::rebuild() {
     if (queue_->state() == LiveQueryBase::State::Error) {
-        error_->setText(queue_->failure() ? queue_->failure()->code() : QString());
+        error_->setText(failureText(queue_->failure()));
         stack_->setCurrentIndex(1);
         return;
     }
@@ -105,10 +106,8 @@ QWidget* ReviewQueueTab::groupCard(const QString& ruleKey, const std::vector<Mes
     auto* header = new QToolButton;
     header->setObjectName(QStringLiteral("queueGroupHeader"));
     header->setCheckable(true);
-    header->setChecked(true);
     header->setAutoRaise(true);
     header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    header->setArrowType(Qt::DownArrow);
     header->setText(ruleLabel(CurrentLanguage::catalogue(), ruleKey));
     header->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; font-weight: 600; padding: 2px; }"));
     auto* count = new QLabel(CurrentLanguage::catalogue().msgQueueCount(qint64(drafts.size())));
@@ -125,9 +124,18 @@ QWidget* ReviewQueueTab::groupCard(const QString& ruleKey, const std::vector<Mes
     for (const MessageOutboxData& d : drafts) rows->addWidget(row(d));
     col->addLayout(headRow);
     col->addWidget(content);
-    connect(header, &QToolButton::toggled, content, [header, content](bool open) {
+    const auto showOpen = [header, content](bool open) {
         content->setVisible(open);
         header->setArrowType(open ? Qt::DownArrow : (header->isRightToLeft() ? Qt::LeftArrow : Qt::RightArrow));
+    };
+    // A group the user closed stays closed when the queue changes and the cards are made again.
+    const bool open = !closedGroups_.contains(ruleKey);
+    header->setChecked(open);
+    showOpen(open);
+    connect(header, &QToolButton::toggled, content, [this, ruleKey, showOpen](bool on) {
+        if (on) closedGroups_.remove(ruleKey);
+        else closedGroups_.insert(ruleKey);
+        showOpen(on);
     });
     return card;
 }

@@ -4,6 +4,7 @@
 #include "core/db/tables/message_outbox_table.h"
 #include "features/comms/domain/compose_refs.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -21,7 +22,8 @@ class FeatureServices;
 ComposeRefs refsForDraft(const MessageOutboxData& draft);
 
 // The drafts of the automatic rules waiting to be sent or skipped, one
-// collapsible card per rule.
+// collapsible card per rule; each card stays as the user left it, open or
+// closed, however the queue changes.
 class ReviewQueueTab final : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ private:
     QLabel* error_;
     QWidget* list_;
     QVBoxLayout* groups_;
+    QSet<QString> closedGroups_;  // by rule key, kept across rebuilds
 };
 
 }  // namespace dv

@@ -3,6 +3,7 @@
 #include "core/os/system_opener.h"
 #include "features/comms/application/comms_services.h"
 #include "features/comms/data/url_launcher.h"
+#include "ui/components/system_open.h"
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/domain/template_language.h"
 #include "features/comms/domain/template_variables.h"
@@ -386,6 +387,12 @@ void SendMessageDialog::openWhatsApp() {
         });
 }
 
+QString SendMessageDialog::chatNotOpened() {
+    return bi(QStringLiteral("تعذّر فتح المحادثة في واتساب أو في المتصفح. انسخ الرابط وافتحه بنفسك، والمسودة محفوظة."),
+              QStringLiteral("The chat could not be opened in WhatsApp or the browser. Copy the link and open it yourself; "
+                             "the draft is kept."));
+}
+
 void SendMessageDialog::launch(const QString& digits, const QString& text) {
     const QString desktop = waDesktopUri(digits, text);
     const QString web = waMeUri(digits, text);
@@ -400,11 +407,8 @@ void SendMessageDialog::launch(const QString& digits, const QString& text) {
                 opened = false;
             }
             opening_ = false;
-            if (opened) {
-                showQuestion(true);
-            } else {
-                services_.snackBars().show(couldNotResolve());
-            }
+            if (opened) showQuestion(true);
+            else showLinkNotOpened(services_.snackBars(), chatNotOpened(), web);
             refresh();
         });
 }

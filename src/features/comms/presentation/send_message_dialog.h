@@ -66,6 +66,10 @@ public:
     void chooseTemplate(const QString& key);
     void chooseLanguage(const QString& locale);
 
+    // Neither WhatsApp nor the browser took the chat's link: said with
+    // "Copy link" (the web link), the stored draft kept for the next try.
+    static QString chatNotOpened();
+
 private:
     void start();
     void render();

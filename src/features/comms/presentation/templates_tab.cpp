@@ -1,5 +1,6 @@
 #include "features/comms/presentation/templates_tab.h"
 
+#include "core/domain/failure_text.h"
 #include "features/comms/application/comms_services.h"
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/presentation/comms_widgets.h"
@@ -71,7 +72,7 @@ void TemplatesTab::openEditor(const QString& id) {
 
 void TemplatesTab::rebuild() {
     if (templates_->state() == LiveQueryBase::State::Error) {
-        error_->setText(templates_->failure() ? templates_->failure()->code() : QString());
+        error_->setText(failureText(templates_->failure()));
         stack_->setCurrentIndex(1);
         return;
     }

@@ -1,5 +1,6 @@
 #include "features/contracts/presentation/contract_action_dialogs.h"
 
+#include "core/domain/failure_text.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "features/contracts/application/contract_page_actions.h"
@@ -45,7 +46,7 @@ template <typename T>
 void reportAndClose(DvFormDialog& d, SnackBars& snacks, std::function<QFuture<Result<T>>()> call, QString success) {
     d.onSubmit<Unit>([&d, &snacks, call = std::move(call), success = std::move(success)] {
         return call().then(&d, [&snacks, success](const Result<T>& r) -> Result<Unit> {
-            snacks.show(r.isOk() ? success : r.failure().code());
+            snacks.show(r.isOk() ? success : failureText(r.failure()));
             return Unit{};
         });
     });

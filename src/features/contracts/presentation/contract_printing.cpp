@@ -1,5 +1,6 @@
 #include "features/contracts/presentation/contract_printing.h"
 
+#include "core/domain/failure_text.h"
 #include "core/export/export_files.h"
 #include "core/os/system_opener.h"
 #include "features/contracts/application/contract_page_actions.h"
@@ -12,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
 #include "ui/components/snack_bars.h"
+#include "ui/components/system_open.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,7 +40,7 @@ void askOptions(QWidget* view, FeatureServices& services, OptionsAnswer then) {
     askDocExportOptions(view, services.get<DocBrandState>(),
                         [view = QPointer<QWidget>(view), snacks, then = std::move(then)](Result<std::optional<DocExportOptions>> r) {
                             if (!view) return;
-                            if (r.isErr()) return snacks->show(printingFailedText(r.failure().code()));
+                            if (r.isErr()) return snacks->show(printingFailedText(failureText(r.failure())));
                             if (r.value()) then(*r.value());
                         });
 }
@@ -47,13 +49,16 @@ DocBrand brandOf(FeatureServices& services) {
     return services.registry().has<DocumentBranding>() ? services.get<DocumentBranding>().brand() : DocBrand{};
 }
 
-// Writes with `write` and opens the file; a throw is told, not passed on.
+// Writes with `write` and opens the file; a failed write is told, not passed
+// on, and a file no program opens is shown where it is.
 void writeAndOpen(FeatureServices& services, const std::function<QString()>& write) {
+    QString path;
     try {
-        services.opener().openWithSystemApp(write());
+        path = write();
     } catch (const std::exception& e) {
-        services.snackBars().show(printingFailedText(QString::fromUtf8(e.what())));
+        return services.snackBars().show(printingFailedText(QString::fromUtf8(e.what())));
     }
+    openOrShowWhere(services.snackBars(), services.opener(), path);
 }
 
 }  // namespace
@@ -66,7 +71,7 @@ void printContractReceipt(QWidget* view, FeatureServices& services, ContractPage
     askOptions(view, services, [view = QPointer<QWidget>(view), &services, &actions, paymentId](const DocExportOptions& options) {
         if (!view) return;
         actions.receiptDataFor(paymentId).then(view, [&services, options](const Result<ReceiptData>& r) {
-            if (r.isErr()) return services.snackBars().show(printingFailedText(r.failure().code()));
+            if (r.isErr()) return services.snackBars().show(printingFailedText(failureText(r.failure())));
             writeAndOpen(services, [&] {
                 return generateReceiptPdf(ExportTarget{services.folders(), services.clock()}, r.value(), brandOf(services),
                                           CurrentLanguage::catalogue(), options);
@@ -81,9 +86,9 @@ void printContractStatement(QWidget* view, FeatureServices& services, ContractPa
         if (!view) return;
         actions.statementOf(contractId).then(view, [view, &services, &actions, contractId, contractNo,
                                                     options](const Result<std::vector<StatementEntry>>& entries) {
-            if (entries.isErr()) return services.snackBars().show(printingFailedText(entries.failure().code()));
+            if (entries.isErr()) return services.snackBars().show(printingFailedText(failureText(entries.failure())));
             actions.primaryTenantName(contractId).then(view, [&services, contractNo, options, lines = entries.value()](const Result<QString>& name) {
-                if (name.isErr()) return services.snackBars().show(printingFailedText(name.failure().code()));
+                if (name.isErr()) return services.snackBars().show(printingFailedText(failureText(name.failure())));
                 writeAndOpen(services, [&] {
                     return generateStatementPdf(ExportTarget{services.folders(), services.clock()}, brandOf(services), contractNo, lines,
                                                 CurrentLanguage::catalogue(), options, name.value());

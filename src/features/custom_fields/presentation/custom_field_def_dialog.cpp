@@ -3,11 +3,11 @@
 #include "features/custom_fields/data/custom_fields_repository.h"
 #include "features/custom_fields/domain/custom_field_rules.h"
 #include "features/custom_fields/presentation/custom_field_labels.h"
+#include "ui/components/outside_press.h"
 #include "ui/components/progress_ring.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/text_styles.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -108,7 +108,7 @@ CustomFieldDefDialog::CustomFieldDefDialog(const CustomFieldsRepository& repo, s
         });
     }
     label_->setFocus();
-    qApp->installEventFilter(this);
+    closeOnOutsidePress(this);
 }
 
 bool CustomFieldDefDialog::isSelect() const { return type_->currentData().toString() == QLatin1String("select"); }
@@ -134,18 +134,6 @@ void CustomFieldDefDialog::setSaving(bool on) {
     confirmButton()->setText(on ? QString() : bi(QStringLiteral("حفظ"), QStringLiteral("Save")));
     ring_->move((confirmButton()->width() - ring_->width()) / 2, (confirmButton()->height() - ring_->height()) / 2);
     ring_->setVisible(on);
-}
-
-bool CustomFieldDefDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isVisible()) {
-        auto* target = static_cast<QWidget*>(watched);
-        // Drop-down lists are windows of their own but belong to the dialog.
-        if (target != this && !isAncestorOf(target)) {
-            reject();
-            return true;
-        }
-    }
-    return DvFormDialog::eventFilter(watched, event);
 }
 
 }  // namespace dv

@@ -19,7 +19,8 @@ class ProgressRing;
 // Creates a definition, or edits the label, options and searchable flag of one
 // (scope and type are fixed once made). Fields are checked on Save; a failed
 // save leaves the dialog as it was, and a good one closes it. Shown without
-// modality so that a press outside reaches it and closes it.
+// modality so that a press outside reaches it and closes it (closeOnOutsidePress);
+// its drop-down lists are inside.
 class CustomFieldDefDialog final : public DvFormDialog {
     Q_OBJECT
 public:
@@ -36,10 +37,6 @@ public:
     QLabel* optionsError() const { return fieldError(QStringLiteral("options")); }
     QPushButton* saveButton() const { return confirmButton(); }
     bool saving() const { return isRunning(); }
-
-protected:
-    // A press outside the dialog closes it, as a barrier would, and goes no further.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isSelect() const;

@@ -1,5 +1,6 @@
 #include "features/custom_fields/presentation/custom_fields_settings_card.h"
 
+#include "core/domain/failure_text.h"
 #include "features/custom_fields/domain/custom_field_rules.h"
 #include "features/custom_fields/presentation/custom_field_def_dialog.h"
 #include "features/custom_fields/presentation/custom_field_labels.h"
@@ -96,7 +97,7 @@ void CustomFieldsSettingsCard::rebuild() {
     const auto state = defs_->state();
     loading_->setVisible(state == LiveQueryBase::State::Loading);
     error_->setVisible(state == LiveQueryBase::State::Error);
-    if (state == LiveQueryBase::State::Error && defs_->failure()) error_->setText(defs_->failure()->code());
+    if (state == LiveQueryBase::State::Error && defs_->failure()) error_->setText(failureText(defs_->failure()));
     if (state != LiveQueryBase::State::Data || !defs_->value()) return;
     // Counts still loading or failed: every definition counts 0.
     const CustomFieldCounts counts = counts_->state() == LiveQueryBase::State::Data && counts_->value()

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/dashboard_screen.h"
 
+#include "core/domain/failure_text.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "core/time/clock.h"
@@ -94,7 +95,7 @@ void DashboardScreen::showFigures() {
     const auto& value = figures_->value();
     if (!value) return;
     if (value->isErr()) {
-        error_->setText(value->failure().code());
+        error_->setText(failureText(value->failure()));
         stack_->setCurrentWidget(error_);
         return;
     }

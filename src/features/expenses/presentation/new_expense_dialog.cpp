@@ -67,7 +67,7 @@ NewExpenseDialog::NewExpenseDialog(FeatureServices& services, QWidget* parent)
       vatButton_(new QPushButton(QStringLiteral("15%"))),
       date_(new DvDualDateField(bi(QStringLiteral("تاريخ المصروف"), QStringLiteral("Expense date")), services.clock().today())) {
     setMinimumWidth(560);
-    setFailureDisplay(FailureDisplay::CodeOnly);
+    setFailureDisplay(FailureDisplay::UnderForm);
     scope_->addItem(bi(QStringLiteral("عام"), QStringLiteral("General")), kGeneral);
     scope_->addItem(bi(QStringLiteral("عقار"), QStringLiteral("Property")), kProperty);
     scope_->addItem(bi(QStringLiteral("وحدة"), QStringLiteral("Unit")), kNode);

@@ -1,5 +1,6 @@
 #include "features/maintenance/presentation/ticket_detail_screen.h"
 
+#include "core/domain/failure_text.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "features/attachments/application/attachment_services.h"
@@ -165,7 +166,7 @@ void TicketDetailScreen::showTicket() {
     for (const TicketRowData& r : rows_->value().value_or(std::vector<TicketRowData>{}))
         if (r.id == id_) ticket_ = r;
     if (rows_->state() == LiveQueryBase::State::Error) {
-        failed_->setText(rows_->failure() ? rows_->failure()->code() : QString());
+        failed_->setText(failureText(rows_->failure()));
         body_->setCurrentIndex(2);
     } else if (!rows_->value()) {
         body_->setCurrentIndex(1);

@@ -1,5 +1,6 @@
 #include "features/maintenance/presentation/ticket_tabs.h"
 
+#include "core/domain/failure_text.h"
 #include "core/domain/money.h"
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/dual_date.h"
@@ -124,7 +125,7 @@ void TicketTimeline::refresh() {
     const bool failed = events_.state() == LiveQueryBase::State::Error;
     progress_->setVisible(events_.state() == LiveQueryBase::State::Loading && !events_.value());
     error_->setVisible(failed);
-    if (failed) error_->setText(events_.failure() ? events_.failure()->code() : QString());
+    if (failed) error_->setText(failureText(events_.failure()));
     if (!events_.value()) return;
     qDeleteAll(shown_);
     shown_.clear();

@@ -1,5 +1,6 @@
 #include "features/notifications/presentation/notification_center.h"
 
+#include "core/domain/failure_text.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/domain/notification_target.h"
 #include "features/notifications/presentation/notification_tile.h"
@@ -140,7 +141,7 @@ void NotificationCenter::render() {
     if (state == LiveQueryBase::State::Loading && !active_->value()) {
         states_->setCurrentWidget(loading_);
     } else if (state == LiveQueryBase::State::Error) {
-        error_->setText(active_->failure() ? active_->failure()->code() : QString());
+        error_->setText(failureText(active_->failure()));
         states_->setCurrentWidget(error_);
     } else if (!active_->value() || active_->value()->empty()) {
         states_->setCurrentWidget(empty_);

@@ -1,5 +1,6 @@
 #include "features/onboarding/application/onboarding_flow.h"
 
+#include "core/domain/failure_text.h"
 #include "core/logging/app_logger.h"
 #include "core/security/secure_store.h"
 #include "features/onboarding/application/onboarding_rules.h"
@@ -83,7 +84,7 @@ void OnboardingFlow::finish() {
             if (stored != SecureStore::Status::Ok) {
                 AppLogger::of(QStringLiteral("onboarding"))
                     .error(QStringLiteral("the backup passphrase could not be stored"), QString());
-                fail(AppFailure(UnexpectedFailure{}).code());
+                fail(failureText(AppFailure(UnexpectedFailure{})));
                 return;
             }
             const std::optional<QString> english =
@@ -92,7 +93,7 @@ void OnboardingFlow::finish() {
                 .createOrg(calendar, currentLanguage_(), nameAr, english, vatRateBasisPoints(vatText))
                 .then(this, [this](const Result<QString>& created) {
                     if (created.isErr()) {
-                        fail(created.failure().code());
+                        fail(failureText(created.failure()));
                         return;
                     }
                     emit finished();

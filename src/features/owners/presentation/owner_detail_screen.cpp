@@ -1,5 +1,6 @@
 #include "features/owners/presentation/owner_detail_screen.h"
 
+#include "core/domain/failure_text.h"
 #include "features/comms/application/message_composer.h"
 #include "features/owners/data/owner_insights_repository.h"
 #include "features/owners/data/owners_repository.h"
@@ -175,7 +176,7 @@ void OwnerDetailScreen::showOwner() {
     const bool loading = rows_->state() == LiveQueryBase::State::Loading && !rows_->value();
     page_->setVisible(row_.has_value());
     status_->setVisible(!row_ && (loading || rows_->state() == LiveQueryBase::State::Error));
-    status_->setText(rows_->state() == LiveQueryBase::State::Error && rows_->failure() ? rows_->failure()->code() : QStringLiteral("…"));
+    status_->setText(rows_->state() == LiveQueryBase::State::Error && rows_->failure() ? failureText(rows_->failure()) : QStringLiteral("…"));
     if (!row_) return;
     const Owner& o = row_->owner;
     title_->setText(o.name);
@@ -230,14 +231,14 @@ QMessageBox* OwnerDetailScreen::askDelete() {
 void OwnerDetailScreen::remove() {
     services_.get<OwnersRepository>().deleteOwner(id_).then(this, [this](const VoidResult& r) {
         if (r.isOk()) services_.navigator().go(QStringLiteral("/owners"));
-        else services_.snackBars().show(r.failure().code());
+        else services_.snackBars().showFailure(r.failure());
     });
 }
 
 void OwnerDetailScreen::makeDefault() {
     // The page redraws through its live queries; only a failure is told.
     services_.get<OwnersRepository>().setDefault(id_).then(this, [this](const VoidResult& r) {
-        if (r.isErr()) services_.snackBars().show(r.failure().code());
+        if (r.isErr()) services_.snackBars().showFailure(r.failure());
     });
 }
 

@@ -66,7 +66,7 @@ OwnerEditDialog::OwnerEditDialog(OwnersRepository& owners, SnackBars& snackBars,
         return std::nullopt;
     });
     onSubmit<QString>([this] { return save(); }, [this](const QString&) {
-        if (defaultFailure_) snackBars_.show(defaultFailure_->code());
+        if (defaultFailure_) snackBars_.showFailure(*defaultFailure_);
     });
 }
 

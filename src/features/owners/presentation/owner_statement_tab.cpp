@@ -1,5 +1,6 @@
 #include "features/owners/presentation/owner_statement_tab.h"
 
+#include "core/domain/failure_text.h"
 #include "core/domain/money.h"
 #include "core/export/export_files.h"
 #include "core/export/tabular_pdf.h"
@@ -119,7 +120,7 @@ void OwnerStatementTab::load() {
             failed_ = true;
             show();
             list_->setMessage(bi(QStringLiteral("تعذّرت قراءة الكشف: "), QStringLiteral("The statement could not be read: ")) +
-                              r.failure().code());
+                              failureText(r.failure()));
             return;
         }
         lines_ = r.value();
@@ -176,7 +177,7 @@ std::optional<QString> OwnerStatementTab::exportPdf() {
     auto written = std::make_shared<std::optional<QString>>();
     services_.branding.askOptions(this, [self = QPointer<OwnerStatementTab>(this), written](Result<std::optional<DocExportOptions>> r) {
         if (!self) return;  // the tab went meanwhile: nothing is written
-        if (r.isErr()) self->services_.snackBars.show(r.failure().code());
+        if (r.isErr()) self->services_.snackBars.showFailure(r.failure());
         else if (r.value()) *written = self->write(*r.value());
     });
     return *written;

@@ -307,6 +307,17 @@ BoundSql receiptsQuery(const PaymentsListState& state, int limit) {
                          .arg(f.with, receiptsFrom(state), f.where, receiptsOrder(state), limitClause(limit)));
 }
 
+// The payment's place in the list: its row number in the list's own order
+// among the payments the filters keep.
+BoundSql receiptPositionQuery(const PaymentsListState& state, const QString& paymentId) {
+    Binder bind;
+    const ReceiptsFilter f = receiptsFilter(state, bind);
+    const QString id = bind(paymentId);
+    return bind.done(QStringLiteral("%1SELECT n FROM (SELECT p.id AS pid, row_number() OVER (ORDER BY %2) - 1 AS n %3 WHERE %4) "
+                                    "WHERE pid = %5")
+                         .arg(f.with, receiptsOrder(state), receiptsFrom(state), f.where, id));
+}
+
 BoundSql receiptsCountsQuery(const PaymentsListState& state) {
     Binder bind;
     const ReceiptsFilter f = receiptsFilter(state, bind);
@@ -445,6 +456,19 @@ std::unique_ptr<LiveQuery<PaymentListCounts>> PaymentInsightsRepository::watchWo
 std::unique_ptr<LiveQuery<std::vector<ReceiptRowData>>> PaymentInsightsRepository::watchReceipts(const PaymentsListState& state,
                                                                                                  int limit) const {
     return watchRows(db_, kReceiptsTables, receiptsSql(state, limit), &receiptAt);
+}
+
+BoundSql PaymentInsightsRepository::receiptPositionSql(const PaymentsListState& state, const QString& paymentId) {
+    return receiptPositionQuery(state, paymentId);
+}
+
+QFuture<Result<std::optional<int>>> PaymentInsightsRepository::receiptPosition(const PaymentsListState& state,
+                                                                               const QString& paymentId) const {
+    return db_.run<std::optional<int>>([q = receiptPositionQuery(state, paymentId)](DbSession& s) -> Result<std::optional<int>> {
+        const SqlRows rows = s.select(q.sql, sqlBinds(q.binds));
+        if (rows.size() == 0) return std::optional<int>();
+        return std::optional<int>(int(intOrZero(rows.at(0, 0))));
+    });
 }
 
 std::unique_ptr<LiveQuery<PaymentListCounts>> PaymentInsightsRepository::watchReceiptsCounts(const PaymentsListState& state) const {

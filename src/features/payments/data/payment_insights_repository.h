@@ -5,6 +5,7 @@
 #include "features/payments/data/payment_read_models.h"
 
 #include <QDate>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,9 @@ public:
     // The first `limit` receipts the state's method and search keep, in its order; and their counts.
     std::unique_ptr<LiveQuery<std::vector<ReceiptRowData>>> watchReceipts(const PaymentsListState& state, int limit) const;
     std::unique_ptr<LiveQuery<PaymentListCounts>> watchReceiptsCounts(const PaymentsListState& state) const;
+    // Where the payment stands in that list (0: the first row), for fetching
+    // the window that holds it; none when the filters leave it out.
+    QFuture<Result<std::optional<int>>> receiptPosition(const PaymentsListState& state, const QString& paymentId) const;
     // The names of the properties holding a unit of a contract the worklist
     // lists, once each, for the property filter (through propertyNamesIn).
     std::unique_ptr<LiveQuery<QStringList>> watchWorklistPropertyNames() const;
@@ -68,6 +72,7 @@ public:
     static std::vector<BoundSql> worklistCountsSql(const PaymentsListState& state, QDate today);
     static BoundSql receiptsSql(const PaymentsListState& state, int limit);
     static std::vector<BoundSql> receiptsCountsSql(const PaymentsListState& state);
+    static BoundSql receiptPositionSql(const PaymentsListState& state, const QString& paymentId);
     static QString propertyNamesSql();
     // The summary binds the month's first day, today and thirty days on.
     static QString summarySql();

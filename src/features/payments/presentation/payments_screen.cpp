@@ -1,5 +1,6 @@
 #include "features/payments/presentation/payments_screen.h"
 
+#include "core/domain/failure_text.h"
 #include "features/payments/application/payments_list_controller.h"
 #include "features/payments/data/payment_insights_repository.h"
 #include "features/payments/presentation/parts/payment_summary_cards.h"
@@ -266,16 +267,19 @@ void PaymentsScreen::refresh() {
     const LiveTableModelBase& model = worklist ? static_cast<const LiveTableModelBase&>(*worklistTable_->model())
                                                : *receiptsTable_->model();
     const LiveQuery<PaymentListCounts>& counts = worklist ? *worklistCounts_ : *receiptsCounts_;
-    // The body stays on the skeleton until the list's rows have come once,
-    // with their count: never an empty state on the way.
+    // An error of the list (or of its count) stands for the whole body,
+    // whenever it comes: rows shown before it would be out of date.
     bool& had = worklist ? hadWorklist_ : hadReceipts_;
-    if (model.state() == LiveQueryBase::State::Error && !had) {
-        error_->setText(model.failure() ? model.failure()->code() : QString());
+    const bool listFailed = model.state() == LiveQueryBase::State::Error;
+    if (listFailed || counts.state() == LiveQueryBase::State::Error) {
+        error_->setText(failureText(listFailed ? model.failure() : counts.failure()));
         body_->setCurrentIndex(1);
         showing_ = Showing::Error;
         receiptsOnShow_ = false;
         return;
     }
+    // The body stays on the skeleton until the list's rows have come once,
+    // with their count: never an empty state on the way.
     had = had || (model.state() == LiveQueryBase::State::Data && counts.value().has_value());
     if (!had) {
         body_->setCurrentIndex(0);

@@ -56,6 +56,7 @@ public:
     enum class Showing { Loading, Error, Worklist, Receipts, Empty };
     Showing showing() const { return showing_; }
     DvEmptyState* shownEmptyState() const;
+    QLabel* errorLine() const { return error_; }
     ReceiptActions& actions() { return actions_; }
 
 private:

@@ -18,6 +18,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
 #include "ui/components/snack_bars.h"
+#include "ui/components/system_open.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -40,6 +41,12 @@ ReceiptVars varsOf(const ReceiptData& receipt, std::optional<Money> remaining) {
 }
 
 }  // namespace
+
+QString ReceiptActions::afterSaveText(const QString& receiptNo, const QString& path) {
+    const QString recorded = bi(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم "), QStringLiteral("Payment recorded — receipt ")) + receiptNo;
+    if (path.isEmpty()) return recorded;
+    return textWithPath(recorded + bi(QStringLiteral("، حُفظ في: "), QStringLiteral(", saved at: ")), path);
+}
 
 Money ReceiptActions::remainingOf(const ReceiptData& receipt) {
     Money sum(0);
@@ -107,11 +114,14 @@ void ReceiptActions::announce(const RecordPaymentTarget& target, const ReceiptDa
     auto finish = [services, page, target, receipt, written](std::optional<QString> ownerId) {
         ReceiptActions self(*services, page);
         SnackMessage message;
-        message.text = bi(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم "), QStringLiteral("Payment recorded — receipt ")) + receipt.receiptNo;
+        message.text = afterSaveText(receipt.receiptNo, written.path);
         message.durationMs = 10000;
         if (!written.path.isEmpty())
             message.moreActions.push_back({bi(QStringLiteral("فتح السند"), QStringLiteral("Open receipt")),
-                                           [services, path = written.path] { services->opener().openWithSystemApp(path); }, true});
+                                           [services, path = written.path] {
+                                               openOrShowWhere(services->snackBars(), services->opener(), path);
+                                           },
+                                           true});
         message.moreActions.push_back({bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp")),
                                        [services, page, target, receipt, path = written.path] {
                                            ReceiptActions a(*services, page);
@@ -184,16 +194,16 @@ void ReceiptActions::openReceipt(const QString& paymentId) {
     QPointer<QWidget> page = page_;
     auto write = [services, page, paymentId](std::optional<DocExportOptions> options) {
         services->get<PaymentsRepository>().receiptDataFor(paymentId).then(runContext(), [services, page, options](const Result<ReceiptData>& r) {
-            if (r.isErr()) return services->snackBars().show(r.failure().code());
+            if (r.isErr()) return services->snackBars().showFailure(r.failure());
             ReceiptActions(*services, page).writeReceipt(r.value(), options, [services](const Written& written) {
                 if (!written.error.isEmpty()) return services->snackBars().show(written.error);
-                services->opener().openWithSystemApp(written.path);
+                openOrShowWhere(services->snackBars(), services->opener(), written.path);
             });
         });
     };
     if (!services_.registry().has<DocBrandState>() || !page_) return write(std::nullopt);
     askDocExportOptions(page_, services_.get<DocBrandState>(), [services, write](Result<std::optional<DocExportOptions>> r) {
-        if (r.isErr()) return services->snackBars().show(r.failure().code());
+        if (r.isErr()) return services->snackBars().showFailure(r.failure());
         if (r.value()) write(*r.value());  // none: the user cancelled
     });
 }
@@ -203,10 +213,10 @@ void ReceiptActions::sendReceiptRow(const ReceiptRowData& row) {
     QPointer<QWidget> page = page_;
     const PaymentsRepository& payments = services_.get<PaymentsRepository>();
     payments.receiptDataFor(row.id).then(runContext(), [services, page, row, &payments](const Result<ReceiptData>& r) {
-        if (r.isErr()) return services->snackBars().show(r.failure().code());
+        if (r.isErr()) return services->snackBars().showFailure(r.failure());
         const ReceiptData receipt = r.value();
         payments.remainingAfter(row.id).then(runContext(), [services, page, row, receipt](const Result<Money>& remaining) {
-            if (remaining.isErr()) return services->snackBars().show(remaining.failure().code());
+            if (remaining.isErr()) return services->snackBars().showFailure(remaining.failure());
             ReceiptActions(*services, page).writeReceipt(receipt, std::nullopt, [services, page, row, receipt,
                                                                                  left = remaining.value()](const Written& written) {
                 ReceiptActions self(*services, page);
@@ -229,12 +239,12 @@ void ReceiptActions::notifyOwnerFromRow(const ReceiptRowData& row) {
     services_.get<CommsServices>().repository.thirdPartyOwnerForContract(row.contractId)
         .then(runContext(), [services, page, row, noOwner](const Result<std::optional<Owner>>& owner) {
             if (!page || !page->isVisible()) return;
-            if (owner.isErr()) return services->snackBars().show(owner.failure().code());
+            if (owner.isErr()) return services->snackBars().showFailure(owner.failure());
             if (!owner.value()) return noOwner();
             const QString ownerId = owner.value()->id;
             services->get<PaymentsRepository>().receiptDataFor(row.id).then(
                 runContext(), [services, page, row, ownerId](const Result<ReceiptData>& r) {
-                    if (r.isErr()) return services->snackBars().show(r.failure().code());
+                    if (r.isErr()) return services->snackBars().showFailure(r.failure());
                     ReceiptActions self(*services, page);
                     if (self.pageShown()) self.notifyOwnerViaWhatsApp(row.contractId, ownerId, r.value(), row.tenantId);
                 });

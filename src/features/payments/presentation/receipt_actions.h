@@ -53,6 +53,9 @@ public:
     void notifyOwnerFromRow(const ReceiptRowData& row);
     VoidReceiptDialog* voidDialog(const QString& paymentId);
 
+    // The after-save bar's text: the receipt's number and, when it was
+    // written, where it was saved.
+    static QString afterSaveText(const QString& receiptNo, const QString& path);
     // The remaining balance of a fresh receipt: the remainders its lines carry.
     static Money remainingOf(const ReceiptData& receipt);
     // "tnt.payment_receipt_partial" from 1 minor unit up, else "tnt.payment_receipt_full".

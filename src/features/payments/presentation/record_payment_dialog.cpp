@@ -57,7 +57,7 @@ RecordPaymentDialog::RecordPaymentDialog(const PaymentsRepository& repository, R
     // "0" passes here and the repository refuses it.
     setCheck(QStringLiteral("amount"), [this] { return amountFieldError(amount_->text(), true); });
     SnackBars* bars = &snackBars;
-    setClosesOnFailure([bars](const AppFailure& failure) { bars->show(failure.code()); });
+    setClosesOnFailure([bars](const AppFailure& failure) { bars->showFailure(failure); });
     const PaymentsRepository* repo = &repository;
     onSubmit<ReceiptData>(
         [this, repo] {

@@ -20,7 +20,7 @@ VoidReceiptDialog::VoidReceiptDialog(const PaymentsRepository& repository, QStri
         return std::nullopt;
     });
     SnackBars* bars = &snackBars;
-    setClosesOnFailure([bars](const AppFailure& failure) { bars->show(failure.code()); });
+    setClosesOnFailure([bars](const AppFailure& failure) { bars->showFailure(failure); });
     const PaymentsRepository* repo = &repository;
     onSubmit<Unit>([this, repo, paymentId] { return repo->voidPayment(paymentId, reason_->text()); },
                    [bars](const Unit&) { bars->show(bi(QStringLiteral("تم إلغاء السند"), QStringLiteral("Receipt voided"))); });

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/add_child_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/presentation/property_labels.h"
 #include "features/seam/feature_services.h"
@@ -37,7 +38,7 @@ AddChildDialog::AddChildDialog(FeatureServices& services, const QString& propert
     setCheck(QStringLiteral("type"), [this, required] { return required(type_->text()); });
     // A failed insert says why under the name and keeps what was typed.
     setFailureHandler([this](const AppFailure& failure) {
-        showFieldError(QStringLiteral("name"), failure.code());
+        showFieldError(QStringLiteral("name"), failureText(failure));
         return true;
     });
     onSubmit<QString>([this, propertyId, parentId] {

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/edit_property_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "core/formatting/number_text.h"
 #include "core/geo/sa_regions.h"
 #include "features/owners/data/owners_repository.h"
@@ -129,7 +130,7 @@ EditPropertyDialog::EditPropertyDialog(FeatureServices& services, const Property
         showFieldError(QStringLiteral("code"), conflict && conflict->messageKey == QStringLiteral("propertyCodeTaken")
                                                    ? bi(QStringLiteral("هذا الرمز مستخدم لعقار آخر"),
                                                         QStringLiteral("This code is already used by another property"))
-                                                   : failure.code());
+                                                   : failureText(failure));
         return true;
     });
     onSubmit<Unit>([this] {

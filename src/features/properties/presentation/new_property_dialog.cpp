@@ -96,7 +96,7 @@ NewPropertyDialog::NewPropertyDialog(FeatureServices& services, QWidget* parent)
     setCheck(QStringLiteral("rent"), [this] { return amountFieldError(rent_->text(), false); });
     // The refusal is said in a snack bar; the dialog keeps what was typed.
     setFailureHandler([this](const AppFailure& failure) {
-        services_.snackBars().show(failure.code());
+        services_.snackBars().showFailure(failure);
         return true;
     });
     onSubmit<QString>(

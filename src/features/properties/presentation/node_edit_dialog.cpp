@@ -1,5 +1,6 @@
 #include "features/properties/presentation/node_edit_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "core/formatting/money_text.h"
 #include "core/formatting/number_text.h"
 #include "features/properties/application/properties_providers.h"
@@ -60,9 +61,9 @@ NodeEditDialog::NodeEditDialog(FeatureServices& services, const PropertyNode& no
         return std::nullopt;
     });
     setCheck(QStringLiteral("rent"), [this] { return amountFieldError(rent_->text(), false); });
-    // Whatever refused the save, its code stands under the first field.
+    // Whatever refused the save, it is said under the first field.
     setFailureHandler([this](const AppFailure& failure) {
-        showFieldError(QStringLiteral("name"), failure.code());
+        showFieldError(QStringLiteral("name"), failureText(failure));
         return true;
     });
     const PropertiesRepository* repo = &services.get<PropertiesProviders>().propertiesRepositoryProvider();

@@ -203,7 +203,7 @@ QWidget* NodeTree::runAction(const QString& nodeId, const QString& action) {
     }
     if (action == QLatin1String("rentable")) {
         repo.setRentable(node.id, !node.isRentable).then(this, [snacks](const VoidResult& r) {
-            if (r.isErr()) snacks->show(r.failure().code());
+            if (r.isErr()) snacks->showFailure(r.failure());
         });
         return nullptr;
     }
@@ -218,7 +218,7 @@ QWidget* NodeTree::runAction(const QString& nodeId, const QString& action) {
             if (field->text().trimmed().isEmpty()) return QStringLiteral("requiredField");
             return std::nullopt;
         });
-        dialog->setClosesOnFailure([snacks](const AppFailure& f) { snacks->show(f.code()); });
+        dialog->setClosesOnFailure([snacks](const AppFailure& f) { snacks->showFailure(f); });
         const PropertiesRepository* r = &repo;
         dialog->onSubmit<Unit>([r, id = node.id, field] { return r->renameNode(id, field->text()); });
         return opened(dialog);
@@ -240,7 +240,7 @@ QWidget* NodeTree::runAction(const QString& nodeId, const QString& action) {
                                         return bars->show(bi(QStringLiteral("الوحدة مرتبطة بعقد ساري: "),
                                                              QStringLiteral("Unit already under active contract: ")) +
                                                           conflict->detail.value_or(QString()));
-                                    bars->show(f.code());
+                                    bars->showFailure(f);
                                 });
                             },
                             true);

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/properties_screen.h"
 
+#include "core/domain/failure_text.h"
 #include "features/properties/application/properties_list_controller.h"
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/application/visible_property_rows.h"
@@ -165,7 +166,7 @@ void PropertiesScreen::showRows() {
         if (!rows_->value()) return body_->setCurrentIndex(int(Body::Loading));
         break;
     case LiveQueryBase::State::Error:
-        error_->setText(rows_->failure() ? rows_->failure()->code() : QString());
+        error_->setText(failureText(rows_->failure()));
         return body_->setCurrentIndex(int(Body::Error));
     case LiveQueryBase::State::Data: break;
     }

@@ -287,7 +287,7 @@ void PropertyDetailScreen::archive() {
         if (const auto* conflict = f.as<ConflictFailure>())
             services_.snackBars().show(bi(QStringLiteral("الوحدة مرتبطة بعقد ساري: "), QStringLiteral("Unit already under active contract: ")) +
                                        conflict->detail.value_or(QString()));
-        else services_.snackBars().show(f.code());
+        else services_.snackBars().showFailure(f);
     });
 }
 
@@ -302,7 +302,7 @@ void PropertyDetailScreen::remove() {
         if (const auto* conflict = f.as<ConflictFailure>(); conflict && conflict->messageKey == QStringLiteral("propertyHasHistory"))
             services_.snackBars().show(bi(QStringLiteral("لا يمكن حذف عقار له سجل تعاقدي — استخدم إلغاء التنشيط بدلًا من ذلك."),
                                           QStringLiteral("A property with contract history cannot be deleted — deactivate it instead.")));
-        else services_.snackBars().show(f.code());
+        else services_.snackBars().showFailure(f);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/snack_bars.h"
+#include "ui/components/system_open.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/map/dv_map.h"
 #include "ui/theme/dv_theme.h"
@@ -135,11 +136,7 @@ QLabel* PropertyOverviewCard::value(int item) const { return values_.value(item)
 
 void PropertyOverviewCard::openInMaps() {
     if (!property_.gpsLat || !property_.gpsLng) return;
-    try {
-        services_.opener().openWithSystemApp(mapsPlaceUrl(services_, GeoPoint{*property_.gpsLat, *property_.gpsLng}));
-    } catch (const SystemOpenError&) {
-        services_.snackBars().show(bi(QStringLiteral("تعذّر فتح الخرائط"), QStringLiteral("Maps could not be opened")));
-    }
+    openOrShowWhere(services_.snackBars(), services_.opener(), mapsPlaceUrl(services_, GeoPoint{*property_.gpsLat, *property_.gpsLng}));
 }
 
 void PropertyOverviewCard::setLocation() {

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/property_tab_bodies.h"
 
+#include "core/domain/failure_text.h"
 #include "core/domain/money.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
@@ -279,7 +280,7 @@ QWidget* makePropertyFinancialsCard(FeatureServices& services, const QString& pr
     auto show = [q = q.get(), figures, error] {
         const auto& f = q->value();
         error->setVisible(q->state() == LiveQueryBase::State::Error);
-        if (q->failure()) error->setText(q->failure()->code());
+        if (q->failure()) error->setText(failureText(q->failure()));
         for (FigureCard* tile : figures) tile->setVisible(f.has_value());
         if (!f) return;
         figures[0]->setFigure(formatMoney(Money(f->collectedMinor)), QStringLiteral("success"));

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/property_units_tab.h"
 
+#include "core/domain/failure_text.h"
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/application/property_insights_providers.h"
 #include "features/properties/application/property_occupancy.h"
@@ -43,7 +44,7 @@ void PropertyUnitsTab::refresh() {
     const bool ready = !failed && nodes_->value().has_value();
     loading_->setVisible(!failed && !ready);
     error_->setVisible(failed);
-    if (failed) error_->setText(nodes_->failure() ? nodes_->failure()->code() : QString());
+    if (failed) error_->setText(failureText(nodes_->failure()));
     tree_->setVisible(ready);
     if (!ready) return;
     // Statuses and tenancies count as empty while they load or after a failure.

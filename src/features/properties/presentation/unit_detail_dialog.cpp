@@ -1,5 +1,6 @@
 #include "features/properties/presentation/unit_detail_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "core/formatting/number_text.h"
@@ -247,7 +248,7 @@ void UnitDetailDialog::showContracts() {
     contractsLoading_->setVisible(state == LiveQueryBase::State::Loading && !contracts_->value());
     contractsMessage_->setVisible(false);
     if (state == LiveQueryBase::State::Error) {
-        contractsMessage_->setText(contracts_->failure() ? contracts_->failure()->code() : QString());
+        contractsMessage_->setText(failureText(contracts_->failure()));
         contractsMessage_->setProperty("dvTone", QStringLiteral("danger"));
         contractsMessage_->setVisible(true);
         return;

@@ -1,5 +1,6 @@
 #include "features/reports/presentation/reports_screen.h"
 
+#include "core/domain/failure_text.h"
 #include "core/export/csv_export.h"
 #include "core/export/tabular_pdf.h"
 #include "core/export/xlsx_export.h"
@@ -260,7 +261,7 @@ void ReportsScreen::run() {
             failure_.reset();
         } else {
             result_.reset();
-            failure_ = r.failure().code();
+            failure_ = failureText(r.failure());
         }
         showState();
     });
@@ -347,7 +348,7 @@ std::optional<QString> ReportsScreen::exportAs(const QString& format) {
     askDocExportOptions(this, services_.get<DocBrandState>(),
                         [self = QPointer<ReportsScreen>(this), labelled, written](Result<std::optional<DocExportOptions>> r) {
                             if (!self) return;
-                            if (r.isErr()) self->services_.snackBars().show(r.failure().code());
+                            if (r.isErr()) self->services_.snackBars().showFailure(r.failure());
                             else if (r.value()) *written = self->write(QStringLiteral("pdf"), labelled, *r.value());
                         });
     return *written;

@@ -1,6 +1,7 @@
 #include "features/settings_branding/presentation/backup_card.h"
 
 #include "core/db/live_query.h"
+#include "core/domain/failure_text.h"
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/dual_date.h"
 #include "core/os/system_opener.h"
@@ -152,7 +153,7 @@ BackupCard::BackupCard(BackupService& backups, OrganizationRepository& settings,
         autoTouched_ = true;
         settings_.setSetting(settings_keys::kAutoBackupEnabled, on ? QStringLiteral("1") : QStringLiteral("0"))
             .then(this, [this](const VoidResult& r) {
-                if (r.isErr()) setStatus(r.failure().code());
+                if (r.isErr()) setStatus(failureText(r.failure()));
             });
     });
 }
@@ -192,7 +193,7 @@ void BackupCard::backUpNow() {
     setBusy(true);
     backups_.storedPassphrase().then(this, [this](const Result<std::optional<QString>>& stored) {
         setBusy(false);
-        if (stored.isErr()) return setStatus(stored.failure().code());
+        if (stored.isErr()) return setStatus(failureText(stored.failure()));
         if (stored.value()) return runBackup(*stored.value());
         askPassphrase(this, [this](const QString& p) { runBackup(p); });
     });
@@ -205,7 +206,7 @@ void BackupCard::runBackup(const QString& passphrase) {
         .then(this,
               [this](const Result<QString>& r) {
                   setBusy(false);
-                  setStatus(r.isOk() ? CurrentLanguage::catalogue().backupCreated(r.value()) : r.failure().code());
+                  setStatus(r.isOk() ? CurrentLanguage::catalogue().backupCreated(r.value()) : failureText(r.failure()));
               })
         .onFailed(this, [this](const std::exception& e) {
             setBusy(false);

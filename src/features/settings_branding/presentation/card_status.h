@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/domain/failures.h"
+#include "core/domain/failure_text.h"
 
 #include <QLabel>
 
@@ -11,7 +11,7 @@ namespace dv {
 // What a card shows for an exception a service threw: its text, else the unexpected code.
 inline QString exceptionText(const std::exception& e) {
     const QString what = QString::fromUtf8(e.what());
-    return what.isEmpty() ? AppFailure(UnexpectedFailure{}).code() : what;
+    return what.isEmpty() ? failureText(AppFailure(UnexpectedFailure{})) : what;
 }
 
 // The one line a card shows its last failure on (danger tone); hidden while empty.
@@ -28,7 +28,7 @@ public:
         setText(text);
         setVisible(!text.isEmpty());
     }
-    void setFailure(const AppFailure& f) { set(f.code()); }
+    void setFailure(const AppFailure& f) { set(failureText(f)); }
     // An exception thrown by a service: its text when it has one.
     void setException(const std::exception& e) { set(exceptionText(e)); }
 };

@@ -2,6 +2,7 @@
 
 #include "features/settings_branding/application/doc_brand_state.h"
 #include "l10n/bi_text.h"
+#include "ui/components/outside_press.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +37,9 @@ ExportOptionsDialog::ExportOptionsDialog(const DocBrand& brand, DocExportOptions
     confirmButton()->setDefault(true);
     confirmButton()->setFocus();
     onSubmit<Unit>([this, &repository] { return repository.saveExportDefaults(choice_); });
+    // A tap outside cancels, as Cancel and Escape do; its switches' clicks are inside.
+    setModal(false);
+    closeOnOutsidePress(this);
 }
 
 void askDocExportOptions(QWidget* view, DocBrandState& state,
@@ -57,7 +61,10 @@ void askDocExportOptions(QWidget* view, DocBrandState& state,
                 if (code == QDialog::Accepted) return done(std::optional<DocExportOptions>(dialog->choice()));
                 done(std::optional<DocExportOptions>());
             });
-            dialog->open();
+            // Shown without modality, so that a tap outside reaches it and cancels.
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
         });
     });
 }

@@ -15,6 +15,7 @@ class DocBrandState;
 
 // "Document options": a switch for each image the brand has, starting from the
 // stored defaults; Open saves the choice (both switches) as the new defaults.
+// Cancel, Escape or a tap outside it writes nothing.
 class ExportOptionsDialog final : public DvFormDialog {
     Q_OBJECT
 public:

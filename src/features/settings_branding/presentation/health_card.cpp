@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/health_card.h"
 
+#include "core/domain/failure_text.h"
 #include "features/settings_branding/presentation/card_status.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_pill.h"
@@ -147,7 +148,7 @@ void HealthCard::run(QFuture<Result<IntegrityReport>> work) {
     setBusy(true);
     work.then(this,
               [this](const Result<IntegrityReport>& r) {
-                  if (r.isErr()) return finish(std::nullopt, r.failure().code());
+                  if (r.isErr()) return finish(std::nullopt, failureText(r.failure()));
                   finish(r.value(), {});
               })
         .onFailed(this, [this](const std::exception& e) { finish(std::nullopt, exceptionText(e)); });
@@ -156,7 +157,7 @@ void HealthCard::run(QFuture<Result<IntegrityReport>> work) {
 void HealthCard::finish(const std::optional<IntegrityReport>& report, const QString& error) {
     if (report) report_ = report;
     setBusy(false);
-    error_->setText(error.isEmpty() && !report ? AppFailure(UnexpectedFailure{}).code() : error);
+    error_->setText(error.isEmpty() && !report ? failureText(AppFailure(UnexpectedFailure{})) : error);
     error_->setVisible(!report);
     render();
 }

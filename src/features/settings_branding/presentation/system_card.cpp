@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/system_card.h"
 
+#include "core/domain/failure_text.h"
 #include "core/os/auto_start_launcher.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/data/settings_keys.h"
@@ -65,13 +66,13 @@ void SystemCard::setCloseToTray(bool on) {
     if (host_.setCloseToTray) host_.setCloseToTray(on);  // the next close follows at once
     settings_.setSetting(settings_keys::kCloseToTray, on ? QStringLiteral("1") : QStringLiteral("0"))
         .then(this, [this](const VoidResult& r) {
-            status_->set(r.isErr() ? r.failure().code() : QString());
+            status_->set(r.isErr() ? failureText(r.failure()) : QString());
         });
 }
 
 void SystemCard::setAutoStart(bool on) {
     const VoidResult r = host_.autoStart->set(on);
-    status_->set(r.isErr() ? r.failure().code() : QString());
+    status_->set(r.isErr() ? failureText(r.failure()) : QString());
 }
 
 }  // namespace dv

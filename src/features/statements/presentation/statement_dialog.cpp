@@ -1,5 +1,6 @@
 #include "features/statements/presentation/statement_dialog.h"
 
+#include "core/domain/failure_text.h"
 #include "core/domain/money.h"
 #include "core/export/csv_export.h"
 #include "core/export/export_files.h"
@@ -149,7 +150,7 @@ void StatementDialog::load() {
                 data_.reset();
                 model_->clear();
                 showMessage(bi(QStringLiteral("تعذّر تحميل الكشف: "), QStringLiteral("The statement could not be loaded: ")) +
-                            r.failure().code());
+                            failureText(r.failure()));
                 return;
             }
             showStatement(r.value());
@@ -198,7 +199,7 @@ std::optional<QString> StatementDialog::exportAs(const QString& format) {
     auto written = std::make_shared<std::optional<QString>>();
     config_.askOptions(this, [self = QPointer<StatementDialog>(this), written](Result<std::optional<DocExportOptions>> r) {
         if (!self) return;
-        if (r.isErr()) self->showExportFailure(r.failure().code());
+        if (r.isErr()) self->showExportFailure(failureText(r.failure()));
         else if (r.value()) *written = self->write(QStringLiteral("pdf"), *r.value());
     });
     return *written;

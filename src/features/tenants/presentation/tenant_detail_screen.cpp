@@ -288,7 +288,7 @@ void TenantDetailScreen::archive() {
             services_.snackBars().show(bi(QStringLiteral("لا يمكن أرشفة مستأجر لديه عقد ساري: "),
                                           QStringLiteral("Can't archive a tenant with an active contract: ")) +
                                        conflict->detail.value_or(QString()));
-        else services_.snackBars().show(f.code());
+        else services_.snackBars().showFailure(f);
     });
 }
 
@@ -303,7 +303,7 @@ void TenantDetailScreen::remove() {
         if (auto* conflict = f.as<ConflictFailure>(); conflict && conflict->messageKey == QStringLiteral("tenantHasHistory"))
             services_.snackBars().show(bi(QStringLiteral("لا يمكن حذف مستأجر له سجل تعاقدي أو مدفوعات — استخدم الأرشفة بدلًا من ذلك."),
                                           QStringLiteral("A tenant with contract or payment history cannot be deleted — archive them instead.")));
-        else services_.snackBars().show(f.code());
+        else services_.snackBars().showFailure(f);
     });
 }
 

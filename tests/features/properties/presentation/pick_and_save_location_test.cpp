@@ -1,5 +1,6 @@
 #include "features/properties/presentation/location_picker/pick_and_save_location.h"
 
+#include "core/domain/failure_text.h"
 #include "features/properties/presentation/location_picker/location_picker_dialog.h"
 #include "property_map_fixture.h"
 #include "support/fixtures/app_db_fixture.h"
@@ -102,7 +103,7 @@ TEST_F(PickAndSaveTest, RemovedPropertyShowsTheFailureCode) {
     LocationPickerDialog* d = pickAt(p, QStringLiteral("24.7136, 46.6753"), &done);
     QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
-    EXPECT_EQ(snackText(), QStringLiteral("DVR-1002"));
+    EXPECT_EQ(snackText(), failureText(AppFailure(NotFoundFailure{})));
 }
 
 TEST_F(PickAndSaveTest, CancelChangesNothing) {

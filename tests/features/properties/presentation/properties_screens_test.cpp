@@ -1,6 +1,7 @@
 // The properties section on the feature seam: the list, the new-property,
 // edit and add-child dialogs, and the property page.
 #include "core/assets/asset_loader.h"
+#include "core/domain/failure_text.h"
 #include "core/db/app_database.h"
 #include "core/db/db_session.h"
 #include "features/attachments/application/attachment_services.h"
@@ -241,7 +242,7 @@ TEST_F(PropertiesScreensTest, TwoHundredAndOneFloorsAreRefusedAndTheDialogStays)
     ASSERT_TRUE(QTest::qWaitFor([&] { return d->confirmButton()->isEnabled(); }, 5000));
     d->floorsField()->setText(QStringLiteral("201"));
     d->confirmButton()->click();
-    EXPECT_EQ(snack(QStringLiteral("DVR-1001")), QStringLiteral("DVR-1001"));
+    EXPECT_EQ(snack(failureText(AppFailure(ValidationFailure{}))), failureText(AppFailure(ValidationFailure{})));
     ASSERT_FALSE(d.isNull());
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->confirmButton()->isEnabled());
@@ -459,7 +460,7 @@ TEST_F(PropertiesScreensTest, AFailedInsertKeepsTheAddChildDialogOpenWithTheCode
     d->nameField()->setText(QStringLiteral("دور 9"));
     d->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d->fieldError(QStringLiteral("name"))->text().isEmpty(); }, 5000));
-    EXPECT_TRUE(d->fieldError(QStringLiteral("name"))->text().startsWith(QStringLiteral("DVR-")));
+    EXPECT_TRUE(d->fieldError(QStringLiteral("name"))->text().contains(QStringLiteral("DVR-")));
     EXPECT_FALSE(d.isNull());
     EXPECT_TRUE(d->confirmButton()->isEnabled());
 }

@@ -1,6 +1,7 @@
 // The Units tab of a property's page: the tree, its menu, the edit dialog and
 // the unit dialog, on the feature seam in English.
 #include "core/db/app_database.h"
+#include "core/domain/failure_text.h"
 #include "core/db/db_session.h"
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/data/attachment_store.h"
@@ -309,19 +310,19 @@ TEST_F(UnitTreeViewTest, FailedNodeEditsAreShownInTheDialogAndInASnackBar) {
     QPointer<NodeEditDialog> d = qobject_cast<NodeEditDialog*>(t->runAction(p.unitIds[0], QStringLiteral("edit")));
     d->nameField()->setText(QStringLiteral("محل"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->fieldError(QStringLiteral("name"))->text() == QStringLiteral("DVR-9001"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->fieldError(QStringLiteral("name"))->text() == failureText(AppFailure(UnexpectedFailure{})); }, 5000));
     EXPECT_FALSE(d.isNull());
     EXPECT_TRUE(d->confirmButton()->isEnabled());
     d->close();
 
     QPointer<DvFormDialog> rename = qobject_cast<DvFormDialog*>(t->runAction(p.unitIds[0], QStringLiteral("rename")));
     rename->confirmButton()->click();
-    EXPECT_EQ(snack(QStringLiteral("DVR-9001")), QStringLiteral("DVR-9001"));
+    EXPECT_EQ(snack(failureText(AppFailure(UnexpectedFailure{}))), failureText(AppFailure(UnexpectedFailure{})));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rename.isNull() || !rename->isVisible(); }, 5000));
 
     f.snackBarHost().current()->textLabel()->clear();
     t->runAction(p.unitIds[0], QStringLiteral("rentable"));
-    EXPECT_EQ(snack(QStringLiteral("DVR-9001")), QStringLiteral("DVR-9001"));
+    EXPECT_EQ(snack(failureText(AppFailure(UnexpectedFailure{}))), failureText(AppFailure(UnexpectedFailure{})));
 }
 
 // ---- unit dialog

@@ -1,3 +1,4 @@
+#include "core/domain/failure_text.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/backup/data/backup_error.h"
 #include "features/settings_branding/presentation/backup_card.h"
@@ -146,11 +147,11 @@ TEST_F(BackupCardTest, AnUnlistableFolderClearsBusyWithAMessage) {
     EXPECT_TRUE(card->restoreButton()->isEnabled());
     card->folderButton()->click();
     EXPECT_FALSE(card->busy());
-    // A backup that cannot write its archive: the failure's code alone.
+    // A backup that cannot write its archive: the failure with its code.
     f.storePassphrase(kPass);
     card->backUpButton()->click();
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(card->statusText(), QStringLiteral("DVR-2002"));
+    EXPECT_EQ(card->statusText(), failureText(AppFailure(BackupFailure{})));
     EXPECT_TRUE(card->backUpButton()->isEnabled());
 }
 
@@ -159,7 +160,7 @@ TEST_F(BackupCardTest, AStoreThatCannotAnswerLeavesTheCardIdle) {
     card->backUpButton()->click();
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(card->backUpButton()->isEnabled());
-    EXPECT_EQ(card->statusText(), QStringLiteral("DVR-2002"));
+    EXPECT_EQ(card->statusText(), failureText(AppFailure(BackupFailure{})));
     static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(std::nullopt);
 }
 

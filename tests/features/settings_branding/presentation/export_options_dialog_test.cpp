@@ -93,5 +93,19 @@ TEST_F(ExportOptionsDialogTest, CancelAndEscapeWriteNothing) {
     }
 }
 
+TEST_F(ExportOptionsDialogTest, ATapOutsideCancelsWhileItsOwnSwitchesAreInside) {
+    ASSERT_TRUE(upload(DocBrandRepository::kSignature, test::pngBytes({40, 20})).isOk());
+    ExportOptionsDialog* dialog = ask();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->signatureSwitch(), nullptr);
+    QTest::mouseClick(dialog->signatureSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(answered);
+    QTest::mouseClick(&host, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(setting(settings_keys::kPdfShowSignature), QStringLiteral("<none>"));
+}
+
 }  // namespace
 }  // namespace dv

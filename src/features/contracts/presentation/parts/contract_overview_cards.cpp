@@ -1,5 +1,6 @@
 #include "features/contracts/presentation/parts/contract_overview_cards.h"
 
+#include "core/domain/failure_text.h"
 #include "core/domain/money.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
@@ -270,7 +271,7 @@ void ContractHistoryTab::refresh() {
         column_->addWidget(l);
     };
     if (history_->state() == LiveQueryBase::State::Loading) return centred(QStringLiteral("…"), QStringLiteral("subtle"));
-    if (history_->state() == LiveQueryBase::State::Error) return centred(history_->failure()->code(), QStringLiteral("danger"));
+    if (history_->state() == LiveQueryBase::State::Error) return centred(failureText(history_->failure()), QStringLiteral("danger"));
     const auto& rows = *history_->value();
     if (rows.empty()) return centred(bi(QStringLiteral("لا عمليات مسجَّلة بعد"), QStringLiteral("No recorded activity yet")), QStringLiteral("muted"));
     auto* card = new QFrame;

@@ -1,5 +1,6 @@
 #include "features/contracts/presentation/parts/contract_tab_cards.h"
 
+#include "core/domain/failure_text.h"
 #include "core/domain/money.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
@@ -80,7 +81,7 @@ void ContractListCard::rebuild() {
         return;
     }
     if (query_.state() == LiveQueryBase::State::Error) {
-        QLabel* l = startLabel(query_.failure()->code(), DvTextStyle::BodyMedium, QStringLiteral("danger"));
+        QLabel* l = startLabel(failureText(query_.failure()), DvTextStyle::BodyMedium, QStringLiteral("danger"));
         l->setContentsMargins(16, 8, 16, 8);
         rows_->addWidget(l);
         return;

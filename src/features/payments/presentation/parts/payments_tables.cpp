@@ -237,17 +237,22 @@ void ReceiptsTable::setState(const PaymentsListState& state) {
 }
 
 void ReceiptsTable::highlight(const QString& paymentId) {
-    if (model_->rowOfId(paymentId) >= 0 || !model_->canFetchMore({}) || model_->rowCount() >= kHighlightReach) {
-        highlightRow(table_, paymentId, std::chrono::milliseconds(kHighlightMs));
-        return;
-    }
-    // A payment further down the list: a page more, then look again.
-    auto next = std::make_shared<QMetaObject::Connection>();
-    *next = connect(model_, &LiveTableModelBase::refreshed, this, [this, paymentId, next] {
-        disconnect(*next);
-        highlight(paymentId);
+    const int mine = ++highlightRun_;
+    const auto mark = [this, paymentId] { highlightRow(table_, paymentId, std::chrono::milliseconds(kHighlightMs)); };
+    if (model_->rowOfId(paymentId) >= 0 || !listed_) return mark();
+    // Further down the list: where it stands, then the window that holds it.
+    insights_.receiptPosition(*listed_, paymentId).then(this, [this, paymentId, mine, mark](const Result<std::optional<int>>& at) {
+        if (mine != highlightRun_) return;  // marked again since
+        if (at.isErr() || !at.value() || model_->rowOfId(paymentId) >= 0) return mark();  // not listed: nothing to mark
+        model_->fetchTo(*at.value());
+        if (!model_->isFetching()) return mark();
+        auto next = std::make_shared<QMetaObject::Connection>();
+        *next = connect(model_, &LiveTableModelBase::refreshed, this, [this, paymentId, mine, mark, next] {
+            if (model_->rowOfId(paymentId) < 0 && model_->isFetching()) return;  // a refresh of the old window
+            disconnect(*next);
+            if (mine == highlightRun_) mark();
+        });
     });
-    model_->fetchMore({});
 }
 
 QString ReceiptsTable::highlighted() const { return model_->highlightedId(); }

@@ -55,17 +55,16 @@ public:
     static constexpr int kRowHeight = 41;
     static constexpr int kHighlightMs = 4000;
     static constexpr int kPageSize = 100;
-    // How far down the list a highlighted payment is looked for, page by page.
-    static constexpr int kHighlightReach = 2000;
 
     explicit ReceiptsTable(const PaymentInsightsRepository& insights, QWidget* parent = nullptr);
 
     // A new window only when the receipts' own choices change.
     void setState(const PaymentsListState& state);
     // Marks the payment and, after the next frame, scrolls to it; the mark
-    // goes after kHighlightMs (highlightRow). A payment beyond the rows
-    // fetched is looked for a page at a time, up to kHighlightReach rows.
-    // Called each time the table is shown afresh.
+    // goes after kHighlightMs (highlightRow). For a payment beyond the rows
+    // fetched, its position in the list is asked first and the window that
+    // holds it fetched, however far down it is. Called each time the table is
+    // shown afresh.
     void highlight(const QString& paymentId);
     QString highlighted() const;
     DvLiveTable* table() const { return table_; }
@@ -85,6 +84,7 @@ private:
     std::optional<PaymentsListState> listed_;
     LiveTableModel<ReceiptRowData>* model_;
     DvLiveTable* table_;
+    int highlightRun_ = 0;  // only the newest highlight() marks
 };
 
 }  // namespace dv

@@ -42,7 +42,7 @@ LocationPickerDialog* pickAndSaveLocation(QWidget* parent, FeatureServices& serv
         // The services outlive every screen; the snack bar needs no page.
         SnackBars* snacks = &services.snackBars();
         services.get<PropertiesRepository>().editProperty(edit).then(QCoreApplication::instance(), [snacks, saved](const VoidResult& result) {
-            if (result.isErr()) snacks->show(result.failure().code());
+            if (result.isErr()) snacks->showFailure(result.failure());
             if (saved) saved();
         });
     });

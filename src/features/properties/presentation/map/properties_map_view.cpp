@@ -17,6 +17,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_icon_view.h"
 #include "ui/components/snack_bars.h"
+#include "ui/components/system_open.h"
 #include "ui/map/dv_map.h"
 #include "ui/map/dv_map_controller.h"
 #include "ui/theme/text_styles.h"
@@ -312,12 +313,8 @@ void PropertiesMapView::layoutStage() {
 }
 
 void PropertiesMapView::openDirections(const GeoPoint& point) {
-    try {
-        services_.opener().openWithSystemApp(
-            directionsUrl(point, access_.mapsLinks.settings().directionsHost).toString(QUrl::FullyEncoded));
-    } catch (const SystemOpenError&) {
-        services_.snackBars().show(bi(QStringLiteral("تعذّر فتح المتصفح"), QStringLiteral("Couldn't open the browser")));
-    }
+    openOrShowWhere(services_.snackBars(), services_.opener(),
+                    directionsUrl(point, access_.mapsLinks.settings().directionsHost).toString(QUrl::FullyEncoded));
 }
 
 void PropertiesMapView::keyPressEvent(QKeyEvent* e) {
