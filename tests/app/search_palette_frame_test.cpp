@@ -43,20 +43,20 @@ TEST(SearchPaletteFrame, CtrlKFindsATenantTypedWithoutMarksAndOpensItsPage) {
     RootView view(scope);
     view.resize(1280, 800);
     view.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.routerView() && view.routerView()->shell(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.routerView() && view.routerView()->shell(); }, test::kAwaitLimitMs));
     AppShell* shell = view.routerView()->shell();
     QTest::keyClick(shell, Qt::Key_K, Qt::ControlModifier);
     SearchPalette* palette = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (palette = view.findChild<SearchPalette*>()) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (palette = view.findChild<SearchPalette*>()) != nullptr; }, test::kAwaitLimitMs));
     EXPECT_TRUE(palette->isRightToLeft());
 
     palette->field()->insert(QStringLiteral("ابراهيم"));  // QTest types ASCII only
-    ASSERT_TRUE(QTest::qWaitFor([&] { return palette->searched() && !palette->loading(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return palette->searched() && !palette->loading(); }, test::kAwaitLimitMs));
     ASSERT_EQ(palette->visibleHits().size(), 1u);
     QTest::keyClick(palette->field(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scope.router().location() == QStringLiteral("/tenants/") + tenant; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scope.router().location() == QStringLiteral("/tenants/") + tenant; }, test::kAwaitLimitMs))
         << scope.router().location().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<SearchPalette*>(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<SearchPalette*>(); }, test::kAwaitLimitMs));
     EXPECT_EQ(SearchRecents(prefsStore).load().front().i, tenant);
 }
 

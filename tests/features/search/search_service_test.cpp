@@ -5,6 +5,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/property_fixtures.h"
+#include "support/test_env.h"
 
 #include <QUuid>
 
@@ -81,7 +82,7 @@ protected:
     // Waits until the service has handled the journal up to its newest entry.
     void caughtUp(SearchService& s) {
         const std::int64_t newest = fx.scalar(QStringLiteral("SELECT max(seq) FROM change_log"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.lastHandledSeq() >= newest; }, 10000)) << s.lastHandledSeq() << " of " << newest;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.lastHandledSeq() >= newest; }, test::kAwaitLimitMs)) << s.lastHandledSeq() << " of " << newest;
         awaitResult(s.serialized([] { return QtFuture::makeReadyFuture(okVoid()); }));
     }
 
