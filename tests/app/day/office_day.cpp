@@ -35,6 +35,7 @@
 #include "features/onboarding/type_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/table_actions.h"
+#include "support/live_query_waits.h"
 #include "support/pdf_probe.h"
 #include "support/test_env.h"
 #include "ui/components/dv_figure_card.h"
@@ -388,26 +389,23 @@ QList<std::int64_t> OfficeDay::propertyOccupancy(const QString& propertyId, cons
     return shown;
 }
 
-bool OfficeDay::searchFinds(const QString& wanted) {
-    AppShell* shell = view_->routerView()->shell();
-    QTest::keyClick(shell, Qt::Key_K, Qt::ControlModifier);
-    SearchPalette* palette = nullptr;
-    if (!waitUntil([&] { return (palette = view_->findChild<SearchPalette*>()) != nullptr; })) return false;
-    palette->field()->insert(wanted);
-    bool found = false;
-    // The index follows the journal a moment after each commit: wait for the hit, not a time.
-    (void)waitUntil([&] {
-        if (!palette->searched() || palette->loading()) return false;
-        for (const SearchHit& hit : palette->visibleHits()) found |= hit.n.contains(wanted) || hit.s.contains(wanted);
-        if (!found) {  // ask again: the record may have reached the index after this search
-            palette->field()->clear();
-            palette->field()->insert(wanted);
-        }
-        return found;
-    });
-    palette->closePalette();
-    (void)waitUntil([&] { return view_->findChild<SearchPalette*>() == nullptr; });
-    return found;
+bool OfficeDay::searchFinds(const QString& wanted, const QString& id) {
+    // The index follows the journal a moment after each commit: a search that
+    // finds nothing is asked again once every commit so far has been heard.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QTest::keyClick(view_->routerView()->shell(), Qt::Key_K, Qt::ControlModifier);
+        SearchPalette* palette = nullptr;
+        if (!waitUntil([&] { return (palette = view_->findChild<SearchPalette*>()) != nullptr; })) return false;
+        palette->field()->insert(wanted);
+        bool found = false;
+        if (waitUntil([&] { return palette->searched() && !palette->loading(); }))
+            for (const SearchHit& hit : palette->visibleHits()) found |= hit.i == id;
+        palette->closePalette();
+        (void)waitUntil([&] { return view_->findChild<SearchPalette*>() == nullptr; });
+        if (found) return true;
+        settleLiveQueries(scope_->database());
+    }
+    return false;
 }
 
 }  // namespace dv::test

@@ -61,8 +61,8 @@ public:
     std::int64_t tenantCollected(const QString& tenantId, std::int64_t expected);
     // The property page's occupancy pill, e.g. "2 of 6 let" read as {2, 6}.
     QList<std::int64_t> propertyOccupancy(const QString& propertyId, const QList<std::int64_t>& expected);
-    // Whether the search palette (Ctrl+K) finds `text` among its hits.
-    bool searchFinds(const QString& text);
+    // Whether the search palette (Ctrl+K), asked for `text`, lists the record `id`.
+    bool searchFinds(const QString& text, const QString& id);
 
     // ---- raw reads for ids and cross-checks (never the figures under test).
     QString text(const QString& sql, std::vector<SqlValue> binds = {});
