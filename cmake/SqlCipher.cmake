@@ -1,5 +1,7 @@
 # SQLCipher 4.5.5 amalgamation as a static library. The system libsqlite3 and
-# Qt's SQLite plugin are never linked into the same process.
+# Qt's SQLite plugin are never linked into the same process. Every connection
+# keeps SQLite's default synchronous=FULL, in WAL too: a commit is on the disk
+# when it returns.
 add_library(sqlcipher STATIC ${SQLCIPHER_PKG}/src/sqlite3.c)
 target_include_directories(sqlcipher SYSTEM PUBLIC ${SQLCIPHER_PKG}/src)
 target_compile_definitions(sqlcipher
@@ -11,7 +13,6 @@ target_compile_definitions(sqlcipher
           SQLITE_DQS=0
           SQLITE_DEFAULT_FOREIGN_KEYS=0
           SQLITE_DEFAULT_MEMSTATUS=0
-          SQLITE_DEFAULT_WAL_SYNCHRONOUS=1
           SQLITE_LIKE_DOESNT_MATCH_BLOBS
           SQLITE_OMIT_DEPRECATED
           SQLITE_OMIT_LOAD_EXTENSION

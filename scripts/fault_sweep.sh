@@ -46,6 +46,8 @@ for op in $OPS; do
         grep ' n = [0-9]*: FAILED' "$f" || true
       fi
     done
+    # An operation that never makes a call of this kind has nothing to fail there: said, not failed.
+    [ "$calls" = 0 ] && calls="none (no call of this kind)"
     needs="$needs $kind ${calls:-?}"
   done
   echo "$op: $given faults given, $bad failed, calls needed:$needs, $([ $failed = 0 ] && echo ok || echo FAILED)"

@@ -14,15 +14,22 @@ trap 'rm -rf "$WORK"' EXIT
 export QT_QPA_PLATFORM=offscreen HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
+# The limits only catch a hang (each start waits for the other's answer, not a
+# time): they grow with the load per core measured before each run, so a busy
+# machine makes a run slower, never failed.
+scale() { awk -v l="$(cut -d' ' -f1 /proc/loadavg)" -v c="$(nproc)" 'BEGIN { s = l / c; print (s > 1 ? int(s + 0.999) : 1) }'; }
+
 failures=0
 for ((i = 0; i < RUNS; i++)); do
+  export DV_PROBE_LIMIT_S=$((60 * $(scale)))
+  limit=$((DV_PROBE_LIMIT_S + 30))
   gap=$(awk -v i="$i" -v n="$RUNS" 'BEGIN { printf "%.2f", (n > 1 ? 2.0 * i / (n - 1) : 0) }')
   dir="$WORK/run$i" && mkdir -p "$dir/data"
   mv "$("$PROBE" legacy "$dir")" "$dir/data/dalvor.db"
   want="$("$PROBE" counts "$dir/data/dalvor.db")"
-  timeout 30 "$PROBE" run "$dir/data" "$KEY" >"$dir/a.out" 2>"$dir/a.err" & a=$!
+  timeout "$limit" "$PROBE" run "$dir/data" "$KEY" >"$dir/a.out" 2>"$dir/a.err" & a=$!
   sleep "$gap"
-  timeout 30 "$PROBE" run "$dir/data" "$KEY" >"$dir/b.out" 2>"$dir/b.err" & b=$!
+  timeout "$limit" "$PROBE" run "$dir/data" "$KEY" >"$dir/b.out" 2>"$dir/b.err" & b=$!
   ra=0; rb=0
   wait "$a" || ra=$?
   wait "$b" || rb=$?
@@ -50,13 +57,14 @@ echo "$((RUNS - failures)) of $RUNS runs ok"
 # The conversion's own lock, without the instance lock: two conversions of
 # the same plain file at once, the second 0 to 0.5 s later.
 for ((i = 0; i < RUNS; i++)); do
+  limit=$((60 * $(scale)))
   gap=$(awk -v i="$i" -v n="$RUNS" 'BEGIN { printf "%.2f", (n > 1 ? 0.5 * i / (n - 1) : 0) }')
   dir="$WORK/conv$i" && mkdir -p "$dir"
   file="$("$PROBE" legacy "$dir")"
   want="$("$PROBE" counts "$file")"
-  timeout 60 "$PROBE" convert "$file" "$KEY" >"$dir/a.out" 2>&1 & a=$!
+  timeout "$limit" "$PROBE" convert "$file" "$KEY" >"$dir/a.out" 2>&1 & a=$!
   sleep "$gap"
-  timeout 60 "$PROBE" convert "$file" "$KEY" >"$dir/b.out" 2>&1 & b=$!
+  timeout "$limit" "$PROBE" convert "$file" "$KEY" >"$dir/b.out" 2>&1 & b=$!
   wait "$a" || true
   wait "$b" || true
   out="$(cat "$dir/a.out" "$dir/b.out")"

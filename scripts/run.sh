@@ -4,10 +4,14 @@
 # or a console login) it starts inside a private session with gnome-keyring,
 # unlocked by a passphrase asked for on the terminal or taken from
 # DALVOR_KEYRING_PASSPHRASE; the keyring itself stays in your home.
+#
+# The application is built optimized and without the sanitizers, in a folder of
+# its own (build-run/, or DALVOR_RUN_DIR), apart from the sanitized test build
+# in build/; only its own target is built, so a second start rebuilds nothing.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${DALVOR_BUILD_DIR:-$ROOT/build}"
-"$ROOT/scripts/setup.sh"
+BUILD="${DALVOR_RUN_DIR:-$ROOT/build-run}"
+DALVOR_BUILD_DIR="$BUILD" DALVOR_SANITIZE=OFF DALVOR_BUILD_TESTS=OFF "$ROOT/scripts/setup.sh"
 cmake --build "$BUILD" --target dalvor
 APP=("$BUILD/src/dalvor" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -13,9 +13,14 @@ PACKAGES=(
   fonts-dejavu-core python3 python3-cryptography python3-nacl
 )
 
+# One query for all of them: a repeated start pays milliseconds, not one process per package.
+installed() {
+  dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | awk '$NF == "installed" && $(NF-1) == "ok" { sub(/:.*/, "", $1); print $1 }' || true
+}
 missing=()
+have=" $(installed "${PACKAGES[@]}" | tr '\n' ' ') "
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$have" == *" $p "* ]] || missing+=("$p")
 done
 # npm comes with some Node.js builds; Debian's own npm conflicts with those.
 command -v npm >/dev/null 2>&1 || missing+=(npm)
@@ -39,9 +44,10 @@ if ((${#missing[@]})); then
   $SUDO apt-get update || echo "setup: apt-get update failed; trying the cached package lists" >&2
   if ! $SUDO apt-get install -y --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}"; then
     still=()
+    have=" $(installed "${missing[@]}" | tr '\n' ' ') "
     for p in "${missing[@]}"; do
       [ "$p" = npm ] && { command -v npm >/dev/null 2>&1 || still+=(npm); continue; }
-      dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || still+=("$p")
+      [[ "$have" == *" $p "* ]] || still+=("$p")
     done
     echo "setup: could not install: ${still[*]}" >&2
     exit 1
@@ -50,11 +56,14 @@ fi
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${DALVOR_BUILD_DIR:-$ROOT/build}"
-# One build folder serves the application, the tests and the screenshots. It is
-# built with AddressSanitizer and UndefinedBehaviorSanitizer (halt on error) so
-# that every test run is also a memory check; DALVOR_SANITIZE=OFF builds
-# without them (e.g. for timing the application).
+# The test folder (build/) serves the tests and the screenshots. It is built
+# with AddressSanitizer and UndefinedBehaviorSanitizer (halt on error) so that
+# every test run is also a memory check. scripts/run.sh configures a folder of
+# its own with DALVOR_SANITIZE=OFF and DALVOR_BUILD_TESTS=OFF: the application
+# alone, optimized, without the sanitizers.
 SANITIZE="${DALVOR_SANITIZE:-ON}"
-if [ ! -f "$BUILD/build.ninja" ] || ! grep -qx "DALVOR_SANITIZE:BOOL=$SANITIZE" "$BUILD/CMakeCache.txt" 2>/dev/null; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDALVOR_SANITIZE="$SANITIZE"
+TESTS="${DALVOR_BUILD_TESTS:-ON}"
+if [ ! -f "$BUILD/build.ninja" ] || ! grep -qx "DALVOR_SANITIZE:BOOL=$SANITIZE" "$BUILD/CMakeCache.txt" 2>/dev/null ||
+   ! grep -qx "DALVOR_BUILD_TESTS:BOOL=$TESTS" "$BUILD/CMakeCache.txt" 2>/dev/null; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDALVOR_SANITIZE="$SANITIZE" -DDALVOR_BUILD_TESTS="$TESTS"
 fi

@@ -4,6 +4,7 @@
 
 #include "app/router/router_view.h"
 #include "ui/components/dv_snack_bar.h"
+#include "support/test_env.h"
 
 #include <QTest>
 #include <QUuid>
@@ -32,7 +33,7 @@ std::unique_ptr<RootView> showRootView(AppScope& scope) {
     root->resize(1280, 800);
     root->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, test::kAwaitLimitMs));
     return root;
 }
 

@@ -37,7 +37,7 @@ TEST(ContractExpiryWiring, TheFirstShellBuildExpiresEndedContracts) {
     };
     scope.shell().shellBuilt();
     scope.shell().shellBuilt();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return journalRows().value() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return journalRows().value() == 1; }, test::kAwaitLimitMs));
     QTest::qWait(50);
     EXPECT_EQ(journalRows().value(), 1);
     EXPECT_TRUE(scope.shell().expiryJobStarted());

@@ -27,6 +27,7 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
+#include "support/test_env.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -53,7 +54,7 @@ protected:
         root->resize(1280, 800);
         root->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, test::kAwaitLimitMs));
     }
     ~ContractsFlow() override { root.reset(); }
 
@@ -66,7 +67,7 @@ protected:
                 page = branch ? dynamic_cast<Page*>(branch->currentWidget()) : nullptr;
                 return page != nullptr;
             },
-            5000);
+            test::kAwaitLimitMs);
         return page;
     }
     QString snackText() {
@@ -74,7 +75,7 @@ protected:
         return bar ? bar->textLabel()->text() : QString();
     }
     bool snackReads(const QString& text) {
-        return QTest::qWaitFor([&] { return snackText() == text; }, 5000);
+        return QTest::qWaitFor([&] { return snackText() == text; }, test::kAwaitLimitMs);
     }
     QString text(const QString& sql) {
         return test::awaitResult(f.scope->database().run<QString>([sql](DbSession& s) -> Result<QString> {
@@ -85,7 +86,7 @@ protected:
     void confirm(QPointer<D> dialog) {
         ASSERT_FALSE(dialog.isNull());
         dialog->confirmButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, test::kAwaitLimitMs));
     }
 
     test::AppFixture f{{}, false, true};  // a database of its own per test
@@ -97,19 +98,19 @@ TEST_F(ContractsFlow, ActivateOpenPrintVoidRenewAndTerminate) {
     f.scope->router().go(QStringLiteral("/contracts"));
     ContractsScreen* list = waitFor<ContractsScreen>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->showsNoContractsYet(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->showsNoContractsYet(); }, test::kAwaitLimitMs));
 
     // A new contract from the header's button.
     list->newButton()->click();
     QPointer<NewContractDialog> create = list->findChild<NewContractDialog*>();
     ASSERT_FALSE(create.isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return create->unitField()->count() == 2 && create->tenantField()->count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return create->unitField()->count() == 2 && create->tenantField()->count() == 1; }, test::kAwaitLimitMs));
     create->unitField()->setCurrentIndex(0);
     create->tenantField()->setCurrentIndex(0);
     QTest::keyClicks(create->rentField(), QStringLiteral("1500"));
     confirm(create);
     EXPECT_TRUE(snackReads(QStringLiteral("تم تفعيل العقد وإنشاء الأقساط")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     EXPECT_EQ(list->countLine()->text(), QStringLiteral("عقد واحد"));
 
     // Its page from the row.
@@ -118,7 +119,7 @@ TEST_F(ContractsFlow, ActivateOpenPrintVoidRenewAndTerminate) {
     view->clicked(view->model()->index(0, 2));
     ContractDetailScreen* page = waitFor<ContractDetailScreen>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasContract(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasContract(); }, test::kAwaitLimitMs));
     EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("C-2026-0001"));
 
     // A payment recorded elsewhere shows on the Payments tab; its receipt prints and is voided here.
@@ -128,9 +129,9 @@ TEST_F(ContractsFlow, ActivateOpenPrintVoidRenewAndTerminate) {
     const QString receipt = paid.value().receiptNo;
     page->selectTab(ContractDetailScreen::Payments);
     ContractPaymentsCard* payments = page->paymentsCard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return payments->button(receipt, QStringLiteral("فتح السند")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return payments->button(receipt, QStringLiteral("فتح السند")) != nullptr; }, test::kAwaitLimitMs));
     payments->button(receipt, QStringLiteral("فتح السند"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.opener->calls.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.opener->calls.size() == 1; }, test::kAwaitLimitMs));
     EXPECT_TRUE(f.opener->calls.back().target.contains(QStringLiteral("/Dalvor/receipts/")));
     payments->button(receipt, QStringLiteral("إلغاء السند"))->click();
     QPointer<ContractVoidDialog> voiding = page->findChild<ContractVoidDialog*>();
@@ -138,29 +139,29 @@ TEST_F(ContractsFlow, ActivateOpenPrintVoidRenewAndTerminate) {
     voiding->reasonField()->setText(QStringLiteral("سند مكرر"));
     confirm(voiding);
     EXPECT_TRUE(snackReads(QStringLiteral("تم إلغاء السند")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return payments->badge(receipt) != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return payments->badge(receipt) != nullptr; }, test::kAwaitLimitMs));
 
     // The statement.
     page->statementButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.opener->calls.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.opener->calls.size() == 2; }, test::kAwaitLimitMs));
     EXPECT_TRUE(f.opener->calls.back().target.contains(QStringLiteral("/Dalvor/statements/")));
 
     // Renew: the page stays on the old contract, now renewed.
     page->renewButton()->click();
     confirm(QPointer<RenewContractDialog>(page->findChild<RenewContractDialog*>()));
     EXPECT_TRUE(snackReads(QStringLiteral("تم تجديد العقد وإنشاء العقد الجديد")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->renewButton()->isVisibleTo(page); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->renewButton()->isVisibleTo(page); }, test::kAwaitLimitMs));
     EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts WHERE contract_no = 'C-2026-0001'")), QStringLiteral("renewed"));
 
     // Back to the list, which holds both, and terminate the new one from its page.
     page->findChild<QToolButton*>()->click();
     list = waitFor<ContractsScreen>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->view()->model()->rowCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->view()->model()->rowCount() == 2; }, test::kAwaitLimitMs));
     const QString renewed = text(QStringLiteral("SELECT id FROM contracts WHERE renewed_from_id IS NOT NULL"));
     f.scope->router().go(QStringLiteral("/contracts/") + renewed);
     page = waitFor<ContractDetailScreen>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasContract() && page->terminateButton()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasContract() && page->terminateButton()->isVisibleTo(page); }, test::kAwaitLimitMs));
     page->terminateButton()->click();
     QPointer<TerminateContractDialog> ending = page->findChild<TerminateContractDialog*>();
     ASSERT_FALSE(ending.isNull());

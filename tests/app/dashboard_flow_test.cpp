@@ -27,6 +27,7 @@
 #include "ui/map/dv_map.h"
 #include "ui/theme/dv_theme.h"
 #include "l10n/bi_text.h"
+#include "support/test_env.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -51,7 +52,7 @@ protected:
             auto* branch = root->routerView()->shell()->branch(int(Section::Dashboard));
             page = branch ? dynamic_cast<DashboardScreen*>(branch->currentWidget()) : nullptr;
             return page && page->figures().value().has_value();
-        }, 5000);
+        }, test::kAwaitLimitMs);
         return page;
     }
     test::AppFixture f{{}, false, true};
@@ -85,7 +86,7 @@ TEST_F(DashboardFlow, AnEmptyOfficeAndThenItsFirstLease) {
                                                     .baseMinor = 100000, .paidMinor = 40000});
     test::runSql(f.scope->database(), {QStringLiteral("INSERT INTO change_log (entity_table, entity_id, op, changed_at) "
                                                       "VALUES ('contracts', 'dc', 'I', 1)")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->card(1)->valueLabel()->text() == QStringLiteral("1,600.00"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->card(1)->valueLabel()->text() == QStringLiteral("1,600.00"); }, test::kAwaitLimitMs));
     EXPECT_EQ(page->card(1)->captionLabel()->text(), QStringLiteral("قسطان على 1 مستأجر"));
     EXPECT_EQ(page->card(2)->valueLabel()->text(), QStringLiteral("50%"));
     EXPECT_EQ(page->card(2)->valueRole(), &AppColorTokens::danger);
@@ -152,7 +153,7 @@ TEST_F(DashboardFlow, TheMapCardRefitsOnlyWhenThePinsChange) {
     DashboardMapCard card(*f.scope, std::move(recording));
     card.resize(600, 360);
     card.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.map() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.map() != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(card.map()->inputs().initialFit.size(), 1);  // the first camera fits the one point
     EXPECT_EQ(card.missingChip()->text().left(1), QStringLiteral("1"));
 
@@ -166,7 +167,7 @@ TEST_F(DashboardFlow, TheMapCardRefitsOnlyWhenThePinsChange) {
 
     // A second located property refits both, no closer than zoom 13.
     test::runSql(f.scope->database(), {QStringLiteral("UPDATE properties SET gps_lat = 24.8, gps_lng = 46.7 WHERE id = '%1'").arg(b.propertyId)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls->calls.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls->calls.isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_EQ(calls->calls.back().points.size(), 2);
     EXPECT_EQ(calls->calls.back().zoom, 13.0);
 }

@@ -42,6 +42,6 @@ TEST(DraftLoopWiring, TheShellsDraftLoopDraftsFromTheDatabase) {
                }))
             .value();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !scope.shell().draftLoop().isRunning() && drafted() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scope.shell().draftLoop().isRunning() && drafted() == 1; }, test::kAwaitLimitMs));
     EXPECT_TRUE(scope.shell().draftLoop().timerStarted());
 }

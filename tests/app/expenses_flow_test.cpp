@@ -16,6 +16,7 @@
 #include "ui/form/amount_field.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model_base.h"
+#include "support/test_env.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ protected:
         root->resize(1280, 800);
         root->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, test::kAwaitLimitMs));
     }
 
     ExpensesScreen* waitForPage() {
@@ -49,7 +50,7 @@ protected:
             auto* branch = root->routerView()->shell()->branch(int(Section::Expenses));
             page = branch ? dynamic_cast<ExpensesScreen*>(branch->currentWidget()) : nullptr;
             return page && page->showing() != ExpensesScreen::Loading;
-        }, 5000);
+        }, test::kAwaitLimitMs);
         return page;
     }
     QString snackText() {
@@ -80,8 +81,8 @@ TEST_F(ExpensesFlow, RecordFindByLinkAndDelete) {
     dialog->amountField()->setText(QStringLiteral("100"));
     dialog->vatButton()->click();
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     EXPECT_EQ(list->countLine()->text(), QStringLiteral("مصروف واحد"));
     EXPECT_EQ(list->table()->view()->model()->index(0, 5).data().toString(), QStringLiteral("115.00"));
 
@@ -92,14 +93,14 @@ TEST_F(ExpensesFlow, RecordFindByLinkAndDelete) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         linked = waitForPage();
         return linked && linked != list && linked->table()->model()->highlightedId() == id;
-    }, 5000));
+    }, test::kAwaitLimitMs));
 
     QPointer<QMessageBox> box = linked->confirmDelete(id);
     ASSERT_FALSE(box.isNull());
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("حذف")) b->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم حذف المصروف"); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return linked->showing() == ExpensesScreen::NoExpenses; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم حذف المصروف"); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linked->showing() == ExpensesScreen::NoExpenses; }, test::kAwaitLimitMs));
 }
 
 }  // namespace

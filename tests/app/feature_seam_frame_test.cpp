@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "features/seam/section_pages.h"
 #include "ui/components/dv_snack_bar.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,7 +30,7 @@ TEST(FeatureSeamFrame, ARegisteredPageShowsInItsSectionAndItsSnackBarInTheWindow
     root.resize(1280, 800);
     root.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, test::kAwaitLimitMs));
 
     f.scope->router().go(QStringLiteral("/reports"));
     const int reports = int(Section::Reports);
@@ -37,7 +38,7 @@ TEST(FeatureSeamFrame, ARegisteredPageShowsInItsSectionAndItsSnackBarInTheWindow
         auto* branch = root.routerView()->shell()->branch(reports);
         auto* page = branch ? qobject_cast<QLabel*>(branch->currentWidget()) : nullptr;
         return page && page->text() == QStringLiteral("reports page");
-    }, 5000));
+    }, test::kAwaitLimitMs));
     DvSnackBar* bar = f.scope->snackBarHost().current();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->window(), &root);

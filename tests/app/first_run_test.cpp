@@ -97,26 +97,26 @@ TEST_P(FirstRunFlow, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
         RootView view(*run.scope);
         showActive(view);
         AppRouter& router = run.scope->router();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return router.top() == AppRouter::Top::Onboarding; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router.top() == AppRouter::Top::Onboarding; }, test::kAwaitLimitMs));
         OnboardingScreen* screen = nullptr;
         auto findScreen = [&] {
-            return QTest::qWaitFor([&] { return (screen = view.findChild<OnboardingScreen*>()) != nullptr; }, 10000);
+            return QTest::qWaitFor([&] { return (screen = view.findChild<OnboardingScreen*>()) != nullptr; }, test::kAwaitLimitMs);
         };
         ASSERT_TRUE(findScreen());
         auto button = [&](const char* name) { return screen->findChild<QPushButton*>(QString::fromLatin1(name)); };
         auto focused = [&](const char* name) {
             return QTest::qWaitFor([&] { return QApplication::focusWidget() &&
                                                 QApplication::focusWidget()->objectName() == QLatin1String(name); },
-                                   5000);
+                                   test::kAwaitLimitMs);
         };
         // Step 1: the language, which builds the whole interface again.
         if (english) {
             QTest::mouseClick(button("lang-en"), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return view.layoutDirection() == Qt::LeftToRight; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view.layoutDirection() == Qt::LeftToRight; }, test::kAwaitLimitMs));
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 screen = view.findChild<OnboardingScreen*>();
                 return screen && button("next")->text() == QLatin1String("Next");
-            }, 10000));
+            }, test::kAwaitLimitMs));
         }
         QTest::mouseClick(button("next"), Qt::LeftButton);
         // Step 2: each step's first field takes the keyboard.
@@ -150,13 +150,13 @@ TEST_P(FirstRunFlow, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
         EXPECT_EQ(button("next")->text(), english ? QStringLiteral("Start using Dalvor") : QStringLiteral("ابدأ الاستخدام"));
         QTest::mouseClick(button("next"), Qt::LeftButton);
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return router.top() == AppRouter::Top::Shell; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router.top() == AppRouter::Top::Shell; }, test::kAwaitLimitMs));
         EXPECT_EQ(router.location(), QStringLiteral("/dashboard"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.findChild<OnboardingScreen*>() == nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.findChild<OnboardingScreen*>() == nullptr; }, test::kAwaitLimitMs));
         AppShell* shell = view.findChild<AppShell*>();
         ASSERT_NE(shell, nullptr);
         ASSERT_TRUE(shell->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shell->rail()->header()->nameText() == QString::fromUtf8(c.railName); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shell->rail()->header()->nameText() == QString::fromUtf8(c.railName); }, test::kAwaitLimitMs))
             << shell->rail()->header()->nameText().toStdString();
         EXPECT_EQ(view.windowTitle(), QStringLiteral("مكتب الريان — Dalvor"));
         EXPECT_EQ(values->read(OnboardingFlow::kPassphraseKey).value, QByteArray("correct horse"));
@@ -186,7 +186,7 @@ TEST_P(FirstRunFlow, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto* shell = view.findChild<AppShell*>();
         return shell && shell->isVisible() && shell->rail()->header()->nameText() == QString::fromUtf8(c.railName);
-    }, 10000));
+    }, test::kAwaitLimitMs));
     EXPECT_FALSE(onboardingSeen);
     EXPECT_EQ(view.findChild<OnboardingScreen*>(), nullptr);
     EXPECT_EQ(view.layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
@@ -220,7 +220,7 @@ TEST(FirstRunTest, ADatabaseThatCannotBeOpenedShowsItsFailureCode) {
     }
     RunFixture wrongKey(root, QStringLiteral("another-key-0123456789abcdefghijklmnopqrs="));
     OrganizationSource& org = wrongKey.scope->organization();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return org.state() != OrganizationSource::State::Loading; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return org.state() != OrganizationSource::State::Loading; }, test::kAwaitLimitMs));
     EXPECT_EQ(org.state(), OrganizationSource::State::Error);
     EXPECT_EQ(org.failureCode(), QStringLiteral("DVR-9004"));  // wrong key or damaged file
     EXPECT_EQ(wrongKey.scope->router().top(), AppRouter::Top::OrganizationFailure);

@@ -17,6 +17,7 @@
 #include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/recording_message_composer.h"
 #include "ui/components/dv_snack_bar.h"
+#include "support/test_env.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -42,7 +43,7 @@ protected:
         root->resize(1280, 800);
         root->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, test::kAwaitLimitMs));
     }
 
     template <typename Page>
@@ -51,7 +52,7 @@ protected:
         QTest::qWaitFor([&] {
             auto* branch = root->routerView()->shell()->branch(int(Section::Maintenance));
             return (page = branch ? dynamic_cast<Page*>(branch->currentWidget()) : nullptr) != nullptr;
-        }, 5000);
+        }, test::kAwaitLimitMs);
         return page;
     }
 
@@ -64,19 +65,19 @@ TEST_F(MaintenanceFlow, OpenMoveStartNotifyAndReturn) {
     f.scope->router().go(QStringLiteral("/maintenance"));
     auto* list = waitFor<MaintenanceScreen>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->showing() == MaintenanceScreen::NoTickets; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->showing() == MaintenanceScreen::NoTickets; }, test::kAwaitLimitMs));
 
     list->newButton()->click();
     auto* dialog = list->findChild<NewTicketDialog*>();
     ASSERT_NE(dialog, nullptr);
     QPointer<NewTicketDialog> open = dialog;
     dialog->titleField()->setText(QStringLiteral("تسريب مياه"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->propertyField()->count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->propertyField()->count() == 1; }, test::kAwaitLimitMs));
     dialog->propertyField()->setCurrentIndex(0);
     dialog->contractorPhoneField()->setText(QStringLiteral("0551234567"));
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->board()->lane(0)->cardCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->board()->lane(0)->cardCount() == 1; }, test::kAwaitLimitMs));
     EXPECT_EQ(list->footer()->text(), QStringLiteral("طلب واحد"));
 
     // The card opens the ticket's page.
@@ -84,17 +85,17 @@ TEST_F(MaintenanceFlow, OpenMoveStartNotifyAndReturn) {
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 6));
     auto* page = waitFor<TicketDetailScreen>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasTicket(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasTicket(); }, test::kAwaitLimitMs));
     EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("تسريب مياه"));
     page->startButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->completeButton()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->completeButton()->isVisibleTo(page); }, test::kAwaitLimitMs));
     page->notifyButton()->click();
     EXPECT_EQ(static_cast<test::RecordingMessageComposer&>(f.scope->get<MessageComposer>()).requests.size(), 1u);
 
     f.scope->router().go(QStringLiteral("/maintenance"));
     list = waitFor<MaintenanceScreen>();
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->board()->lane(1)->cardCount() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->board()->lane(1)->cardCount() == 1; }, test::kAwaitLimitMs));
 }
 
 }  // namespace

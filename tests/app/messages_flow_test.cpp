@@ -50,7 +50,7 @@ struct MessagesFrame {
         root.resize(1280, 800);
         root.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&root));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, test::kAwaitLimitMs));
     }
     ~MessagesFrame() { CurrentLanguage::set(QStringLiteral("ar")); }
 
@@ -61,7 +61,7 @@ struct MessagesFrame {
             auto* branch = root.routerView()->shell()->branch(int(Section::Messages));
             screen = branch ? qobject_cast<MessagesScreen*>(branch->currentWidget()) : nullptr;
             return screen != nullptr;
-        }, 5000));
+        }, test::kAwaitLimitMs));
         return screen;
     }
     QString snack() {
@@ -109,16 +109,16 @@ TEST(MessagesFlow, AQueueDraftIsSentFromTheReviewQueue) {
 
     MessagesScreen* screen = m.go(QStringLiteral("/messages"));
     QPushButton* send = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (send = screen->findChild<QPushButton*>(QStringLiteral("send"))) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (send = screen->findChild<QPushButton*>(QStringLiteral("send"))) != nullptr; }, test::kAwaitLimitMs));
     QTest::mouseClick(send, Qt::LeftButton);
     SendMessageDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
     EXPECT_EQ(dialog->textEdit()->toPlainText(), drafted.value()->renderedBody);
     QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isConfirming(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isConfirming(); }, test::kAwaitLimitMs));
     QTest::mouseClick(dialog->markSentButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Message recorded as sent"); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->findChild<QPushButton*>(QStringLiteral("send")) == nullptr; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Message recorded as sent"); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->findChild<QPushButton*>(QStringLiteral("send")) == nullptr; }, test::kAwaitLimitMs))
         << "the sent draft leaves the queue";
 }
 
@@ -166,14 +166,14 @@ TEST(MessagesFlow, ATemplateIsEditedFromTheTemplatesTab) {
     MessagesScreen* screen = m.go(QStringLiteral("/messages?tab=templates"));
     ASSERT_EQ(screen->tab(), 2);
     QWidget* row = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = screen->findChild<QWidget*>(QStringLiteral("templateRow"))) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = screen->findChild<QWidget*>(QStringLiteral("templateRow"))) != nullptr; }, test::kAwaitLimitMs));
     QTest::mouseClick(row, Qt::LeftButton);
     TemplateEditorDialog* editor = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = m.topLevel<TemplateEditorDialog>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = m.topLevel<TemplateEditorDialog>()) != nullptr; }, test::kAwaitLimitMs));
     const QString id = row->property("templateId").toString();
     editor->textEdit()->setPlainText(QStringLiteral("نص جديد {{tenantName}}"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Template saved"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Template saved"); }, test::kAwaitLimitMs));
     auto body = awaitResult(m.f.scope->database().run<QString>([id](DbSession& s) -> Result<QString> {
         return std::get<QString>(s.select(QStringLiteral("SELECT body FROM message_templates WHERE id = ?1"), {id}).at(0, 0));
     }));

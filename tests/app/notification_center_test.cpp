@@ -71,14 +71,14 @@ TEST(NotificationWiring, FiveShellBuildsOneTimerNoDuplicatesAndThreeNotices) {
     PeriodicLoop& loop = app.scope->shell().notificationLoop();
     for (int i = 0; i < 5; ++i) {
         app.scope->shell().shellBuilt();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !loop.isRunning(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !loop.isRunning(); }, test::kAwaitLimitMs));
     }
     EXPECT_TRUE(loop.timerStarted());
     EXPECT_EQ(loop.runsStarted(), 5);
     EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 6) << "five installments and the stale backup";
     EXPECT_EQ(app.count("SELECT COUNT(DISTINCT dedup_key) FROM notifications"), 6);
     EXPECT_EQ(app.notifier->shown.size(), 3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == 6; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == 6; }, test::kAwaitLimitMs));
 }
 
 // The centre opened from the rail's bell of the real frame.
@@ -96,8 +96,8 @@ struct CenterFixture : NotificationApp {
         view = std::make_unique<RootView>(*scope);
         view->resize(1280, 800);
         view->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->routerView() && view->routerView()->shell(); }, 10000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return scope->shell().unreadCount() == 5; }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->routerView() && view->routerView()->shell(); }, test::kAwaitLimitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scope->shell().unreadCount() == 5; }, test::kAwaitLimitMs))
             << scope->shell().unreadCount() << " db " << count("SELECT COUNT(*) FROM notifications WHERE read_at IS NULL");
     }
     NotificationCenter* center() { return view->findChild<NotificationCenter*>(); }
@@ -105,7 +105,7 @@ struct CenterFixture : NotificationApp {
         QTest::mouseClick(view->routerView()->shell()->rail()->notificationsButton(), Qt::LeftButton);
         NotificationCenter* c = center();
         EXPECT_TRUE(c);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c->tiles().size() + (c->emptyLabel()->isVisible() ? 1 : 0) > 0; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c->tiles().size() + (c->emptyLabel()->isVisible() ? 1 : 0) > 0; }, test::kAwaitLimitMs));
         return c;
     }
     NotificationTile* tile(NotificationCenter* c, const QString& id) {
@@ -140,10 +140,10 @@ TEST(NotificationCenterTest, ClicksMarkReadCloseAndRouteByWhatTheRowIsAbout) {
         NotificationTile* t = f.tile(center, c.id);
         ASSERT_TRUE(t);
         QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(60, 10));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, 5000)) << "the centre closes";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.isRead(c.id); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, test::kAwaitLimitMs)) << "the centre closes";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.isRead(c.id); }, test::kAwaitLimitMs));
         const QString want = c.location.isEmpty() ? QStringLiteral("/dashboard") : c.location;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->router().location() == want; }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->router().location() == want; }, test::kAwaitLimitMs))
             << f.scope->router().location().toStdString();
     }
 }
@@ -154,29 +154,29 @@ TEST(NotificationCenterTest, MarkAllReadSnoozeDismissAndTheEmptyList) {
     ASSERT_EQ(center->tiles().size(), 6u);
     EXPECT_TRUE(center->tiles().front()->unread());
     QTest::mouseClick(center->markAllReadButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->shell().unreadCount() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->shell().unreadCount() == 0; }, test::kAwaitLimitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] {
         for (auto* t : center->tiles())
             if (t->unread()) return false;
         return center->tiles().size() == 6;
-    }, 10000));
+    }, test::kAwaitLimitMs));
     EXPECT_EQ(f.center(), center) << "the panel stays open";
 
     QTest::mouseClick(f.tile(center, "n-inst")->snoozeButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return center->tiles().size() == 5; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return center->tiles().size() == 5; }, test::kAwaitLimitMs));
     while (!center->tiles().empty()) {
         const std::size_t before = center->tiles().size();
         QTest::mouseClick(center->tiles().front()->dismissButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return center->tiles().size() == before - 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return center->tiles().size() == before - 1; }, test::kAwaitLimitMs));
     }
     EXPECT_TRUE(center->emptyLabel()->isVisible());
     EXPECT_EQ(center->emptyLabel()->text(), QStringLiteral("لا توجد تنبيهات"));
     QTest::keyClick(center, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, test::kAwaitLimitMs));
 
     center = f.openCenter();
     QTest::mouseClick(center, Qt::LeftButton, {}, QPoint(center->width() / 2, center->height() - 20));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, 5000)) << "a click on the barrier closes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.center(); }, test::kAwaitLimitMs)) << "a click on the barrier closes";
 }
 
 TEST(NotificationStartup, TheStartStepMakesTheDesktopNotifierTheScopeUses) {

@@ -23,6 +23,7 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
+#include "support/test_env.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -51,7 +52,7 @@ protected:
         root->resize(1280, 800);
         root->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, test::kAwaitLimitMs));
     }
     ~OwnersFlow() override { root.reset(); }
 
@@ -64,7 +65,7 @@ protected:
     template <typename Page>
     Page* waitFor() {
         Page* page = nullptr;
-        (void)QTest::qWaitFor([&] { return (page = current<Page>()) != nullptr; }, 5000);
+        (void)QTest::qWaitFor([&] { return (page = current<Page>()) != nullptr; }, test::kAwaitLimitMs);
         return page;
     }
     OwnerDetailScreen* openOwner(const QString& id) {
@@ -73,7 +74,7 @@ protected:
         (void)QTest::qWaitFor([&] {
             page = current<OwnerDetailScreen>();
             return page && page->hasOwner() && page->titleLabel()->text() == name(id);
-        }, 5000);
+        }, test::kAwaitLimitMs);
         return page;
     }
     QString name(const QString& id) {
@@ -99,15 +100,15 @@ TEST_F(OwnersFlow, CreateMakeDefaultRefuseAndDeleteOwners) {
     f.scope->router().go(QStringLiteral("/owners"));
     OwnersScreen* list = waitFor<OwnersScreen>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     list->newButton()->click();
     auto* create = list->findChild<OwnerEditDialog*>();
     ASSERT_NE(create, nullptr);
     QPointer<OwnerEditDialog> open = create;
     create->nameField()->setText(QStringLiteral("مالك جديد للتجربة"));
     create->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->view()->model()->rowCount() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->view()->model()->rowCount() == 3; }, test::kAwaitLimitMs));
     EXPECT_EQ(list->table()->view()->model()->index(0, 0).data(RowIdRole).toString(), office);
 
     // Open it from its row.
@@ -122,13 +123,13 @@ TEST_F(OwnersFlow, CreateMakeDefaultRefuseAndDeleteOwners) {
     QTest::keyClick(view, Qt::Key_Return);
     OwnerDetailScreen* page = waitFor<OwnerDetailScreen>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasOwner(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasOwner(); }, test::kAwaitLimitMs));
     EXPECT_FALSE(page->defaultPill()->isVisibleTo(page));
     ASSERT_TRUE(page->makeDefaultButton()->isVisibleTo(page));
 
     // Make it the default: its page shows the pill, and it heads the list.
     page->makeDefaultButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->defaultPill()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->defaultPill()->isVisibleTo(page); }, test::kAwaitLimitMs));
     EXPECT_FALSE(page->makeDefaultButton()->isVisibleTo(page));
     f.scope->router().go(QStringLiteral("/owners"));
     list = waitFor<OwnersScreen>();
@@ -136,38 +137,38 @@ TEST_F(OwnersFlow, CreateMakeDefaultRefuseAndDeleteOwners) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return list->table()->view()->model()->index(0, 0).data(RowIdRole).toString() == fresh &&
                list->table()->view()->model()->index(0, 0).data(TagRole).toString() == QStringLiteral("افتراضي");
-    }, 5000));
+    }, test::kAwaitLimitMs));
 
     // The refusals come before any question: the default owner, an owner with a property.
     page = openOwner(fresh);
     ASSERT_NE(page, nullptr);
     page->deleteButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("لا يمكن حذف المالك الافتراضي"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("لا يمكن حذف المالك الافتراضي"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(page->findChildren<QMessageBox*>().isEmpty());
 
     page = openOwner(withHouse);
     ASSERT_NE(page, nullptr);
     page->deleteButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("لا يمكن حذف مالك لديه عقارات — انقل عقاراته أولًا"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("لا يمكن حذف مالك لديه عقارات — انقل عقاراته أولًا"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(page->findChildren<QMessageBox*>().isEmpty());
 
     // The former default offers "Make default" again.
     page = openOwner(office);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->makeDefaultButton()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->makeDefaultButton()->isVisibleTo(page); }, test::kAwaitLimitMs));
     EXPECT_FALSE(page->defaultPill()->isVisibleTo(page));
 
     // The send action on the statement hands the written file over.
     page->selectTab(OwnerDetailScreen::Statement);
     ASSERT_NE(page->statementTab(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->statementTab()->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->statementTab()->isLoading(); }, test::kAwaitLimitMs));
     // The run's brand may still be on its way: the file is written when the options come.
     page->statementTab()->pdfButton()->click();
     DvSnackBar* bar = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         bar = f.scope->snackBarHost().current();
         return bar && bar->actionButtons().size() == 2;
-    }, 5000));
+    }, test::kAwaitLimitMs));
     const QString shown = bar->textLabel()->text();
     ASSERT_TRUE(shown.startsWith(QStringLiteral("تم التصدير إلى: ")));
     bar->actionButtons()[1]->click();
@@ -181,7 +182,7 @@ TEST_F(OwnersFlow, CreateMakeDefaultRefuseAndDeleteOwners) {
     // The office, no longer the default and owning nothing, is deleted after the question.
     page->deleteButton()->click();
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox*>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox*>()) != nullptr; }, test::kAwaitLimitMs));
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("حذف")) b->click();
     list = waitFor<OwnersScreen>();

@@ -24,6 +24,7 @@
 #include "features/settings_branding/data/organization_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
+#include "support/fixtures/table_actions.h"
 #include "support/fixtures/recording_message_composer.h"
 #include "support/live_query_waits.h"
 #include "support/pdf_probe.h"
@@ -95,7 +96,7 @@ protected:
         root->resize(1280, 800);
         root->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, test::kAwaitLimitMs));
     }
     ~PaymentsFlow() override { root.reset(); }
 
@@ -105,7 +106,7 @@ protected:
             auto* branch = root->routerView()->shell()->branch(int(Section::Payments));
             page = branch ? dynamic_cast<PaymentsScreen*>(branch->currentWidget()) : nullptr;
             return page && page->showing() != PaymentsScreen::Showing::Loading;
-        }, 5000);
+        }, test::kAwaitLimitMs);
         return page;
     }
     QString snackText() {
@@ -117,14 +118,7 @@ protected:
                    return std::get<std::int64_t>(s.select(sql).at(0, 0));
                })).value();
     }
-    // Clicks a cell's button (the record button, a receipt icon) where it is drawn.
-    void clickAction(DvLiveTable* table, int row, int column, int action) {
-        QTableView* view = table->view();
-        const QModelIndex index = view->model()->index(row, column);
-        const auto actions = index.data(ActionsRole).value<QList<CellAction>>();
-        const QRect rect = TableCellDelegate::actionRects(view->visualRect(index), actions, view->layoutDirection()).at(action);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    static void clickAction(DvLiveTable* table, int row, int column, int action) { test::clickCellAction(table, row, column, action); }
 
     PaymentsScope f;
     RecordingNotifier& notifier = *f.notifier;
@@ -139,7 +133,7 @@ TEST_F(PaymentsFlow, RecordAPaymentFromTheWorklistThenSendItsReceipt) {
     f.scope->router().go(QStringLiteral("/payments"));
     PaymentsScreen* page = screen();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, test::kAwaitLimitMs));
     EXPECT_EQ(page->countLine()->text(), QStringLiteral("قسط واحد"));
 
     clickAction(page->worklistTable()->table(), 0, 6, 0);
@@ -149,14 +143,14 @@ TEST_F(PaymentsFlow, RecordAPaymentFromTheWorklistThenSendItsReceipt) {
     dialog->amountField()->setText(QStringLiteral("4,500"));
     QPointer<RecordPaymentDialog> open = dialog;
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, test::kAwaitLimitMs));
     EXPECT_EQ(notifier.shown.size(), 1);
     EXPECT_TRUE(notifier.shown[0].first.startsWith(QStringLiteral("دفعة جديدة — ")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT paid_amount_minor FROM installments")), 450000);
 
     // The worklist redraws: nothing open is left.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Empty; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Empty; }, test::kAwaitLimitMs));
 
     // Send from the snack bar: the full-payment template with the receipt attached.
     DvSnackBar* bar = f.scope->snackBarHost().current();
@@ -246,7 +240,7 @@ TEST_F(PaymentsFlow, AHighlightedReceiptFromTheRouteIsVoidedFromItsRow) {
     f.scope->router().go(QStringLiteral("/payments?view=receipts&highlight=") + id);
     PaymentsScreen* page = screen();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Receipts; }, test::kAwaitLimitMs));
     EXPECT_EQ(page->receiptsTable()->highlighted(), id);
     EXPECT_EQ(page->countLine()->text(), QStringLiteral("سند واحد"));
 
@@ -255,34 +249,34 @@ TEST_F(PaymentsFlow, AHighlightedReceiptFromTheRouteIsVoidedFromItsRow) {
     ASSERT_NE(dialog, nullptr);
     dialog->reasonField()->setText(QStringLiteral("سند مكرر"));
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم إلغاء السند"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم إلغاء السند"); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments WHERE voided_at IS NOT NULL")), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->receiptsTable()->model()->row(0).voided; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->receiptsTable()->model()->row(0).voided; }, test::kAwaitLimitMs));
 
     // Clicking the row opens its contract's payments.
     QTableView* view = page->receiptsTable()->table()->view();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->router().location() == QStringLiteral("/contracts/") + contract + QStringLiteral("?tab=payments"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->router().location() == QStringLiteral("/contracts/") + contract + QStringLiteral("?tab=payments"); }, test::kAwaitLimitMs));
 }
 
 TEST_F(PaymentsFlow, FiltersAndTheViewSwitchFromTheToolbar) {
     f.scope->router().go(QStringLiteral("/payments"));
     PaymentsScreen* page = screen();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, test::kAwaitLimitMs));
     // The filtered window and its count come from their own queries.
     page->filterButton(InstallmentFilter::paid)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Empty; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->countLine()->text() == QStringLiteral("0 من 1"); }, 5000)) << page->countLine()->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Empty; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->countLine()->text() == QStringLiteral("0 من 1"); }, test::kAwaitLimitMs)) << page->countLine()->text().toStdString();
     page->viewButton(PaymentsView::receipts)->click();
     // The receipts' first rows may still be on their way on a busy machine.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Empty; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Empty; }, test::kAwaitLimitMs));
     EXPECT_EQ(page->shownEmptyState()->titleLabel()->text(), QStringLiteral("لا توجد نتائج مطابقة")) << "a worklist filter keeps both views filtered";
     EXPECT_FALSE(page->propertyFilter()->isVisible());
     page->clearButton()->click();
     EXPECT_EQ(page->shownEmptyState()->titleLabel()->text(), QStringLiteral("لا سندات بعد — سجِّل أول دفعة لإصدار سند."));
     page->viewButton(PaymentsView::worklist)->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, test::kAwaitLimitMs));
 }
 
 }  // namespace

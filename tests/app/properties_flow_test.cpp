@@ -23,6 +23,7 @@
 #include "ui/components/dv_tabs.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
+#include "support/test_env.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +48,7 @@ protected:
         root->resize(1280, 800);
         root->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell(); }, test::kAwaitLimitMs));
     }
 
     template <typename Page>
@@ -58,7 +59,7 @@ protected:
     template <typename Page>
     Page* waitFor() {
         Page* page = nullptr;
-        (void)QTest::qWaitFor([&] { return (page = current<Page>()) != nullptr; }, 5000);
+        (void)QTest::qWaitFor([&] { return (page = current<Page>()) != nullptr; }, test::kAwaitLimitMs);
         return page;
     }
     QString snackText() {
@@ -83,7 +84,7 @@ TEST_F(PropertiesFlow, CreateABuildingEditItAddAUnitDeactivateAndDelete) {
     f.scope->router().go(QStringLiteral("/properties"));
     PropertiesScreen* list = waitFor<PropertiesScreen>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->body() == PropertiesScreen::Body::NoProperties; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->body() == PropertiesScreen::Body::NoProperties; }, test::kAwaitLimitMs));
 
     // New building of 4 floors of 3: its page, none of 12 let.
     list->newButton()->click();
@@ -92,55 +93,55 @@ TEST_F(PropertiesFlow, CreateABuildingEditItAddAUnitDeactivateAndDelete) {
     QPointer<NewPropertyDialog> open = create;
     create->nameField()->setText(QStringLiteral("برج الريان"));
     create->buildingCard()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !create->typeField()->text().isEmpty() && create->confirmButton()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !create->typeField()->text().isEmpty() && create->confirmButton()->isEnabled(); }, test::kAwaitLimitMs));
     EXPECT_EQ(create->typeField()->text(), QStringLiteral("عمارة سكنية"));
     create->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     PropertyDetailScreen* page = waitFor<PropertyDetailScreen>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasProperty() && page->occupancyPill()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasProperty() && page->occupancyPill()->isVisibleTo(page); }, test::kAwaitLimitMs));
     EXPECT_EQ(page->occupancyPill()->label(), QStringLiteral("0 من 12 مؤجَّر"));
 
     // Edit the name.
     QPointer<EditPropertyDialog> edit = page->openEdit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     edit->nameField()->setText(QStringLiteral("برج الياسمين"));
     edit->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->titleLabel()->text() == QStringLiteral("برج الياسمين"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->titleLabel()->text() == QStringLiteral("برج الياسمين"); }, test::kAwaitLimitMs));
 
     // Add a top-level unit from the header.
     page->addChildButton()->click();
     auto* child = page->findChild<AddChildDialog*>();
     ASSERT_NE(child, nullptr);
     QPointer<AddChildDialog> childOpen = child;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !child->typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child->typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     child->nameField()->setText(QStringLiteral("السطح"));
     child->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return childOpen.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childOpen.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM property_nodes WHERE name = 'السطح' AND parent_id IS NULL AND is_rentable = 0")), 1);
     page->selectTab(PropertyDetailScreen::Units);
     EXPECT_EQ(page->tabs()->selected(), PropertyDetailScreen::Units);
 
     // Deactivate: back to the list, where it shows under All only.
     click(page->confirmArchive(), QStringLiteral("إلغاء تنشيط العقار"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم إلغاء التنشيط")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم إلغاء التنشيط")); }, test::kAwaitLimitMs));
     list = waitFor<PropertiesScreen>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::NoMatches; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::NoMatches; }, test::kAwaitLimitMs));
     list->statusButton(int(PropertyStatusFilter::All))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     EXPECT_EQ(list->countLine()->text(), QStringLiteral("1 من 1"));
 
     // Open it from its line, reactivate and delete.
     QTableView* view = list->table()->view();
     emit view->clicked(view->model()->index(0, 0));
     page = waitFor<PropertyDetailScreen>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasProperty() && page->inactiveBanner()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasProperty() && page->inactiveBanner()->isVisibleTo(page); }, test::kAwaitLimitMs));
     page->restore();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->inactiveBanner()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->inactiveBanner()->isVisibleTo(page); }, test::kAwaitLimitMs));
     click(page->confirmDelete(), QStringLiteral("حذف"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم حذف العقار"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم حذف العقار"); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM properties WHERE deleted_at IS NULL")), 0);
     EXPECT_NE(waitFor<PropertiesScreen>(), nullptr);
 }

@@ -19,6 +19,7 @@
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_snack_bar.h"
+#include "support/test_env.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,11 +58,11 @@ protected:
         QTest::qWaitFor([&] {
             auto* branch = root->routerView()->shell()->branch(int(Section::Reports));
             return branch && (page = dynamic_cast<ReportsScreen*>(branch->currentWidget())) != nullptr;
-        }, 5000);
+        }, test::kAwaitLimitMs);
         return page;
     }
     static bool settled(ReportsScreen* page) {
-        return QTest::qWaitFor([page] { return !page->isLoading(); }, 5000);
+        return QTest::qWaitFor([page] { return !page->isLoading(); }, test::kAwaitLimitMs);
     }
     QString snackText() {
         DvSnackBar* bar = f.scope->snackBarHost().current();
@@ -103,7 +104,7 @@ TEST_F(ReportsFlow, RunsSwitchesReportsAndExports) {
     EXPECT_TRUE(snackText().startsWith(QStringLiteral("تم التصدير إلى: ")));
 
     // A property filter runs again and keeps the row of its contract.
-    ASSERT_TRUE(QTest::qWaitFor([page] { return page->propertyFilter()->count() == 2; }, 5000));  // "All" and the tower
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->propertyFilter()->count() == 2; }, test::kAwaitLimitMs));  // "All" and the tower
     page->setPropertyFilter(property);
     ASSERT_TRUE(settled(page));
     EXPECT_EQ(page->result()->rows.size(), 1u);

@@ -82,16 +82,16 @@ TEST(SearchPaletteFrame, CtrlKFindsATenantTypedWithoutMarksAndOpensItsPage) {
     AppShell* shell = view.routerView()->shell();
     QTest::keyClick(shell, Qt::Key_K, Qt::ControlModifier);
     SearchPalette* palette = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (palette = view.findChild<SearchPalette*>()) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (palette = view.findChild<SearchPalette*>()) != nullptr; }, test::kAwaitLimitMs));
     EXPECT_TRUE(palette->isRightToLeft());
 
     palette->field()->insert(QStringLiteral("ابراهيم"));  // QTest types ASCII only
-    ASSERT_TRUE(QTest::qWaitFor([&] { return palette->searched() && !palette->loading(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return palette->searched() && !palette->loading(); }, test::kAwaitLimitMs));
     ASSERT_EQ(palette->visibleHits().size(), 1u);
     QTest::keyClick(palette->field(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scope.router().location() == QStringLiteral("/tenants/") + tenant; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scope.router().location() == QStringLiteral("/tenants/") + tenant; }, test::kAwaitLimitMs))
         << scope.router().location().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<SearchPalette*>(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<SearchPalette*>(); }, test::kAwaitLimitMs));
     EXPECT_EQ(SearchRecents(run.prefsStore).load().front().i, tenant);
 }
 
@@ -103,7 +103,7 @@ TEST(SearchPaletteFrame, WhatARunEntersBeforeItsFirstSearchIsFoundAndTheHealthCa
         AppRun first(root);
         renamed = seedTenant(first.scope->database(), {.fullNameAr = QStringLiteral("مشعل القحطاني")});
         first.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first.scope->get<SearchService>().following(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.scope->get<SearchService>().following(); }, test::kAwaitLimitMs));
     }
     AppRun run(root);
     TenantsRepository& tenants = run.scope->get<TenantsRepository>();
@@ -118,7 +118,7 @@ TEST(SearchPaletteFrame, WhatARunEntersBeforeItsFirstSearchIsFoundAndTheHealthCa
         return std::get<std::int64_t>(s.select(QStringLiteral("SELECT max(seq) FROM change_log")).at(0, 0));
     }));
     ASSERT_TRUE(newest.isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return index.lastHandledSeq() >= newest.value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return index.lastHandledSeq() >= newest.value(); }, test::kAwaitLimitMs));
 
     EXPECT_EQ(run.search(QStringLiteral("عتيب")), QStringList{added.value()});
     EXPECT_EQ(run.search(QStringLiteral("الدوسري")), QStringList{renamed});
@@ -131,17 +131,17 @@ TEST(SearchPaletteFrame, WhatARunEntersBeforeItsFirstSearchIsFoundAndTheHealthCa
                 })).isOk());
     run.scope->router().go(QStringLiteral("/settings"));
     SettingsScreen* settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (settings = run.view->findChild<SettingsScreen*>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (settings = run.view->findChild<SettingsScreen*>()) != nullptr; }, test::kAwaitLimitMs));
     settings->selectTab(int(SettingsTab::DataSecurity));
     HealthCard* health = nullptr;
     for (QWidget* w : settings->cards())
         if (auto* c = qobject_cast<HealthCard*>(w)) health = c;
     ASSERT_NE(health, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return health->report().has_value() && !health->busy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return health->report().has_value() && !health->busy(); }, test::kAwaitLimitMs));
     EXPECT_EQ(health->report()->count(QStringLiteral("staleSearchIndex")), 1);
     ASSERT_TRUE(health->repairButton()->isEnabled());
     health->repairButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !health->busy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !health->busy(); }, test::kAwaitLimitMs));
     ASSERT_TRUE(health->report().has_value());
     EXPECT_EQ(health->report()->count(QStringLiteral("staleSearchIndex")), 0);
     EXPECT_EQ(run.search(QStringLiteral("الشمري")), QStringList{renamed});

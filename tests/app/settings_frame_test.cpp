@@ -16,6 +16,7 @@
 #include "features/settings_branding/presentation/settings_screen.h"
 #include "features/settings_branding/presentation/system_card.h"
 #include "l10n/bi_text.h"
+#include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ SettingsScreen* openSettings(test::AppFixture& f, RootView& root) {
     root.resize(1280, 800);
     root.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&root));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, test::kAwaitLimitMs));
     f.scope->router().go(QStringLiteral("/settings"));
     SettingsScreen* screen = nullptr;
     EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -40,7 +41,7 @@ SettingsScreen* openSettings(test::AppFixture& f, RootView& root) {
         screen = branch ? branch->currentWidget()->findChild<SettingsScreen*>() : nullptr;
         if (!screen && branch) screen = qobject_cast<SettingsScreen*>(branch->currentWidget());
         return screen != nullptr;
-    }, 5000));
+    }, test::kAwaitLimitMs));
     return screen;
 }
 
@@ -72,13 +73,13 @@ TEST(SettingsFrame, TheSettingsSectionShowsItsTabsOverTheRunsServices) {
     ASSERT_NE(cardOf<AppLockCard>(screen), nullptr);
     HealthCard* health = cardOf<HealthCard>(screen);
     ASSERT_NE(health, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return health->report().has_value(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return health->report().has_value(); }, test::kAwaitLimitMs));
 
     // A backup with the stored passphrase, into the run's backups folder.
     (void)f.secure->write(OnboardingFlow::kPassphraseKey, QByteArray("frame pass phrase"));
     BackupCard* backup = cardOf<BackupCard>(screen);
     backup->backUpButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !backup->busy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !backup->busy(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(backup->statusText().startsWith(QStringLiteral("أُنشئت النسخة: "))) << backup->statusText().toStdString();
 
     // A lock password: stored, the run stays unlocked.
@@ -87,7 +88,7 @@ TEST(SettingsFrame, TheSettingsSectionShowsItsTabsOverTheRunsServices) {
     d->field()->setText(QStringLiteral("1234"));
     d->repeatField()->setText(QStringLiteral("1234"));
     d->actionButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lock->isSet() == std::optional<bool>(true); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lock->isSet() == std::optional<bool>(true); }, test::kAwaitLimitMs));
     EXPECT_EQ(f.scope->lock().status(), AppLockState::Status::Unlocked);
 }
 

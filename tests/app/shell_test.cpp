@@ -12,6 +12,7 @@
 #include "features/settings_branding/application/app_lock_store.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "l10n/bi_text.h"
+#include "support/test_env.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -131,7 +132,7 @@ TEST(RootViewTest, LockScreenStandsInForEverythingUntilTheRightPassword) {
     test::AppFixture f;
     f.presentOrganization();
     auto stored = AppLockStore(*f.secure).setPassword(QStringLiteral("1234"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored.isFinished(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored.isFinished(); }, test::kAwaitLimitMs));
     ASSERT_TRUE(f.secure->contains(QLatin1String(AppLockStore::kRecordKey)));
     RootView root(*f.scope);
     root.show();
@@ -146,14 +147,14 @@ TEST(RootViewTest, LockScreenStandsInForEverythingUntilTheRightPassword) {
     EXPECT_FALSE(lock->unlockButton()->isEnabled());
     EXPECT_FALSE(lock->passwordField()->isEnabled());
     EXPECT_TRUE(lock->findChild<QWidget*>(QStringLiteral("lock-checking"))->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lock->wrongPasswordShown(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lock->wrongPasswordShown(); }, test::kAwaitLimitMs));
     EXPECT_FALSE(lock->busy());
     EXPECT_TRUE(lock->passwordField()->isEnabled());
     EXPECT_EQ(lock->passwordField()->text(), QStringLiteral("12345"));  // not cleared
 
     lock->passwordField()->setText(QStringLiteral("1234"));
     QTest::mouseClick(lock->unlockButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(root.lockScreen(), nullptr);
 }
 

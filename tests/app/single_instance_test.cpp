@@ -33,7 +33,7 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirstAndEnds) {
 
     SingleInstance::Start second = SingleInstance::Start::Failed;
     std::thread other([&] { second = SingleInstance(folder).start({QStringLiteral("--open"), QStringLiteral("x")}, 3000); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 1; }, test::kAwaitLimitMs));
     other.join();
     EXPECT_EQ(second, SingleInstance::Start::HandedOver);
     EXPECT_EQ(activated.at(0).at(0).toStringList(), (QStringList{QStringLiteral("--open"), QStringLiteral("x")}));

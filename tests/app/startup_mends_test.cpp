@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "support/fixtures/process_log.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,7 +24,7 @@ TEST(StartupMends, AStoredLanguageOtherThanArabicOrEnglishStartsInArabicWithOneW
     RootView root(*f.scope);
     root.resize(1280, 800);
     root.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, test::kAwaitLimitMs));
     EXPECT_EQ(f.scope->prefs().state().locale, QStringLiteral("ar"));
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(test::countInFile(log, warning), before + 1);

@@ -27,6 +27,7 @@
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/table/dv_live_table.h"
+#include "support/test_env.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +63,7 @@ protected:
     template <typename Page>
     Page* waitFor() {
         Page* page = nullptr;
-        QTest::qWaitFor([&] { return (page = current<Page>()) != nullptr; }, 5000);
+        QTest::qWaitFor([&] { return (page = current<Page>()) != nullptr; }, test::kAwaitLimitMs);
         return page;
     }
     QString snackText() {
@@ -83,7 +84,7 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
     f.scope->router().go(QStringLiteral("/tenants"));
     TenantsScreen* list = waitFor<TenantsScreen>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->showsNoTenantsYet(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->showsNoTenantsYet(); }, test::kAwaitLimitMs));
 
     // New tenant.
     list->newButton()->click();
@@ -93,10 +94,10 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
     create->nameField()->setText(QStringLiteral("سالم"));
     QTest::keyClicks(create->phoneField(), QStringLiteral("0551234567"));
     create->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     // The count line comes from a query of its own, a moment after the rows.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->countLine()->text() == QStringLiteral("مستأجر واحد"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->countLine()->text() == QStringLiteral("مستأجر واحد"); }, test::kAwaitLimitMs))
         << list->countLine()->text().toStdString();
 
     // Open its page from the row.
@@ -106,7 +107,7 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
     QTest::keyClick(view, Qt::Key_Return);
     TenantDetailScreen* page = waitFor<TenantDetailScreen>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasTenant(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasTenant(); }, test::kAwaitLimitMs));
     EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("سالم"));
 
     // The documents tab holds the run's attachment gallery.
@@ -118,21 +119,21 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
     QPointer<TenantEditDialog> edit = page->openEdit();
     edit->salutationField()->setEditText(QStringLiteral("الدكتور"));
     edit->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->titleLabel()->text() == QStringLiteral("الدكتور سالم"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->titleLabel()->text() == QStringLiteral("الدكتور سالم"); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tenants WHERE salutation = 'dr'")), 1);
 
     // Add a number and a contact.
     QPointer<AddPhoneDialog> phone = page->openAddPhone();
     phone->numberField()->setText(QStringLiteral("0509876543"));
     phone->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return phone.isNull(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->phonesCard()->titles().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return phone.isNull(); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->phonesCard()->titles().size() == 2; }, test::kAwaitLimitMs));
     QPointer<AddContactDialog> contact = page->openAddContact();
     contact->nameField()->setText(QStringLiteral("خالد"));
     contact->phoneField()->setText(QStringLiteral("0500000000"));
     contact->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return contact.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contact.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM emergency_contacts")), 1);
 
     // Send a message and open the statement.
@@ -141,7 +142,7 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
     page->openStatement();
     auto* statement = page->findChild<StatementDialog*>();
     ASSERT_NE(statement, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !statement->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !statement->isLoading(); }, test::kAwaitLimitMs));
     EXPECT_EQ(statement->statusLabel()->text(), QStringLiteral("لا توجد بيانات في هذه الفترة"));
     statement->accept();
 
@@ -149,24 +150,24 @@ TEST_F(TenantsFlow, CreateOpenEditAddANumberSendAStatementArchiveAndDelete) {
     QMessageBox* box = page->confirmArchive();
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("أرشفة المستأجر")) b->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تمت الأرشفة")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تمت الأرشفة")); }, test::kAwaitLimitMs));
     list = waitFor<TenantsScreen>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::NoMatches; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::NoMatches; }, test::kAwaitLimitMs));
     list->statusButton(int(TenantStatusFilter::Archived))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
 
     // Reactivate and delete from its page.
     const QString id = list->table()->view()->model()->index(0, 0).data(RowIdRole).toString();
     f.scope->router().push(QStringLiteral("/tenants/") + id);
     page = waitFor<TenantDetailScreen>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasTenant() && page->archivedBanner()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasTenant() && page->archivedBanner()->isVisibleTo(page); }, test::kAwaitLimitMs));
     page->restore();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->archivedBanner()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->archivedBanner()->isVisibleTo(page); }, test::kAwaitLimitMs));
     box = page->confirmDelete();
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("حذف")) b->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم حذف المستأجر"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم حذف المستأجر"); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tenants WHERE deleted_at IS NULL")), 0);
 }
 

@@ -27,6 +27,7 @@
 #include "ui/components/tap_area.h"
 #include "ui/form/amount_field.h"
 #include "ui/form/dv_form_dialog.h"
+#include "support/test_env.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +60,7 @@ protected:
             page = current ? qobject_cast<Page*>(current) : nullptr;
             if (!page && current) page = current->findChild<Page*>();
             return page != nullptr;
-        }, 5000);
+        }, test::kAwaitLimitMs);
         return page;
     }
     std::int64_t scalar(const QString& sql, std::vector<SqlValue> binds = {}) {
@@ -80,7 +81,7 @@ protected:
     void choose(NodeTree* tree, const QString& nodeId, const QString& value) {
         tree->line(nodeId)->findChild<QToolButton*>(QStringLiteral("nodeMenu"))->click();
         auto* menu = tree->findChild<QMenu*>();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, test::kAwaitLimitMs));
         for (QAction* a : menu->actions())
             if (a->data().toString() == value) return a->trigger();
         FAIL() << "no entry " << value.toStdString();
@@ -102,11 +103,11 @@ TEST_F(UnitsFlow, TheTreeOfABuildingEditsItsUnitsOpensAUnitAndFollowsItsTenant) 
     f.scope->router().go(QStringLiteral("/properties/") + id + QStringLiteral("?tab=units"));
     auto* page = waitFor<PropertyDetailScreen>(Section::Properties);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<PropertyUnitsTab*>(page->tabBody()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<PropertyUnitsTab*>(page->tabBody()); }, test::kAwaitLimitMs));
     NodeTree* tree = qobject_cast<PropertyUnitsTab*>(page->tabBody())->tree();
     // The nodes, their statuses and their tenancies are three queries, each drawn as it arrives.
     const bool drawn =
-        QTest::qWaitFor([&] { return tree->lines().size() == 6 && tree->contractChip(flat) && tree->pill(flat); }, 15000);
+        QTest::qWaitFor([&] { return tree->lines().size() == 6 && tree->contractChip(flat) && tree->pill(flat); }, test::kAwaitLimitMs);
     ASSERT_TRUE(drawn) << tree->lines().size() << " lines, chip " << (tree->contractChip(flat) != nullptr) << ", pill "
                        << (tree->pill(flat) != nullptr);
     EXPECT_EQ(tree->pill(flat)->label(), QStringLiteral("مؤجَّر"));
@@ -118,7 +119,7 @@ TEST_F(UnitsFlow, TheTreeOfABuildingEditsItsUnitsOpensAUnitAndFollowsItsTenant) 
     EXPECT_FALSE(edit->rentedNote()->isHidden());
     edit->rentField()->setText(QStringLiteral("٢٬٥٠٠"));
     edit->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT default_rent_minor FROM property_nodes WHERE id = ?1"), {flat}), 250000);
 
     // Delete the second floor with its apartments.
@@ -127,17 +128,17 @@ TEST_F(UnitsFlow, TheTreeOfABuildingEditsItsUnitsOpensAUnitAndFollowsItsTenant) 
     ASSERT_NE(box, nullptr);
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("حذف")) b->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم الحذف"); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->lines().size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("تم الحذف"); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->lines().size() == 3; }, test::kAwaitLimitMs));
 
     // The unit's dialog, then its tenant's page; the dialog is gone.
     qobject_cast<TapArea*>(tree->line(flat))->tap();
     QPointer<UnitDetailDialog> unit = tree->findChild<UnitDetailDialog*>();
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->infoValue(QStringLiteral("rent")), inUiDirection(QStringLiteral("2,500.00 ر.س")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return unit->contractLines().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit->contractLines().size() == 1; }, test::kAwaitLimitMs));
     unit->tenantLink()->tap();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return unit.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unit.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(f.scope->router().location(), QStringLiteral("/tenants/") + lease.tenantIds[0]);
 }
 
@@ -151,15 +152,15 @@ TEST_F(UnitsFlow, TheFieldsTabOfSettingsListsTheTypesAndAddsOne) {
         for (QWidget* w : settings->cards())
             if ((card = qobject_cast<TaxonomySettingsCard*>(w))) return !card->rows(TaxonomySettingsCard::Kind::Unit).isEmpty();
         return false;
-    }, 5000));
+    }, test::kAwaitLimitMs));
     const int before = card->rows(TaxonomySettingsCard::Kind::Unit).size();
     card->addButton(TaxonomySettingsCard::Kind::Unit)->click();
     QPointer<DvFormDialog> add = card->findChild<DvFormDialog*>();
     ASSERT_TRUE(add);
     add->findChild<QLineEdit*>()->setText(QStringLiteral("غرفة الحارس"));
     add->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return add.isNull(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->rows(TaxonomySettingsCard::Kind::Unit).size() == before + 1; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add.isNull(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->rows(TaxonomySettingsCard::Kind::Unit).size() == before + 1; }, test::kAwaitLimitMs))
         << before << " rows before, " << card->rows(TaxonomySettingsCard::Kind::Unit).size() << " after";
     QWidget* row = card->rows(TaxonomySettingsCard::Kind::Unit).last();
     EXPECT_EQ(row->findChild<ElidedLabel*>(QStringLiteral("name"))->text(), QStringLiteral("غرفة الحارس"));

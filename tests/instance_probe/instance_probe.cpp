@@ -51,9 +51,17 @@ dv::Result<QString> openAndCount(const QString& folder, const QString& key) {
     return future.takeResult();
 }
 
+// How long a start waits for the other one (a hand-over's answer, a second
+// start that never came): only a hang ends there, so the race script scales
+// it with the machine's load (DV_PROBE_LIMIT_S).
+int limitMs() {
+    const int seconds = qEnvironmentVariableIntValue("DV_PROBE_LIMIT_S");
+    return (seconds > 0 ? seconds : 60) * 1000;
+}
+
 int run(const QString& folder, const QString& key) {
     dv::SingleInstance instance(folder);
-    switch (instance.start({QStringLiteral("--probe")}, 15000)) {
+    switch (instance.start({QStringLiteral("--probe")}, limitMs())) {
     case dv::SingleInstance::Start::HandedOver:
         say(QStringLiteral("handed-over"));
         return 0;
@@ -91,7 +99,7 @@ int run(const QString& folder, const QString& key) {
         maybeQuit();
     });
     watcher->setFuture(db->run<QString>([](dv::DbSession& s) -> dv::Result<QString> { return countsOf(s.connection()); }));
-    QTimer::singleShot(12000, qApp, &QCoreApplication::quit);  // a second start that never came
+    QTimer::singleShot(limitMs(), qApp, &QCoreApplication::quit);  // a second start that never came
     const int status = QApplication::exec();
     db.reset();
     return status;

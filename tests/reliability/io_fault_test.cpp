@@ -108,7 +108,10 @@ TEST_P(IoFaults, EachFaultFailsTheOperationAndLosesNothing) {
             vfs.disarm();
             if (!fired) {
                 EXPECT_EQ(outcome, QString()) << "without a fault";
-                std::printf("%s %s: %d calls, faults from n = %d\n", opName(op).toUtf8().constData(), fault.name, calls, values.first);
+                // An operation that never makes a call of this kind (a read-only stage makes no sync) has nothing
+                // to fail here: that is reported, not counted as a failure.
+                std::printf("%s %s: %d calls%s, faults from n = %d\n", opName(op).toUtf8().constData(), fault.name, calls,
+                            calls == 0 ? " (no call of this kind)" : "", values.first);
                 break;
             }
             ++faultsGiven;
@@ -147,8 +150,9 @@ TEST_P(IoFaults, EachFaultFailsTheOperationAndLosesNothing) {
             }
         }
     }
-    // One kind's share of n may all lie past the calls of an operation that needs few.
-    if (values.step <= 1) {
+    // One kind's share of n may all lie past the calls of an operation that needs few, and one kind alone
+    // may be a kind the operation never calls; over all kinds, no call at all means the layer was bypassed.
+    if (values.step <= 1 && qEnvironmentVariableIsEmpty("DV_FAULT_KIND")) {
         EXPECT_GT(faultsGiven, 0);
     }
     std::printf("%s: %d faults given, %d failed\n", opName(op).toUtf8().constData(), faultsGiven, faultsFailed);
@@ -156,6 +160,23 @@ TEST_P(IoFaults, EachFaultFailsTheOperationAndLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, IoFaults, testing::ValuesIn(allOps()),
                          [](const testing::TestParamInfo<Op>& info) { return opName(info.param).toStdString(); });
+
+// A recorded payment is on the disk when the call returns: its commit syncs,
+// so a power cut right after a printed receipt cannot take the payment back
+// and give its number again.
+TEST(IoFaultsDurability, EveryPaymentCommitSyncs) {
+    FaultVfs vfs;
+    const QString root = preparedOffice(Op::RecordPayment);
+    OfficeUnderTest office(root);
+    ASSERT_EQ(office.openNormally(), QString());
+    std::mt19937 random(44);
+    for (int i = 0; i < 3; ++i) {
+        vfs.arm(FaultVfs::Point::Sync, std::numeric_limits<int>::max(), SQLITE_IOERR_FSYNC);  // counts, never fires
+        ASSERT_EQ(runOperation(office, Op::RecordPayment, random), QString());
+        EXPECT_GE(vfs.calls(), 1) << "recording " << i;
+        vfs.disarm();
+    }
+}
 
 // A backup whose record fails (its commit's writes are the last it makes)
 // reports the failure and keeps the archive it wrote, and that archive
@@ -167,8 +188,8 @@ TEST(IoFaultsBackup, ARecordThatFailsKeepsAWholeArchive) {
     OfficeUnderTest office(root);
     ASSERT_EQ(office.openNormally(), QString());
     std::mt19937 random(44);
-    // The record's commit makes no sync of its own (the log is synced at a
-    // checkpoint), so its failure is a failed write; they are the backup's last.
+    // The record's commit writes last (then syncs): failing one of those
+    // writes fails only the record.
     vfs.arm(FaultVfs::Point::Write, std::numeric_limits<int>::max(), SQLITE_IOERR_WRITE);
     ASSERT_EQ(runOperation(office, Op::Backup, random), QString());
     const int writes = vfs.calls();

@@ -4,6 +4,7 @@
 
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
+#include "support/test_env.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QApplication>
@@ -147,6 +148,7 @@ int checkLayouts(const QString& part) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    dv::test::pinShippedFonts();
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());

@@ -2,6 +2,7 @@
 
 #include "core/db/app_database.h"
 #include "core/db/live_query.h"
+#include "support/test_env.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -16,7 +17,7 @@ namespace dv::test {
 // Waits for a live query's first result and gives it; a failure fails the test.
 template <typename T>
 const T& firstValue(LiveQuery<T>& q) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, test::kAwaitLimitMs));
     EXPECT_EQ(q.state(), LiveQueryBase::State::Data) << (q.failure() ? q.failure()->code().toStdString() : "");
     return *q.value();
 }
@@ -25,7 +26,7 @@ const T& firstValue(LiveQuery<T>& q) {
 inline bool oneTurn() {
     auto ran = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(qApp, [ran] { *ran = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([ran] { return *ran; }, 30000);
+    return QTest::qWaitFor([ran] { return *ran; }, test::kAwaitLimitMs);
 }
 
 // Waits until every commit so far has been heard and every run it asked for
@@ -38,7 +39,7 @@ inline void settleLiveQueries(AppDatabase& db) {
         EXPECT_TRUE(oneTurn());  // the notices: runs are queued
         EXPECT_TRUE(oneTurn());  // the queued runs start their jobs
         auto barrier = db.run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return barrier.isFinished(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return barrier.isFinished(); }, test::kAwaitLimitMs));
         EXPECT_TRUE(oneTurn());  // the runs' answers reach their queries
     }
 }
@@ -49,7 +50,7 @@ const T& valueAfter(LiveQuery<T>& q, W write) {
     firstValue(q);
     QSignalSpy spy(&q, &LiveQueryBase::changed);
     write();
-    EXPECT_TRUE(spy.wait(10000));
+    EXPECT_TRUE(spy.wait(test::kAwaitLimitMs));
     return *q.value();
 }
 

@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QtGlobal>
 #include <QUuid>
 
 namespace dv::test {
@@ -14,6 +15,11 @@ QString tempDir(const QString& name) {
 
 QString sourceFile(const QString& relativeToRoot) {
     return QStringLiteral(DALVOR_SOURCE_DIR "/") + relativeToRoot;
+}
+
+void pinShippedFonts() {
+    qputenv("FONTCONFIG_FILE", DALVOR_TEST_FONTS_CONF);
+    qunsetenv("FONTCONFIG_PATH");
 }
 
 }  // namespace dv::test

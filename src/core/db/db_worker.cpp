@@ -125,6 +125,9 @@ void DbWorker::open() {
         s.executeOnce(QStringLiteral("PRAGMA foreign_keys = ON"));
         s.connection().queryUncached(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheSizeKiB));
         s.connection().queryUncached(QStringLiteral("PRAGMA journal_mode = WAL"));
+        // Each commit syncs the log before it returns: a payment whose receipt was
+        // printed must survive a power cut a moment later, or its number is given again.
+        s.executeOnce(QStringLiteral("PRAGMA synchronous = FULL"));
 
         details.versionBefore = userVersion(s);
         details.versionNow = hooks_.schemaVersion;

@@ -40,7 +40,7 @@ TEST_F(KeyringIntegration, StoresReadsAndRemovesASecret) {
 template <typename T>
 T answerOf(QFuture<T> future) {
     EXPECT_FALSE(future.isFinished());  // never answered before returning
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, test::kAwaitLimitMs));
     return future.result();
 }
 
@@ -90,7 +90,7 @@ TEST(KeychainSecureStore, WithoutASessionBusEveryCallIsUnavailable) {
     EXPECT_EQ(store.read(QStringLiteral("x")).status, SecureStore::Status::Unavailable);
     EXPECT_EQ(store.write(QStringLiteral("x"), "y"), SecureStore::Status::Unavailable);
     auto later = store.writeAsync(QStringLiteral("x"), "y");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later.isFinished(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.isFinished(); }, test::kAwaitLimitMs));
     EXPECT_EQ(later.result(), SecureStore::Status::Unavailable);
     const DbKeyOutcome r = DbKeyStore::obtain(store, tempDir(QStringLiteral("nobus")) + QStringLiteral("/dalvor.db"));
     ASSERT_FALSE(r.ok());

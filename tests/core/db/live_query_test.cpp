@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "support/test_env.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,12 +27,12 @@ TEST_F(LiveQueryTest, RunsAtOnceThenAfterEachCommitButNotAfterARollback) {
     });
     EXPECT_EQ(live->state(), LiveQueryBase::State::Loading);
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
-    ASSERT_TRUE(spy.wait());
+    ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
     EXPECT_EQ(live->state(), LiveQueryBase::State::Data);
     EXPECT_EQ(*live->value(), 0);
 
     addNote(QStringLiteral("n1"), QStringLiteral("a"));
-    ASSERT_TRUE(spy.wait());
+    ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
     EXPECT_EQ(*live->value(), 1);
 
     const int before = runs;
@@ -54,11 +55,11 @@ TEST_F(LiveQueryTest, BurstOfCommitsIsCoalesced) {
         return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM notes")).at(0, 0));
     });
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
-    ASSERT_TRUE(spy.wait());
+    ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
     exec([this](DbSession& s) {
         for (int i = 0; i < 30; ++i) s.insert(*notes, NotesCompanion::insert(QStringLiteral("n%1").arg(i), QStringLiteral("t"), i));
     });
-    QTRY_COMPARE(live->value().value_or(-1), std::int64_t{30});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value().value_or(-1) == 30; }, test::kAwaitLimitMs));
     settle();
     EXPECT_LE(runs, 3);
 }
@@ -71,7 +72,7 @@ TEST_F(LiveQueryTest, TypedAndCustomSelectsKeepTheirBoundValues) {
                                   {QStringLiteral("notes")});
     QSignalSpy listSpy(list.get(), &LiveQueryBase::changed);
     QSignalSpy customSpy(custom.get(), &LiveQueryBase::changed);
-    ASSERT_TRUE(listSpy.wait());
+    ASSERT_TRUE(listSpy.wait(test::kAwaitLimitMs));
 
     auto n2 = NotesCompanion::insert(QStringLiteral("n2"), QStringLiteral("b"), 2);
     n2.pinned = true;
@@ -81,11 +82,11 @@ TEST_F(LiveQueryTest, TypedAndCustomSelectsKeepTheirBoundValues) {
             s.insert(*notes, n2);
         });
     });
-    QTRY_COMPARE(list->value().value_or(std::vector<Note>{}).size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->value().value_or(std::vector<Note>{}).size() == 1u; }, test::kAwaitLimitMs));
     EXPECT_EQ(list->value()->front().id, QStringLiteral("n2"));
-    QTRY_VERIFY(single->value().has_value() && single->value()->has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return single->value().has_value() && single->value()->has_value(); }, test::kAwaitLimitMs));
     EXPECT_EQ((*single->value())->title, QStringLiteral("b"));
-    QTRY_COMPARE(custom->value().has_value() ? custom->value()->row(0).value(QStringLiteral("n")) : SqlValue(), SqlValue(std::int64_t{1}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (custom->value().has_value() ? custom->value()->row(0).value(QStringLiteral("n")) : SqlValue()) == SqlValue(std::int64_t{1}); }, test::kAwaitLimitMs));
 }
 
 TEST_F(LiveQueryTest, FailedOpeningGivesTheErrorState) {
@@ -94,7 +95,7 @@ TEST_F(LiveQueryTest, FailedOpeningGivesTheErrorState) {
     open(QStringLiteral("a different key"));
     auto live = db->watch(select(*notes));
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
-    ASSERT_TRUE(spy.wait());
+    ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
     EXPECT_EQ(live->state(), LiveQueryBase::State::Error);
     ASSERT_TRUE(live->failure()->is<DatabaseOpenFailure>());
     EXPECT_EQ(live->failure()->as<DatabaseOpenFailure>()->problem, DatabaseProblem::WrongKeyOrDamaged);

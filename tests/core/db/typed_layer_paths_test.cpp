@@ -1,6 +1,7 @@
 // Queries built once and bound per call, many rows inserted at once, texts
 // read into shared blocks, and the read transaction each job shares.
 #include "db_fixture.h"
+#include "support/test_env.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -61,7 +62,7 @@ TEST_F(TypedLayerPathsTest, InsertAllWritesAllOrNothingAnInvalidRowIncluded) {
     EXPECT_EQ(value<std::int64_t>([&](DbSession& s) { return s.insertAll(*notes, someNotes(5)); }), 5);
     EXPECT_EQ(value<std::int64_t>([&](DbSession& s) { return s.insertAll(*notes, someNotes(7), InsertMode::Ignore); }), 2);
     EXPECT_EQ(noteCount(), 7);
-    QTRY_COMPARE(committed.count(), 2);  // one notice per insertAll that wrote
+    ASSERT_TRUE(QTest::qWaitFor([&] { return committed.count() == 2; }, test::kAwaitLimitMs));  // one notice per insertAll that wrote
 
     // Inside a transaction it is a savepoint: its failure leaves the outer writes alone.
     exec([&](DbSession& s) {
@@ -127,7 +128,7 @@ TEST_F(TypedLayerPathsTest, JobReadsShareATransactionThatGivesWayToWritesAndEnds
         EXPECT_EQ(s.get(select(*notes)).size(), 2u);
     });
     exec([](DbSession& s) { EXPECT_FALSE(s.connection().inTransaction()); });
-    QTRY_COMPARE(committed.count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return committed.count() == 2; }, test::kAwaitLimitMs));
 }
 
 // Notes kept in a table without column types, so cells come back as stored.

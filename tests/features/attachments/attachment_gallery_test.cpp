@@ -16,6 +16,7 @@
 #include "ui/components/dv_snack_bar.h"
 
 #include "features/attachments/domain/attachment_rules.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -127,7 +128,7 @@ TEST_F(AttachmentGalleryTest, SeveralFilesTellTheCountInBothLanguages) {
                                                    QStringLiteral("%1 %2").arg(QLatin1String(lang)).arg(i).toUtf8());
         QSignalSpy finished(gallery.get(), &AttachmentGallery::addFinished);
         gallery->addButton()->click();
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(finished.wait(test::kAwaitLimitMs));
         EXPECT_EQ(shownNotice(), text);
         EXPECT_EQ(gallery->findChild<AttachmentEditDialog*>(), nullptr);
     }
@@ -141,7 +142,7 @@ TEST_F(AttachmentGalleryTest, AnEmptyFileAmongTwoIsReported) {
                      test::writeSourceFile(src, QStringLiteral("empty.pdf"), QByteArray())};
     QSignalSpy finished(gallery.get(), &AttachmentGallery::addFinished);
     gallery->addButton()->click();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(test::kAwaitLimitMs));
     EXPECT_EQ(finished.front().at(1).toInt(), 1);
     EXPECT_EQ(shownNotice(), QStringLiteral("Some attachments couldn't be added — try again"));
     EXPECT_TRUE(waitTiles(1));

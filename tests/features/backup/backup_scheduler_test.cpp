@@ -3,6 +3,7 @@
 #include "core/logging/log_sinks.h"
 #include "features/backup/application/backup_scheduler.h"
 #include "features/backup/application/integrity_service.h"
+#include "support/test_env.h"
 
 #include <QFile>
 
@@ -13,7 +14,7 @@
 namespace dv::test {
 namespace {
 
-void awaitDone(QFuture<void> future) { EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 20000)); }
+void awaitDone(QFuture<void> future) { EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, test::kAwaitLimitMs)); }
 
 constexpr qint64 kHour = 3600 * 1000;
 constexpr qint64 kDay = 24 * kHour;

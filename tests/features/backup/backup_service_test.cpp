@@ -7,6 +7,7 @@
 #include "features/backup/application/integrity_service.h"
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/staged_restore.h"
+#include "support/test_env.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -417,13 +418,13 @@ TEST(BackupService, TheDalvorDocumentsFolderIsPrivate) {
 TEST(BackupService, TheLastBackupTimeFollowsTheSetting) {
     BackupFixture f;
     auto last = f.service->watchLastBackupAt();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return last->state() == LiveQueryBase::State::Data; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     EXPECT_EQ(*last->value(), std::nullopt);
     ASSERT_TRUE(f.backup().isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return last->value() && last->value()->has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last->value() && last->value()->has_value(); }, test::kAwaitLimitMs));
     EXPECT_EQ(**last->value(), f.clock->now());
     execSql(*f.db, {QStringLiteral("UPDATE app_settings SET value = 'abc' WHERE key = 'last_backup_at'")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !last->value()->has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !last->value()->has_value(); }, test::kAwaitLimitMs));
 }
 
 TEST(BackupService, StartupSwapCases) {

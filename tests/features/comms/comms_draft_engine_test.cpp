@@ -4,6 +4,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/comms_fixtures.h"
+#include "support/test_env.h"
 
 using namespace dv;
 using namespace dv::test;
@@ -155,7 +156,7 @@ TEST_F(CommsDraftEngineTest, EvaluationsStartedTogetherDraftEachKeyOnce) {
     QFuture<int> b = engine.evaluate();
     QFuture<void> c = loop.runOnce();
     const int created = awaitResult(a) + awaitResult(b);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return c.isFinished(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.isFinished(); }, test::kAwaitLimitMs));
     EXPECT_EQ(created, drafts());
     EXPECT_EQ(drafts(), 15 + 1 + 4 + 1);  // overdue, due today, upcoming (3 + 1), lease
     EXPECT_EQ(scalar("SELECT count(DISTINCT dedup_key) FROM message_outbox"), drafts());

@@ -4,6 +4,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/comms_fixtures.h"
+#include "support/test_env.h"
 
 using namespace dv;
 using namespace dv::test;
@@ -34,7 +35,7 @@ protected:
 
     template <typename T>
     T liveValue(LiveQuery<T>& q) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, test::kAwaitLimitMs));
         return q.value().value_or(T{});
     }
 
@@ -231,7 +232,7 @@ TEST_F(CommsRepositoryTest, LiveListsOfTemplatesRulesQueueAndHistory) {
     clock->advanceMs(1);
     const auto third = compose("tnt.rent_due_today", "ar", {.dedupKey = "k3", .ruleKey = QStringLiteral("tnt.rent_due_today")});
     ASSERT_TRUE(awaitResult(repo.cancelDraft(third.value()->id)).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return queueCount->value() == 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queueCount->value() == 2; }, test::kAwaitLimitMs));
     const auto queued = liveValue(*queue);
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(*queued.at(0).ruleKey, QStringLiteral("tnt.rent_overdue"));

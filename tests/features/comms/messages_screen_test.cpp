@@ -15,6 +15,7 @@
 #include "ui/components/dv_tab_button.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,9 +77,9 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
                                         .contractId = QStringLiteral("con-1")});
 
     auto* screen = openScreen(QStringLiteral("/messages"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("3"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("3"); }, test::kAwaitLimitMs));
     auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, test::kAwaitLimitMs));
     const auto headers = all<QToolButton>(queue, QStringLiteral("queueGroupHeader"));
     ASSERT_EQ(headers.size(), 2);
     EXPECT_TRUE(headers[0]->text().startsWith(QStringLiteral("Lease expiring soon")));
@@ -102,9 +103,9 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
     headers[1]->click();
     EXPECT_FALSE(rows[1]->isVisibleTo(queue));
     QTest::mouseClick(rows[0]->findChild<QPushButton*>(QStringLiteral("skip")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {expiring}) == "cancelled"; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("2"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {expiring}) == "cancelled"; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("2"); }, test::kAwaitLimitMs));
 
     // The queue changed and its cards were made again: the group the user closed stays closed.
     auto overdueHeader = [&] { return all<QToolButton>(queue, QStringLiteral("queueGroupHeader")).value(0); };
@@ -114,19 +115,19 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
     // Opened again, it stays open when a draft of another rule arrives.
     overdueHeader()->click();
     ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming", installmentRefs());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, test::kAwaitLimitMs));
     for (QToolButton* header : all<QToolButton>(queue, QStringLiteral("queueGroupHeader"))) EXPECT_TRUE(header->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const auto rows = all<QWidget>(queue, QStringLiteral("queueRow"));
         return rows.size() == 3 && std::all_of(rows.begin(), rows.end(), [&](QWidget* r) { return r->isVisibleTo(queue); });
-    }, 5000));
+    }, test::kAwaitLimitMs));
 }
 
 TEST_F(MessagesScreenTest, ADraftWithoutPhoneCannotBeSent) {
     ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
     auto* screen = openScreen(QStringLiteral("/messages"));
     auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, test::kAwaitLimitMs));
     auto* row = queue->findChild<QWidget*>(QStringLiteral("queueRow"));
     auto* pill = row->findChild<DvPill*>(QStringLiteral("noNumberPill"));
     ASSERT_NE(pill, nullptr);
@@ -151,18 +152,18 @@ TEST_F(MessagesScreenTest, HistoryFiltersByStatusAndKeepsTheNewest500) {
         return Unit{};
     })).isOk());
     auto rows = [&] { return history->model()->rowCount(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 500; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 500; }, test::kAwaitLimitMs));
     EXPECT_LT(history->model()->rowOfId(QStringLiteral("h-001")), 0) << "the 501st newest is not listed";
     EXPECT_GE(history->model()->rowOfId(QStringLiteral("h-002")), 0);
     history->statusChoice()->setCurrentIndex(1);
     emit history->statusChoice()->activated(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows && rows() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows && rows() == 1; }, test::kAwaitLimitMs));
     EXPECT_EQ(history->model()->row(0).id, sent);
     EXPECT_EQ(history->model()->data(history->model()->index(0, 3), Qt::DisplayRole).toString(), HistoryTab::dateText(f.clock().nowMs()));
     history->setStatus(std::nullopt);
     history->setText(QStringLiteral("   "));
     EXPECT_FALSE(history->filter().text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 500; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 500; }, test::kAwaitLimitMs));
 }
 
 TEST_F(MessagesScreenTest, DatesReadDayMonthYearWithoutZeros) {
@@ -194,7 +195,7 @@ TEST_F(MessagesScreenTest, AnArabicMessageOpensRightToLeftInTheEnglishInterface)
     const QString id = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
     auto* screen = openScreen(QStringLiteral("/messages?tab=history"));
     auto* history = dynamic_cast<HistoryTab*>(screen->current());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     history->table()->selectId(id);
     QTest::keyClick(history->table()->view(), Qt::Key_Return);
     auto* detail = history->findChild<QDialog*>(QStringLiteral("historyDetail"));

@@ -7,6 +7,7 @@
 #include "core/os/system_opener.h"
 #include "features/comms/domain/whatsapp_links.h"
 #include "support/fixtures/payment_fixtures.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +27,7 @@ protected:
         auto* d = new SendMessageDialog(f, std::move(r), &f.window);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
-        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isLoading(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isLoading(); }, test::kAwaitLimitMs));
         return d;
     }
     SendMessageRequest tenantMessage() {
@@ -36,7 +37,7 @@ protected:
     void openWhatsApp(SendMessageDialog* d) {
         ASSERT_TRUE(d->openButton()->isEnabled());
         QTest::mouseClick(d->openButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([d] { return d->isConfirming(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([d] { return d->isConfirming(); }, test::kAwaitLimitMs));
     }
 };
 
@@ -67,10 +68,10 @@ TEST_F(SendMessageDialogTest, OpenStoresOneDraftAndMarkAsSentRecordsTheFinalText
         EXPECT_EQ(outboxRows(), before + 1);
 
         QTest::mouseClick(d->markSentButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}) == "sent_manual"; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}) == "sent_manual"; }, test::kAwaitLimitMs));
         EXPECT_EQ(text("SELECT rendered_body FROM message_outbox WHERE id = ?1", {id}), QStringLiteral("نص نهائي"));
         EXPECT_EQ(scalar("SELECT sent_at FROM message_outbox WHERE id = ?1", {id}), f.clock().nowMs());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Message recorded as sent"); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Message recorded as sent"); }, test::kAwaitLimitMs));
     }
 }
 
@@ -80,7 +81,7 @@ TEST_F(SendMessageDialogTest, NotSentLeavesTheDraft) {
     openWhatsApp(d);
     const QString id = *d->draftId();
     QTest::mouseClick(d->notSentButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {id}), QStringLiteral("draft"));
 }
 
@@ -119,7 +120,7 @@ TEST_F(SendMessageDialogTest, AnOwnerMessageWaitsForATemplate) {
     d->textEdit()->setPlainText(QStringLiteral("مرحباً"));
     EXPECT_FALSE(d->openButton()->isEnabled()) << "typed text alone does not send";
     // Only owner templates of the message language are offered.
-    ASSERT_TRUE(QTest::qWaitFor([d] { return d->templateChoice()->count() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->templateChoice()->count() > 0; }, test::kAwaitLimitMs));
     EXPECT_EQ(d->templateChoice()->currentIndex(), -1);
     for (int i = 0; i < d->templateChoice()->count(); ++i)
         EXPECT_TRUE(d->templateChoice()->itemData(i).toString().startsWith(QStringLiteral("own.")));
@@ -201,9 +202,9 @@ TEST_F(SendMessageDialogTest, OnlyTheNewestRenderingSetsTheText) {
     std::vector<std::function<void()>> held;
     d->setRenderGate([&](std::function<void()> apply) { held.push_back(std::move(apply)); });
     d->chooseTemplate(QStringLiteral("tnt.rent_upcoming"));  // A, held back
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, test::kAwaitLimitMs));
     d->chooseLanguage(QStringLiteral("en"));  // B
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2; }, test::kAwaitLimitMs));
     held[1]();
     const QString b = d->textEdit()->toPlainText();
     EXPECT_TRUE(b.startsWith(QStringLiteral("Dear"))) << b.toStdString();
@@ -277,7 +278,7 @@ TEST_F(SendMessageDialogTest, AnUnknownRecipientEndsLoadingWithNothingToSend) {
     EXPECT_TRUE(d->cancelButton()->isEnabled());
     QPointer<SendMessageDialog> alive(d);
     d->cancelButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, test::kAwaitLimitMs));
 }
 
 }  // namespace

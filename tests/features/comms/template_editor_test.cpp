@@ -3,6 +3,7 @@
 #include "features/comms/presentation/template_editor_dialog.h"
 
 #include "comms_ui_fixture.h"
+#include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -83,13 +84,13 @@ TEST_F(TemplateEditorTest, RestoreBringsBackTheShippedTextAndAnEmptySaveKeepsThe
     QPointer<TemplateEditorDialog> d = open(QStringLiteral("tnt.custom"));
     ASSERT_NE(d->restoreButton(), nullptr);
     d->restoreButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->textEdit()->toPlainText() == t.body; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->textEdit()->toPlainText() == t.body; }, test::kAwaitLimitMs));
     EXPECT_EQ(stored(QStringLiteral("tnt.custom")).body, t.body) << "restored without saving";
 
     d->textEdit()->clear();
     EXPECT_TRUE(d->saveButton()->isEnabled());
     d->saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Unknown variables or unbalanced sections in the text"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Unknown variables or unbalanced sections in the text"); }, test::kAwaitLimitMs));
     EXPECT_FALSE(d.isNull());
     EXPECT_TRUE(d->isVisible());
     d->close();
@@ -106,7 +107,7 @@ TEST_F(CommsRulesCardTest, LeadDaysAreCleanedAndStoredOnEnter) {
     ASSERT_TRUE(awaitResult(repo().setRule(QStringLiteral("tnt.rent_upcoming"), true, std::nullopt)).isOk());
     CommsRulesCard card(repo());
     card.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.rent_upcoming")) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.rent_upcoming")) != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(card.leadField(QStringLiteral("tnt.rent_due_today")), nullptr);
     EXPECT_NE(card.ruleSwitch(QStringLiteral("tnt.rent_due_today")), nullptr);
     EXPECT_FALSE(card.leadField(QStringLiteral("tnt.lease_expiring"))->isEnabled()) << "an off rule's field is disabled";
@@ -127,11 +128,11 @@ TEST_F(CommsRulesCardTest, LeadDaysAreCleanedAndStoredOnEnter) {
     QTest::keyClicks(field, QStringLiteral("7, 3,,400"));
     EXPECT_EQ(field->text(), QStringLiteral("7,3,,400"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return leads(QStringLiteral("tnt.rent_upcoming")) == QStringLiteral("[7,3]"); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.rent_upcoming"))->text() == QStringLiteral("7,3"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leads(QStringLiteral("tnt.rent_upcoming")) == QStringLiteral("[7,3]"); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.rent_upcoming"))->text() == QStringLiteral("7,3"); }, test::kAwaitLimitMs));
 
     card.ruleSwitch(QStringLiteral("tnt.lease_expiring"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.lease_expiring"))->isEnabled(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.leadField(QStringLiteral("tnt.lease_expiring"))->isEnabled(); }, test::kAwaitLimitMs));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "scoped_time_zone.h"
+#include "support/test_env.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -131,19 +132,20 @@ TEST_F(ContractsRepositoryTest, ReadsTheContractItsInstallmentsAndThePrimaryTena
     const QString id = activate(premises.nodeIds[0], "2025-01-01", "2025-03-31").value();
     auto one = repo.watchOne(id);
     auto installments = repo.watchInstallments(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return one->value() && installments->value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return one->value() && installments->value(); }, test::kAwaitLimitMs));
     ASSERT_TRUE(one->value()->has_value());
     EXPECT_EQ((*one->value())->frequency, QStringLiteral("monthly"));
     ASSERT_EQ(installments->value()->size(), 3u);
     EXPECT_EQ(installments->value()->at(2).seqNo, 3);
 
-    // A cancelled installment stays in the list.
-    QSignalSpy spy(installments.get(), &LiveQueryBase::changed);
+    // A cancelled installment stays in the list. A run already under way may
+    // answer first with the rows before the cancel: wait for the cancel's own.
     ASSERT_TRUE(awaitResult(fx.db->run<Unit>([id](DbSession& s) -> VoidResult {
                     s.execute(QStringLiteral("UPDATE installments SET cancelled_at = 1 WHERE contract_id = ?1 AND seq_no = 2"), {id});
                     return Unit{};
                 })).isOk());
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return installments->value()->size() == 3u && installments->value()->at(1).cancelledAt; },
+                                test::kAwaitLimitMs));
     ASSERT_EQ(installments->value()->size(), 3u);
     EXPECT_TRUE(installments->value()->at(1).cancelledAt.has_value());
 

@@ -34,6 +34,7 @@
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "support/test_env.h"
 #include <QFileInfo>
 
 #include <QApplication>
@@ -136,18 +137,18 @@ protected:
     ContractsScreen* list() {
         auto* screen = dynamic_cast<ContractsScreen*>(f.show(f.open(QStringLiteral("/contracts"))));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() != DvLiveTable::Showing::Loading; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() != DvLiveTable::Showing::Loading; }, test::kAwaitLimitMs));
         return screen;
     }
     ContractDetailScreen* page(const QString& id, const QString& query = {}) {
         auto* screen = dynamic_cast<ContractDetailScreen*>(f.show(f.open(QStringLiteral("/contracts/") + id + query)));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasContract(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasContract(); }, test::kAwaitLimitMs));
         return screen;
     }
     NewContractDialog* dialogWithChoices(ContractsScreen* s) {
         NewContractDialog* d = s->openNewContract();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return d->unitField()->count() == 2 && d->tenantField()->count() == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d->unitField()->count() == 2 && d->tenantField()->count() == 1; }, test::kAwaitLimitMs));
         return d;
     }
     // Two quick presses on Confirm; the second only while the dialog still
@@ -161,7 +162,7 @@ protected:
     }
     QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
     QString snack(const QString& expected) {
-        (void)QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
+        (void)QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);
         return snackText();
     }
 
@@ -176,7 +177,7 @@ protected:
 
 TEST_F(ContractsScreensTest, NoContractsShowsOnlyTheEmptyStateWithNewContract) {
     ContractsScreen* s = list();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->showsNoContractsYet(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->showsNoContractsYet(); }, test::kAwaitLimitMs));
 }
 
 TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
@@ -184,7 +185,7 @@ TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
     activate({2025, 1, 1}, {2025, 12, 31}, 150000, 0);
     activate({2025, 1, 1}, {2026, 12, 31}, 90000, 1);
     ContractsScreen* s = list();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->view()->model()->rowCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->view()->model()->rowCount() == 2; }, test::kAwaitLimitMs));
     EXPECT_EQ(s->countLine()->text(), QStringLiteral("2 contracts"));
     QAbstractItemModel* m = s->table()->view()->model();
     EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("C-2025-0001")) << "earliest end first";
@@ -192,7 +193,7 @@ TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
     EXPECT_EQ(m->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), DvTheme::tokens().danger);
     EXPECT_EQ(m->index(0, 6).data(SubTextRole).toString(), QStringLiteral("Expires in 30 days"));
     EXPECT_EQ(m->index(1, 6).data(SubTextRole).toString(), QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->cards()->card(2)->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->cards()->card(2)->isVisible(); }, test::kAwaitLimitMs));
     EXPECT_EQ(s->cards()->card(0)->figure()->text(), QStringLiteral("2"));
     EXPECT_EQ(s->cards()->card(2)->figure()->text(), QStringLiteral("1"));
 
@@ -280,12 +281,12 @@ TEST_F(ContractsScreensTest, NewContractChecksItsFieldsThenReportsRefusalsAndKee
     }
     d->rentField()->setText(QStringLiteral("0"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->isVisible(); }, test::kAwaitLimitMs));
     EXPECT_EQ(d->formError()->text(), failureText(AppFailure(ValidationFailure{})));
 
     d->rentField()->setText(QStringLiteral("١,٥٠٠.٠٠"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->text() != failureText(AppFailure(ValidationFailure{})) && d->formError()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->text() != failureText(AppFailure(ValidationFailure{})) && d->formError()->isVisible(); }, test::kAwaitLimitMs));
     EXPECT_EQ(d->formError()->text(), withFailureCode(QStringLiteral("Unit already under active contract: C-2025-0001"), QStringLiteral("DVR-1003")));
     EXPECT_TRUE(d->confirmButton()->isEnabled());
     EXPECT_EQ(d->rentField()->text(), QStringLiteral("١,٥٠٠.٠٠"));
@@ -293,7 +294,7 @@ TEST_F(ContractsScreensTest, NewContractChecksItsFieldsThenReportsRefusalsAndKee
     ASSERT_TRUE(d->chooseUnit(premises.nodeIds[1]));
     d->commercialButton()->click();
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(snack(QStringLiteral("Contract activated; installments generated")), QStringLiteral("Contract activated; installments generated"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM contracts WHERE status = 'active'")), 2);
     EXPECT_EQ(text(QStringLiteral("SELECT vat_treatment FROM contracts WHERE contract_no = 'C-2025-0002'")), QStringLiteral("standard"));
@@ -344,7 +345,7 @@ TEST_F(ContractsScreensTest, ActionsFollowTheStatus) {
 TEST_F(ContractsScreensTest, AContractWithoutATenantShowsDashesThatLeadNowhere) {
     writeContractRow(db(), {.id = QStringLiteral("bare"), .contractNo = QStringLiteral("C-2026-0044"), .nodeIds = {premises.nodeIds[0]}});
     ContractDetailScreen* p = page(QStringLiteral("bare"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !p->partiesCard()->values().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p->partiesCard()->values().isEmpty(); }, test::kAwaitLimitMs));
     const QStringList values = p->partiesCard()->values();
     EXPECT_EQ(values.mid(0, 2), (QStringList{QStringLiteral("—"), QStringLiteral("—")})) << "tenant and mobile number";
     EXPECT_FALSE(p->partiesCard()->openLink(QStringLiteral("—")));
@@ -359,17 +360,17 @@ TEST_F(ContractsScreensTest, ActiveContractShowsItsCountdownTermAndOverview) {
     EXPECT_EQ(p->expiryLabel()->text(), QStringLiteral("Expires today"));
     EXPECT_TRUE(p->termLine()->text().contains(QStringLiteral(" ← ")));
     EXPECT_TRUE(p->termLine()->text().endsWith(QStringLiteral("1,500.00 SAR")) || p->termLine()->text().contains(QStringLiteral("1,500.00")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !p->partiesCard()->values().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p->partiesCard()->values().isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_EQ(p->partiesCard()->values().first(), QStringLiteral("مستأجر 1"));
     EXPECT_TRUE(p->partiesCard()->openLink(QStringLiteral("برج النخيل — وحدة 1")));
     EXPECT_EQ(f.navigatorCalls().calls.back(), QStringLiteral("go /properties/") + premises.propertyId);
     EXPECT_EQ(p->termsCard()->items().first().second, QStringLiteral("Monthly"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p->financialsCard()->tile(4)->figure()->text() == QStringLiteral("—"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->financialsCard()->tile(4)->figure()->text() == QStringLiteral("—"); }, test::kAwaitLimitMs))
         << "no deposit";
     p->selectTab(ContractDetailScreen::History);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p->historyTab()->titles().size() == 1; }, 5000)) << "its activation";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->historyTab()->titles().size() == 1; }, test::kAwaitLimitMs)) << "its activation";
     p->selectTab(ContractDetailScreen::Installments);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p->installmentsCard()->pillTexts().size() == 12; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->installmentsCard()->pillTexts().size() == 12; }, test::kAwaitLimitMs));
 }
 
 TEST_F(ContractsScreensTest, RenewProposesTheNextTermAndPlainRentThenRenews) {
@@ -382,12 +383,12 @@ TEST_F(ContractsScreensTest, RenewProposesTheNextTermAndPlainRentThenRenews) {
     EXPECT_EQ(d->rentField()->text(), QStringLiteral("1500.00"));
     d->rentField()->setText(QStringLiteral("1600"));
     pressTwice(d);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(actions->renews, 1) << "a second press while the call runs does nothing";
     EXPECT_EQ(snack(QStringLiteral("Renewed — new contract created")), QStringLiteral("Renewed — new contract created"));
     EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts WHERE contract_no = 'C-2025-0001'")), QStringLiteral("renewed"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT rent_amount_minor FROM contracts WHERE renewed_from_id IS NOT NULL")), 160000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->renewButton()->isVisibleTo(p); }, 5000)) << "the page stays on the renewed contract";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->renewButton()->isVisibleTo(p); }, test::kAwaitLimitMs)) << "the page stays on the renewed contract";
     EXPECT_EQ(p->statusPill()->label(), QStringLiteral("Renewed"));
 }
 
@@ -416,7 +417,7 @@ TEST_F(ContractsScreensTest, TerminateOncePerPressAndAFailureClosesWithItsCode) 
     QPointer<TerminateContractDialog> late = p->openTerminate();
     late->dateField()->setValue({2026, 2, 1});
     late->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return late.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(snack(failureText(AppFailure(ValidationFailure{}))), failureText(AppFailure(ValidationFailure{})));
     EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts")), QStringLiteral("active"));
 
@@ -425,14 +426,14 @@ TEST_F(ContractsScreensTest, TerminateOncePerPressAndAFailureClosesWithItsCode) 
     d->reasonField()->setText(QStringLiteral("  "));
     d->withheldField()->setText(QStringLiteral("200"));
     pressTwice(d);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(actions->terminates, 2);
     EXPECT_EQ(snack(QStringLiteral("Contract terminated")), QStringLiteral("Contract terminated"));
     EXPECT_EQ(text(QStringLiteral("SELECT status FROM contracts")), QStringLiteral("terminated"));
     EXPECT_EQ(text(QStringLiteral("SELECT termination_reason FROM contracts")), QStringLiteral("<null>")) << "a blank reason is none";
     EXPECT_EQ(scalar(QStringLiteral("SELECT deposit_withheld_minor FROM contracts")), 20000);
     EXPECT_EQ(text(QStringLiteral("SELECT deposit_refunded_minor FROM contracts")), QStringLiteral("<null>"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->terminateButton()->isVisibleTo(p); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->terminateButton()->isVisibleTo(p); }, test::kAwaitLimitMs));
 }
 
 TEST_F(ContractsScreensTest, VoidingKeepsTheRowMarkedVoidWithoutItsVoidButton) {
@@ -444,7 +445,7 @@ TEST_F(ContractsScreensTest, VoidingKeepsTheRowMarkedVoidWithoutItsVoidButton) {
     ContractDetailScreen* p = page(id, QStringLiteral("?tab=payments"));
     ContractPaymentsCard* card = p->paymentsCard();
     const QString voidText = QStringLiteral("Void receipt");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->button(receipt, voidText) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->button(receipt, voidText) != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(p->tabs()->button(ContractDetailScreen::Payments)->tab().count, std::optional<QString>(QStringLiteral("1")));
 
     card->button(receipt, voidText)->click();
@@ -457,10 +458,10 @@ TEST_F(ContractsScreensTest, VoidingKeepsTheRowMarkedVoidWithoutItsVoidButton) {
     EXPECT_EQ(actions->voids, 0);
     d->reasonField()->setText(QStringLiteral("خطأ في المبلغ"));
     pressTwice(d);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(actions->voids, 1);
     EXPECT_EQ(snack(QStringLiteral("Receipt voided")), QStringLiteral("Receipt voided"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->badge(receipt) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->badge(receipt) != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(card->badge(receipt)->label(), QStringLiteral("VOID"));
     EXPECT_EQ(card->button(receipt, voidText), nullptr);
     EXPECT_NE(card->button(receipt, QStringLiteral("Open receipt")), nullptr);
@@ -476,11 +477,11 @@ TEST_F(ContractsScreensTest, PrintingOpensTheFilesAndTellsEachFailure) {
     auto& opened = f.openerCalls().calls;
 
     p->openReceipt(paymentId(paid.value().receiptNo));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, test::kAwaitLimitMs));
     EXPECT_TRUE(opened.back().target.endsWith(QStringLiteral(".pdf")));
     EXPECT_TRUE(QFile::exists(opened.back().target));
     p->printStatement();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, test::kAwaitLimitMs));
     EXPECT_TRUE(QFileInfo(opened.back().target).fileName().startsWith(QStringLiteral("statement-C-2026-0001")));
 
     // A receipt that cannot be read.
@@ -497,14 +498,14 @@ TEST_F(ContractsScreensTest, PrintingOpensTheFilesAndTellsEachFailure) {
     p->printStatement();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return snackText().startsWith(QStringLiteral("Printing failed: ")) && snackText() != QStringLiteral("Printing failed: ") + failureText(AppFailure(NotFoundFailure{}));
-    }, 5000)) << snackText().toStdString();
+    }, test::kAwaitLimitMs)) << snackText().toStdString();
     EXPECT_EQ(opened.size(), 2u);
     QFile::remove(statements);
 
     // The system cannot open the written file.
     f.openerCalls().fail = true;
     p->printStatement();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("No program could open the file.")); }, 5000)) << snackText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("No program could open the file.")); }, test::kAwaitLimitMs)) << snackText().toStdString();
 }
 
 }  // namespace

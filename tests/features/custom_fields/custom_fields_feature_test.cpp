@@ -5,6 +5,7 @@
 #include "features/custom_fields/presentation/extra_fields_card.h"
 #include "support/fixtures/custom_field_fixtures.h"
 #include "support/fixtures/feature_fixture.h"
+#include "support/test_env.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -26,16 +27,16 @@ TEST(CustomFieldsFeature, CardsFromTheRegistryShareOneStore) {
     layout->addWidget(settings);
     layout->addWidget(extra);
     f.show(page);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !extra->isShown(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !extra->isShown(); }, test::kAwaitLimitMs));
 
     const QString def = test::addCustomFieldDef(f.database(), {.entityTable = QStringLiteral("property_nodes"),
                                                                .labelAr = QStringLiteral("رقم العداد")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->rows().size() == 1 && extra->editorFor(def); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->rows().size() == 1 && extra->editorFor(def); }, test::kAwaitLimitMs));
     QLineEdit* line = extra->editorFor(def)->line();
     line->setFocus();
     line->insert(QStringLiteral("7781"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return settings->rows().size() == 1 && !settings->rows().at(0)->findChild<QWidget*>(QStringLiteral("delete"));
-    }, 5000));  // one value now: no delete
+    }, test::kAwaitLimitMs));  // one value now: no delete
 }

@@ -3,6 +3,7 @@
 #include "features/custom_fields/domain/custom_field_rules.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/custom_field_fixtures.h"
+#include "support/test_env.h"
 
 using namespace dv;
 using dv::test::awaitResult;
@@ -35,7 +36,7 @@ protected:
     }
     template <typename T>
     T firstValue(std::unique_ptr<LiveQuery<T>> q) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return q->state() != LiveQueryBase::State::Loading; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return q->state() != LiveQueryBase::State::Loading; }, test::kAwaitLimitMs));
         EXPECT_EQ(q->state(), LiveQueryBase::State::Data);
         return q->value().value_or(T{});
     }
@@ -237,11 +238,11 @@ TEST_F(CustomFieldsRepositoryTest, LiveQueriesFollowScopeRecordAndWrites) {
 
     auto counts = repo.watchValueCounts();
     EXPECT_EQ(counts->tables(), QSet<QString>{QStringLiteral("custom_field_values")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counts->state() == LiveQueryBase::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     EXPECT_EQ(valueCountsOf(*counts->value()).value(tenantField), 2);
     EXPECT_FALSE(valueCountsOf(*counts->value()).contains(contractField));
     ASSERT_TRUE(set("c-1", contractField, {.text = QStringLiteral("x")}).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return valueCountsOf(*counts->value()).value(contractField) == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return valueCountsOf(*counts->value()).value(contractField) == 1; }, test::kAwaitLimitMs));
 }
 
 TEST_F(CustomFieldsRepositoryTest, FixturesWriteRowsTheRepositoryReads) {

@@ -7,6 +7,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/custom_field_fixtures.h"
 #include "ui/components/dv_pill.h"
+#include "support/test_env.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -41,7 +42,7 @@ protected:
         const auto counts = providers.customFieldValueCountsProvider();
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return defs->state() == LiveQueryBase::State::Data && counts->state() == LiveQueryBase::State::Data;
-        }, 10000));
+        }, test::kAwaitLimitMs));
     }
     // A pause before checking that nothing happened.
     void settle() { QTest::qWait(150); }
@@ -60,11 +61,11 @@ protected:
     QWidget* row(const QString& id) { return card->findChild<QWidget*>(QStringLiteral("cf-row-") + id); }
     QDialog* question() {
         QDialog* d = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (d = card->findChild<QDialog*>(QStringLiteral("customFieldQuestion"))); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (d = card->findChild<QDialog*>(QStringLiteral("customFieldQuestion"))); }, test::kAwaitLimitMs));
         return d;
     }
     bool waitShown(const QStringList& expected) {
-        return QTest::qWaitFor([&] { return shown() == expected; }, 5000);
+        return QTest::qWaitFor([&] { return shown() == expected; }, test::kAwaitLimitMs);
     }
     QString lastOptions() {
         return text(QStringLiteral("SELECT coalesce(options, '<null>') FROM custom_field_defs ORDER BY rowid DESC LIMIT 1"));
@@ -117,7 +118,7 @@ TEST_F(SettingsCardTest, RowsAreGroupedByScopeNameAndShowTheirActionsByStateAndC
 
     // Restore runs at once; archive asks first, and only yes archives.
     row(old)->findChild<QPushButton*>(QStringLiteral("restore"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return row(old) && row(old)->findChild<QPushButton*>(QStringLiteral("archive")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(old) && row(old)->findChild<QPushButton*>(QStringLiteral("archive")); }, test::kAwaitLimitMs));
     row(side)->findChild<QPushButton*>(QStringLiteral("archive"))->click();
     QDialog* ask = question();
     ASSERT_TRUE(ask);
@@ -127,7 +128,7 @@ TEST_F(SettingsCardTest, RowsAreGroupedByScopeNameAndShowTheirActionsByStateAndC
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs WHERE archived_at IS NOT NULL")), 1);
     row(side)->findChild<QPushButton*>(QStringLiteral("archive"))->click();
     question()->findChild<QPushButton*>(QStringLiteral("yes"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return row(side) && row(side)->findChild<QPushButton*>(QStringLiteral("restore")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(side) && row(side)->findChild<QPushButton*>(QStringLiteral("restore")); }, test::kAwaitLimitMs));
 
     // Delete asks too; yes deletes a field without values and the row goes.
     row(old)->findChild<QPushButton*>(QStringLiteral("delete"))->click();
@@ -138,7 +139,7 @@ TEST_F(SettingsCardTest, RowsAreGroupedByScopeNameAndShowTheirActionsByStateAndC
         messageSeen |= l->text() == QStringLiteral("Permanently delete \"قديم\"? This cannot be undone.");
     EXPECT_TRUE(messageSeen);
     ask->findChild<QPushButton*>(QStringLiteral("yes"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return row(old) == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(old) == nullptr; }, test::kAwaitLimitMs));
 }
 
 TEST_F(SettingsCardTest, TheDialogChecksItsFieldsAndSavesTrimmedLabelAndCompactOptions) {
@@ -170,7 +171,7 @@ TEST_F(SettingsCardTest, TheDialogChecksItsFieldsAndSavesTrimmedLabelAndCompactO
     dialog->optionsField()->setText(QStringLiteral("A, ,B\u060CC,,"));
     dialog->searchableSwitch()->setChecked(true);
     dialog->saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));  // closed on success
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));  // closed on success
     EXPECT_EQ(text(QStringLiteral("SELECT label_ar || '|' || entity_table || '|' || field_type || '|' || options || '|' || "
                                   "is_searchable FROM custom_field_defs")),
               QStringLiteral("الجهة|tenants|select|[\"A\",\"B\",\"C\"]|1"));
@@ -184,7 +185,7 @@ TEST_F(SettingsCardTest, TheDialogChecksItsFieldsAndSavesTrimmedLabelAndCompactO
     dialog->optionsField()->setText(QStringLiteral("x"));
     dialog->typeBox()->setCurrentIndex(dialog->typeBox()->findData(QStringLiteral("text")));
     dialog->saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(lastOptions(), QStringLiteral("<null>"));
     // New fields go to the end of their scope's group.
     EXPECT_TRUE(waitShown({"الجهة | Tenants · Dropdown · A، B، C · no values | edit,archive,delete",
@@ -208,7 +209,7 @@ TEST_F(SettingsCardTest, EditingKeepsScopeAndTypeAndShowsOptionsWithTheArabicCom
     dialog->labelField()->setText(QStringLiteral("الاتجاه"));
     dialog->optionsField()->setText(QStringLiteral("شرق، غرب"));
     dialog->saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(text(QStringLiteral("SELECT label_ar || '|' || options FROM custom_field_defs WHERE id = ?1"), {side}),
               QStringLiteral("الاتجاه|[\"شرق\",\"غرب\"]"));
 
@@ -220,7 +221,7 @@ TEST_F(SettingsCardTest, EditingKeepsScopeAndTypeAndShowsOptionsWithTheArabicCom
     dialog = card->openDialog(CustomFieldDef{.id = note, .entityTable = "properties", .labelAr = "ملاحظة", .fieldType = "text"});
     open = dialog;
     dialog->saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(text(QStringLiteral("SELECT coalesce(options, '<null>') FROM custom_field_defs WHERE id = ?1"), {note}),
               QStringLiteral("<null>"));
 }
@@ -248,13 +249,13 @@ TEST_F(SettingsCardTest, AFailedSaveLeavesTheDialogOpenAsItWas) {
     EXPECT_FALSE(dialog->saveButton()->isEnabled());
     EXPECT_FALSE(dialog->cancelButton()->isEnabled());
     release->store(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !open.isNull() && !dialog->saving(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open.isNull() && !dialog->saving(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
     EXPECT_EQ(dialog->saveButton()->text(), QStringLiteral("Save"));
     EXPECT_EQ(dialog->labelField()->text(), QStringLiteral("رمز البوابة"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs")), 0);
     dialog->cancelButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
 }
 
 TEST_F(SettingsCardTest, APressOutsideTheDialogClosesItWithoutSaving) {
@@ -266,7 +267,7 @@ TEST_F(SettingsCardTest, APressOutsideTheDialogClosesItWithoutSaving) {
     QTest::mouseClick(dialog->labelField(), Qt::LeftButton);
     EXPECT_FALSE(open.isNull());
     QTest::mouseClick(card->newButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     settle();
     EXPECT_EQ(card->findChildren<CustomFieldDefDialog*>().size(), 0);  // the press went no further
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs")), 0);
@@ -317,7 +318,7 @@ TEST_F(SettingsCardTest, WhileCountsLoadEveryRowOffersDeleteAndTheRepositoryStil
     const QString used = test::addCustomFieldDef(*db, {.labelAr = QStringLiteral("مستعمل")});
     test::addCustomFieldValue(*db, used, QStringLiteral("t-1"), {.text = QStringLiteral("x")});
     auto defs = providers.allCustomFieldDefsProvider();  // the list is at hand, the counts are not
-    ASSERT_TRUE(QTest::qWaitFor([&] { return defs->state() == LiveQueryBase::State::Data; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return defs->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     // The worker is held so the counts cannot arrive before the delete is pressed.
     auto release = std::make_shared<std::atomic<bool>>(false);
     auto held = db->run<Unit>([release](DbSession&) -> VoidResult {

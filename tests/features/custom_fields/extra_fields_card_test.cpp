@@ -5,6 +5,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/custom_field_fixtures.h"
 #include "ui/components/dv_dual_date_picker.h"
+#include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,18 +43,18 @@ protected:
         const auto values = providers.customFieldValuesProvider(QStringLiteral("tenants"), kTenant);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return defs->state() == LiveQueryBase::State::Data && values->state() == LiveQueryBase::State::Data;
-        }, 10000));
+        }, test::kAwaitLimitMs));
     }
     // A pause before checking that nothing happened.
     void settle() { QTest::qWait(150); }
     CustomFieldEditor* editor(const QString& id) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return card->editorFor(id) != nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return card->editorFor(id) != nullptr; }, test::kAwaitLimitMs));
         return card->editorFor(id);
     }
     QLineEdit* focusLine(const QString& id) {
         QLineEdit* line = editor(id)->line();
         line->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, test::kAwaitLimitMs));
         return line;
     }
     void type(QLineEdit* line, const QString& text) {
@@ -97,7 +98,7 @@ TEST_F(ExtraFieldsCardTest, EnterSavesOnlyAChangedTrimmedText) {
     QLineEdit* line = focusLine(note);
     type(line, QStringLiteral("  عداد ٣  "));
     QTest::keyClick(line, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(note) == QStringLiteral("عداد ٣|<null>|<null>"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(note) == QStringLiteral("عداد ٣|<null>|<null>"); }, test::kAwaitLimitMs));
     EXPECT_EQ(line->text(), QStringLiteral("  عداد ٣  "));  // the field keeps what was typed
     QTest::keyClick(line, Qt::Key_Return);
     settle();
@@ -107,7 +108,7 @@ TEST_F(ExtraFieldsCardTest, EnterSavesOnlyAChangedTrimmedText) {
     line = focusLine(filled);
     type(line, QString());
     QTest::keyClick(line, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(filled) == QStringLiteral("|<null>|<null>"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(filled) == QStringLiteral("|<null>|<null>"); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM change_log WHERE entity_id = ?1 AND entity_table = 'tenants' "
                                     "AND summary_key = 'custom_field_changed'"),
                      {kTenant}),
@@ -130,14 +131,14 @@ TEST_F(ExtraFieldsCardTest, APressOutsideSavesOnceAndTabDoesNot) {
     type(line, QStringLiteral("بالنقر"));
     QTest::keyClick(line, Qt::Key_Return);  // saved by Enter, then the press finds nothing new
     QTest::mouseClick(outside, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(second) == QStringLiteral("بالنقر|<null>|<null>"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(second) == QStringLiteral("بالنقر|<null>|<null>"); }, test::kAwaitLimitMs));
     settle();
     EXPECT_EQ(journalRows(), 1);
 
     line = focusLine(second);
     type(line, QStringLiteral("ثانية"));
     QTest::mouseClick(outside, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(second) == QStringLiteral("ثانية|<null>|<null>"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(second) == QStringLiteral("ثانية|<null>|<null>"); }, test::kAwaitLimitMs));
     settle();
     EXPECT_EQ(journalRows(), 2);
     EXPECT_EQ(editor(first)->line()->text(), QStringLiteral("بالجدولة"));
@@ -162,7 +163,7 @@ TEST_F(ExtraFieldsCardTest, NumbersAreReadAfterFoldingDigitsAndShownAsNumberText
 
     type(line, QStringLiteral("١٢.٥"));
     QTest::keyClick(line, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(meter) == QStringLiteral("<null>|12.5|<null>"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(meter) == QStringLiteral("<null>|12.5|<null>"); }, test::kAwaitLimitMs));
     EXPECT_EQ(journalRows(), 1);
 }
 
@@ -177,9 +178,9 @@ TEST_F(ExtraFieldsCardTest, SwitchDateAndDropDownSaveAsTheyChange) {
     QCheckBox* box = editor(smoker)->checkBox();
     EXPECT_FALSE(box->isChecked());
     box->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(smoker) == QStringLiteral("1|<null>|<null>"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(smoker) == QStringLiteral("1|<null>|<null>"); }, test::kAwaitLimitMs));
     box->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(smoker) == QStringLiteral("0|<null>|<null>"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(smoker) == QStringLiteral("0|<null>|<null>"); }, test::kAwaitLimitMs));
     EXPECT_EQ(valueRows(smoker), 1);
 
     DvDualDateField* date = editor(moveIn)->dateField();
@@ -187,7 +188,7 @@ TEST_F(ExtraFieldsCardTest, SwitchDateAndDropDownSaveAsTheyChange) {
     settle();
     EXPECT_EQ(valueRows(moveIn), 0);
     emit date->changed(QDate(2026, 5, 9));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(moveIn) == QStringLiteral("<null>|<null>|2026-05-09"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(moveIn) == QStringLiteral("<null>|<null>|2026-05-09"); }, test::kAwaitLimitMs));
 
     QComboBox* options = editor(side)->comboBox();
     EXPECT_EQ(options->count(), 2);
@@ -195,7 +196,7 @@ TEST_F(ExtraFieldsCardTest, SwitchDateAndDropDownSaveAsTheyChange) {
     EXPECT_EQ(editor(stale)->comboBox()->currentIndex(), -1);  // a stored text no longer offered
     options->setCurrentIndex(1);
     emit options->activated(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(side) == QStringLiteral("جنوب|<null>|<null>"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(side) == QStringLiteral("جنوب|<null>|<null>"); }, test::kAwaitLimitMs));
     EXPECT_EQ(stored(stale), QStringLiteral("محذوفة|<null>|<null>"));
 }
 
@@ -211,16 +212,16 @@ TEST_F(ExtraFieldsCardTest, EditorsFollowTheirOwnFieldsAndTheCardLeavesWithTheLa
 
     const CustomFieldsRepository& repo = providers.customFieldsRepositoryProvider();
     ASSERT_TRUE(awaitResult(repo.archiveDef(a)).isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->editors().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->editors().size() == 1; }, test::kAwaitLimitMs));
     EXPECT_EQ(card->editorFor(b), editorB);
     EXPECT_EQ(editorB->line()->text(), QStringLiteral("لم يحفظ"));
 
     // A value stored elsewhere shows in an unfocused field.
     ASSERT_TRUE(awaitResult(repo.setValue(kTenant, b, {.text = QStringLiteral("من مكان آخر")})).isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editorB->line()->text() == QStringLiteral("من مكان آخر"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editorB->line()->text() == QStringLiteral("من مكان آخر"); }, test::kAwaitLimitMs));
 
     ASSERT_TRUE(awaitResult(repo.unarchiveDef(a)).isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card->editors().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->editors().size() == 2; }, test::kAwaitLimitMs));
     EXPECT_EQ(card->editors().at(0)->defId(), a);
     EXPECT_EQ(card->editorFor(b), editorB);
 
@@ -230,7 +231,7 @@ TEST_F(ExtraFieldsCardTest, EditorsFollowTheirOwnFieldsAndTheCardLeavesWithTheLa
         for (auto* l : editorB->findChildren<QLabel*>())
             if (l->text() == QStringLiteral("ب الجديدة")) return true;
         return false;
-    }, 5000));
+    }, test::kAwaitLimitMs));
     EXPECT_EQ(card->editorFor(b), editorB);
 
     // A second view of the same record finds its fields at hand and, without a parent, stays off screen.
@@ -241,6 +242,6 @@ TEST_F(ExtraFieldsCardTest, EditorsFollowTheirOwnFieldsAndTheCardLeavesWithTheLa
 
     ASSERT_TRUE(awaitResult(repo.archiveDef(a)).isOk());
     ASSERT_TRUE(awaitResult(repo.archiveDef(b)).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->isShown(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->isShown(); }, test::kAwaitLimitMs));
     EXPECT_EQ(card->sizeHint().height(), 0);
 }

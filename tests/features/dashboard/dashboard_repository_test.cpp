@@ -7,6 +7,7 @@
 #include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/fixture_builder.h"
 #include "support/fixtures/payment_fixtures.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ TEST_F(DashboardTest, TheHorizonIsNinetyCalendarDaysAcrossDaylightSaving) {
 
 TEST_F(DashboardTest, ABurstOfJournalRowsCostsAtMostTwoComputesAndEndsInTheLatest) {
     DashboardFigures figures(fx.db(), dashboard);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figures.value().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figures.value().has_value(); }, test::kAwaitLimitMs));
     const int before = figures.computes();
     const auto site = test::writeContractPremises(fx.db(), QStringLiteral("b"), 1, 1);
     contract(QStringLiteral("c1"), "2026-01-01", "2026-12-31", {site.nodeIds[0]}, {site.tenantIds[0]});
@@ -186,7 +187,7 @@ TEST_F(DashboardTest, ABurstOfJournalRowsCostsAtMostTwoComputesAndEndsInTheLates
             return Unit{};
         }));
     for (auto& w : writes) ASSERT_TRUE(test::awaitResult(w).isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return figures.value()->isOk() && figures.value()->value().collectedThisMonth == Money(10000); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figures.value()->isOk() && figures.value()->value().collectedThisMonth == Money(10000); }, test::kAwaitLimitMs));
     QTest::qWait(200);
     EXPECT_LE(figures.computes() - before, 2);
     EXPECT_EQ(figures.value()->value().collectedThisMonth, Money(10000));
@@ -200,7 +201,7 @@ TEST_F(DashboardTest, TheMapPinsLocatedActiveProperties) {
                      QStringLiteral("UPDATE properties SET status = 'archived', gps_lat = 1, gps_lng = 1 WHERE id = '%1'").arg(c.propertyId)});
     contract(QStringLiteral("c1"), "2026-01-01", "2026-12-31", {a.nodeIds[0], a.nodeIds[1]}, {a.tenantIds[0]});
     auto map = dashboard.watchMap();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return map->value().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map->value().has_value(); }, test::kAwaitLimitMs));
     const DashboardMapSummary summary = *map->value();
     EXPECT_EQ(summary.missingLocationCount, 1);  // b
     ASSERT_EQ(summary.pins.size(), 1u);

@@ -4,6 +4,7 @@
 #include "features/expenses/domain/calendar_bounds.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/expense_fixtures.h"
+#include "support/test_env.h"
 
 using namespace dv;
 using dv::test::awaitResult;
@@ -156,12 +157,12 @@ TEST_F(ExpenseInsightsTest, FiguresFollowNewAndDeletedExpenses) {
                                                   .scope = QStringLiteral("general"),
                                                   .vatAmount = Money(1500)}));
     ASSERT_TRUE(id.isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->thisMonthMinor == 11500; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->thisMonthMinor == 11500; }, test::kAwaitLimitMs));
     EXPECT_EQ(live->value()->topCategoryEn, QStringLiteral("Cleaning"));
 
     auto known = insights.watchPayees();
     EXPECT_EQ(liveValue(*known), QStringList{QStringLiteral("شركة النظافة")});
     ASSERT_TRUE(awaitResult(expenses.deleteExpense(id.value())).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->countMonth == 0 && known->value()->isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->countMonth == 0 && known->value()->isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_EQ(*live->value(), ExpensesSummary{});
 }

@@ -4,6 +4,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/expense_fixtures.h"
+#include "support/test_env.h"
 
 using namespace dv;
 using dv::test::awaitResult;
@@ -228,7 +229,7 @@ TEST_F(ExpensesRepositoryTest, WatchAllListsLiveExpensesNewestDateFirstWithTheir
 
     // It follows the writes: a delete takes the row out.
     ASSERT_TRUE(awaitResult(repo.deleteExpense(QStringLiteral("e-old"))).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value() && live->value()->size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value() && live->value()->size() == 2; }, test::kAwaitLimitMs));
 }
 
 TEST_F(ExpensesRepositoryTest, WatchCategoriesLeavesOutArchivedOnesWhoseExpensesStayListed) {
@@ -240,7 +241,7 @@ TEST_F(ExpensesRepositoryTest, WatchCategoriesLeavesOutArchivedOnesWhoseExpenses
     test::addExpenseRow(*db, {.id = QStringLiteral("e-1"), .expenseDate = QStringLiteral("2026-02-01"), .amountMinor = 100,
                            .categoryId = QStringLiteral("ec-cleaning")});
     test::execSql(*db, {QStringLiteral("UPDATE expense_categories SET archived_at = 1 WHERE id = 'ec-cleaning'")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return categories->value() && categories->value()->size() == 6; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return categories->value() && categories->value()->size() == 6; }, test::kAwaitLimitMs));
     for (const ExpenseCategory& c : *categories->value()) EXPECT_NE(c.id, QStringLiteral("ec-cleaning"));
 
     auto all = repo.watchAll();

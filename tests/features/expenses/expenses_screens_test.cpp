@@ -18,6 +18,7 @@
 #include "ui/form/amount_field.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model_base.h"
+#include "support/test_env.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -51,7 +52,7 @@ protected:
     ExpensesScreen* page(const QString& location = QStringLiteral("/expenses")) {
         auto* screen = dynamic_cast<ExpensesScreen*>(f.show(f.open(location)));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() != ExpensesScreen::Loading; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() != ExpensesScreen::Loading; }, test::kAwaitLimitMs));
         return screen;
     }
     QString cell(ExpensesScreen* s, int row, int column) { return s->table()->view()->model()->index(row, column).data().toString(); }
@@ -73,7 +74,7 @@ TEST_F(ExpensesScreensTest, AFilterMatchingNoneKeepsCardsToolbarAndPanel) {
         addExpenseRow(db(), {.id = QStringLiteral("e%1").arg(i), .expenseDate = QStringLiteral("2026-03-01"), .amountMinor = 1000 * (i + 1),
                              .payee = QStringLiteral("Payee %1").arg(i)});
     ExpensesScreen* s = page();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     EXPECT_EQ(s->countLine()->text(), QStringLiteral("3 expenses"));
     QTest::keyClicks(s->searchField(), QStringLiteral("nothing like it"));
     EXPECT_EQ(s->table()->showing(), DvLiveTable::Showing::NoMatches);
@@ -81,7 +82,7 @@ TEST_F(ExpensesScreensTest, AFilterMatchingNoneKeepsCardsToolbarAndPanel) {
     EXPECT_TRUE(s->cards()->isVisibleTo(s));
     EXPECT_TRUE(s->panel()->isVisibleTo(s));
     EXPECT_TRUE(s->clearButton()->isVisibleTo(s));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->panel()->payeeCard()->labels().size() == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->panel()->payeeCard()->labels().size() == 3; }, test::kAwaitLimitMs));
     s->clearButton()->click();
     EXPECT_EQ(s->searchField()->text(), QString());
     EXPECT_EQ(s->countLine()->text(), QStringLiteral("3 expenses"));
@@ -113,7 +114,7 @@ TEST_F(ExpensesScreensTest, AZeroAmountShowsTheCodeAndKeepsTheDialog) {
     d->descriptionField()->setText(QStringLiteral("Paint"));
     d->amountField()->setText(QStringLiteral("0"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->isVisibleTo(d); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->formError()->isVisibleTo(d); }, test::kAwaitLimitMs));
     EXPECT_EQ(d->formError()->text(), failureText(AppFailure(ValidationFailure{})));
     EXPECT_FALSE(open.isNull());
     EXPECT_TRUE(d->confirmButton()->isEnabled());
@@ -127,7 +128,7 @@ TEST_F(ExpensesScreensTest, ScopeUnitStoresTheUnitAndItsPropertyAndTheRowNamesBo
     NewExpenseDialog* d = s->openNewExpense();
     QPointer<NewExpenseDialog> open = d;
     ASSERT_TRUE(NewExpenseDialog::choose(d->scopeField(), QStringLiteral("node")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewExpenseDialog::choose(d->unitField(), site.unitId); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewExpenseDialog::choose(d->unitField(), site.unitId); }, test::kAwaitLimitMs));
     EXPECT_EQ(d->unitField()->currentText(), QStringLiteral("Nada Tower — Flat 1"));
     // Another scope forgets the unit; the property is then required.
     ASSERT_TRUE(NewExpenseDialog::choose(d->scopeField(), QStringLiteral("property")));
@@ -139,11 +140,11 @@ TEST_F(ExpensesScreensTest, ScopeUnitStoresTheUnitAndItsPropertyAndTheRowNamesBo
     EXPECT_EQ(d->unitField()->currentIndex(), -1);
     ASSERT_TRUE(NewExpenseDialog::choose(d->unitField(), site.unitId));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses WHERE scope = 'node' AND node_id = 'exp-unit-a' "
                                     "AND property_id = 'exp-prop-a' AND vat_amount_minor IS NULL AND payee IS NULL")),
               1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     EXPECT_EQ(cell(s, 0, 3), QStringLiteral("Nada Tower — Flat 1"));
     EXPECT_EQ(cell(s, 0, 5), QStringLiteral("250.00"));
 }
@@ -156,12 +157,12 @@ TEST_F(ExpensesScreensTest, HighlightJumpsToTheTwentiethRowAndMarksIt) {
     addExpenseRow(db(), {.id = QStringLiteral("gone"), .expenseDate = QStringLiteral("2026-01-01"), .amountMinor = 1, .deletedAt = 5});
     ExpensesScreen* s = page(QStringLiteral("/expenses?highlight=e20"));
     QScrollBar* bar = s->table()->view()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->model()->highlightedId() == QStringLiteral("e20"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->model()->highlightedId() == QStringLiteral("e20"); }, test::kAwaitLimitMs));
     EXPECT_EQ(s->table()->model()->rowOfId(QStringLiteral("e20")), 19);
     EXPECT_EQ(bar->value(), 697);
 
     ExpensesScreen* hidden = page(QStringLiteral("/expenses?highlight=gone"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hidden->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hidden->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     QTest::qWait(50);
     EXPECT_EQ(hidden->table()->model()->highlightedId(), QString());
     EXPECT_EQ(hidden->table()->view()->verticalScrollBar()->value(), 0);
@@ -175,7 +176,7 @@ TEST_F(ExpensesScreensTest, CardsShowTheMonthTheChangeAndTheTopCategoryAndPayee)
                          .categoryId = QStringLiteral("ec-cleaning"), .payee = QStringLiteral("Clean Co")});
     ExpensesScreen* s = page();
     ExpenseSummaryCards* cards = s->cards();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->card(0)->isVisibleTo(s) && !cards->card(3)->figure()->text().startsWith(u'—'); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->card(0)->isVisibleTo(s) && !cards->card(3)->figure()->text().startsWith(u'—'); }, test::kAwaitLimitMs));
     EXPECT_EQ(cards->card(0)->detail()->text(), QStringLiteral("▲ +0% vs February"));
     EXPECT_EQ(cards->card(0)->detail()->property("dvTone").toString(), QStringLiteral("success"));
     EXPECT_EQ(cards->card(2)->figure()->text(), QStringLiteral("Cleaning"));
@@ -193,7 +194,7 @@ TEST_F(ExpensesScreensTest, DeletingAsksFirstAndSaysSo) {
     addExpenseRow(db(), {.id = QStringLiteral("e1"), .expenseDate = QStringLiteral("2026-03-01"), .amountMinor = 500,
                          .description = QStringLiteral("Keys"), .maintenanceTicketId = QStringLiteral("t1")});
     ExpensesScreen* s = page();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     EXPECT_EQ(s->table()->view()->model()->index(0, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("Linked to a maintenance ticket"));
     QPointer<QMessageBox> box = s->confirmDelete(QStringLiteral("e1"));
     ASSERT_FALSE(box.isNull());
@@ -204,9 +205,9 @@ TEST_F(ExpensesScreensTest, DeletingAsksFirstAndSaysSo) {
     box = s->confirmDelete(QStringLiteral("e1"));
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("Delete")) b->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Expense deleted"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Expense deleted"); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses WHERE deleted_at IS NULL")), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->showing() == ExpensesScreen::NoExpenses; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->showing() == ExpensesScreen::NoExpenses; }, test::kAwaitLimitMs));
 }
 
 }  // namespace

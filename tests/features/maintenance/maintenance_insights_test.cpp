@@ -5,6 +5,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/expense_fixtures.h"
+#include "support/test_env.h"
 
 #include <QTimeZone>
 
@@ -130,6 +131,6 @@ TEST_F(MaintenanceInsightsTest, SummaryFollowsCostsBookedThroughTickets) {
     EXPECT_EQ(liveValue(*live), MaintenanceSummary{});
     const QString id = awaitResult(tickets.create({.title = QStringLiteral("باب"), .propertyId = site.propertyId})).value();
     ASSERT_TRUE(awaitResult(tickets.setCost(id, Money(15000))).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->costMonthMinor == 15000; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->costMonthMinor == 15000; }, test::kAwaitLimitMs));
     EXPECT_EQ(live->value()->activeCount, 1);
 }

@@ -24,6 +24,7 @@
 #include "ui/table/dv_live_table.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "support/test_env.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -66,13 +67,13 @@ protected:
     MaintenanceScreen* page() {
         auto* screen = dynamic_cast<MaintenanceScreen*>(f.show(f.open(QStringLiteral("/maintenance"))));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() != MaintenanceScreen::Loading; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() != MaintenanceScreen::Loading; }, test::kAwaitLimitMs));
         return screen;
     }
     TicketDetailScreen* ticketPage(const QString& id, const QString& query = {}) {
         auto* screen = dynamic_cast<TicketDetailScreen*>(f.show(f.open(QStringLiteral("/maintenance/") + id + query)));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasTicket(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasTicket(); }, test::kAwaitLimitMs));
         return screen;
     }
     QString status(const QString& id) {
@@ -88,7 +89,7 @@ TEST_F(MaintenanceScreensTest, TheFooterCountsTicketsAndFilteredOnesOfAll) {
         ticket({.id = QStringLiteral("t%1").arg(i), .priority = i < 5 ? QStringLiteral("urgent") : QStringLiteral("low"), .openedAt = 100 + i});
     MaintenanceScreen* s = page();
     s->viewButton(int(MaintenanceView::list))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->mainArea() == MaintenanceScreen::Table; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->mainArea() == MaintenanceScreen::Table; }, test::kAwaitLimitMs));
     EXPECT_EQ(s->footer()->text(), QStringLiteral("12 tickets"));
     s->controller()->setPriority(QStringLiteral("urgent"));
     EXPECT_EQ(s->footer()->text(), QStringLiteral("5 of 12"));
@@ -111,16 +112,16 @@ TEST_F(MaintenanceScreensTest, TheBoardMovesATicketOnUntilCompletedAndLeavesCanc
     ticket({.id = QStringLiteral("gone"), .title = QStringLiteral("Old"), .status = QStringLiteral("cancelled"), .openedAt = 100, .closedAt = 150});
     MaintenanceScreen* s = page();
     TicketsBoard* board = s->board();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return board->lane(0)->cardCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->lane(0)->cardCount() == 1; }, test::kAwaitLimitMs));
     EXPECT_EQ(s->footer()->text(), QStringLiteral("1 ticket")) << "the cancelled ticket is on no lane";
     EXPECT_EQ(board->lane(1)->emptyLabel()->text(), QStringLiteral("Nothing here"));
     EXPECT_EQ(board->lane(1)->countLabel()->text(), QStringLiteral("0"));
 
     board->lane(0)->card(0)->actionButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return board->lane(1)->cardCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->lane(1)->cardCount() == 1; }, test::kAwaitLimitMs));
     EXPECT_EQ(status(QStringLiteral("fix")), QStringLiteral("in_progress"));
     board->lane(1)->card(0)->actionButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return board->lane(2)->cardCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->lane(2)->cardCount() == 1; }, test::kAwaitLimitMs));
     EXPECT_EQ(board->lane(2)->card(0)->actionButton(), nullptr) << "a completed ticket has no action";
 
     s->controller()->setView(MaintenanceView::list);
@@ -133,7 +134,7 @@ TEST_F(MaintenanceScreensTest, APastScheduledDateIsInDangerOnlyWhileTheTicketIsA
     ticket({.id = QStringLiteral("today"), .scheduledOn = QStringLiteral("2026-03-01"), .openedAt = 100});
     MaintenanceScreen* s = page();
     TicketsBoard* board = s->board();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return board->lane(0)->cardCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->lane(0)->cardCount() == 2; }, test::kAwaitLimitMs));
     EXPECT_EQ(board->lane(0)->card(0)->scheduledLabel()->property("dvTone").toString(), QStringLiteral("danger"));
     EXPECT_EQ(board->lane(0)->card(1)->scheduledLabel()->property("dvTone").toString(), QStringLiteral("subtle")) << "today is not late";
     s->controller()->setView(MaintenanceView::list);
@@ -143,9 +144,9 @@ TEST_F(MaintenanceScreensTest, APastScheduledDateIsInDangerOnlyWhileTheTicketIsA
     TicketDetailScreen* p = ticketPage(QStringLiteral("late"));
     EXPECT_EQ(p->overview()->valueOf(QStringLiteral("Scheduled for"))->property("dvTone").toString(), QStringLiteral("danger"));
     p->startButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->completeButton()->isVisibleTo(p); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->completeButton()->isVisibleTo(p); }, test::kAwaitLimitMs));
     p->completeButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->ticket()->status == QStringLiteral("done"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->ticket()->status == QStringLiteral("done"); }, test::kAwaitLimitMs));
     EXPECT_EQ(p->overview()->valueOf(QStringLiteral("Scheduled for"))->property("dvTone").toString(), QString());
     EXPECT_FALSE(p->startButton()->isVisibleTo(p));
     EXPECT_FALSE(p->completeButton()->isVisibleTo(p));
@@ -153,7 +154,7 @@ TEST_F(MaintenanceScreensTest, APastScheduledDateIsInDangerOnlyWhileTheTicketIsA
     EXPECT_FALSE(p->timeline()->addNoteButton()->isVisibleTo(p));
     MaintenanceScreen* again = page();
     again->controller()->setView(MaintenanceView::list);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again->mainArea() == MaintenanceScreen::Table; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->mainArea() == MaintenanceScreen::Table; }, test::kAwaitLimitMs));
     EXPECT_EQ(again->table()->view()->model()->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), DvTheme::tokens().textMuted);
 }
 
@@ -171,10 +172,10 @@ TEST_F(MaintenanceScreensTest, SetCostOpensWithThePlainAmountAndRefusesUnreadabl
     EXPECT_EQ(d->fieldError(QStringLiteral("cost"))->text(), QStringLiteral("Enter the amount with . as the decimal mark, e.g. 2000.50"));
     d->costField()->setText(QStringLiteral("2,000"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT cost_minor FROM maintenance_tickets")), 200000);
     EXPECT_EQ(scalar(QStringLiteral("SELECT amount_minor FROM expenses WHERE maintenance_ticket_id = 't1'")), 200000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->timeline()->texts().contains(QStringLiteral("Cost updated")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->timeline()->texts().contains(QStringLiteral("Cost updated")); }, test::kAwaitLimitMs));
 }
 
 TEST_F(MaintenanceScreensTest, TheTabParameterChoosesTheFirstTab) {
@@ -182,7 +183,7 @@ TEST_F(MaintenanceScreensTest, TheTabParameterChoosesTheFirstTab) {
     const std::pair<const char*, int> cases[] = {{"?tab=timeline", 1}, {"?tab=documents", 2}, {"?tab=other", 0}, {"", 0}};
     for (const auto& [query, tab] : cases) EXPECT_EQ(ticketPage(QStringLiteral("t1"), QString::fromLatin1(query))->currentTab(), tab) << query;
     TicketDetailScreen* p = ticketPage(QStringLiteral("t1"), QStringLiteral("?tab=timeline"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->timeline()->texts() == QStringList{QStringLiteral("Request created")}; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->timeline()->texts() == QStringList{QStringLiteral("Request created")}; }, test::kAwaitLimitMs));
     EXPECT_TRUE(p->timeline()->isVisibleTo(p));
     EXPECT_FALSE(p->overview()->isVisibleTo(p));
 }
@@ -216,8 +217,8 @@ TEST_F(MaintenanceScreensTest, TheTicketPageOffersWhatItsStatusAllows) {
     box = p->confirmCancel();
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("Cancel request")) b->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status(QStringLiteral("phone")) == QStringLiteral("cancelled"); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->cancelButton()->isVisibleTo(p); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status(QStringLiteral("phone")) == QStringLiteral("cancelled"); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->cancelButton()->isVisibleTo(p); }, test::kAwaitLimitMs));
 }
 
 TEST_F(MaintenanceScreensTest, NewTicketNeedsAPropertyAndCanDropItsDate) {
@@ -231,9 +232,9 @@ TEST_F(MaintenanceScreensTest, NewTicketNeedsAPropertyAndCanDropItsDate) {
     EXPECT_EQ(d->fieldError(QStringLiteral("property"))->text(), QStringLiteral("This field is required"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM maintenance_tickets")), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->propertyField()->count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->propertyField()->count() == 2; }, test::kAwaitLimitMs));
     d->propertyField()->setCurrentIndex(d->propertyField()->findData(site.propertyId));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->unitField()->count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->unitField()->count() == 1; }, test::kAwaitLimitMs));
     d->unitField()->setCurrentIndex(0);
     d->propertyField()->setCurrentIndex(d->propertyField()->findData(QStringLiteral("exp-prop-b")));
     EXPECT_EQ(d->unitField()->currentIndex(), -1) << "another property empties the unit";
@@ -241,7 +242,7 @@ TEST_F(MaintenanceScreensTest, NewTicketNeedsAPropertyAndCanDropItsDate) {
     EXPECT_EQ(d->scheduledField()->value(), QDate(2026, 3, 1));
     d->scheduledField()->removeButton()->click();
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM maintenance_tickets WHERE scheduled_on IS NULL AND node_id IS NULL "
                                     "AND property_id = 'exp-prop-b' AND priority = 'medium' AND contractor_name IS NULL")),
               1);
@@ -259,15 +260,15 @@ TEST_F(MaintenanceScreensTest, EditAndNoteWriteThroughTheirDialogs) {
     edit->priorityField()->setCurrentIndex(edit->priorityField()->findData(QStringLiteral("urgent")));
     edit->scheduledField()->removeButton()->click();
     edit->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->titleLabel()->text() == QStringLiteral("Leak in kitchen"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->titleLabel()->text() == QStringLiteral("Leak in kitchen"); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM maintenance_tickets WHERE priority = 'urgent' AND scheduled_on IS NULL")), 1);
 
     QPointer<AddNoteDialog> note = p->openAddNote();
     note->noteField()->setPlainText(QStringLiteral("  Called the plumber  "));
     note->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return note.isNull(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p->timeline()->texts().contains(QStringLiteral("Called the plumber")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note.isNull(); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->timeline()->texts().contains(QStringLiteral("Called the plumber")); }, test::kAwaitLimitMs));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ public:
 };
 
 VoidResult await(QFuture<VoidResult> f) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }, test::kAwaitLimitMs));
     return f.result();
 }
 
@@ -74,3 +74,4 @@ TEST(DesktopNotifierDbus, NotifyReachesTheServiceElseTheTray) {
 }
 
 #include "desktop_notifier_dbus_test.moc"
+#include "support/test_env.h"

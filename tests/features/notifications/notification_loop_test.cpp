@@ -4,6 +4,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
 #include "support/fixtures/notification_fixtures.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
             addCommsInstallment(*f.db, "con-1", QStringLiteral("late-%1").arg(i), "2026-03-01", 10000);
         }
     }
-    void run() { ASSERT_TRUE(QTest::qWaitFor([f = loop.runOnce()] { return f.isFinished(); }, 10000)); }
+    void run() { ASSERT_TRUE(QTest::qWaitFor([f = loop.runOnce()] { return f.isFinished(); }, test::kAwaitLimitMs)); }
 
     AppDbFixture f;
     NotificationEngine engine{*f.db, *f.clock};

@@ -8,6 +8,7 @@
 #include "features/onboarding/type_text.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "l10n/bi_text.h"
+#include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +90,7 @@ TEST_F(OnboardingScreenTest, FinishingStoresThePassphraseAndThenCreatesTheOrgani
     clickNext();
     EXPECT_TRUE(screen->flow().busy());
     EXPECT_FALSE(child<QPushButton>("next")->isEnabled());
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(test::kAwaitLimitMs));
 
     const auto org = awaitResult(repo.getOrg()).value();
     ASSERT_TRUE(org.has_value());
@@ -155,7 +156,7 @@ TEST_F(OnboardingScreenTest, AFailedCreationShowsItsCodeClearsBusyAndKeepsThePas
     reachProtection();
     typePassphrase(QStringLiteral("12345678"), QStringLiteral("12345678"), true);
     clickNext();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->flow().busy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->flow().busy(); }, test::kAwaitLimitMs));
     EXPECT_EQ(errorShown(), failureText(AppFailure(ConflictFailure{QStringLiteral("orgExists"), std::nullopt})));
     EXPECT_TRUE(child<QPushButton>("next")->isEnabled());
     EXPECT_EQ(step(), OnboardingFlow::Protection);
@@ -168,7 +169,7 @@ TEST_F(OnboardingScreenTest, AKeyringThatRefusesThePassphraseCreatesNoOrganisati
     typePassphrase(QStringLiteral("12345678"), QStringLiteral("12345678"), true);
     secure->failWith(SecureStore::Status::Unavailable);
     clickNext();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->flow().busy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->flow().busy(); }, test::kAwaitLimitMs));
     EXPECT_EQ(errorShown(), failureText(AppFailure(UnexpectedFailure{})));
     EXPECT_TRUE(child<QPushButton>("next")->isEnabled());
     EXPECT_EQ(orgCount(), 0);

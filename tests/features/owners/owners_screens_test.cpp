@@ -24,6 +24,7 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
+#include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -65,26 +66,26 @@ protected:
     OwnersScreen* list() {
         auto* screen = dynamic_cast<OwnersScreen*>(f.show(f.open(QStringLiteral("/owners"))));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
         return screen;
     }
     OwnerDetailScreen* page(const QString& id) {
         auto* screen = dynamic_cast<OwnerDetailScreen*>(f.show(f.open(QStringLiteral("/owners/") + id)));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasOwner(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasOwner(); }, test::kAwaitLimitMs));
         return screen;
     }
     QString cell(OwnersScreen* s, int row, int column) { return s->table()->view()->model()->index(row, column).data().toString(); }
     QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
     bool snackReads(const QString& expected) {
-        return QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
+        return QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);
     }
     // Saves the dialog and waits until it is gone or its button works again.
     static void save(OwnerEditDialog* d) {
         QPointer<OwnerEditDialog> open = d;
         d->confirmButton()->click();
         // A closed dialog is deleted on a later turn: wait for that, or for it to stand open again.
-        (void)QTest::qWaitFor([&] { return open.isNull() || (!d->isRunning() && d->isVisible()); }, 5000);
+        (void)QTest::qWaitFor([&] { return open.isNull() || (!d->isRunning() && d->isVisible()); }, test::kAwaitLimitMs);
     }
     OwnerEditDialog* newOwnerDialog() { return ownerDialog(std::nullopt); }
     OwnerEditDialog* ownerDialog(std::optional<Owner> owner) {
@@ -120,7 +121,7 @@ TEST_F(OwnersScreensTest, ListShowsTheDefaultFirstWithItsPillAndASearchWithoutMa
     EXPECT_EQ(cell(s, 1, 6), QStringLiteral("—"));
     EXPECT_EQ(cell(s, 1, 5), QStringLiteral("0.00"));
     EXPECT_EQ(s->countLine()->text(), QStringLiteral("3"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->cards()->card(3)->detail()->text() == QStringLiteral("1 owner with overdue"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->cards()->card(3)->detail()->text() == QStringLiteral("1 owner with overdue"); }, test::kAwaitLimitMs));
 
     // Sorting by name descending keeps the office first.
     s->controller()->toggleSort(OwnerSortColumn::Name);
@@ -257,10 +258,10 @@ TEST_F(OwnersScreensTest, OccupancyReadsAPercentOrADash) {
     const QString idle = seedOwner(db(), {.name = QStringLiteral("Idle")});
 
     OwnerDetailScreen* p = page(busy);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->figures()->figure(5)->figure()->text() == QStringLiteral("43%"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->figures()->figure(5)->figure()->text() == QStringLiteral("43%"); }, test::kAwaitLimitMs));
     EXPECT_EQ(p->figures()->figure(5)->detail()->text(), QStringLiteral("3 / 7"));
     p = page(idle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->figures()->figure(5)->figure()->text() == QStringLiteral("—"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->figures()->figure(5)->figure()->text() == QStringLiteral("—"); }, test::kAwaitLimitMs));
     EXPECT_EQ(p->figures()->figure(5)->detail()->text(), QStringLiteral("0 / 0"));
 }
 
@@ -270,7 +271,7 @@ TEST_F(OwnersScreensTest, AnEmptyPeriodKeepsThePdfWhoseOnlyRowIsTheZeroTotals) {
     p->selectTab(OwnerDetailScreen::Statement);
     OwnerStatementTab* tab = p->statementTab();
     ASSERT_NE(tab, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->isLoading(); }, test::kAwaitLimitMs));
     EXPECT_EQ(tab->list()->message()->text(), QStringLiteral("No data in this period"));
     EXPECT_FALSE(tab->totalsLabel()->isVisibleTo(tab));
     ASSERT_TRUE(tab->pdfButton()->isEnabled());
@@ -304,7 +305,7 @@ TEST_F(OwnersScreensTest, StatementPresetsRowsAndTheSendActions) {
 
     p->selectTab(OwnerDetailScreen::Statement);
     OwnerStatementTab* tab = p->statementTab();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->isLoading(); }, test::kAwaitLimitMs));
     ASSERT_EQ(tab->lines()->size(), 2u);
     const QList<QStringList> rows = OwnerStatementTab::pdfRows(*tab->lines());
     EXPECT_EQ(rows[0].mid(2), (QStringList{QStringLiteral("500.00"), QStringLiteral("—"), QStringLiteral("500.00")}));
@@ -317,13 +318,13 @@ TEST_F(OwnersScreensTest, StatementPresetsRowsAndTheSendActions) {
     tab->presetButton(OwnerStatementTab::All)->click();
     EXPECT_EQ(tab->from(), QDate(2000, 1, 1));
     EXPECT_EQ(tab->to(), f.clock().today());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lines() && tab->lines()->size() == 3u; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lines() && tab->lines()->size() == 3u; }, test::kAwaitLimitMs));
     tab->presetButton(OwnerStatementTab::LastYear)->click();
     EXPECT_EQ(tab->from(), QDate(2025, 1, 1));
     EXPECT_EQ(tab->to(), QDate(2025, 12, 31));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lines() && tab->lines()->empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lines() && tab->lines()->empty(); }, test::kAwaitLimitMs));
     tab->presetButton(OwnerStatementTab::ThisYear)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lines() && tab->lines()->size() == 2u; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lines() && tab->lines()->size() == 2u; }, test::kAwaitLimitMs));
 
     // Export, then the notice's two actions: Open keeps it, Send hands the file over.
     const std::optional<QString> path = tab->exportPdf();
@@ -359,7 +360,7 @@ TEST_F(OwnersScreensTest, AFailedReadShowsItsTextAndAStaleAnswerIsDropped) {
     // The newer read answers first; the older one, arriving late, changes nothing.
     pending[1]->addResult(Result<OwnerStatementTab::Lines>(UnexpectedFailure{}));
     pending[1]->finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.isLoading(); }, test::kAwaitLimitMs));
     EXPECT_EQ(tab.list()->message()->text(), QStringLiteral("The statement could not be read: ") + failureText(AppFailure(UnexpectedFailure{})));
     EXPECT_FALSE(tab.pdfButton()->isEnabled());
     pending[0]->addResult(Result<OwnerStatementTab::Lines>(OwnerStatementTab::Lines{}));
@@ -373,7 +374,7 @@ TEST_F(OwnersScreensTest, AnUnwritablePdfIsToldInASnackBar) {
     OwnerDetailScreen* p = page(id);
     p->selectTab(OwnerDetailScreen::Statement);
     OwnerStatementTab* tab = p->statementTab();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->isLoading(); }, test::kAwaitLimitMs));
     // The reports folder's place is taken by a file.
     const QString reports = f.folders().documents() + QStringLiteral("/Dalvor/reports");
     QDir(reports).removeRecursively();

@@ -6,6 +6,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "support/live_query_waits.h"
+#include "support/test_env.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST_F(PaymentInsightsTest, SummaryFiguresAndCollectionRate) {
                     .isOk());
     pay(later.contractId, 70, QDate(2025, 6, 30));  // dated after today: not collected yet
     ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->overdueCount == 1 && live->value()->collectedThisMonth == 200; },
-                                10000));
+                                test::kAwaitLimitMs));
     EXPECT_EQ(*live->value(), (PaymentsSummary{.collectedThisMonth = 200,
                                                .overdueMinor = 100,  // i2, partly paid and past due
                                                .overdueCount = 1,
@@ -159,7 +160,7 @@ TEST_F(PaymentInsightsTest, WorklistAndSummaryKeepTheDayTheyWereOpenedOn) {
     const auto& rows = valueAfter(*worklist, [&] { pay(sc.contractId, 1, QDate(2025, 6, 12)); });
     EXPECT_EQ(rows.at(0).daysLate, 0);
     EXPECT_EQ(rows.at(0).state(), InstallmentState::dueToday);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->value()->collectedThisMonth == 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->value()->collectedThisMonth == 0; }, test::kAwaitLimitMs));
     EXPECT_EQ(summary->value()->overdueCount, 0);  // still the 10th, and a payment dated the 12th is ahead of it
     // Opened again, the streams take the new day.
     EXPECT_EQ(firstValue(*insights.watchWorklist()).at(0).daysLate, 2);

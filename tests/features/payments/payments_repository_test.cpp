@@ -2,6 +2,7 @@
 
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/payment_fixtures.h"
+#include "support/test_env.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -201,17 +202,17 @@ TEST_F(PaymentsRepositoryTest, PaymentsOfAContractAreWatchedNewestFirst) {
     const auto sc = scenario({{"2025-01-01", 1000}});
     const QString first = paymentIdOf(record(sc.contractId, 100).value().receiptNo);
     auto live = repo.watchPaymentsOf(sc.contractId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     ASSERT_EQ(live->value()->size(), 1u);
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
     fx.clock->advanceMs(1000);
     ASSERT_TRUE(record(sc.contractId, 200).isOk());
-    ASSERT_TRUE(spy.wait(10000));
+    ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
     ASSERT_EQ(live->value()->size(), 2u);
     EXPECT_EQ(live->value()->at(0).amountMinor, 200);
     EXPECT_EQ(live->value()->at(1).id, first);
     ASSERT_TRUE(awaitResult(repo.voidPayment(first, QStringLiteral("typo"))).isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->at(1).voidedAt.has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->at(1).voidedAt.has_value(); }, test::kAwaitLimitMs));
 }
 
 TEST_F(PaymentsRepositoryTest, StatementChargesInstallmentsAndCreditsValidPayments) {

@@ -31,6 +31,7 @@
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
 #include "ui/table/row_highlight.h"
+#include "support/test_env.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -68,13 +69,13 @@ protected:
 
     PaymentsScreen* openScreen(const QString& location = QStringLiteral("/payments")) {
         auto* s = static_cast<PaymentsScreen*>(f.show(f.open(location)));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s->showing() != PaymentsScreen::Showing::Loading; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s->showing() != PaymentsScreen::Showing::Loading; }, test::kAwaitLimitMs));
         return s;
     }
     // The worklist row of an installment, as the table holds it.
     InstallmentRowData rowOf(PaymentsScreen* s, const QString& installmentId) {
         auto* m = s->worklistTable()->model();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowOfId(installmentId) >= 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowOfId(installmentId) >= 0; }, test::kAwaitLimitMs));
         return m->row(std::max(0, m->rowOfId(installmentId)));
     }
     RecordPaymentDialog* record(PaymentsScreen* s, const QString& installmentId) {
@@ -115,7 +116,7 @@ protected:
     void save(RecordPaymentDialog* d) {
         QPointer<RecordPaymentDialog> open = d;
         d->confirmButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, test::kAwaitLimitMs));
     }
 
     FeatureFixture f;
@@ -168,17 +169,17 @@ TEST_F(PaymentsScreenTest, WorklistShowsStatesBadgesAndTheCountWithCards) {
     EXPECT_EQ(m->index(1, 4).data(SubTextRole).toString(), QString()) << "due today has no badge";
     EXPECT_EQ(screen->countLine()->text(), QStringLiteral("3 أقساط"));
     EXPECT_EQ(screen->worklistTable()->table()->rowHeight(), 41);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->cards()->card(1)->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->cards()->card(1)->isVisible(); }, test::kAwaitLimitMs));
     EXPECT_EQ(screen->cards()->card(1)->detail()->text(), QStringLiteral("قسط واحد"));
 
     // "Paid" with nothing paid: no matching results, and Clear filters brings All back.
     // The filtered window and its count come from their own queries.
     screen->filterButton(InstallmentFilter::paid)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Empty; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Empty; }, test::kAwaitLimitMs));
     EXPECT_EQ(screen->shownEmptyState()->titleLabel()->text(), QStringLiteral("لا توجد نتائج مطابقة"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->countLine()->text() == QStringLiteral("0 من 3"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->countLine()->text() == QStringLiteral("0 من 3"); }, test::kAwaitLimitMs));
     screen->clearButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Worklist; }, test::kAwaitLimitMs));
     EXPECT_TRUE(screen->filterButton(InstallmentFilter::open)->isChecked());
     Q_UNUSED(s);
 }
@@ -216,8 +217,8 @@ TEST_F(PaymentsScreenTest, RecordDialogOpensWithTheOutstandingAmountCashAndToday
     QPointer<RecordPaymentDialog> open = again;
     again->confirmButton()->click();
     if (open) again->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments")), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments WHERE amount_minor = 100000")), 1);
     EXPECT_EQ(notifier.shown.size(), 1);
@@ -242,7 +243,7 @@ TEST_F(PaymentsScreenTest, AfterSaveProposesTheTemplateFromWhatTheInstallmentsSt
         RecordPaymentDialog* d = record(screen, s.installmentIds[0]);
         d->amountField()->setText(formatMoneyPlain(Money(c.amount)).remove(QLatin1Char(',')));
         save(d);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, test::kAwaitLimitMs));
         DvSnackBar* bar = f.snackBarHost().current();
         QPushButton* send = snackButton(bar, bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp")));
         ASSERT_NE(send, nullptr);
@@ -267,7 +268,7 @@ TEST_F(PaymentsScreenTest, AReceiptThatCannotBeWrittenStillReportsThePaymentAndT
     blocker.close();
     PaymentsScreen* screen = openScreen();
     save(record(screen, s.installmentIds[0]));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.snackBarHost().bars().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.snackBarHost().bars().size() == 2; }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments")), 1);
     const QList<DvSnackBar*> bars = f.snackBarHost().bars();
     EXPECT_TRUE(bars[0]->textLabel()->text().contains(QStringLiteral("RCP-")));
@@ -281,10 +282,10 @@ TEST_F(PaymentsScreenTest, SendingAListedReceiptStatesWhatItsInstallmentsStillOw
     const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("l"), QStringLiteral("CN-4"), {{"2025-06-01", 150000}});
     pay(s.contractId, 100000);
     PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, test::kAwaitLimitMs));
     auto* m = screen->receiptsTable()->model();
     emit screen->receiptsTable()->sendRequested(m->row(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return composer && !composer->requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer && !composer->requests.empty(); }, test::kAwaitLimitMs));
     const SendMessageRequest& r = composer->requests.back();
     EXPECT_EQ(r.initialTemplateKey.value_or(QString()), QStringLiteral("tnt.payment_receipt_partial"));
     EXPECT_EQ(r.refs.receipt->remaining->amount(), 50000);
@@ -292,7 +293,7 @@ TEST_F(PaymentsScreenTest, SendingAListedReceiptStatesWhatItsInstallmentsStillOw
 
     // The owner here is an outside one without a phone: the row still opens the owner's dialog.
     emit screen->receiptsTable()->notifyOwnerRequested(m->row(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->requests.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->requests.size() == 2; }, test::kAwaitLimitMs));
     EXPECT_EQ(composer->requests.back().initialTemplateKey.value_or(QString()), QStringLiteral("own.rent_collected"));
     EXPECT_EQ(composer->requests.back().refs.ownerId.value_or(QString()), s.premises.ownerId);
 }
@@ -302,13 +303,13 @@ TEST_F(PaymentsScreenTest, NotifyOwnerNeedsAnOutsideOwnerWithAPhone) {
     const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("o"), QStringLiteral("CN-7"), {{"2025-06-01", 100000}});
     PaymentsScreen* screen = openScreen();
     save(record(screen, s.installmentIds[0]));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().contains(QStringLiteral("RCP-")); }, test::kAwaitLimitMs));
     EXPECT_EQ(snackButton(f.snackBarHost().current(), notify), nullptr) << "an outside owner without a phone";
 
     const PaymentScenario t = writePaymentScenario(f.database(), QStringLiteral("o2"), QStringLiteral("CN-8"), {{"2025-06-01", 100000}});
     runSql(f.database(), {QStringLiteral("UPDATE owners SET phone = '+966551234567' WHERE id = '") + t.premises.ownerId + "'"});
     save(record(screen, t.installmentIds[0]));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackButton(f.snackBarHost().current(), notify) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackButton(f.snackBarHost().current(), notify) != nullptr; }, test::kAwaitLimitMs));
     snackButton(f.snackBarHost().current(), notify)->click();
     ASSERT_NE(composer, nullptr);
     EXPECT_EQ(composer->requests.back().audience, QStringLiteral("owner"));
@@ -321,28 +322,28 @@ TEST_F(PaymentsScreenTest, NotifyOwnerNeedsAnOutsideOwnerWithAPhone) {
     row.id = QStringLiteral("none");
     row.contractId = t.contractId;
     screen->actions().notifyOwnerFromRow(row);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(bi(QStringLiteral("العقار تابع لمنشأتك"), QStringLiteral("This property belongs"))); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(bi(QStringLiteral("العقار تابع لمنشأتك"), QStringLiteral("This property belongs"))); }, test::kAwaitLimitMs));
 }
 
 TEST_F(PaymentsScreenTest, OpenReceiptWritesAndOpensItAndRowFailuresAreReported) {
     const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("op"), QStringLiteral("CN-9"), {{"2025-06-01", 100000}});
     pay(s.contractId, 100000);
     PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, test::kAwaitLimitMs));
     screen->actions().openReceipt(screen->receiptsTable()->model()->row(0).id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.openerCalls().calls.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.openerCalls().calls.empty(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(f.openerCalls().calls[0].target.endsWith(QStringLiteral(".pdf")));
     EXPECT_TRUE(QFile::exists(f.openerCalls().calls[0].target));
 
     // A receipt that cannot be read says so instead of stopping silently.
     screen->actions().openReceipt(QStringLiteral("gone"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == failureText(AppFailure(NotFoundFailure{})); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == failureText(AppFailure(NotFoundFailure{})); }, test::kAwaitLimitMs));
     f.snackBarHost().show(QStringLiteral("-"));
     ReceiptRowData gone;
     gone.id = QStringLiteral("gone");
     gone.contractId = s.contractId;
     screen->actions().sendReceiptRow(gone);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == failureText(AppFailure(NotFoundFailure{})); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == failureText(AppFailure(NotFoundFailure{})); }, test::kAwaitLimitMs));
 }
 
 TEST_F(PaymentsScreenTest, HighlightMarksScrollsOnceAndClears) {
@@ -357,11 +358,11 @@ TEST_F(PaymentsScreenTest, HighlightMarksScrollsOnceAndClears) {
         return out;
     }();
     PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts&highlight=") + ids[10]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, test::kAwaitLimitMs));
     ReceiptsTable* table = screen->receiptsTable();
     EXPECT_EQ(table->highlighted(), ids[10]);
     QScrollBar* bar = table->table()->view()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, test::kAwaitLimitMs));
     const int index = table->model()->rowOfId(ids[10]);
     EXPECT_EQ(bar->value(), std::min((index - 2) * 41, bar->maximum()));
     EXPECT_TRUE(table->model()->index(index, 1).data(Qt::BackgroundRole).isValid());
@@ -383,7 +384,7 @@ TEST_F(PaymentsScreenTest, TheBodyGoesFromTheSkeletonToTheRowsWithoutAnEmptyStat
         f.show(screen);
         const PaymentsScreen::Showing rows =
             location.contains(QStringLiteral("receipts")) ? PaymentsScreen::Showing::Receipts : PaymentsScreen::Showing::Worklist;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == rows; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == rows; }, test::kAwaitLimitMs));
         QTest::qWait(50);
         EXPECT_FALSE(sawEmpty) << location.toStdString();
     }
@@ -405,16 +406,16 @@ TEST_F(PaymentsScreenTest, ListsComeAWindowAtATimeAndASearchFindsRowsBeyondTheFi
 
     // Scrolling to the end brings the next page.
     QScrollBar* bar = screen->worklistTable()->table()->view()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, test::kAwaitLimitMs));
     bar->setValue(bar->maximum());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->rowCount() == 131; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->rowCount() == 131; }, test::kAwaitLimitMs));
     EXPECT_EQ(m->rowOfId(late.installmentIds[0]), 130);
 
     // A search is run in the query, over every row, not over the rows fetched.
     screen->controller()->setQuery(QStringLiteral("cn-late"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->rowCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->rowCount() == 1; }, test::kAwaitLimitMs));
     EXPECT_EQ(m->rowId(0), late.installmentIds[0]);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->countLine()->text() == shownOfTotal(1, 131); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->countLine()->text() == shownOfTotal(1, 131); }, test::kAwaitLimitMs));
 }
 
 TEST_F(PaymentsScreenTest, AHighlightedPaymentBeyondTheFirstWindowIsFetchedAndMarked) {
@@ -422,7 +423,7 @@ TEST_F(PaymentsScreenTest, AHighlightedPaymentBeyondTheFirstWindowIsFetchedAndMa
     writeDailyPayments(s, QStringLiteral("pw"), 150, QDate(2025, 1, 1));
     // The oldest payment is the last row of the newest-first list.
     PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts&highlight=pw0"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->highlighted() == QStringLiteral("pw0"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->highlighted() == QStringLiteral("pw0"); }, test::kAwaitLimitMs));
     EXPECT_EQ(screen->receiptsTable()->model()->rowOfId(QStringLiteral("pw0")), 149);
     EXPECT_EQ(screen->countLine()->text(), CurrentLanguage::catalogue().receiptsCount(150));
 }
@@ -470,7 +471,7 @@ TEST_F(PaymentsScreenTest, VoidNeedsAReasonAndReportsTheOutcome) {
     const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("v"), QStringLiteral("CN-6"), {{"2025-06-01", 100000}});
     pay(s.contractId, 100000);
     PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, test::kAwaitLimitMs));
     const QString id = screen->receiptsTable()->model()->row(0).id;
     VoidReceiptDialog* d = screen->actions().voidDialog(id);
     d->reasonField()->setText(QStringLiteral("   "));
@@ -481,10 +482,10 @@ TEST_F(PaymentsScreenTest, VoidNeedsAReasonAndReportsTheOutcome) {
     d->reasonField()->setText(QStringLiteral("خطأ"));
     d->confirmButton()->click();
     if (open) d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, test::kAwaitLimitMs));
     EXPECT_EQ(snackText(), bi(QStringLiteral("تم إلغاء السند"), QStringLiteral("Receipt voided")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM payments WHERE voided_at IS NOT NULL")), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->model()->row(0).voided; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->model()->row(0).voided; }, test::kAwaitLimitMs));
     EXPECT_EQ(screen->receiptsTable()->model()->index(0, 6).data(ActionsRole).value<QList<CellAction>>().size(), 1)
         << "a voided receipt only opens";
 }

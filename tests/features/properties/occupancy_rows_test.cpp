@@ -1,6 +1,7 @@
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/application/visible_property_rows.h"
 #include "properties_test_fixture.h"
+#include "support/test_env.h"
 
 using namespace dv;
 using namespace dv::test;
@@ -49,7 +50,7 @@ TEST_F(OccupancyRowsTest, ContractsInForceTodayOccupyTheirUnitsOnce) {
     PropertiesProviders providers(repo);
     const auto occupancy = providers.propertyOccupancyProvider(p.propertyId);
     EXPECT_EQ(occupancy, providers.propertyOccupancyProvider(p.propertyId));  // one entry per property
-    ASSERT_TRUE(QTest::qWaitFor([&] { return occupancy->state() == PropertyOccupancy::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return occupancy->state() == PropertyOccupancy::State::Data; }, test::kAwaitLimitMs));
     const PropertyOccupancyView view = *occupancy->value();
     EXPECT_EQ(view.total, 4);
     EXPECT_EQ(view.occupied, 2);
@@ -97,7 +98,7 @@ TEST_F(OccupancyRowsTest, RowsListArchivedPropertiesAndEmptyOnesButNotDeletedOne
 
     PropertiesProviders providers(repo);
     const auto occupancy = providers.propertyOccupancyProvider(bare.propertyId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return occupancy->state() == PropertyOccupancy::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return occupancy->state() == PropertyOccupancy::State::Data; }, test::kAwaitLimitMs));
     EXPECT_EQ(*occupancy->value(), PropertyOccupancyView{});
 }
 
@@ -144,7 +145,7 @@ TEST_F(OccupancyRowsTest, OccupancyPassesOnTheFirstFailureOfItsInputs) {
             {QStringLiteral("contracts")}, [](DbSession&) -> Result<QSet<QString>> { return NotFoundFailure{QStringLiteral("x"), QString()}; }));
     };
     PropertyOccupancy occupancy(std::shared_ptr<LiveQuery<std::vector<PropertyNode>>>(repo.watchNodes(p.propertyId)), failing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return occupancy.state() == PropertyOccupancy::State::Error; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return occupancy.state() == PropertyOccupancy::State::Error; }, test::kAwaitLimitMs));
     EXPECT_EQ(occupancy.failure(), AppFailure(NotFoundFailure{QStringLiteral("x"), QString()}));
 }
 
@@ -154,7 +155,7 @@ TEST_F(OccupancyRowsTest, VisibleRowsFollowTheRowsAndTheControllersState) {
     PropertiesProviders providers(repo);
     PropertiesListController controller;
     VisiblePropertyRows visible(providers.propertyListRowsProvider(), &controller);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible.value().has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible.value().has_value(); }, test::kAwaitLimitMs));
     auto names = [&] {
         QStringList out;
         for (const auto& r : *visible.value()) out << r.property.name;
@@ -167,7 +168,7 @@ TEST_F(OccupancyRowsTest, VisibleRowsFollowTheRowsAndTheControllersState) {
 
     QSignalSpy changes(&visible, &VisiblePropertyRows::changed);
     property({.name = QStringLiteral("مكتب"), .units = 0});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() == 3; }, test::kAwaitLimitMs));
     EXPECT_EQ(names().front(), QStringLiteral("مكتب"));
 }
 

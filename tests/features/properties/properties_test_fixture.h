@@ -4,6 +4,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/property_fixtures.h"
 #include "support/live_query_waits.h"
+#include "support/test_env.h"
 
 #include <QSignalSpy>
 
@@ -47,7 +48,7 @@ protected:
     // Waits for the next run of a live query after a write.
     template <typename T>
     T nextDataOf(LiveQuery<T>& q, QSignalSpy& spy, qsizetype seen) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() > seen; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() > seen; }, test::kAwaitLimitMs));
         return q.value().value_or(T{});
     }
 

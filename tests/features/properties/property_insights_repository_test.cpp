@@ -7,6 +7,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/property_fixtures.h"
+#include "support/test_env.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -234,12 +235,12 @@ TEST_F(PropertyInsightsTest, FinancialsRunAgainAfterAPaymentCommits) {
     PropertyInsightsProviders providers{insights};
     auto financials = providers.propertyFinancialsProvider(b.propertyId);
     EXPECT_EQ(providers.propertyFinancialsProvider(b.propertyId), financials) << "a family entry is kept";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return financials->state() == LiveQueryBase::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return financials->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     EXPECT_EQ(*financials->value(), (PropertyFinancials{.collectedMinor = 0, .overdueMinor = 50000}));
 
     PaymentsRepository payments{*db};
     ASSERT_TRUE(awaitResult(payments.recordPayment(Money(20000), c, QStringLiteral("cash"), QDate(2026, 3, 1), std::nullopt)).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return financials->value()->collectedMinor == 20000; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return financials->value()->collectedMinor == 20000; }, test::kAwaitLimitMs));
     EXPECT_EQ(financials->value()->overdueMinor, 30000);
 
     // The map's extras are shared while someone holds them.

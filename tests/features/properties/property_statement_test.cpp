@@ -14,6 +14,7 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ protected:
     AppDatabase& db() { return f.data.db(); }
     StatementDialog* open(const PropertyFixtureIds& p, const QString& name = QStringLiteral("عمارة الياسمين")) {
         StatementDialog* d = openPropertyStatement(f, p.propertyId, name, p.code, &f.window);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !d->isLoading(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d->isLoading(); }, test::kAwaitLimitMs));
         return d;
     }
     QString cell(StatementDialog* d, int row, int column) { return d->model()->index(row, column).data().toString(); }
@@ -98,7 +99,7 @@ TEST_F(PropertyStatementTest, OpensOnTheYearSoFarWithAPaymentBeforeAnExpense) {
 TEST_F(PropertyStatementTest, AnEmptyPeriodShowsTheOpeningOrSaysSo) {
     StatementDialog* d = open(property);
     d->setPeriod(QDate(2025, 1, 1), QDate(2025, 1, 31));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isLoading(); }, test::kAwaitLimitMs));
     ASSERT_EQ(d->model()->rowCount(), 2);
     EXPECT_EQ((QStringList{cell(d, 1, 2), cell(d, 1, 3), cell(d, 1, 4)}),
               (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("1,250.00")}));
@@ -187,6 +188,6 @@ TEST_F(PropertyStatementTest, AReportsFolderThatCannotBeWrittenGivesTheFailureSn
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(d->exportAs(QStringLiteral("xlsx")).has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("Export failed: ")); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("Export failed: ")); }, test::kAwaitLimitMs))
         << snackText().toStdString();
 }

@@ -10,6 +10,7 @@
 #include "ui/components/dv_page.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
+#include "support/test_env.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -67,7 +68,7 @@ TEST(FeatureSeam, AScreenRegisteredInOneLineShowsInItsSectionWithTheRunsServices
 
     auto* screen = dynamic_cast<DemoTenantsScreen*>(f.show(f.open(QStringLiteral("/tenants"))));
     ASSERT_NE(screen, nullptr) << "the section's page is the registered screen";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() == DvLiveTable::Showing::Rows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
 
     QTableView* view = screen->table()->view();
     screen->table()->selectId(id);

@@ -86,7 +86,7 @@ protected:
     // Types and waits for the debounced search to answer.
     void type(SearchPalette* p, const QString& text) {
         p->field()->setText(text);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !p->debounce()->isActive() && !p->loading(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !p->debounce()->isActive() && !p->loading(); }, test::kAwaitLimitMs));
         QTest::qWait(20);
     }
     QStringList tables(SearchPalette* p) {
@@ -107,7 +107,7 @@ TEST_F(SearchPaletteTest, OpensOnTheShortcutsHintOrTheRecentsAndClosesOnEscape) 
     EXPECT_TRUE(p->hintLabel()->isVisible());
     EXPECT_TRUE(p->field()->hasFocus());
     QTest::keyClick(p->field(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.window.findChild<SearchPalette*>(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.window.findChild<SearchPalette*>(); }, test::kAwaitLimitMs));
 
     SearchRecents(store).record({QStringLiteral("tenants"), QStringLiteral("t-1"), QStringLiteral("سالم"), QString()});
     SearchRecents(store).record({QStringLiteral("contracts"), QStringLiteral("c-1"), QStringLiteral("c-1"), QString()});
@@ -122,7 +122,7 @@ TEST_F(SearchPaletteTest, OpensOnTheShortcutsHintOrTheRecentsAndClosesOnEscape) 
     EXPECT_FALSE(p->countLabel()->isVisible());
 
     QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(5, p->height() - 5));  // the barrier closes it
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.window.findChild<SearchPalette*>(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.window.findChild<SearchPalette*>(); }, test::kAwaitLimitMs));
 }
 
 TEST_F(SearchPaletteTest, APrefixPicksItsChipAndSearchesTheRest) {
@@ -141,7 +141,7 @@ TEST_F(SearchPaletteTest, APrefixPicksItsChipAndSearchesTheRest) {
     type(p, QStringLiteral("2026"));
     EXPECT_EQ(tables(p), QStringList{QStringLiteral("contracts")});
     p->chips()[0]->click();
-    QTest::qWaitFor([&] { return !p->debounce()->isActive() && !p->loading(); }, 10000);
+    QTest::qWaitFor([&] { return !p->debounce()->isActive() && !p->loading(); }, test::kAwaitLimitMs);
     QTest::qWait(20);
     EXPECT_EQ(tables(p), (QStringList{QStringLiteral("contracts"), QStringLiteral("tenants")}));
 
@@ -172,7 +172,7 @@ TEST_F(SearchPaletteTest, ArrowsStopAtBothEndsAndTheScrollKeepsTwoRowsAbove) {
     }
     EXPECT_EQ(p->scrollAnimation()->duration(), 80);
     EXPECT_EQ(p->scrollAnimation()->easingCurve().type(), QEasingCurve::OutCubic);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == p->scrollTarget(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == p->scrollTarget(); }, test::kAwaitLimitMs));
     for (int i = 0; i < 25; ++i) QTest::keyClick(p->field(), Qt::Key_Up);
     EXPECT_EQ(p->selectedIndex(), 0);
     EXPECT_EQ(p->scrollTarget(), 0);
@@ -213,9 +213,9 @@ TEST_F(SearchPaletteTest, EnterOpensEachKindThroughTheRouterAndRecordsIt) {
         SearchPalette* p = open();
         fx.navigatorCalls().calls.clear();
         QTest::keyClick(p->field(), Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.navigatorCalls().calls.isEmpty(); }, 5000)) << c.table.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.navigatorCalls().calls.isEmpty(); }, test::kAwaitLimitMs)) << c.table.toStdString();
         EXPECT_EQ(fx.navigatorCalls().calls.value(0), c.to);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.window.findChild<SearchPalette*>(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fx.window.findChild<SearchPalette*>(); }, test::kAwaitLimitMs));
         EXPECT_EQ(SearchRecents(store).load().front().i, c.id);
     }
 }

@@ -6,6 +6,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/property_fixtures.h"
+#include "support/test_env.h"
 
 #include <QUuid>
 

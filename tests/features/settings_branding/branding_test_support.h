@@ -3,6 +3,7 @@
 #include "../attachments/attachment_test_support.h"
 #include "features/settings_branding/application/doc_brand_state.h"
 #include "features/settings_branding/data/organization_repository.h"
+#include "support/test_env.h"
 
 namespace dv::test {
 
@@ -22,7 +23,7 @@ struct BrandingFixture {
     }
     // Waits until the state's brand satisfies `ready`.
     bool waitBrand(const std::function<bool(const DocBrand&)>& ready) {
-        return QTest::qWaitFor([&] { return ready(state.brand()); }, 10000);
+        return QTest::qWaitFor([&] { return ready(state.brand()); }, test::kAwaitLimitMs);
     }
 
     AppDbFixture fx;

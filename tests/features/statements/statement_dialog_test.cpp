@@ -4,6 +4,7 @@
 #include "features/statements/presentation/statement_table_model.h"
 #include "support/fixtures/feature_fixture.h"
 #include "ui/components/dv_snack_bar.h"
+#include "support/test_env.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -52,7 +53,7 @@ TEST(StatementDialogTest, AFailedLoadShowsItsFailureInPlaceOfTheTable) {
                       }),
                       {f.folders(), f.clock(), f.snackBars(), f.opener()});
     d.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(d.statusLabel()->isVisible());
     EXPECT_TRUE(d.statusLabel()->text().endsWith(failureText(AppFailure(NotFoundFailure{})))) << d.statusLabel()->text().toStdString();
     EXPECT_FALSE(anyExportEnabled(d));
@@ -70,7 +71,7 @@ TEST(StatementDialogTest, TheNewestPeriodWinsAndExportsWaitWhileALoadRuns) {
                           return (calls == 2 ? first : second).future();
                       }),
                       {f.folders(), f.clock(), f.snackBars(), f.opener()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(anyExportEnabled(d));
 
     d.setPeriod(QDate(2026, 1, 1), QDate(2026, 2, 1));
@@ -80,7 +81,7 @@ TEST(StatementDialogTest, TheNewestPeriodWinsAndExportsWaitWhileALoadRuns) {
     second.start();
     second.addResult(Loaded(oneLine(QStringLiteral("second period"))));
     second.finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, test::kAwaitLimitMs));
     first.start();
     first.addResult(Loaded(oneLine(QStringLiteral("first period"))));
     first.finish();
@@ -101,7 +102,7 @@ TEST(StatementDialogTest, APdfAsksTheOptionsFirstAndACancelWritesNothing) {
         done(*answer);
     };
     StatementDialog d(config, {f.folders(), f.clock(), f.snackBars(), f.opener()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, test::kAwaitLimitMs));
 
     answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>());  // cancelled
     EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
@@ -111,7 +112,7 @@ TEST(StatementDialogTest, APdfAsksTheOptionsFirstAndACancelWritesNothing) {
 
     answer = Result<std::optional<DocExportOptions>>(AppFailure(NotFoundFailure{QStringLiteral("settings"), QStringLiteral("brand")}));
     EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText(f).contains(QStringLiteral("DVR-1002")); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText(f).contains(QStringLiteral("DVR-1002")); }, test::kAwaitLimitMs));
 
     answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>(DocExportOptions{false, false}));
     const std::optional<QString> pdf = d.exportAs(QStringLiteral("pdf"));

@@ -4,6 +4,7 @@
 #include "features/tenants/data/tenants_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
+#include "support/test_env.h"
 
 #include <QSet>
 
@@ -227,24 +228,24 @@ TEST_F(TenantInsightsTest, LedgerEntriesCarryTheirReferences) {
 
 TEST_F(TenantInsightsTest, ListRowsFollowCommittedWrites) {
     auto live = insights.watchListRows();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     EXPECT_TRUE(live->value()->empty());
     const QString t = test::seedTenant(*db);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 1u; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 1u; }, test::kAwaitLimitMs));
     test::seedContract(*db, {.tenantIds = {t}});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->front().activeCount == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->front().activeCount == 1; }, test::kAwaitLimitMs));
 }
 
 TEST_F(TenantInsightsTest, AListKeepsTheDateItWasBuiltWith) {
     const QString t = test::seedTenant(*db);
     test::seedContract(*db, {.startDate = QStringLiteral("2026-03-02"), .tenantIds = {t}});
     auto live = insights.watchListRows();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     EXPECT_EQ(live->value()->front().activeCount, 0);
 
     clock->set(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
     test::seedTenant(*db);  // a commit re-runs the list with its own date
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 2u; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 2u; }, test::kAwaitLimitMs));
     EXPECT_EQ(rowOf(t).activeCount, 1);  // a list built today sees the contract begun
     const auto kept = std::find_if(live->value()->begin(), live->value()->end(),
                                    [&](const TenantRowData& r) { return r.tenant.id == t; });

@@ -2,6 +2,7 @@
 
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
+#include "support/test_env.h"
 
 using namespace dv;
 using dv::test::awaitResult;
@@ -248,14 +249,14 @@ TEST_F(TenantsRepositoryTest, TheStreamListsLiveUnarchivedTenantsNewestFirstAndF
     const QString newer = createTenant(QStringLiteral("الثاني"));
     test::seedTenant(*db, {.archived = true});
     auto live = tenantsStreamProvider(*db);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     ASSERT_EQ(live->value()->size(), 2u);
     EXPECT_EQ(live->value()->at(0).tenant.id, newer);
     EXPECT_EQ(live->value()->at(1).tenant.id, older);
 
     clock->advanceMs(1000);
     const QString newest = createTenant(QStringLiteral("الثالث"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 3u && live->value()->front().tenant.id == newest; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live->value()->size() == 3u && live->value()->front().tenant.id == newest; }, test::kAwaitLimitMs));
 }
 
 TEST_F(TenantsRepositoryTest, APhoneForAnUnknownTenantIsRefusedByTheDatabaseAndWritesNothing) {

@@ -44,6 +44,7 @@
 #include "ui/components/dv_avatar.h"
 #include "ui/table/dv_table_skeleton.h"
 #include "ui/table/table_column.h"
+#include "support/test_env.h"
 #include <QPromise>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,18 +99,18 @@ protected:
     TenantsScreen* list() {
         auto* screen = dynamic_cast<TenantsScreen*>(f.show(f.open(QStringLiteral("/tenants"))));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() != DvLiveTable::Showing::Loading; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->table()->showing() != DvLiveTable::Showing::Loading; }, test::kAwaitLimitMs));
         return screen;
     }
     TenantDetailScreen* page(const QString& id, const QString& query = {}) {
         auto* screen = dynamic_cast<TenantDetailScreen*>(f.show(f.open(QStringLiteral("/tenants/") + id + query)));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasTenant(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasTenant(); }, test::kAwaitLimitMs));
         return screen;
     }
     // The count line comes from a query of its own, a moment after the rows.
     ::testing::AssertionResult countReads(TenantsScreen* s, const QString& text) {
-        if (QTest::qWaitFor([&] { return s->countLine()->text() == text; }, 5000)) return ::testing::AssertionSuccess();
+        if (QTest::qWaitFor([&] { return s->countLine()->text() == text; }, test::kAwaitLimitMs)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the count line reads " << s->countLine()->text().toStdString();
     }
     QString cell(TenantsScreen* s, int row, int column) {
@@ -118,7 +119,7 @@ protected:
     QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
     // Waits for the snack bar to read `expected`; gives what it reads.
     QString snack(const QString& expected) {
-        QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
+        QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);
         return snackText();
     }
     static QAbstractButton* buttonOf(QMessageBox* box, const QString& text) {
@@ -143,7 +144,7 @@ TEST_F(TenantsScreensTest, InactiveTenantsHideUnderAllAndCountUnderInactive) {
     EXPECT_FALSE(s->clearButton()->isVisibleTo(s));
 
     s->statusButton(int(TenantStatusFilter::Archived))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     EXPECT_TRUE(countReads(s, QStringLiteral("3 of 3")));
     EXPECT_EQ(cell(s, 0, 3), QStringLiteral("Inactive"));
 
@@ -175,13 +176,13 @@ TEST_F(TenantsScreensTest, RowsShowTheRunningContractsAndClearingFiltersKeepsThe
     QTest::keyClicks(s->searchField(), QStringLiteral("0555"));
     EXPECT_TRUE(s->clearButton()->isVisibleTo(s));
     // The list filters in the database: its window comes a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::NoMatches; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::NoMatches; }, test::kAwaitLimitMs));
     EXPECT_TRUE(countReads(s, QStringLiteral("0 of 2")));
     s->clearButton()->click();
     EXPECT_EQ(s->searchField()->text(), QString());
     EXPECT_EQ(s->controller()->state().sortColumn, TenantSortColumn::Rent);
     EXPECT_FALSE(s->controller()->state().ascending);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     EXPECT_EQ(cell(s, 0, 0), QStringLiteral("باسم"));
 }
 
@@ -207,7 +208,7 @@ TEST_F(TenantsScreensTest, NewTenantChecksTheNameNormalisesThePhoneAndStoresACom
     d->nameField()->setText(QStringLiteral("سالم"));
     d->phoneField()->setText(QStringLiteral("0551234567"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(text(QStringLiteral("SELECT number_e164 FROM tenant_phones")), QStringLiteral("+966551234567"));
 
     d = s->openNewTenant();
@@ -220,7 +221,7 @@ TEST_F(TenantsScreensTest, NewTenantChecksTheNameNormalisesThePhoneAndStoresACom
     EXPECT_FALSE(d->idWarning()->isVisibleTo(d));
     d->nameField()->setText(QStringLiteral("شركة النور"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(text(QStringLiteral("SELECT national_id || '|' || coalesce(id_kind, '-') || '|' || coalesce(salutation, '-') "
                                   "FROM tenants WHERE kind = 'company'")),
               QStringLiteral("4030|-|-"));
@@ -233,7 +234,7 @@ TEST_F(TenantsScreensTest, AFailedSaveKeepsEachDialogOpenWithTheCode) {
     NewTenantDialog* d = s->openNewTenant();
     d->nameField()->setText(QStringLiteral("ريم"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isRunning(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(d->formError()->text().isEmpty());
     EXPECT_EQ(d->nameField()->text(), QStringLiteral("ريم"));
@@ -249,7 +250,7 @@ TEST_F(TenantsScreensTest, AFailedSaveKeepsEachDialogOpenWithTheCode) {
     phone->numberField()->setText(QStringLiteral("0551234567"));
     EXPECT_FALSE(phone->findChild<QLabel*>(QStringLiteral("phoneWarning"))->isVisibleTo(phone));
     phone->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !phone->isRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !phone->isRunning(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(phone->isVisible());
     EXPECT_FALSE(phone->formError()->text().isEmpty());
     phone->cancelButton()->click();
@@ -263,7 +264,7 @@ TEST_F(TenantsScreensTest, AFailedSaveKeepsEachDialogOpenWithTheCode) {
     TenantEditDialog* edit = p->openEdit();
     edit->nameField()->setText(QStringLiteral("سالم الجديد"));
     edit->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->isRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->isRunning(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(edit->isVisible());
     EXPECT_FALSE(edit->formError()->text().isEmpty());
 }
@@ -280,7 +281,7 @@ TEST_F(TenantsScreensTest, TheEditDialogStoresSalutationCodesAndHintsAtOddIds) {
         QPointer<TenantEditDialog> open = d;
         d->salutationField()->setEditText(c.typed);
         d->confirmButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
         EXPECT_EQ(text(QStringLiteral("SELECT salutation FROM tenants WHERE id = ?1"), {id}), c.stored) << c.typed.toStdString();
     }
     TenantEditDialog* d = p->openEdit();
@@ -297,7 +298,7 @@ TEST_F(TenantsScreensTest, ThePageRefusesArchiveAndDeleteWithTheirTextsAndMovesT
     TenantDetailScreen* p = page(id, QStringLiteral("?tab=documents"));
     EXPECT_EQ(p->currentTab(), TenantDetailScreen::Documents);
     EXPECT_NE(p->gallery(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->statusPill()->label() == QStringLiteral("Active"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->statusPill()->label() == QStringLiteral("Active"); }, test::kAwaitLimitMs));
 
     QMessageBox* box = p->confirmArchive();
     buttonOf(box, QStringLiteral("Archive tenant"))->click();
@@ -315,10 +316,10 @@ TEST_F(TenantsScreensTest, ThePageRefusesArchiveAndDeleteWithTheirTextsAndMovesT
     phone->numberField()->setText(QStringLiteral("0509876543"));
     phone->primaryBox()->setChecked(true);
     phone->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(text(QStringLiteral("SELECT number_e164 FROM tenant_phones WHERE is_primary = 1")), QStringLiteral("+966509876543"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tenant_phones WHERE is_primary = 1")), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->phonesCard()->titles().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->phonesCard()->titles().size() == 2; }, test::kAwaitLimitMs));
     EXPECT_EQ(p->phonesCard()->trailings().at(0)->text(), QStringLiteral("Primary"));
     EXPECT_EQ(p->phonesCard()->titles().at(0)->text(), QStringLiteral("0509876543"));
 
@@ -338,14 +339,14 @@ TEST_F(TenantsScreensTest, AVoidedPaymentStaysListedStruckAndDoesNotCount) {
     seedPayment(db(), {.contractId = contract, .tenantId = id, .receiptNo = QStringLiteral("RCP-2"), .paidOn = QStringLiteral("2026-02-05"),
                        .amountMinor = 70000, .voided = true});
     TenantDetailScreen* p = page(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->paymentsTab()->titles().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->paymentsTab()->titles().size() == 2; }, test::kAwaitLimitMs));
     QLabel* voided = p->paymentsTab()->titles().at(0);
     EXPECT_EQ(voided->text(), QStringLiteral("<s>RCP-2</s>"));
     EXPECT_EQ(p->paymentsTab()->titles().at(1)->text(), QStringLiteral("RCP-1"));
     EXPECT_EQ(p->paymentsTab()->findChildren<DvPill*>().size(), 1);
     EXPECT_EQ(p->paymentsTab()->findChildren<DvPill*>().at(0)->label(), QStringLiteral("VOID"));
     const QString collected = formatMoney(Money(100000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p->financialTile(0)->figure()->text() == collected; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->financialTile(0)->figure()->text() == collected; }, test::kAwaitLimitMs))
         << p->financialTile(0)->figure()->text().toStdString();
 }
 
@@ -361,7 +362,7 @@ protected:
     StatementDialog* open() {
         TenantDetailScreen* p = page(tenant);
         auto* d = openTenantStatement(f, *tenantRow(p), p);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !d->isLoading(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d->isLoading(); }, test::kAwaitLimitMs));
         return d;
     }
     std::optional<Tenant> tenantRow(TenantDetailScreen*) {

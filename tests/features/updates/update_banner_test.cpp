@@ -4,6 +4,7 @@
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
 #include "update_fixture.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +46,7 @@ protected:
     }
     UpdateController& controller() { return *controller_; }
     bool reaches(UpdatePhase phase) {
-        return QTest::qWaitFor([&] { return controller_->state().phase == phase; }, 5000);
+        return QTest::qWaitFor([&] { return controller_->state().phase == phase; }, test::kAwaitLimitMs);
     }
     template <typename W>
     W* part(const char* name) { return banner().findChild<W*>(name); }
@@ -85,7 +86,7 @@ TEST_P(UpdateBannerTest, ShowsEachPhaseWithItsActions) {
 
     part<QPushButton>("updateNow")->click();
     EXPECT_EQ(message(), pick("جارٍ تنزيل التحديث…", "Downloading update…"));  // 0 of 0: no percentage
-    ASSERT_TRUE(QTest::qWaitFor([&] { return message().endsWith("33%"); }, 5000)) << message().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message().endsWith("33%"); }, test::kAwaitLimitMs)) << message().toStdString();
     EXPECT_FALSE(showing("updateNow"));
     EXPECT_FALSE(showing("dismiss"));  // a running download cannot be put aside
     snapshot("downloading");
@@ -129,7 +130,7 @@ TEST_P(UpdateBannerTest, DownloadOfUnknownSizeShowsNoPercentage) {
     banner();
     ASSERT_TRUE(reaches(UpdatePhase::available));
     controller().downloadAndInstall();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller().state().progress->received == 1000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller().state().progress->received == 1000; }, test::kAwaitLimitMs));
     EXPECT_EQ(message(), pick("جارٍ تنزيل التحديث…", "Downloading update…"));
 }
 

@@ -1,6 +1,7 @@
 #include "features/updates/application/update_controller.h"
 
 #include "update_fixture.h"
+#include "support/test_env.h"
 
 namespace dv::test {
 namespace {
@@ -24,7 +25,7 @@ protected:
         return *controller_;
     }
     bool reaches(UpdatePhase phase) {
-        return QTest::qWaitFor([&] { return controller().state().phase == phase; }, 5000);
+        return QTest::qWaitFor([&] { return controller().state().phase == phase; }, test::kAwaitLimitMs);
     }
 
 private:
@@ -48,7 +49,7 @@ TEST_F(UpdateControllerTest, NoReleaseEndsInNoneAndDownloadDoesNothing) {
         publishFeed(feed);
         const auto svc = newService(settings());
         UpdateController c(*svc);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.state().phase == UpdatePhase::none; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.state().phase == UpdatePhase::none; }, test::kAwaitLimitMs));
         c.downloadAndInstall();
         EXPECT_EQ(c.state(), (UpdateState{UpdatePhase::none, {}, {}, false}));
         EXPECT_FALSE(c.state().showBanner());
@@ -111,12 +112,12 @@ TEST_F(UpdateControllerTest, FailuresEndInErrorAndRetryWorks) {
         const UpdateInfo info = offer();
         const auto svc = newService(settings());
         UpdateController ctl(*svc);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.state().phase == UpdatePhase::available; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.state().phase == UpdatePhase::available; }, test::kAwaitLimitMs));
         server.serve(QString::fromLatin1(kInstallerPath), c.installer);
         launcher.fail = c.launcherFails;
 
         ctl.downloadAndInstall();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.state().phase == UpdatePhase::error; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.state().phase == UpdatePhase::error; }, test::kAwaitLimitMs));
         EXPECT_TRUE(ctl.state().showBanner());
         EXPECT_EQ(ctl.state().info, info);
         EXPECT_EQ(ctl.state().progress, c.lastProgress);
@@ -125,7 +126,7 @@ TEST_F(UpdateControllerTest, FailuresEndInErrorAndRetryWorks) {
         serveInstaller(Response{});
         ctl.downloadAndInstall();
         EXPECT_EQ(ctl.state().phase, UpdatePhase::downloading);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.state().phase == UpdatePhase::launching; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.state().phase == UpdatePhase::launching; }, test::kAwaitLimitMs));
         EXPECT_EQ(ctl.state().progress, (DownloadProgress{3000, 3000}));
     }
 }
@@ -144,7 +145,7 @@ TEST_F(UpdateControllerTest, DismissHidesUntilTheNextDownload) {
     controller().downloadAndInstall();  // as the About card would
     EXPECT_FALSE(controller().state().dismissed);
     EXPECT_TRUE(controller().state().showBanner());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller().state().progress->received == 500; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller().state().progress->received == 500; }, test::kAwaitLimitMs));
     EXPECT_EQ(controller().state().phase, UpdatePhase::downloading);
 }
 

@@ -6,6 +6,7 @@
 #include "features/updates/data/installer_launcher.h"
 #include "features/updates/data/update_service.h"
 #include "support/fixtures/loopback_server.h"
+#include "support/test_env.h"
 
 #include <QFuture>
 #include <QJsonObject>
@@ -48,7 +49,7 @@ private:
 
 template <typename T>
 T await(QFuture<T> future) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, test::kAwaitLimitMs));
     return future.result();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/components/dv_autocomplete_field.h"
+#include "support/test_env.h"
 
 #include <QLineEdit>
 #include <QPromise>
@@ -108,7 +109,7 @@ TEST_F(AutocompleteTest, SuggestionsAreLimitedWhileTheFullMenuListsEverything) {
     EXPECT_EQ(queries.last(), QStringLiteral(" ci"));  // asked untrimmed
 
     QTest::mouseClick(field->menuButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->menu() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->menu() != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(field->menu()->rows().size(), 20);
     EXPECT_EQ(field->menu()->rowHeight(0), 36);
     EXPECT_GE(field->menu()->width(), 200);
@@ -142,7 +143,7 @@ TEST_F(AutocompleteTest, AMenuPickReportsTheNewTextThenTheSelection) {
     config.showAll = true;
     build(std::move(config));
     field->showAllMenu();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->menu() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->menu() != nullptr; }, test::kAwaitLimitMs));
     QTest::keyClick(field->menu(), Qt::Key_Down);
     QTest::keyClick(field->menu(), Qt::Key_Return);
     EXPECT_EQ(field->text(), QStringLiteral("City 1"));

@@ -3,6 +3,7 @@
 #include "core/formatting/dual_date.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -127,10 +128,10 @@ TEST(DvDualDateFieldTest, CancelChangesNothingAndConfirmReportsThePick) {
     auto closed = [] { return QApplication::activeModalWidget() == nullptr; };
     whenPickerOpens([](DualDateDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
     QTest::mouseClick(&field, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(closed, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(closed, test::kAwaitLimitMs));
     whenPickerOpens([](DualDateDialog& d) { d.cancelButton()->click(); });
     field.openPicker();
-    ASSERT_TRUE(QTest::qWaitFor(closed, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(closed, test::kAwaitLimitMs));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(field.value(), QDate(2024, 1, 15));
 
@@ -140,7 +141,7 @@ TEST(DvDualDateFieldTest, CancelChangesNothingAndConfirmReportsThePick) {
         d.confirmButton()->click();
     });
     QTest::keyClick(&field, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, test::kAwaitLimitMs));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toDate(), kRamadan1);
     EXPECT_EQ(field.value(), kRamadan1);

@@ -1,4 +1,5 @@
 #include "ui/components/dv_snack_bar.h"
+#include "support/test_env.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +44,7 @@ TEST(DvSnackBar, OneAtATimeAtTheBottomCentreAndGoneAfterItsTime) {
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->geometry().bottom(), 500 - 24 - 1);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.bars().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.bars().isEmpty(); }, test::kAwaitLimitMs));
 }
 
 TEST(DvSnackBar, TheActionRunsOnceAndSitsAtTheEndSideOfEachLanguage) {

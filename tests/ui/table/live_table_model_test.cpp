@@ -7,6 +7,7 @@
 #include "core/db/tables/tenants_table.h"
 #include "support/fixtures/fixture_builder.h"
 #include "support/live_query_waits.h"
+#include "support/test_env.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -117,7 +118,7 @@ TEST(LiveTableModel, MixedCommitsKeepTheModelEqualToTheQueryAndTheSelectionOnIts
     QAbstractItemModelTester tester(list.model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.fx.insertAll(list.fx.tables().tenants(), list.many(40, QStringLiteral("n")));
     DvLiveTable table(list.model.get(), new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 40; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 40; }, test::kAwaitLimitMs));
     QStringList live;
     for (int r = 0; r < 40; ++r) live << list.model->rowId(r);
     const QString kept = live[20];
@@ -201,7 +202,7 @@ TEST(LiveTableModel, AFailedQueryShowsItsMessageAndCode) {
     });
     LiveTableModel<Tenant> model(*query, tenantColumns());
     DvLiveTable table(&model, new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table.showing() == DvLiveTable::Showing::Error; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table.showing() == DvLiveTable::Showing::Error; }, test::kAwaitLimitMs));
     EXPECT_EQ(table.errorCodeLabel()->text(), failureText(AppFailure(ConflictFailure{QStringLiteral("tenantHasHistory"), std::nullopt})));
 }
 
@@ -223,7 +224,7 @@ TEST(LiveTableModel, ARecordTwiceInTheResultStillRefreshes) {
         // The count tells this insert's answer from the last one's, which also ends with its first row.
         ASSERT_TRUE(QTest::qWaitFor([&] { return model.sourceRowCount() == records + 1 && model.rowCount() == records + 1 &&
                                                  model.data(model.index(model.rowCount() - 1, 0), Qt::DisplayRole).toString() ==
-                                                     model.data(model.index(0, 0), Qt::DisplayRole).toString(); }, 10000));
+                                                     model.data(model.index(0, 0), Qt::DisplayRole).toString(); }, test::kAwaitLimitMs));
     }
     EXPECT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("أ"));
@@ -242,7 +243,7 @@ TEST(LiveTableModel, SelectionAndScrollStayOnTheirRecordsAcrossARefreshAndAReset
     list.fx.insertAll(list.fx.tables().tenants(), list.many(300, QStringLiteral("m")));
     DvLiveTable table(list.model.get(), new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
     showTable(table);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 300; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 300; }, test::kAwaitLimitMs));
 
     const QString selected = list.model->rowId(150);
     table.selectId(selected);
@@ -274,7 +275,7 @@ TEST(LiveTableModel, RowsHaveOneHeightAndColumnsFollowTheLayoutDirection) {
     DvLiveTable table(list.model.get(), new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
     for (const auto dir : {Qt::LeftToRight, Qt::RightToLeft}) {
         showTable(table, dir);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 1; }, test::kAwaitLimitMs));
         EXPECT_EQ(table.view()->rowHeight(0), DvLiveTable::kRowHeight);
         EXPECT_EQ(table.view()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         // The name column (200 wide) sits at the start side, and its text at the start of the cell.
@@ -319,7 +320,7 @@ struct TenantWindow {
         };
     }
     void waitForRows(int n) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == n && !model->isFetching(); }, 5000)) << model->rowCount();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == n && !model->isFetching(); }, test::kAwaitLimitMs)) << model->rowCount();
     }
 
     FixtureBuilder fx;
@@ -376,7 +377,7 @@ TEST(LiveTableModelWindow, AViewScrolledToTheEndFetchesMore) {
     showTable(table);
     list.waitForRows(30);
     QScrollBar* bar = table.view()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, test::kAwaitLimitMs));
     bar->setValue(bar->maximum());
     list.waitForRows(60);
     EXPECT_EQ(table.showing(), DvLiveTable::Showing::Rows);

@@ -6,6 +6,7 @@
 #include "ui/components/dv_empty_state.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
+#include "support/test_env.h"
 
 #include <QScrollBar>
 #include <QTableView>
@@ -45,11 +46,11 @@ struct Tenants {
     }
     int scrollAfter(const QString& id, std::chrono::milliseconds hold = 4000ms) {
         highlightRowOnce(table.get(), id, hold);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return table->showing() == DvLiveTable::Showing::Rows; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return table->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
         // The jump runs on the turn after the rows show; a call queued now runs after it.
         bool jumped = false;
         QTimer::singleShot(0, table.get(), [&jumped] { jumped = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return jumped; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return jumped; }, test::kAwaitLimitMs));
         return table->view()->verticalScrollBar()->value();
     }
 
@@ -64,7 +65,7 @@ TEST(RowHighlight, JumpsTwoRowsAboveFromTheFifthRowOnAndMarksForAWhile) {
     Tenants fourth;
     EXPECT_EQ(fourth.scrollAfter(QStringLiteral("t04"), 60ms), 82);
     EXPECT_EQ(fourth.marks, QStringList{QStringLiteral("t04")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fourth.table->model()->highlightedId().isEmpty(); }, 2000)) << "the mark ends";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fourth.table->model()->highlightedId().isEmpty(); }, test::kAwaitLimitMs)) << "the mark ends";
 
     Tenants third;
     EXPECT_EQ(third.scrollAfter(QStringLiteral("t03")), 0);

@@ -2,6 +2,7 @@
 
 #include "support/fixtures/loopback_server.h"
 #include "loopback_tls_identity.h"
+#include "support/test_env.h"
 
 #include <QtTest/QTest>
 
@@ -53,7 +54,7 @@ struct ResolverFixture : ::testing::Test {
             },
             tls.value_or(identity().trustingClient()));
         auto future = resolver.resolve(text);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 15000)) << text.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, test::kAwaitLimitMs)) << text.toStdString();
         return future.isFinished() ? future.result() : std::nullopt;
     }
 

@@ -6,6 +6,7 @@
 #include "ui/components/autocomplete_list.h"
 #include "ui/components/dv_autocomplete_field.h"
 #include "ui/map/dv_map.h"
+#include "support/test_env.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +23,7 @@ struct PickerTest : PropertyMapFixture {
         auto dialog = std::make_unique<LocationPickerDialog>(access(), start, city);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->map() != nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->map() != nullptr; }, test::kAwaitLimitMs));
         return dialog;
     }
 
@@ -31,7 +32,7 @@ struct PickerTest : PropertyMapFixture {
         QTest::keyClicks(d.coordinateField(), text);
     }
     static bool waitStatus(LocationPickerDialog& d, const QString& text) {
-        return QTest::qWaitFor([&] { return d.statusText() == text; }, 10000);
+        return QTest::qWaitFor([&] { return d.statusText() == text; }, test::kAwaitLimitMs);
     }
 };
 
@@ -74,7 +75,7 @@ TEST_F(PickerTest, ClicksInQuickSuccessionMakeOneLookUp) {
     tap(GeoPoint{24.0, 46.0});
     tap(GeoPoint{24.5, 46.5});
     tap(GeoPoint{24.7136, 46.6753});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->nearestLookups() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->nearestLookups() >= 1; }, test::kAwaitLimitMs));
     QTest::qWait(LocationPickerDialog::kNearestDelayMs);  // and no second one after it
     EXPECT_EQ(d->nearestLookups(), 1);
     EXPECT_EQ(*d->pin(), (GeoPoint{24.7136, 46.6753}));
@@ -91,7 +92,7 @@ TEST_F(PickerTest, AConfirmBeforeTheNearestPlacesArriveWaitsForThemAndNeverTakes
     ASSERT_EQ(*d->pin(), (GeoPoint{21.4858, 39.1925}));
     EXPECT_EQ(d->statusText(), QString()) << "Riyadh's places are not the new pin's";
     d->confirmButton()->click();  // inside the look-up's pause
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, test::kAwaitLimitMs));
     const auto* picked = std::get_if<GeoPickResult>(&d->outcome());
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->point, (GeoPoint{21.4858, 39.1925}));
@@ -113,7 +114,7 @@ TEST_F(PickerTest, PastedLinksSetThePin) {
     auto d = open();
     // A full link: read at once, no request, no Enter.
     d->coordinateField()->insert(QStringLiteral("https://www.google.com/maps/place/X/@24.7,46.6,17z/data=!3d24.714!4d46.676"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->pin().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->pin().has_value(); }, test::kAwaitLimitMs));
     EXPECT_EQ(*d->pin(), (GeoPoint{24.714, 46.676}));
 
     // A short link served over loopback TLS.
@@ -124,7 +125,7 @@ TEST_F(PickerTest, PastedLinksSetThePin) {
     const QString shortLink = server.url(QStringLiteral("/s")).toString();
     d->coordinateField()->clear();
     d->coordinateField()->insert(shortLink);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->pin() == GeoPoint{21.4858, 39.1925}; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->pin() == GeoPoint{21.4858, 39.1925}; }, test::kAwaitLimitMs));
     EXPECT_FALSE(d->isResolving());
     EXPECT_EQ(d->coordinateField()->text(), QStringLiteral("21.485800, 39.192500"));
 
@@ -136,7 +137,7 @@ TEST_F(PickerTest, PastedLinksSetThePin) {
     EXPECT_FALSE(d->isResolving());
     QTest::keyClick(d->coordinateField(), Qt::Key_Return);
     EXPECT_TRUE(d->isResolving());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isResolving(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isResolving(); }, test::kAwaitLimitMs));
     EXPECT_EQ(d->errorText(), QStringLiteral("Couldn't read the maps link — check the link or your internet connection."));
     EXPECT_EQ(*d->pin(), (GeoPoint{21.4858, 39.1925}));  // unchanged
 }
@@ -175,7 +176,7 @@ TEST_F(PickerTest, FailedReferenceListsStillLeaveTheMapUsable) {
     type(*d, QStringLiteral("24.7136, 46.6753"));
     QTest::keyClick(d->coordinateField(), Qt::Key_Return);
     ASSERT_TRUE(d->pin().has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->nearestLookups() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->nearestLookups() == 1; }, test::kAwaitLimitMs));
     QTest::qWait(50);
     EXPECT_EQ(d->statusText(), QString());
     EXPECT_TRUE(d->confirmButton()->isEnabled());
@@ -199,10 +200,10 @@ TEST_F(PickerTest, ChoosingACityMovesTheMapAndKeepsThePin) {
     DvAutocompleteFieldBase* field = nullptr;
     for (QWidget* w = d->cityField(); w && !field; w = w->parentWidget()) field = qobject_cast<DvAutocompleteFieldBase*>(w);
     ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->suggestionList() && field->suggestionList()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->suggestionList() && field->suggestionList()->isVisible(); }, test::kAwaitLimitMs));
     if (field->suggestionList()->highlighted() < 0) QTest::keyClick(d->cityField(), Qt::Key_Down);
     QTest::keyClick(d->cityField(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->map()->camera().zoom == 11.0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->map()->camera().zoom == 11.0; }, test::kAwaitLimitMs));
     EXPECT_NEAR(d->map()->camera().center.lat, 24.69999996, 1e-9);
     EXPECT_EQ(*d->pin(), (GeoPoint{21.4858, 39.1925}));
     EXPECT_TRUE(d->confirmButton()->isEnabled());

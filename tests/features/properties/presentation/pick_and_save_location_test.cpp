@@ -6,6 +6,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/property_fixtures.h"
 #include "ui/map/dv_map.h"
+#include "support/test_env.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +28,7 @@ struct PickAndSaveTest : PropertyMapFixture {
         }));
         EXPECT_TRUE(placed.isOk());
         auto live = repo().watchOne(ids.propertyId);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return live->value().has_value(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return live->value().has_value(); }, test::kAwaitLimitMs));
         return live->value()->value().first;
     }
 
@@ -38,7 +39,7 @@ struct PickAndSaveTest : PropertyMapFixture {
     // Opens the flow and sets a pin by typed coordinates; a confirm waits for its nearest places.
     LocationPickerDialog* pickAt(const Property& p, const QString& text, bool* saved) {
         LocationPickerDialog* d = pickAndSaveLocation(&f.window, f, p, [saved] { *saved = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return d->map() != nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d->map() != nullptr; }, test::kAwaitLimitMs));
         d->coordinateField()->setText(text);
         QTest::keyClick(d->coordinateField(), Qt::Key_Return);
         return d;
@@ -52,9 +53,9 @@ TEST_F(PickAndSaveTest, ClearLocationKeepsCityAndDistrict) {
     const Property p = saved(true);
     bool done = false;
     LocationPickerDialog* d = pickAndSaveLocation(&f.window, f, p, [&] { done = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->clearButton() != nullptr && d->map() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->clearButton() != nullptr && d->map() != nullptr; }, test::kAwaitLimitMs));
     QTest::mouseClick(d->clearButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, test::kAwaitLimitMs));
     EXPECT_EQ(column(p.id, "gps_lat"), QStringLiteral("<null>"));
     EXPECT_EQ(column(p.id, "gps_lng"), QStringLiteral("<null>"));
     EXPECT_EQ(column(p.id, "city"), QStringLiteral("الرياض"));
@@ -68,7 +69,7 @@ TEST_F(PickAndSaveTest, ConfirmedPointSavesTheNearestPlacesInTheInterfaceLanguag
     bool done = false;
     LocationPickerDialog* d = pickAt(p, QStringLiteral("24.7136, 46.6753"), &done);
     QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, test::kAwaitLimitMs));
     EXPECT_EQ(column(p.id, "gps_lat"), QStringLiteral("24.7136"));
     EXPECT_EQ(column(p.id, "city"), QStringLiteral("Riyadh"));
     EXPECT_EQ(column(p.id, "district"), QStringLiteral("Al Woroud"));
@@ -85,7 +86,7 @@ TEST_F(PickAndSaveTest, ResultWithoutCityKeepsTheStoredOne) {
     bool done = false;
     LocationPickerDialog* d = pickAt(p, QStringLiteral("21.4858, 39.1925"), &done);
     QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, test::kAwaitLimitMs));
     EXPECT_EQ(column(p.id, "gps_lat"), QStringLiteral("21.4858"));
     EXPECT_EQ(column(p.id, "city"), QStringLiteral("الرياض"));
     EXPECT_EQ(column(p.id, "district"), QStringLiteral("الورود"));
@@ -102,7 +103,7 @@ TEST_F(PickAndSaveTest, RemovedPropertyShowsTheFailureCode) {
     bool done = false;
     LocationPickerDialog* d = pickAt(p, QStringLiteral("24.7136, 46.6753"), &done);
     QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, test::kAwaitLimitMs));
     EXPECT_EQ(snackText(), failureText(AppFailure(NotFoundFailure{})));
 }
 

@@ -7,6 +7,7 @@
 #include "property_map_fixture.h"
 #include "support/fixtures/property_fixtures.h"
 #include "ui/map/dv_map.h"
+#include "support/test_env.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -45,7 +46,7 @@ struct MapViewTest : PropertyMapFixture {
         controller = recording.get();
         auto* view = new PropertiesMapView(f, std::move(rows), nullptr, std::move(recording));
         f.show(view);
-        EXPECT_TRUE(QTest::qWaitFor([view] { return !view->extrasLoading(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([view] { return !view->extrasLoading(); }, test::kAwaitLimitMs));
         return view;
     }
 
@@ -147,7 +148,7 @@ TEST_F(MapViewTest, FirstCameraDependsOnTheLocatedRows) {
     EXPECT_EQ(none->emptyCard()->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("No locations on the map"));
 
     auto* one = open({row(QStringLiteral("1"), kJeddah)});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return one->map()->camera().zoom == 15.0; }, 2000));  // once laid out
+    EXPECT_TRUE(QTest::qWaitFor([&] { return one->map()->camera().zoom == 15.0; }, test::kAwaitLimitMs));  // once laid out
     EXPECT_NEAR(one->map()->camera().center.lat, kJeddah.lat, 1e-9);
     EXPECT_NEAR(one->map()->camera().center.lng, kJeddah.lng, 1e-9);
     EXPECT_DOUBLE_EQ(one->map()->camera().zoom, 15.0);
@@ -231,11 +232,11 @@ TEST_F(MapViewTest, FollowsTheMapExtrasOfTheDatabase) {
     // Selecting grows the marker over 150 ms.
     tapMarker(view, chip);
     EXPECT_DOUBLE_EQ(chip->diameter(), 32.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chip->diameter() == 40.0; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chip->diameter() == 40.0; }, test::kAwaitLimitMs));
     addTicket(f.database(), {.propertyId = ids.propertyId});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chip->state() == PropertyMarkerState::Maintenance; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chip->state() == PropertyMarkerState::Maintenance; }, test::kAwaitLimitMs));
     EXPECT_EQ(view->panel()->figure(QStringLiteral("maintenance")), QStringLiteral("1"));
     // The open card follows the new extras too.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->popup() != nullptr; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->popup() != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(view->popup()->findChild<QLabel*>(QStringLiteral("maintenance"))->text(), QStringLiteral("1"));
 }

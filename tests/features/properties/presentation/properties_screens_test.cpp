@@ -35,6 +35,7 @@
 #include "ui/map/dv_map.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
+#include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,20 +78,20 @@ protected:
     PropertiesScreen* list(const QString& location = QStringLiteral("/properties")) {
         auto* screen = dynamic_cast<PropertiesScreen*>(f.show(f.open(location)));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->body() != PropertiesScreen::Body::Loading; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->body() != PropertiesScreen::Body::Loading; }, test::kAwaitLimitMs));
         return screen;
     }
     PropertyDetailScreen* page(const QString& id, const QString& query = {}) {
         auto* screen = dynamic_cast<PropertyDetailScreen*>(f.show(f.open(QStringLiteral("/properties/") + id + query)));
         EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasProperty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->hasProperty(); }, test::kAwaitLimitMs));
         return screen;
     }
     QString cell(PropertiesScreen* s, int row, int column, int role = Qt::DisplayRole) {
         return s->table()->view()->model()->index(row, column).data(role).toString();
     }
     QString snack(const QString& expected) {
-        (void)QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
+        (void)QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);
         return snackText();
     }
     static void click(QMessageBox* box, const QString& text) {
@@ -147,7 +148,7 @@ TEST_F(PropertiesScreensTest, OccupancyCellsShowTheShareAndItsTone) {
         for (int i = 0; i < c.let; ++i) addContract(db(), {.unitIds = {p.unitIds[i]}});
     }
     PropertiesScreen* s = list();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->view()->model()->rowCount() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->view()->model()->rowCount() == 4; }, test::kAwaitLimitMs));
     for (int row = 0; row < 4; ++row) {
         const Case& c = cases[std::size_t(row)];  // sorted by name
         SCOPED_TRACE(c.name.toStdString());
@@ -164,7 +165,7 @@ TEST_F(PropertiesScreensTest, HeadersSortAndALineOpensItsPage) {
     const QString b = addPropertyWithUnits(db(), {.name = QStringLiteral("b")}).propertyId;
     addPropertyWithUnits(db(), {.name = QStringLiteral("a")});
     PropertiesScreen* s = list();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->view()->model()->rowCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->view()->model()->rowCount() == 2; }, test::kAwaitLimitMs));
     EXPECT_EQ(cell(s, 0, 0), QStringLiteral("a"));
     emit s->table()->view()->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(cell(s, 0, 0), QStringLiteral("b"));
@@ -176,7 +177,7 @@ TEST_F(PropertiesScreensTest, HeadersSortAndALineOpensItsPage) {
 TEST_F(PropertiesScreensTest, ViewMapInTheRouteOpensTheMap) {
     addPropertyWithUnits(db());
     PropertiesScreen* s = list(QStringLiteral("/properties?view=map"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->showsMap(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->showsMap(); }, test::kAwaitLimitMs));
     s->viewButton(int(PropertiesView::Table))->click();
     EXPECT_FALSE(s->showsMap());
 }
@@ -189,7 +190,7 @@ TEST_F(PropertiesScreensTest, TheDialogOpensOnSingleUnitWithTheBuildingTypeInEit
         NewPropertyDialog d(f);
         EXPECT_TRUE(d.singleCard()->isChecked());
         EXPECT_FALSE(d.isBuilding());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !d.typeField()->text().isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d.typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
         EXPECT_EQ(d.typeField()->text(), lang == QStringLiteral("en") ? QStringLiteral("Building") : QStringLiteral("عمارة سكنية"));
         EXPECT_FALSE(d.ownerField()->isVisibleTo(&d));  // one owner: no choice
     }
@@ -206,7 +207,7 @@ TEST_F(PropertiesScreensTest, BuildingModeReadsFloorsAndUnitsAndRefusesWhatIsNot
     EXPECT_EQ(d.floors(), 4);
     EXPECT_TRUE(d.structureLine()->isVisible());
     d.nameField()->setText(QStringLiteral("برج"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.confirmButton()->isEnabled(); }, 5000));  // the owners have loaded
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.confirmButton()->isEnabled(); }, test::kAwaitLimitMs));  // the owners have loaded
     for (const QString& bad : {QStringLiteral("0"), QStringLiteral("-2"), QStringLiteral("abc"), QString()}) {
         SCOPED_TRACE(bad.toStdString());
         d.floorsField()->setText(bad);
@@ -221,13 +222,13 @@ TEST_F(PropertiesScreensTest, BuildingModeReadsFloorsAndUnitsAndRefusesWhatIsNot
 TEST_F(PropertiesScreensTest, RentIsOptionalButMustReadAsAnAmount) {
     NewPropertyDialog d(f);
     d.nameField()->setText(QStringLiteral("فيلا"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     d.rentField()->setText(QStringLiteral("abc"));
     d.confirmButton()->click();
     EXPECT_EQ(fieldError(&d, QStringLiteral("rent"))->text(), QStringLiteral("Enter the amount with . as the decimal mark, e.g. 2000.50"));
     d.rentField()->setText(QStringLiteral("1,250.50"));
     d.confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.navigatorCalls().calls.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.navigatorCalls().calls.isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT default_rent_minor FROM property_nodes")), 125050);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM property_nodes WHERE name = 'Main unit'")), 1);
 }
@@ -237,9 +238,9 @@ TEST_F(PropertiesScreensTest, TwoHundredAndOneFloorsAreRefusedAndTheDialogStays)
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->show();
     d->nameField()->setText(QStringLiteral("برج"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty() && d->confirmButton()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty() && d->confirmButton()->isEnabled(); }, test::kAwaitLimitMs));
     d->buildingCard()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->confirmButton()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->confirmButton()->isEnabled(); }, test::kAwaitLimitMs));
     d->floorsField()->setText(QStringLiteral("201"));
     d->confirmButton()->click();
     EXPECT_EQ(snack(failureText(AppFailure(ValidationFailure{}))), failureText(AppFailure(ValidationFailure{})));
@@ -257,16 +258,16 @@ TEST_F(PropertiesScreensTest, AFourByThreeBuildingOpensItsPageWithNoneOfTwelveRe
     d->show();
     d->nameField()->setText(QStringLiteral("برج الريان"));
     d->buildingCard()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty() && d->confirmButton()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty() && d->confirmButton()->isEnabled(); }, test::kAwaitLimitMs));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     ASSERT_EQ(f.navigatorCalls().calls.size(), 1);
     const QString location = f.navigatorCalls().calls[0].mid(5);
     EXPECT_TRUE(location.startsWith(QStringLiteral("/properties/")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM properties WHERE owner_id = (SELECT id FROM owners WHERE is_default = 1)")), 1);
     auto* p = dynamic_cast<PropertyDetailScreen*>(f.show(f.open(location)));
     ASSERT_NE(p, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->occupancyPill()->isVisibleTo(p); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->occupancyPill()->isVisibleTo(p); }, test::kAwaitLimitMs));
     EXPECT_EQ(p->occupancyPill()->label(), QStringLiteral("0 of 12 rented"));
     EXPECT_EQ(p->occupancyPill()->tone(), DvPillTone::warn);
     EXPECT_EQ(p->tabs()->button(PropertyDetailScreen::Units)->text(), QStringLiteral("Units"));
@@ -274,11 +275,11 @@ TEST_F(PropertiesScreensTest, AFourByThreeBuildingOpensItsPageWithNoneOfTwelveRe
 
 TEST_F(PropertiesScreensTest, ATypedTypeNameCreatesThatType) {
     NewPropertyDialog d(f);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     d.nameField()->setText(QStringLiteral("مستودع 1"));
     d.typeField()->setText(QStringLiteral("مستودع"));
     d.confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.navigatorCalls().calls.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.navigatorCalls().calls.isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM properties p JOIN property_types t ON t.id = p.property_type_id "
                                     "WHERE t.name_ar = 'مستودع'")),
               1);
@@ -327,7 +328,7 @@ TEST_F(PropertiesScreensTest, CancellingAConfirmationWritesNothingAndReactivatin
     QTest::qWait(50);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM properties WHERE deleted_at IS NULL")), 1);
     s->restore();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s->inactiveBanner()->isVisibleTo(s); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s->inactiveBanner()->isVisibleTo(s); }, test::kAwaitLimitMs));
     EXPECT_FALSE(s->inactivePill()->isVisibleTo(s));
 }
 
@@ -382,13 +383,13 @@ TEST_F(PropertiesScreensTest, TabCountsLeaveOutClosedRequestsAndEmptyLists) {
     addExpense(db(), {.propertyId = p.propertyId});
     PropertyDetailScreen* s = page(p.propertyId);
     auto count = [s](int tab) { return s->tabs()->button(tab)->tab().count; };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(PropertyDetailScreen::Maintenance).has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(PropertyDetailScreen::Maintenance).has_value(); }, test::kAwaitLimitMs));
     EXPECT_EQ(count(PropertyDetailScreen::Maintenance), QStringLiteral("2"));
     EXPECT_EQ(count(PropertyDetailScreen::Expenses), QStringLiteral("1"));
     EXPECT_EQ(count(PropertyDetailScreen::Contracts), std::nullopt);
     EXPECT_EQ(count(PropertyDetailScreen::Units), QStringLiteral("3"));
     s->selectTab(PropertyDetailScreen::Contracts);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->tabBody()->findChild<QFrame*>(QStringLiteral("emptySection"))->isVisibleTo(s); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->tabBody()->findChild<QFrame*>(QStringLiteral("emptySection"))->isVisibleTo(s); }, test::kAwaitLimitMs));
 }
 
 TEST_F(PropertiesScreensTest, TheContractsTabFiltersByStatusAndSearchesWithoutFoldingDigits) {
@@ -403,7 +404,7 @@ TEST_F(PropertiesScreensTest, TheContractsTabFiltersByStatusAndSearchesWithoutFo
         auto* card = tab->findChild<LinesCard*>();
         return card ? card->titles().size() : -1;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return titles() == 5; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles() == 5; }, test::kAwaitLimitMs));
     tab->findChild<QPushButton*>(QStringLiteral("contractFilter%1").arg(int(ContractFilter::Inactive)))->click();
     EXPECT_EQ(titles(), 4);
     tab->findChild<QPushButton*>(QStringLiteral("contractFilter%1").arg(int(ContractFilter::All)))->click();
@@ -435,12 +436,12 @@ TEST_F(PropertiesScreensTest, AddChildProposesFloorAtTopAndApartmentUnderAUnit) 
     const PropertyFixtureIds p = addPropertyWithUnits(db());
     PropertyDetailScreen* s = page(p.propertyId);
     AddChildDialog* top = s->addNode();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_FALSE(top->rentableBox()->isChecked());
     const QString floorName = top->typeField()->text();
     top->close();
     AddChildDialog* under = s->addNode(p.unitIds[0]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !under->typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !under->typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(under->rentableBox()->isChecked());
     EXPECT_NE(under->typeField()->text(), floorName);
     QPointer<AddChildDialog> open = under;
@@ -448,7 +449,7 @@ TEST_F(PropertiesScreensTest, AddChildProposesFloorAtTopAndApartmentUnderAUnit) 
     EXPECT_EQ(under->fieldError(QStringLiteral("name"))->text(), kRequired);
     under->nameField()->setText(QStringLiteral("ملحق"));
     under->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM property_nodes WHERE name = 'ملحق' AND parent_id = ?1"), {p.unitIds[0]}), 1);
 }
 
@@ -456,10 +457,10 @@ TEST_F(PropertiesScreensTest, AFailedInsertKeepsTheAddChildDialogOpenWithTheCode
     PropertyDetailScreen* s = page(addPropertyWithUnits(db()).propertyId);
     failInserts(QStringLiteral("property_nodes"));
     QPointer<AddChildDialog> d = s->addNode();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     d->nameField()->setText(QStringLiteral("دور 9"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->fieldError(QStringLiteral("name"))->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->fieldError(QStringLiteral("name"))->text().isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(d->fieldError(QStringLiteral("name"))->text().contains(QStringLiteral("DVR-")));
     EXPECT_FALSE(d.isNull());
     EXPECT_TRUE(d->confirmButton()->isEnabled());
@@ -472,15 +473,15 @@ TEST_F(PropertiesScreensTest, ACodeAnotherPropertyHoldsIsRefusedUnderTheCodeFiel
     addPropertyWithUnits(db(), {.code = QStringLiteral("P-2")});
     PropertyDetailScreen* s = page(a.propertyId);
     QPointer<EditPropertyDialog> d = s->openEdit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     d->codeField()->setText(QStringLiteral("P-2"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->fieldError(QStringLiteral("code"))->isVisibleTo(d); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->fieldError(QStringLiteral("code"))->isVisibleTo(d); }, test::kAwaitLimitMs));
     EXPECT_EQ(d->fieldError(QStringLiteral("code"))->text(), QStringLiteral("This code is already used by another property"));
     EXPECT_TRUE(d->confirmButton()->isEnabled());
     d->codeField()->setText(QStringLiteral("P-9"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM properties WHERE code = 'P-9'")), 1);
 }
 
@@ -493,7 +494,7 @@ TEST_F(PropertiesScreensTest, AnInvalidCoordinatePairMarksBothFieldsAndSavesNoth
                                                             {QStringLiteral("24.7"), QString()},
                                                             {QStringLiteral("24٫7"), QStringLiteral("46.6")}};
     QPointer<EditPropertyDialog> d = s->openEdit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->typeField()->text().isEmpty(); }, test::kAwaitLimitMs));
     for (const auto& [lat, lng] : pairs) {
         SCOPED_TRACE((lat + QLatin1Char('|') + lng).toStdString());
         d->latField()->setText(lat);
@@ -507,7 +508,7 @@ TEST_F(PropertiesScreensTest, AnInvalidCoordinatePairMarksBothFieldsAndSavesNoth
     d->latField()->setText(QStringLiteral("٢٤.٧"));
     d->lngField()->setText(QStringLiteral("٤٦.٦٨"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM properties WHERE gps_lat = 24.7 AND gps_lng = 46.68")), 1);
 }
 
@@ -532,7 +533,7 @@ TEST_F(PropertiesScreensTest, ChoosingACityFromTheListEmptiesTheDistrictButTypin
     city->setFocus();
     QTest::keyClicks(city, QStringLiteral("Riyadh"));
     EXPECT_EQ(d->districtField()->text(), QStringLiteral("العليا"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->cityField()->suggestionList() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->cityField()->suggestionList() != nullptr; }, test::kAwaitLimitMs));
     QTest::keyClick(city, Qt::Key_Down);
     QTest::keyClick(city, Qt::Key_Return);
     EXPECT_EQ(d->cityField()->text(), QStringLiteral("Riyadh"));

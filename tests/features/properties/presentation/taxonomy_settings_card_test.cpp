@@ -11,6 +11,7 @@
 #include "ui/components/dv_pill.h"
 #include "ui/components/elided_label.h"
 #include "ui/form/dv_form_dialog.h"
+#include "support/test_env.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,7 +43,7 @@ protected:
     TaxonomySettingsCard* card() {
         auto* c = new TaxonomySettingsCard(f.get<PropertiesProviders>());
         f.show(c);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !c->rows(Kind::Property).isEmpty() && !c->rows(Kind::Unit).isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c->rows(Kind::Property).isEmpty() && !c->rows(Kind::Unit).isEmpty(); }, test::kAwaitLimitMs));
         return c;
     }
     static QWidget* rowOf(TaxonomySettingsCard* c, Kind kind, const QString& id) {
@@ -73,7 +74,7 @@ TEST_F(TaxonomySettingsCardTest, AUsedTypeCannotBeDeletedUntilItsPropertyIsGone)
     const QString type = awaitResult(repo().ensurePropertyType(QStringLiteral("مجمع"))).value();
     const QString property = addPropertyWithUnits(f.database(), {.typeId = type, .units = 0}).propertyId;
     TaxonomySettingsCard* c = card();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) && usage(rowOf(c, Kind::Property, type)) == QStringLiteral("1 property"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) && usage(rowOf(c, Kind::Property, type)) == QStringLiteral("1 property"); }, test::kAwaitLimitMs));
     QWidget* row = rowOf(c, Kind::Property, type);
     EXPECT_TRUE(has(row, "rename"));
     EXPECT_TRUE(has(row, "archive"));
@@ -81,7 +82,7 @@ TEST_F(TaxonomySettingsCardTest, AUsedTypeCannotBeDeletedUntilItsPropertyIsGone)
     EXPECT_EQ(CurrentLanguage::catalogue().typeUsageProperties(1), QStringLiteral("1 property"));
 
     ASSERT_TRUE(awaitResult(repo().deleteProperty(property)).isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) && usage(rowOf(c, Kind::Property, type)) == QStringLiteral("not used"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) && usage(rowOf(c, Kind::Property, type)) == QStringLiteral("not used"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(has(rowOf(c, Kind::Property, type), "delete"));
 }
 
@@ -105,7 +106,7 @@ TEST_F(TaxonomySettingsCardTest, AnArchivedTypeIsStruckThroughAndRestoresAtOnce)
     const QString type = awaitResult(repo().ensureNodeType(QStringLiteral("سطح"))).value();
     ASSERT_TRUE(awaitResult(repo().archiveNodeType(type)).isOk());
     TaxonomySettingsCard* c = card();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Unit, type) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Unit, type) != nullptr; }, test::kAwaitLimitMs));
     QWidget* row = rowOf(c, Kind::Unit, type);
     EXPECT_TRUE(row->findChild<ElidedLabel*>(QStringLiteral("name"))->struckThrough());
     EXPECT_FALSE(has(row, "rename"));
@@ -114,7 +115,7 @@ TEST_F(TaxonomySettingsCardTest, AnArchivedTypeIsStruckThroughAndRestoresAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QWidget* r = rowOf(c, Kind::Unit, type);
         return r && !r->findChild<ElidedLabel*>(QStringLiteral("name"))->struckThrough();
-    }, 5000));
+    }, test::kAwaitLimitMs));
     EXPECT_TRUE(has(rowOf(c, Kind::Unit, type), "archive"));
 }
 
@@ -127,29 +128,29 @@ TEST_F(TaxonomySettingsCardTest, AddingTheNameOfALiveTypeCreatesNothingAndAnEmpt
     EXPECT_FALSE(d.isNull());
     d->findChild<QLineEdit*>()->setText(QStringLiteral("  ") + villa + QStringLiteral(" "));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(fx().scalar(QStringLiteral("SELECT count(*) FROM property_types")), before);
 
     // Rename and delete an unused user type.
     const QString type = awaitResult(repo().ensurePropertyType(QStringLiteral("كشك"))).value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) != nullptr; }, test::kAwaitLimitMs));
     QPointer<DvFormDialog> rename = c->openRename(Kind::Property, type, QStringLiteral("كشك"));
     EXPECT_EQ(rename->findChild<QLineEdit*>()->text(), QStringLiteral("كشك"));
     rename->findChild<QLineEdit*>()->setText(QStringLiteral(" كشك قهوة "));
     rename->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rename.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rename.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(fx().text(QStringLiteral("SELECT name_ar FROM property_types WHERE id = ?1"), {type}), QStringLiteral("كشك قهوة"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QWidget* r = rowOf(c, Kind::Property, type);
         return r && r->findChild<ElidedLabel*>(QStringLiteral("name"))->text() == QStringLiteral("كشك قهوة");
-    }, 5000));
+    }, test::kAwaitLimitMs));
     rowOf(c, Kind::Property, type)->findChild<QPushButton*>(QStringLiteral("delete"))->click();
     auto* box = c->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Permanently delete \"كشك قهوة\"? This cannot be undone."));
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("Delete")) b->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) == nullptr; }, test::kAwaitLimitMs));
 }
 
 }  // namespace

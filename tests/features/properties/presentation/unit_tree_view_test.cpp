@@ -28,6 +28,7 @@
 #include "ui/components/elided_label.h"
 #include "ui/components/tap_area.h"
 #include "ui/form/amount_field.h"
+#include "support/test_env.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,7 +84,7 @@ protected:
     NodeTree* tree(const QString& propertyId) {
         auto* page = dynamic_cast<PropertyDetailScreen*>(f.show(f.open(QStringLiteral("/properties/") + propertyId + QStringLiteral("?tab=units"))));
         EXPECT_NE(page, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page->hasProperty() && page->tabBody(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->hasProperty() && page->tabBody(); }, test::kAwaitLimitMs));
         auto* tab = qobject_cast<PropertyUnitsTab*>(page->tabBody());
         EXPECT_NE(tab, nullptr);
         // The empty icon also shows while the nodes are still loading: wait for the property's own count.
@@ -92,11 +93,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] {
             NodeTree* t = tab->tree();
             return nodes == 0 ? t->showsEmptyIcon() : std::int64_t(t->lines().size()) == nodes;
-        }, 10000));
+        }, test::kAwaitLimitMs));
         return tab->tree();
     }
     QString snack(const QString& expected) {
-        (void)QTest::qWaitFor([&] { return snackText() == expected; }, 5000);
+        (void)QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);
         return snackText();
     }
     QString snackText() {
@@ -135,7 +136,7 @@ TEST_F(UnitTreeViewTest, TreeOrderPutsEachNodeBeforeItsSubtreeAndLeavesOrphansOu
 TEST_F(UnitTreeViewTest, APresetShowsEachFloorFollowedByItsApartmentsOneLevelInWithPillsOnUnitsOnly) {
     const QString id = preset(4, 3);
     NodeTree* t = tree(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->lines().size() == 16 && t->pill(nodeId(id, QStringLiteral("شقة 1"))); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->lines().size() == 16 && t->pill(nodeId(id, QStringLiteral("شقة 1"))); }, test::kAwaitLimitMs));
     QStringList shown;
     for (const auto& [node, depth] : t->lines()) shown << QString::number(depth) + names(t, node);
     EXPECT_EQ(shown, (QStringList{"0دور 1", "1شقة 1", "1شقة 2", "1شقة 3", "0دور 2", "1شقة 4", "1شقة 5", "1شقة 6",
@@ -146,7 +147,7 @@ TEST_F(UnitTreeViewTest, APresetShowsEachFloorFollowedByItsApartmentsOneLevelInW
     const QString floor = nodeId(id, QStringLiteral("دور 1")), flat = nodeId(id, QStringLiteral("شقة 1"));
     auto nameX = [&](const QString& n) { return t->line(n)->findChild<ElidedLabel*>(QStringLiteral("nodeName"))->x(); };
     // Lines drawn by the last query are laid out on a later turn of the event loop.
-    (void)QTest::qWaitFor([&] { return nameX(flat) - nameX(floor) == 24; }, 5000);
+    (void)QTest::qWaitFor([&] { return nameX(flat) - nameX(floor) == 24; }, test::kAwaitLimitMs);
     EXPECT_EQ(nameX(flat) - nameX(floor), 24);
 }
 
@@ -171,7 +172,7 @@ TEST_F(UnitTreeViewTest, ALetUnitsChipsLeadToItsTenantAndContract) {
     const PropertyFixtureIds p = addPropertyWithUnits(db(), {.units = 2});
     const ContractFixtureIds c = addContract(db(), {.unitIds = {p.unitIds[0]}, .contractNo = QStringLiteral("C-2026-0004")});
     NodeTree* t = tree(p.propertyId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->contractChip(p.unitIds[0]) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->contractChip(p.unitIds[0]) != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(t->contractChip(p.unitIds[0])->text(), QStringLiteral("C-2026-0004"));
     EXPECT_EQ(t->tenantChip(p.unitIds[0])->tip(), QStringLiteral("Tenant"));
     EXPECT_EQ(t->pill(p.unitIds[0])->label(), QStringLiteral("Occupied"));
@@ -198,7 +199,7 @@ TEST_F(UnitTreeViewTest, DeletingAFloorIsRefusedUnderAnActiveContractAndOtherwis
     click(t->runAction(free, QStringLiteral("archive")), QStringLiteral("Delete"));
     EXPECT_EQ(snack(QStringLiteral("Deleted")), QStringLiteral("Deleted"));
     EXPECT_EQ(fx().scalar(QStringLiteral("SELECT count(*) FROM property_nodes WHERE deleted_at IS NULL")), 4);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t->lines().size() == 4; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t->lines().size() == 4; }, test::kAwaitLimitMs));
 }
 
 TEST_F(UnitTreeViewTest, RenamingToAnEmptyNameCallsNothingAndARenameSaves) {
@@ -215,19 +216,19 @@ TEST_F(UnitTreeViewTest, RenamingToAnEmptyNameCallsNothingAndARenameSaves) {
     EXPECT_EQ(fx().scalar(QStringLiteral("SELECT count(*) FROM change_log")), journal);
     field->setText(QStringLiteral(" محل 1 "));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(fx().text(QStringLiteral("SELECT name FROM property_nodes WHERE id = ?1"), {p.unitIds[0]}), QStringLiteral("محل 1"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return names(t, p.unitIds[0]) == QStringLiteral("محل 1"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(t, p.unitIds[0]) == QStringLiteral("محل 1"); }, test::kAwaitLimitMs));
 }
 
 TEST_F(UnitTreeViewTest, TheRentableEntryIsTickedOnAUnitAndSwitchingItOffTakesThePill) {
     const PropertyFixtureIds p = addPropertyWithUnits(db(), {.units = 1});
     NodeTree* t = tree(p.propertyId);
     const QString unit = p.unitIds[0];
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->pill(unit) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->pill(unit) != nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(t->menuTexts(unit), (QStringList{"Edit", "Add child", "Rename", "✓ Rentable", "Delete"}));
     t->runAction(unit, QStringLiteral("rentable"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->pill(unit) == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->pill(unit) == nullptr; }, test::kAwaitLimitMs));
     EXPECT_EQ(fx().scalar(QStringLiteral("SELECT is_rentable FROM property_nodes WHERE id = ?1"), {unit}), 0);
     EXPECT_EQ(t->menuTexts(unit).at(3), QStringLiteral("Rentable"));
 }
@@ -250,7 +251,7 @@ TEST_F(UnitTreeViewTest, EditDialogRefusesUnreadableNumbersAndSavesWhatItReads) 
                                                .defaultRentMinor = 150000, .manualStatus = QStringLiteral("maintenance")}))
                     .isOk());
     NodeTree* t = tree(p.propertyId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->pill(unit) && t->pill(unit)->label() == QStringLiteral("Maintenance"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->pill(unit) && t->pill(unit)->label() == QStringLiteral("Maintenance"); }, test::kAwaitLimitMs));
     QPointer<NodeEditDialog> d = qobject_cast<NodeEditDialog*>(t->runAction(unit, QStringLiteral("edit")));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->areaField()->text(), QStringLiteral("120.0"));
@@ -280,7 +281,7 @@ TEST_F(UnitTreeViewTest, EditDialogRefusesUnreadableNumbersAndSavesWhatItReads) 
     d->rentField()->setText(QStringLiteral("١٬٥٠٠"));
     d->statusField()->setCurrentIndex(0);  // Automatic (from contracts)
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(fx().text(QStringLiteral("SELECT CAST(area_sqm AS TEXT) FROM property_nodes WHERE id = ?1"), {unit}), QStringLiteral("85.5"));
     EXPECT_EQ(fx().scalar(QStringLiteral("SELECT default_rent_minor FROM property_nodes WHERE id = ?1"), {unit}), 150000);
     EXPECT_EQ(fx().text(QStringLiteral("SELECT manual_status FROM property_nodes WHERE id = ?1"), {unit}), QStringLiteral("<null>"));
@@ -289,7 +290,7 @@ TEST_F(UnitTreeViewTest, EditDialogRefusesUnreadableNumbersAndSavesWhatItReads) 
     d->areaField()->setText({});
     d->rentField()->setText(QStringLiteral("  "));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(fx().scalar(QStringLiteral("SELECT count(*) FROM property_nodes WHERE id = ?1 AND area_sqm IS NULL AND default_rent_minor IS NULL"), {unit}), 1);
 }
 
@@ -297,7 +298,7 @@ TEST_F(UnitTreeViewTest, TheRentedNoteShowsOnlyForAnOccupiedUnit) {
     const PropertyFixtureIds p = addPropertyWithUnits(db(), {.units = 1});
     addContract(db(), {.unitIds = {p.unitIds[0]}});
     NodeTree* t = tree(p.propertyId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->pill(p.unitIds[0]) && t->pill(p.unitIds[0])->label() == QStringLiteral("Occupied"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->pill(p.unitIds[0]) && t->pill(p.unitIds[0])->label() == QStringLiteral("Occupied"); }, test::kAwaitLimitMs));
     auto* d = qobject_cast<NodeEditDialog*>(t->runAction(p.unitIds[0], QStringLiteral("edit")));
     EXPECT_FALSE(d->rentedNote()->isHidden());
     EXPECT_EQ(d->rentedNote()->text(), QStringLiteral("Currently rented — the contract takes precedence."));
@@ -310,7 +311,7 @@ TEST_F(UnitTreeViewTest, FailedNodeEditsAreShownInTheDialogAndInASnackBar) {
     QPointer<NodeEditDialog> d = qobject_cast<NodeEditDialog*>(t->runAction(p.unitIds[0], QStringLiteral("edit")));
     d->nameField()->setText(QStringLiteral("محل"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->fieldError(QStringLiteral("name"))->text() == failureText(AppFailure(UnexpectedFailure{})); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->fieldError(QStringLiteral("name"))->text() == failureText(AppFailure(UnexpectedFailure{})); }, test::kAwaitLimitMs));
     EXPECT_FALSE(d.isNull());
     EXPECT_TRUE(d->confirmButton()->isEnabled());
     d->close();
@@ -318,7 +319,7 @@ TEST_F(UnitTreeViewTest, FailedNodeEditsAreShownInTheDialogAndInASnackBar) {
     QPointer<DvFormDialog> rename = qobject_cast<DvFormDialog*>(t->runAction(p.unitIds[0], QStringLiteral("rename")));
     rename->confirmButton()->click();
     EXPECT_EQ(snack(failureText(AppFailure(UnexpectedFailure{}))), failureText(AppFailure(UnexpectedFailure{})));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rename.isNull() || !rename->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rename.isNull() || !rename->isVisible(); }, test::kAwaitLimitMs));
 
     f.snackBarHost().current()->textLabel()->clear();
     t->runAction(p.unitIds[0], QStringLiteral("rentable"));
@@ -335,7 +336,7 @@ TEST_F(UnitTreeViewTest, AFloorOpensWithTheLayersIconNoPillNoTenancyAndNoContrac
     EXPECT_EQ(d->size(), QSize(760, 600));
     EXPECT_EQ(d->statusPill(), nullptr);
     EXPECT_EQ(d->tenantLink(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d->contractsMessage() == QStringLiteral("No contracts for this unit yet"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->contractsMessage() == QStringLiteral("No contracts for this unit yet"); }, test::kAwaitLimitMs));
     for (const char* key : {"area", "rent", "status", "notes"}) EXPECT_EQ(d->infoValue(QString::fromLatin1(key)), QStringLiteral("—")) << key;
 }
 
@@ -348,23 +349,23 @@ TEST_F(UnitTreeViewTest, AnOccupiedUnitUnderMaintenanceShowsOccupiedAndItsManual
     const ContractFixtureIds c = addContract(db(), {.unitIds = {unit}, .contractNo = QStringLiteral("C-2026-0011")});
     NodeTree* t = tree(p.propertyId);
     // The statuses and the tenancies are two queries: the detail takes its pill from the first.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->contractChip(unit) != nullptr && t->pill(unit) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->contractChip(unit) != nullptr && t->pill(unit) != nullptr; }, test::kAwaitLimitMs));
     QPointer<UnitDetailDialog> d = qobject_cast<UnitDetailDialog*>(t->openDetail(unit));
     ASSERT_NE(d->statusPill(), nullptr);
     EXPECT_EQ(d->statusPill()->label(), QStringLiteral("Occupied"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d->infoValue(QStringLiteral("status")) == QStringLiteral("Maintenance"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->infoValue(QStringLiteral("status")) == QStringLiteral("Maintenance"); }, test::kAwaitLimitMs));
     EXPECT_EQ(d->infoValue(QStringLiteral("area")), inUiDirection(QStringLiteral("95.0")));
     EXPECT_EQ(d->infoValue(QStringLiteral("rent")), inUiDirection(QStringLiteral("30,000.00 SAR")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->contractLines().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->contractLines().size() == 1; }, test::kAwaitLimitMs));
 
     // A saved name shows at once in the header.
     NodeEditDialog* edit = d->openEdit();
     edit->nameField()->setText(QStringLiteral("الشقة الكبرى"));
     edit->confirmButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d->nameLabel()->text() == QStringLiteral("الشقة الكبرى"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->nameLabel()->text() == QStringLiteral("الشقة الكبرى"); }, test::kAwaitLimitMs));
 
     d->tenantLink()->tap();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(f.navigatorCalls().calls, QStringList{QStringLiteral("go /tenants/") + c.tenantIds[0]});
 }
 

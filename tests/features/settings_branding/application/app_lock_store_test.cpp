@@ -1,4 +1,5 @@
 #include "features/settings_branding/application/app_lock_state.h"
+#include "support/test_env.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,11 +12,11 @@ using namespace dv;
 namespace {
 template <typename T>
 T await(QFuture<T> f) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }, test::kAwaitLimitMs));
     return f.result();
 }
 bool settles(const AppLockState& lock, AppLockState::Status status) {
-    return QTest::qWaitFor([&] { return lock.status() == status; }, 10000);
+    return QTest::qWaitFor([&] { return lock.status() == status; }, test::kAwaitLimitMs);
 }
 const QString kPassword = QStringLiteral("سر 1234");
 const QByteArray kKnownRecord = R"({"salt":"AAECAwQFBgcICQoLDA0ODw==","hash":"A9aB4UFC7JI37XdIuQwar3UJ2klYYeW7tQI26pcximI="})";

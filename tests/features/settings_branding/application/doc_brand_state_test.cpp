@@ -5,6 +5,7 @@
 #include "features/settings_branding/data/settings_keys.h"
 #include "features/settings_branding/settings_branding_feature.h"
 #include "support/fixtures/feature_fixture.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,15 @@ TEST(DocBrandStateTest, DocumentBrandingFollowsTheStoreOrganisationAndImages) {
     ASSERT_TRUE(awaitResult(orgs.createOrg(QStringLiteral("hijri"), QStringLiteral("ar"), QStringLiteral("مكتب"),
                                            std::nullopt, 1500))
                     .isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().nameAr == QStringLiteral("مكتب"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().nameAr == QStringLiteral("مكتب"); }, test::kAwaitLimitMs));
 
     ASSERT_TRUE(awaitResult(state.repository().setAccent(QStringLiteral("#1b6e53"))).isOk());
     ASSERT_TRUE(awaitResult(state.repository().saveExportDefaults({true, false})).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().accentHex == QStringLiteral("#1b6e53"); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !branding.exportDefaults().includeStamp; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().accentHex == QStringLiteral("#1b6e53"); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !branding.exportDefaults().includeStamp; }, test::kAwaitLimitMs));
 
     ASSERT_TRUE(awaitResult(orgs.updateBranding(QStringLiteral("#000000"), QStringLiteral("مكتب جديد"), std::nullopt)).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().nameAr == QStringLiteral("مكتب جديد"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().nameAr == QStringLiteral("مكتب جديد"); }, test::kAwaitLimitMs));
 
     // An image added beside the store (the attachments gallery) reaches the brand too.
     const QByteArray sig = test::pngBytes({40, 20});
@@ -56,7 +57,7 @@ TEST(DocBrandStateTest, DocumentBrandingFollowsTheStoreOrganisationAndImages) {
     ASSERT_TRUE(awaitResult(attachments.addFromPath(orgId, QStringLiteral("organizations"), path,
                                                     DocBrandRepository::kSignature))
                     .isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().signature == sig; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return branding.brand().signature == sig; }, test::kAwaitLimitMs));
 }
 
 // Readers that ask before the first load has finished each get the loaded

@@ -2,6 +2,7 @@
 
 #include "support/fixtures/app_db_fixture.h"
 #include "features/settings_branding/data/settings_keys.h"
+#include "support/test_env.h"
 
 using namespace dv;
 using dv::test::awaitResult;
@@ -137,11 +138,11 @@ TEST_F(OrganizationRepositoryTest, SettingsAreReplacedAndMissingKeysReadAsNone) 
 
 TEST_F(OrganizationRepositoryTest, WatchOrgFollowsTheOrganisation) {
     auto live = repo.watchOrg();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->state() == LiveQueryBase::State::Data; }, test::kAwaitLimitMs));
     EXPECT_EQ(*live->value(), std::nullopt);
 
     ASSERT_TRUE(create(QStringLiteral("مكتب")).isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->value()->has_value(); }, test::kAwaitLimitMs));
     ASSERT_TRUE(awaitResult(repo.updateBranding(QStringLiteral("#000000"), QStringLiteral("مكتب ٢"), std::nullopt)).isOk());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (*live->value())->nameAr == QStringLiteral("مكتب ٢"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (*live->value())->nameAr == QStringLiteral("مكتب ٢"); }, test::kAwaitLimitMs));
 }

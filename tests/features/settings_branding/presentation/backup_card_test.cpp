@@ -7,6 +7,7 @@
 #include "features/settings_branding/presentation/settings_fixture.h"
 #include "support/live_query_waits.h"
 #include "ui/components/dv_pill.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ struct BackupCardTest : ::testing::Test {
     }
     QString backupsDir() { return f.backup.backups.defaultBackupDir(); }
     SecretTextDialog* openDialog() { return f.app.window.findChild<SecretTextDialog*>(); }
-    bool waitIdle() { return QTest::qWaitFor([this] { return !card->busy(); }, 20000); }
+    bool waitIdle() { return QTest::qWaitFor([this] { return !card->busy(); }, test::kAwaitLimitMs); }
 };
 
 TEST_F(BackupCardTest, AStoredPassphraseBacksUpAtOnce) {
@@ -48,13 +49,13 @@ TEST_F(BackupCardTest, AStoredPassphraseBacksUpAtOnce) {
     const QStringList files = QDir(backupsDir()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(card->statusText(), QStringLiteral("Backup created: ") + backupsDir() + QLatin1Char('/') + files[0]);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return card->pill()->label() == QStringLiteral("Fresh"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return card->pill()->label() == QStringLiteral("Fresh"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(card->lastLine()->isVisibleTo(card));
 }
 
 TEST_F(BackupCardTest, ATypedPassphraseServesOneBackupAndIsKeptNowhere) {
     card->backUpButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return openDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return openDialog() != nullptr; }, test::kAwaitLimitMs));
     SecretTextDialog* d = openDialog();
     ASSERT_NE(d, nullptr);
     d->field()->setText(QStringLiteral("   "));
@@ -71,7 +72,7 @@ TEST_F(BackupCardTest, ATypedPassphraseServesOneBackupAndIsKeptNowhere) {
     // The next backup asks again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     card->backUpButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return openDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return openDialog() != nullptr; }, test::kAwaitLimitMs));
     openDialog()->reject();
     EXPECT_FALSE(card->busy());
 }
@@ -182,7 +183,7 @@ TEST_F(BackupCardTest, TogglingTheWeeklySwitchTwiceKeepsTheLastValue) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto r = settings.getSetting(QStringLiteral("auto_backup_enabled")).result();
         return r.isOk() && r.value() == QStringLiteral("1");
-    }, 5000));
+    }, test::kAwaitLimitMs));
     EXPECT_TRUE(card->autoSwitch()->isChecked());
 }
 

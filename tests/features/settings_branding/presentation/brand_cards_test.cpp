@@ -14,6 +14,7 @@
 #include "support/pdf_probe.h"
 #include "l10n/bi_text.h"
 #include "ui/form/dv_form_dialog.h"
+#include "support/test_env.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -47,11 +48,11 @@ protected:
         branding = qobject_cast<BrandingCard*>(cards.at(0));
         doc = qobject_cast<DocBrandCard*>(cards.at(1));
         fx.show(page);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return branding->isVisible() && doc->isVisible(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return branding->isVisible() && doc->isVisible(); }, test::kAwaitLimitMs));
     }
     DocBrandState& state() { return fx.get<DocBrandState>(); }
     bool waitBrand(const std::function<bool(const DocBrand&)>& ready) {
-        return QTest::qWaitFor([&] { return ready(state().brand()); }, 10000);
+        return QTest::qWaitFor([&] { return ready(state().brand()); }, test::kAwaitLimitMs);
     }
 
     test::FeatureFixture fx;
@@ -74,7 +75,7 @@ TEST_F(BrandCardsTest, TheBrandingDialogShowsTheRefusalUnderTheArabicFieldAndSav
     auto* en = dialog->findChild<QLineEdit*>(QStringLiteral("nameEnField"));
     ar->setText(QStringLiteral("   "));
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->fieldError(QStringLiteral("nameAr"))->text().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->fieldError(QStringLiteral("nameAr"))->text().isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->fieldError(QStringLiteral("nameAr"))->text(), QStringLiteral("هذا الحقل مطلوب"));
 
@@ -82,8 +83,8 @@ TEST_F(BrandCardsTest, TheBrandingDialogShowsTheRefusalUnderTheArabicFieldAndSav
     en->setText(QStringLiteral("  "));
     QPointer<DvFormDialog> guard(dialog);
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return branding->nameArLabel()->text() == QStringLiteral("مكتب جديد"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return branding->nameArLabel()->text() == QStringLiteral("مكتب جديد"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(branding->nameEnLabel()->isHidden());
     const auto org = awaitResult(fx.get<OrganizationRepository>().getOrg()).value();
     EXPECT_FALSE(org->nameEn.has_value());
@@ -99,10 +100,10 @@ TEST_F(BrandCardsTest, SwatchesSegmentsAndThePreviewFollowTheBrand) {
     EXPECT_EQ(doc->preview()->recipientText(), QStringLiteral("المستلم: ______"));
 
     ASSERT_TRUE(awaitResult(state().repository().setAccent(QStringLiteral("#1b6e53"))).isOk());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->swatch(1)->isSelected(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->swatch(1)->isSelected(); }, test::kAwaitLimitMs));
     EXPECT_FALSE(doc->swatch(0)->isSelected());
     doc->swatch(3)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->swatch(3)->isSelected(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->swatch(3)->isSelected(); }, test::kAwaitLimitMs));
 
     // A style stored while there was no logo comes back once a logo exists.
     ASSERT_TRUE(awaitResult(state().repository().setHeaderStyle(QStringLiteral("logo"))).isOk());
@@ -113,7 +114,7 @@ TEST_F(BrandCardsTest, SwatchesSegmentsAndThePreviewFollowTheBrand) {
     picker.answer = {test::writeSourceFile(dir, QStringLiteral("sig.png"), test::pngBytes({60, 20}))};
     doc->imageRow(1)->uploadButton()->click();
     ASSERT_TRUE(waitBrand([](const DocBrand& b) { return b.logo && b.signature; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->styles()->button(QStringLiteral("logo"))->isChecked(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->styles()->button(QStringLiteral("logo"))->isChecked(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(doc->styles()->button(QStringLiteral("logo_name"))->isEnabled());
     EXPECT_TRUE(doc->preview()->logoShown());
     EXPECT_FALSE(doc->preview()->nameShown());
@@ -122,7 +123,7 @@ TEST_F(BrandCardsTest, SwatchesSegmentsAndThePreviewFollowTheBrand) {
 
     doc->imageRow(0)->deleteButton()->click();
     ASSERT_TRUE(waitBrand([](const DocBrand& b) { return !b.logo; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return doc->styles()->button(QStringLiteral("name"))->isChecked(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doc->styles()->button(QStringLiteral("name"))->isChecked(); }, test::kAwaitLimitMs));
     EXPECT_FALSE(doc->imageRow(0)->deleteButton()->isVisibleTo(doc));
 }
 
@@ -134,7 +135,7 @@ TEST_F(BrandCardsTest, TheSamplePdfIsWrittenAndOpened) {
     QString written;
     QObject::connect(doc, &DocBrandCard::sampleWritten, doc, [&](const QString& path) { written = path; });
     doc->sampleButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !written.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !written.isEmpty(); }, test::kAwaitLimitMs));
     const QString text = test::pdfPageTexts(written).join(QLatin1Char('\n'));
     EXPECT_TRUE(text.contains(test::squeezed(QStringLiteral("Sample document")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("3,500.00"))) << text.toStdString();

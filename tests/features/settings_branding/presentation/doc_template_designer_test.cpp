@@ -4,6 +4,7 @@
 #include "features/attachments/presentation/file_picker.h"
 #include "features/settings_branding/data/settings_keys.h"
 #include "features/settings_branding/domain/doc_layout.h"
+#include "support/test_env.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -32,7 +33,7 @@ protected:
         designer = std::make_unique<DocTemplateDesigner>(state, picker);
         designer->setLayoutDirection(direction);
         designer->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return designer->canvas()->isVisible() && designer->canvas()->imagesMeasured(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return designer->canvas()->isVisible() && designer->canvas()->imagesMeasured(); }, test::kAwaitLimitMs));
         return *designer;
     }
     // Presses at `from`, moves by `by` (in two steps unless `oneStep`) and releases.
@@ -89,7 +90,7 @@ TEST_F(DocTemplateDesignerTest, SaveWritesEveryEffectivePlacement) {
     EXPECT_TRUE(d.canvas()->shown(DesignerItem::Logo) && d.canvas()->shown(DesignerItem::Name));
     EXPECT_DOUBLE_EQ(d.canvas()->effective(DesignerItem::Name).x, 0.24);
     d.saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, test::kAwaitLimitMs));
     EXPECT_EQ(setting(settings_keys::kPdfLayout),
               encodeLayout(DocBrand::defaultLogoPlacement(), {0.24, 0.5, 0.22}, DocBrand::defaultSignaturePlacement(),
                            DocBrand::defaultStampPlacement()));
@@ -109,7 +110,7 @@ TEST_F(DocTemplateDesignerTest, ClosingAfterAnUploadKeepsTheImageNotTheMoves) {
     picker.answer = {test::writeSourceFile(src, QStringLiteral("stamp.png"), test::pngBytes({100, 100}, Qt::red))};
     d.uploadButton(DesignerItem::Stamp)->click();
     EXPECT_EQ(picker.offered, (QStringList{"png", "jpg", "jpeg", "webp"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.canvas()->shown(DesignerItem::Stamp); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.canvas()->shown(DesignerItem::Stamp); }, test::kAwaitLimitMs));
     EXPECT_TRUE(d.deleteButton(DesignerItem::Stamp)->isVisibleTo(&d));
     EXPECT_GT(d.canvas()->effective(DesignerItem::Name).x, 0);  // moves survive the rebuilt brand
     d.closeButton()->click();

@@ -2,6 +2,7 @@
 
 #include "../branding_test_support.h"
 #include "features/settings_branding/data/settings_keys.h"
+#include "support/test_env.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -31,7 +32,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] {
             dialog = host.findChild<ExportOptionsDialog*>();
             return answered || (dialog && dialog->isVisible());
-        }, 10000));
+        }, test::kAwaitLimitMs));
         return answered ? nullptr : dialog;
     }
 
@@ -61,7 +62,7 @@ TEST_F(ExportOptionsDialogTest, StampOnlyOffersTheStampAndOpenWritesBoth) {
     EXPECT_TRUE(dialog->confirmButton()->hasFocus() || dialog->confirmButton()->isDefault());
     dialog->stampSwitch()->click();
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, test::kAwaitLimitMs));
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->includeSignature);
     EXPECT_FALSE(answer->includeStamp);
@@ -85,7 +86,7 @@ TEST_F(ExportOptionsDialogTest, CancelAndEscapeWriteNothing) {
         dialog->signatureSwitch()->click();
         if (escape) QTest::keyClick(dialog, Qt::Key_Escape);
         else dialog->cancelButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, test::kAwaitLimitMs));
         EXPECT_FALSE(answer);
         EXPECT_EQ(setting(settings_keys::kPdfShowSignature), QStringLiteral("<none>"));
         EXPECT_EQ(setting(settings_keys::kPdfShowStamp), QStringLiteral("<none>"));

@@ -8,6 +8,7 @@
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
 #include "ui/theme/dv_theme.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace dv {
 namespace {
 
 bool waitIdle(HealthCard& card) {
-    return QTest::qWaitFor([&card] { return !card.busy(); }, 20000);
+    return QTest::qWaitFor([&card] { return !card.busy(); }, test::kAwaitLimitMs);
 }
 
 QString countText(QWidget* line) {
@@ -99,7 +100,7 @@ TEST(HealthCardTest, UnknownKeysTakeTheLastLabel) {
 // The store's answer, waited for while events run (the memory store answers on a later turn).
 template <typename T>
 T answer(QFuture<T> future) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, test::kAwaitLimitMs));
     return future.result();
 }
 
@@ -115,7 +116,7 @@ TEST_F(LockCardTest, ThreeCharactersAreRefusedFourSavedAndTheAppStaysUnlocked) {
     f.lock.load();
     AppLockCard card(f.app.secureStore(), f.lock);
     f.app.show(&card);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, test::kAwaitLimitMs));
     SecretTextDialog* d = card.openSetPassword();
     d->field()->setText(QStringLiteral("abc"));
     d->repeatField()->setText(QStringLiteral("abc"));
@@ -132,29 +133,29 @@ TEST_F(LockCardTest, ThreeCharactersAreRefusedFourSavedAndTheAppStaysUnlocked) {
     EXPECT_FALSE(answer(AppLockStore(f.app.secureStore()).exists()).value());
     d->repeatField()->setText(QStringLiteral("ab c"));
     d->actionButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Enabled"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Enabled"); }, test::kAwaitLimitMs));
     EXPECT_EQ(f.lock.status(), AppLockState::Status::Unlocked);
     EXPECT_TRUE(answer(AppLockStore(f.app.secureStore()).verify(QStringLiteral("ab c"))).value());
 
     card.actionButton()->click();  // "Remove lock"
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, test::kAwaitLimitMs));
     EXPECT_FALSE(answer(AppLockStore(f.app.secureStore()).exists()).value());
 }
 
 TEST_F(LockCardTest, AMalformedRecordShowsEnabledAndCanBeRemoved) {
     (void)f.app.secureStore().write(QString::fromLatin1(AppLockStore::kRecordKey), QByteArray("not json"));
     AppLockCard card(f.app.secureStore(), f.lock);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Enabled"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Enabled"); }, test::kAwaitLimitMs));
     EXPECT_FALSE(answer(AppLockStore(f.app.secureStore()).verify(QString())).value());  // fails closed
     card.actionButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pillText(card) == QStringLiteral("Disabled"); }, test::kAwaitLimitMs));
     EXPECT_FALSE(answer(AppLockStore(f.app.secureStore()).exists()).value());
 }
 
 TEST_F(LockCardTest, AFailingStoreShowsItsCodeAndNoSpinner) {
     static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(SecureStore::Status::Unavailable);
     AppLockCard card(f.app.secureStore(), f.lock);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.status()->text().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.status()->text().isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_FALSE(card.isSet().has_value());
     EXPECT_EQ(card.findChild<ProgressRing*>(), nullptr);
     static_cast<MemorySecureStore&>(f.app.secureStore()).failWith(std::nullopt);

@@ -6,6 +6,7 @@
 #include "features/settings_branding/presentation/settings_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "ui/theme/dv_theme.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST(SystemCardTest, TheTraySwitchTakesEffectAtOnceAndAutostartWritesTheFile) {
     EXPECT_TRUE(QTest::qWaitFor([&] {
         auto r = settings.getSetting(QStringLiteral("close_to_tray")).result();
         return r.isOk() && r.value() == QStringLiteral("1");
-    }, 5000));
+    }, test::kAwaitLimitMs));
     EXPECT_FALSE(card.autoStartSwitch()->isChecked());
     card.autoStartSwitch()->click();
     EXPECT_TRUE(QFile::exists(f.autoStart->desktopFilePath()));
@@ -40,13 +41,13 @@ TEST(AboutCardTest, ACheckThatFindsNothingSaysSoAndEnablesTheButton) {
     test::SettingsFixture f;
     AboutCard card(f.app.get<SettingsHost>());
     card.checkButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.checkButton()->isEnabled() && !card.statusLabel()->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.checkButton()->isEnabled() && !card.statusLabel()->text().isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_EQ(card.statusLabel()->text(), QStringLiteral("You are on the latest version"));
     EXPECT_TRUE(card.updateButton()->isHidden());
 
     f.update = UpdateInfo{QStringLiteral("0.2.0"), QStringLiteral("https://example.invalid/x"), QStringLiteral("Notes"), {}};
     card.checkButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.statusLabel()->text().contains(QStringLiteral("0.2.0")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.statusLabel()->text().contains(QStringLiteral("0.2.0")); }, test::kAwaitLimitMs));
     EXPECT_EQ(card.statusLabel()->text(), QStringLiteral("A new version is available: 0.2.0"));
     EXPECT_FALSE(card.updateButton()->isHidden());
     card.updateButton()->click();  // without a controller: nothing
@@ -64,7 +65,7 @@ TEST(AuditCardTest, ShowsThe30NewestRowsWithDotsByOp) {
     statements << QStringLiteral("INSERT INTO change_log (entity_table, entity_id, op, changed_at) VALUES ('tenants', 't9', 'I', 1767300060000)");
     test::execSql(f.app.database(), statements);
     AuditCard card(f.app.database());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.rows().size() == AuditCard::kRows; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.rows().size() == AuditCard::kRows; }, test::kAwaitLimitMs));
     auto dot = [&](int i) { return card.rows()[i]->findChild<QWidget*>(QStringLiteral("audit-dot"))->property("dotColor").toString(); };
     const auto& t = DvTheme::tokens();
     EXPECT_EQ(dot(0), t.success.name());  // newest: the insert
