@@ -1,4 +1,5 @@
 #include "features/notifications/data/desktop_notifier.h"
+#include "support/test_env.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -74,4 +75,3 @@ TEST(DesktopNotifierDbus, NotifyReachesTheServiceElseTheTray) {
 }
 
 #include "desktop_notifier_dbus_test.moc"
-#include "support/test_env.h"
