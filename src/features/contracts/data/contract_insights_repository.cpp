@@ -116,14 +116,18 @@ std::vector<ContractRowData> readListRows(DbSession& s, const QString& today, QD
 const QString& ContractInsightsRepository::listRowsSql() { return kListRowsSql; }
 
 std::unique_ptr<LiveQuery<std::vector<ContractRowData>>> ContractInsightsRepository::watchListRows() const {
-    // Overdue and days left count from the run's today, and again when it moves.
+    // Overdue counts from the run's today (bound again when it moves); days
+    // left from the clock's date when each result is made.
     using Rows = std::vector<ContractRowData>;
+    const Clock* clock = &clock_;
     return db_.watchDated<Rows>(
         {QStringLiteral("contracts"), QStringLiteral("contract_tenants"), QStringLiteral("tenants"),
          QStringLiteral("contract_units"), QStringLiteral("property_nodes"), QStringLiteral("properties"),
          QStringLiteral("payments"), QStringLiteral("installments")},
-        [](QDate today) -> LiveQuery<Rows>::Query {
-            return [today](DbSession& s) -> Result<Rows> { return readListRows(s, formatIsoDate(today), today); };
+        [clock](QDate today) -> LiveQuery<Rows>::Query {
+            return [clock, today = formatIsoDate(today)](DbSession& s) -> Result<Rows> {
+                return readListRows(s, today, clock->today());
+            };
         });
 }
 

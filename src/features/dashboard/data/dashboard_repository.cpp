@@ -129,7 +129,7 @@ std::vector<DashboardStatement> DashboardRepository::computeStatements(QDate tod
 }
 
 QFuture<Result<DashboardData>> DashboardRepository::compute() const {
-    const QDate today = db_.dates().today();  // read once, at the start
+    const QDate today = clock_.today();  // read once, at the start
     return db_.run<DashboardData>([today](DbSession& s) -> Result<DashboardData> { return computeIn(s, today); });
 }
 
