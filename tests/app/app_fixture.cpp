@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "core/os/app_folders.h"
+#include "support/fixtures/date_change.h"
 
 #include "app/router/router_view.h"
 #include "ui/components/dv_snack_bar.h"
@@ -23,9 +24,11 @@ AppFixture::AppFixture(ShellHooks hooks, bool trayAvailable, bool ownFolders)
     o.shellHooks = std::move(hooks);
     o.trayAvailable = [trayAvailable] { return trayAvailable; };
     if (ownFolders) o.folders = std::make_shared<FixedFolders>(tempDir(QStringLiteral("app-folders")));
-    o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    o.clock = clock;
     scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
 }
+
+void AppFixture::moveClockTo(const QDateTime& at) { test::moveClockTo(*clock, scope->dates(), at); }
 
 std::unique_ptr<RootView> showRootView(AppScope& scope) {
     auto root = std::make_unique<RootView>(scope);

@@ -23,7 +23,13 @@ struct AppFixture {
     std::shared_ptr<StaticOrganizationSource> org = std::make_shared<StaticOrganizationSource>();
     // Files the run would hand to the system's programs (printed documents).
     std::shared_ptr<RecordingSystemOpener> opener = std::make_shared<RecordingSystemOpener>();
+    // The run's clock: 14 December 2026, 10:00 local time, until moveClockTo.
+    std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     std::unique_ptr<AppScope> scope;
+
+    // Moves the clock and tells the run the date, as midnight or a wake from
+    // sleep would (test::moveClockTo over the scope's date source).
+    void moveClockTo(const QDateTime& at);
 
     void presentOrganization() {
         org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()});

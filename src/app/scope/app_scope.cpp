@@ -15,6 +15,7 @@
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/logging/app_logger.h"
+#include "core/time/date_source.h"
 #include "features/attachments/application/attachment_services.h"  // attachments
 #include "features/attachments/data/attachment_store.h"              // attachments
 #include "features/attachments/presentation/file_picker.h"           // attachments
@@ -103,9 +104,11 @@ OrganizationSource& AppScope::organization() {
 }
 
 AppDatabase& AppScope::database() {
-    if (!database_)
+    if (!database_) {
         database_ = std::make_unique<AppDatabase>(
             appDatabaseConfig(AppDatabase::defaultPath(*o_.folders), dbKey_, o_.clock));
+        database_->dates().start();  // the run's today moves at midnight and after a sleep
+    }
     return *database_;
 }
 
@@ -154,6 +157,7 @@ AppRouter& AppScope::router() {
 ShellServices& AppScope::shell() {
     if (!shell_) {
         shell_ = std::make_unique<ShellServices>(shellHooks());
+        connect(&database().dates(), &DateSource::dateChanged, shell_.get(), &ShellServices::dateChanged);
         // --- notifications: the bell's unread count ---
         if (o_.serviceHooks)
             notifications().followUnreadCount(shell_.get(), [s = shell_.get()](int n) { s->setUnreadCount(n); });
@@ -176,7 +180,7 @@ ShellHooks AppScope::shellHooks() {
     // --- backup: the hourly automatic-backup check ---
     if (!hooks.backupCheck) hooks.backupCheck = [this] { return backup().scheduler.check(); };
     // --- end backup ---
-    // --- contracts: ended contracts marked expired once per run ---
+    // --- contracts: ended contracts marked expired at start and at each new date ---
     if (!hooks.expiryJob)
         hooks.expiryJob = expiredDerivationProvider(
             std::make_shared<ExpiredDerivation>([this]() -> ContractsRepository& { return contracts(); }));

@@ -23,6 +23,13 @@ void ShellServices::shellBuilt() {
     backup_.start();
 }
 
+void ShellServices::dateChanged() {
+    if (!expiryStarted_) return;  // the first build runs them on the new date
+    if (hooks_.expiryJob) hooks_.expiryJob();
+    notification_.start();
+    draft_.start();
+}
+
 void ShellServices::setUnreadCount(int count) {
     if (count == unread_) return;
     unread_ = count;

@@ -18,7 +18,7 @@ struct ShellHooks {
     PeriodicLoop::Evaluation notificationEvaluation;  // in the current interface language
     PeriodicLoop::Evaluation draftEvaluation;
     PeriodicLoop::Evaluation backupCheck;
-    std::function<void()> expiryJob;  // once per run
+    std::function<void()> expiryJob;  // at the first build and at each new date
     std::function<void()> searchIndexStart;  // once per run: the search index follows the journal from then on
     // A setting of the organisation; none when absent.
     std::function<QFuture<std::optional<QString>>(const QString& key)> getSetting;
@@ -42,6 +42,9 @@ public:
     // What every build of the shell does: the expiry job on the first only,
     // then one run of each loop (unless one is still going).
     void shellBuilt();
+    // A new date (DateSource::dateChanged): once the shell is up, the expiry
+    // job and one run of the reminder and draft loops.
+    void dateChanged();
     bool expiryJobStarted() const { return expiryStarted_; }
 
     int unreadCount() const { return unread_; }

@@ -3,6 +3,7 @@
 #include "core/db/db_worker.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -15,6 +16,8 @@ Q_LOGGING_CATEGORY(lcDb, "dv.db")
 AppDatabase::AppDatabase(AppDatabaseConfig config, QObject* parent)
     : QObject(parent), makeTables_(std::move(config.makeTables)) {
     std::shared_ptr<const Clock> clock = config.clock ? config.clock : std::make_shared<SystemClock>();
+    clock_ = clock;
+    dates_ = std::make_unique<DateSource>(*clock_);
     QPointer<AppDatabase> self(this);
     auto onCommit = [self](const QSet<QString>& tables) {
         // From the worker: the signal goes out on the database's own thread.

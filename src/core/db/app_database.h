@@ -23,6 +23,7 @@ namespace dv {
 class AppDatabaseTables;  // the generated holder: one accessor per table
 class AppFolders;
 class Clock;
+class DateSource;
 class DbWorker;
 template <typename T>
 class LiveQuery;
@@ -73,6 +74,14 @@ public:
     std::unique_ptr<LiveQuery<std::optional<typename D::Row>>> watchSingleOrNull(const SelectQuery<D>& q);
     std::unique_ptr<LiveQuery<SqlRows>> watchCustom(const QString& sql, std::vector<SqlValue> binds,
                                                     QSet<QString> readsFrom);
+    // A live query that compares with today: `make(today)` gives its job, made
+    // again with the new date (and run) each time dates() announces a change.
+    template <typename T>
+    std::unique_ptr<LiveQuery<T>> watchDated(QSet<QString> tables,
+                                             std::function<std::function<Result<T>(DbSession&)>(QDate today)> make);
+
+    // The run's today over the database's clock (see DateSource).
+    DateSource& dates() const { return *dates_; }
 
     // The kept error of a failed opening; empty before the first job and after a good one.
     std::optional<QString> openFailure() const;
@@ -86,6 +95,8 @@ private:
     static void logJobFailure(const char* what);
 
     std::unique_ptr<DbWorker> worker_;
+    std::shared_ptr<const Clock> clock_;
+    std::unique_ptr<DateSource> dates_;
     std::function<std::shared_ptr<AppDatabaseTables>(const AppDatabase*)> makeTables_;
     mutable std::once_flag tablesOnce_;
     mutable std::shared_ptr<AppDatabaseTables> tables_;
@@ -122,8 +133,18 @@ QFuture<Result<T>> AppDatabase::run(F job) {
 }  // namespace dv
 
 #include "core/db/live_query.h"
+#include "core/time/date_source.h"
 
 namespace dv {
+
+template <typename T>
+std::unique_ptr<LiveQuery<T>> AppDatabase::watchDated(
+    QSet<QString> tables, std::function<std::function<Result<T>(DbSession&)>(QDate today)> make) {
+    auto live = std::make_unique<LiveQuery<T>>(this, std::move(tables), make(dates_->today()));
+    connect(dates_.get(), &DateSource::dateChanged, live.get(),
+            [q = live.get(), make = std::move(make)](QDate today) { q->rebind(make(today)); });
+    return live;
+}
 
 template <typename T>
 std::unique_ptr<LiveQuery<T>> AppDatabase::watch(QSet<QString> tables, std::function<Result<T>(DbSession&)> query) {

@@ -17,7 +17,10 @@ void LiveQueryBase::start() {
 }
 
 void LiveQueryBase::onCommitted(const QSet<QString>& tables) {
-    if (!tables.intersects(tables_)) return;
+    if (tables.intersects(tables_)) refresh();
+}
+
+void LiveQueryBase::refresh() {
     if (running_) {
         stale_ = true;
         return;

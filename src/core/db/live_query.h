@@ -36,6 +36,8 @@ signals:
 protected:
     LiveQueryBase(AppDatabase* db, QSet<QString> tables, QObject* parent);
     void start();
+    // Runs again as after a commit to one of its tables.
+    void refresh();
     virtual void runOnce() = 0;      // starts a job whose end calls finished()
     void finished(std::optional<AppFailure> failure);
     AppDatabase* database() const { return db_; }
@@ -67,6 +69,12 @@ public:
     }
 
     const std::optional<T>& value() const { return value_; }
+
+    // Swaps the job (a query over today, when the date moves) and runs it.
+    void rebind(Query query) {
+        query_ = std::move(query);
+        refresh();
+    }
 
 protected:
     void runOnce() override;

@@ -7,9 +7,11 @@
 #include "core/db/live_query.h"
 #include "core/db/tables/table_support.h"
 
+#include <QDate>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +49,21 @@ std::unique_ptr<LiveQuery<std::vector<T>>> watchRows(AppDatabase& db, QSet<QStri
                                     });
 }
 
+// Binds made from today, again each time the date moves.
+using DatedBinds = std::function<std::vector<SqlValue>(QDate today)>;
+
+// The same over today: run again with the new date when it changes.
+template <typename T, typename Read>
+std::unique_ptr<LiveQuery<std::vector<T>>> watchRows(AppDatabase& db, QSet<QString> readsFrom, QString sql,
+                                                     DatedBinds binds, Read read) {
+    return db.watchDated<std::vector<T>>(
+        std::move(readsFrom), [sql = std::move(sql), binds = std::move(binds), read](QDate today) {
+            return [sql, binds = binds(today), read](DbSession& s) -> Result<std::vector<T>> {
+                return readRows<T>(s, sql, binds, read);
+            };
+        });
+}
+
 // A select of exactly one row made into a T; no row is NotFoundFailure(table, id).
 template <typename T, typename Read>
 std::unique_ptr<LiveQuery<T>> watchOneRow(AppDatabase& db, QSet<QString> readsFrom, QString sql,
@@ -56,6 +73,20 @@ std::unique_ptr<LiveQuery<T>> watchOneRow(AppDatabase& db, QSet<QString> readsFr
         const SqlRows rows = s.select(sql, binds);
         if (rows.empty()) return ifNone;
         return read(rows.row(0));
+    });
+}
+
+// The same over today: run again with the new date when it changes.
+template <typename T, typename Read>
+std::unique_ptr<LiveQuery<T>> watchOneRow(AppDatabase& db, QSet<QString> readsFrom, QString sql, DatedBinds binds,
+                                          NotFoundFailure ifNone, Read read) {
+    return db.watchDated<T>(std::move(readsFrom), [sql = std::move(sql), binds = std::move(binds), ifNone,
+                                                   read](QDate today) {
+        return [sql, binds = binds(today), ifNone, read](DbSession& s) -> Result<T> {
+            const SqlRows rows = s.select(sql, binds);
+            if (rows.empty()) return ifNone;
+            return read(rows.row(0));
+        };
     });
 }
 

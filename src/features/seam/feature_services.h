@@ -7,6 +7,7 @@ namespace dv {
 class AppDatabase;
 class AppFolders;
 class Clock;
+class DateSource;
 class Navigator;
 class SecureStore;
 class SnackBars;
@@ -27,6 +28,9 @@ public:
     virtual Navigator& navigator() = 0;
     virtual SnackBars& snackBars() = 0;
     virtual ServiceRegistry& registry() = 0;
+
+    // The run's today and its change at midnight: the database's DateSource.
+    DateSource& dates();
 
     // Another feature's repository or service: get<TenantsRepository>().
     template <typename T>

@@ -6,9 +6,8 @@
 namespace dv {
 
 QFuture<Result<int>> ExpiredDerivation::run() {
-    if (started_) return future_;
     started_ = true;
-    future_ = repository_().markExpired().then([](const Result<int>& r) {
+    return repository_().markExpired().then([](const Result<int>& r) {
         const AppLogger log = AppLogger::of(QStringLiteral("contracts"));
         if (r.isOk())
             log.info(QStringLiteral("%1 contract(s) expired").arg(r.value()));
@@ -16,7 +15,6 @@ QFuture<Result<int>> ExpiredDerivation::run() {
             log.warn(QStringLiteral("expiring contracts failed"), r.failure().code());
         return r;
     });
-    return future_;
 }
 
 std::function<void()> expiredDerivationProvider(std::shared_ptr<ExpiredDerivation> derivation) {

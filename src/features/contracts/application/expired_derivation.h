@@ -11,10 +11,11 @@ namespace dv {
 
 class ContractsRepository;
 
-// The once-per-run expiry of contracts whose term is over, as the shell's
-// expiry job: the first call runs markExpired and keeps its future, later
-// calls hand back the same one. A failure is logged; the contracts stay as
-// they were and the next start tries again.
+// The expiry of contracts whose term is over, as the shell's expiry job: the
+// shell runs it at its first build and again each time the date moves. Each
+// call is one markExpired (one transaction); a second on the same day changes
+// nothing. A failure is logged; the contracts stay as they were and the next
+// day or start tries again.
 class ExpiredDerivation {
 public:
     explicit ExpiredDerivation(std::function<ContractsRepository&()> repository)
@@ -26,7 +27,6 @@ public:
 private:
     std::function<ContractsRepository&()> repository_;
     bool started_ = false;
-    QFuture<Result<int>> future_;
 };
 
 // The shell hook over a shared derivation.

@@ -116,15 +116,18 @@ std::vector<ContractRowData> readListRows(DbSession& s, const QString& today, QD
 const QString& ContractInsightsRepository::listRowsSql() { return kListRowsSql; }
 
 std::unique_ptr<LiveQuery<std::vector<ContractRowData>>> ContractInsightsRepository::watchListRows() const {
-    // Kept from the stream's opening (a list left open past midnight tests overdue against that day).
-    const QString today = formatIsoDate(clock_.today());
+    // Overdue counts from the run's today (bound again when it moves); days
+    // left from the clock's date when each result is made.
+    using Rows = std::vector<ContractRowData>;
     const Clock* clock = &clock_;
-    return db_.watch<std::vector<ContractRowData>>(
+    return db_.watchDated<Rows>(
         {QStringLiteral("contracts"), QStringLiteral("contract_tenants"), QStringLiteral("tenants"),
          QStringLiteral("contract_units"), QStringLiteral("property_nodes"), QStringLiteral("properties"),
          QStringLiteral("payments"), QStringLiteral("installments")},
-        [today, clock](DbSession& s) -> Result<std::vector<ContractRowData>> {
-            return readListRows(s, today, clock->today());
+        [clock](QDate today) -> LiveQuery<Rows>::Query {
+            return [clock, today = formatIsoDate(today)](DbSession& s) -> Result<Rows> {
+                return readListRows(s, today, clock->today());
+            };
         });
 }
 
@@ -160,18 +163,19 @@ std::unique_ptr<LiveQuery<ContractContext>> ContractInsightsRepository::watchCon
 
 std::unique_ptr<LiveQuery<ContractFinancials>> ContractInsightsRepository::watchFinancials(
     const QString& contractId) const {
-    const QString today = formatIsoDate(clock_.today());
     const QString sql =
         QStringLiteral("SELECT (SELECT COALESCE(SUM(base_amount_minor + vat_amount_minor), 0) FROM installments "
                        " WHERE contract_id = ?2 AND deleted_at IS NULL AND cancelled_at IS NULL), "
                        "(SELECT COALESCE(SUM(amount_minor), 0) FROM payments "
                        " WHERE contract_id = ?2 AND deleted_at IS NULL AND voided_at IS NULL), %1")
             .arg(overdueSum(QStringLiteral("i.contract_id = ?2")));
-    return db_.watch<ContractFinancials>(
+    return db_.watchDated<ContractFinancials>(
         {QStringLiteral("installments"), QStringLiteral("payments")},
-        [sql, today, contractId](DbSession& s) -> Result<ContractFinancials> {
-            const SqlRows rows = s.select(sql, {today, contractId});
-            return ContractFinancials{intOrZero(rows.at(0, 0)), intOrZero(rows.at(0, 1)), intOrZero(rows.at(0, 2))};
+        [sql, contractId](QDate day) -> LiveQuery<ContractFinancials>::Query {
+            return [sql, today = formatIsoDate(day), contractId](DbSession& s) -> Result<ContractFinancials> {
+                const SqlRows rows = s.select(sql, {today, contractId});
+                return ContractFinancials{intOrZero(rows.at(0, 0)), intOrZero(rows.at(0, 1)), intOrZero(rows.at(0, 2))};
+            };
         });
 }
 
@@ -196,22 +200,23 @@ std::unique_ptr<LiveQuery<std::vector<ContractHistoryRow>>> ContractInsightsRepo
 }
 
 std::unique_ptr<LiveQuery<ContractsSummary>> ContractInsightsRepository::watchSummary() const {
-    const QDate today = clock_.today();
-    // Ninety calendar days on, not 90 × 24 hours: a daylight-saving change in
-    // between cannot move the horizon to another day.
-    const QString horizon = formatIsoDate(today.addDays(90));
     const QString sql =
         QStringLiteral("SELECT (SELECT COUNT(*) FROM contracts WHERE deleted_at IS NULL), "
                        "(SELECT COUNT(*) FROM contracts WHERE deleted_at IS NULL AND status = 'active'), "
                        "(SELECT COUNT(*) FROM contracts WHERE deleted_at IS NULL AND status = 'active' "
                        " AND end_date >= ?1 AND end_date <= ?2), %1")
             .arg(overdueSum(QStringLiteral("i.contract_id IN (SELECT id FROM contracts WHERE deleted_at IS NULL)")));
-    return db_.watch<ContractsSummary>(
+    return db_.watchDated<ContractsSummary>(
         {QStringLiteral("contracts"), QStringLiteral("installments")},
-        [sql, iso = formatIsoDate(today), horizon](DbSession& s) -> Result<ContractsSummary> {
-            const SqlRows rows = s.select(sql, {iso, horizon});
-            return ContractsSummary{intOrZero(rows.at(0, 0)), intOrZero(rows.at(0, 1)), intOrZero(rows.at(0, 2)),
-                                    intOrZero(rows.at(0, 3))};
+        [sql](QDate today) -> LiveQuery<ContractsSummary>::Query {
+            // Ninety calendar days on, not 90 × 24 hours: a daylight-saving change in
+            // between cannot move the horizon to another day.
+            return [sql, iso = formatIsoDate(today), horizon = formatIsoDate(today.addDays(90))](
+                       DbSession& s) -> Result<ContractsSummary> {
+                const SqlRows rows = s.select(sql, {iso, horizon});
+                return ContractsSummary{intOrZero(rows.at(0, 0)), intOrZero(rows.at(0, 1)), intOrZero(rows.at(0, 2)),
+                                        intOrZero(rows.at(0, 3))};
+            };
         });
 }
 

@@ -14,9 +14,10 @@ class AppDatabase;
 class Clock;
 
 // The questions the contract screens ask, each a live query over the tables
-// it reads. "Today" for the overdue test is the clock's date when a stream is
-// opened and stays so for its life; days left are counted from the clock's
-// date when each result is made. Writes nothing.
+// it reads. "Today" for the overdue test is the run's date (the database's
+// DateSource): bound when a stream opens, bound again and run when the date
+// moves; days left count from the clock's date when each result is made.
+// Writes nothing.
 class ContractInsightsRepository {
 public:
     ContractInsightsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}

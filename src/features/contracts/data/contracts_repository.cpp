@@ -5,6 +5,7 @@
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/person_text.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/contracts/data/contract_writes.h"
 #include "features/contracts/domain/calendar_edge.h"
 #include "features/contracts/domain/round_half_up.h"
@@ -197,10 +198,9 @@ QFuture<VoidResult> ContractsRepository::terminate(const QString& id, std::optio
 
 QFuture<Result<int>> ContractsRepository::markExpired() const {
     const AppDatabaseTables* t = &db_.tables();
-    return db_.run<int>([t](DbSession& s) -> Result<int> {
+    return db_.run<int>([t, today = db_.dates().todayIso()](DbSession& s) -> Result<int> {
         // The status change and its journal entries stand or fall together.
         return s.transaction([&]() -> Result<int> {
-            const QString today = formatIsoDate(s.clock().today());
             const auto expired = s.updateReturning(
                 t->contracts(),
                 ContractsCompanion{.updatedAt = Slot<std::int64_t>::of(s.clock().nowMs()),

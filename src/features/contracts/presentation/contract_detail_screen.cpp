@@ -4,6 +4,7 @@
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/presentation/attachment_gallery.h"
 #include "features/contracts/application/contract_page_actions.h"
@@ -90,7 +91,7 @@ ContractDetailScreen::ContractDetailScreen(const PageContext& context, QWidget* 
     overviewColumn->addWidget(financials_);
     overviewColumn->addWidget(parties_);
     overviewColumn->addWidget(terms_);
-    installmentsCard_ = new ContractInstallmentsCard(*installments_, services_.clock().today());
+    installmentsCard_ = new ContractInstallmentsCard(*installments_, services_.dates().today());
     paymentsCard_ = new ContractPaymentsCard(
         *payments_, [this](const QString& id) { openReceipt(id); }, [this](const QString& id) { openVoid(id); });
     // The documents' gallery is made when its tab is first shown.
@@ -124,6 +125,11 @@ ContractDetailScreen::ContractDetailScreen(const PageContext& context, QWidget* 
     connect(tabs_, &DvTabs::tabClicked, this, &ContractDetailScreen::selectTab);
     for (LiveQueryBase* q : std::initializer_list<LiveQueryBase*>{contractQuery_.get(), installments_.get(), payments_.get()})
         connect(q, &LiveQueryBase::changed, this, &ContractDetailScreen::showContract);
+    // A new day moves the countdown and the installments' pills.
+    connect(&services_.dates(), &DateSource::dateChanged, this, [this](QDate today) {
+        installmentsCard_->setToday(today);
+        showContract();
+    });
     showContract();
     selectTab(tabs_->selected());
 }
@@ -152,7 +158,7 @@ void ContractDetailScreen::showContract() {
     pill_->setLabel(pill.label);
     pill_->setTone(pill.tone);
     const bool active = c.status == QStringLiteral("active");
-    const qint64 daysLeft = services_.clock().today().daysTo(QDate::fromString(c.endDate, Qt::ISODate));
+    const qint64 daysLeft = services_.dates().today().daysTo(QDate::fromString(c.endDate, Qt::ISODate));
     const bool expiring = active && daysLeft >= 0 && daysLeft <= 90;
     expiry_->setText(expiring ? CurrentLanguage::catalogue().expiresInDays(daysLeft) : QString());
     expiry_->setVisible(expiring);
@@ -188,7 +194,7 @@ RenewContractDialog* ContractDetailScreen::openRenew() {
 
 TerminateContractDialog* ContractDetailScreen::openTerminate() {
     if (!contract_) return nullptr;
-    return opened(new TerminateContractDialog(actions_, services_.snackBars(), id_, services_.clock().today(), this));
+    return opened(new TerminateContractDialog(actions_, services_.snackBars(), id_, services_.dates().today(), this));
 }
 
 ContractVoidDialog* ContractDetailScreen::openVoid(const QString& paymentId) {

@@ -1,6 +1,7 @@
 #include "features/dashboard/application/dashboard_figures.h"
 
 #include "core/db/app_database.h"
+#include "core/time/date_source.h"
 #include "features/dashboard/data/dashboard_repository.h"
 
 namespace dv {
@@ -16,6 +17,8 @@ DashboardFigures::DashboardFigures(AppDatabase& db, const DashboardRepository& r
           return seq ? *seq : std::int64_t{0};
       })) {
     connect(journal_.get(), &LiveQueryBase::changed, this, &DashboardFigures::request);
+    // Overdue, occupancy, expiry and this month count from today.
+    connect(&db.dates(), &DateSource::dateChanged, this, &DashboardFigures::request);
 }
 
 DashboardFigures::~DashboardFigures() = default;

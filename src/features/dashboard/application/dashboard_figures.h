@@ -14,7 +14,8 @@ namespace dv {
 class AppDatabase;
 class DashboardRepository;
 
-// The dashboard's figures, computed again after every new journal row. At
+// The dashboard's figures, computed again after every new journal row and
+// when the date moves. At
 // most one compute runs and one waits: a burst of writes costs two computes
 // and ends in the latest state.
 class DashboardFigures final : public QObject {

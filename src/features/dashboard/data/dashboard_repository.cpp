@@ -5,6 +5,7 @@
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "features/contracts/data/tenancy_sql.h"
+#include "core/time/date_source.h"
 
 
 namespace dv {
@@ -142,31 +143,32 @@ QFuture<Result<DashboardData>> DashboardRepository::compute() const {
 }
 
 std::unique_ptr<LiveQuery<DashboardMapSummary>> DashboardRepository::watchMap() const {
-    const QString today = formatIsoDate(clock_.today());
-    return db_.watch<DashboardMapSummary>(
+    return db_.watchDated<DashboardMapSummary>(
         {QStringLiteral("properties"), QStringLiteral("property_nodes"), QStringLiteral("contracts"), QStringLiteral("contract_units")},
-        [today](DbSession& s) -> Result<DashboardMapSummary> {
-            const SqlRows rows = s.select(
-                QStringLiteral(
-                    "SELECT p.id, p.name, p.gps_lat, p.gps_lng, "
-                    "(SELECT count(*) FROM property_nodes n WHERE n.property_id = p.id AND n.deleted_at IS NULL AND n.is_rentable = 1), "
-                    "(SELECT count(DISTINCT cu.node_id) FROM contract_units cu JOIN contracts c ON c.id = cu.contract_id "
-                    " JOIN property_nodes n ON n.id = cu.node_id WHERE n.property_id = p.id AND n.deleted_at IS NULL "
-                    " AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
-                    holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1")) +
-                QStringLiteral(") FROM properties p WHERE p.deleted_at IS NULL AND p.status = 'active' ORDER BY p.rowid"),
-                {today});
-            DashboardMapSummary out;
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                const auto* lat = std::get_if<double>(&rows.at(r, 2));
-                const auto* lng = std::get_if<double>(&rows.at(r, 3));
-                if (!lat || !lng) {
-                    ++out.missingLocationCount;
-                    continue;
+        [](QDate day) -> LiveQuery<DashboardMapSummary>::Query {
+            return [today = formatIsoDate(day)](DbSession& s) -> Result<DashboardMapSummary> {
+                const SqlRows rows = s.select(
+                    QStringLiteral(
+                        "SELECT p.id, p.name, p.gps_lat, p.gps_lng, "
+                        "(SELECT count(*) FROM property_nodes n WHERE n.property_id = p.id AND n.deleted_at IS NULL AND n.is_rentable = 1), "
+                        "(SELECT count(DISTINCT cu.node_id) FROM contract_units cu JOIN contracts c ON c.id = cu.contract_id "
+                        " JOIN property_nodes n ON n.id = cu.node_id WHERE n.property_id = p.id AND n.deleted_at IS NULL "
+                        " AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+                        holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1")) +
+                        QStringLiteral(") FROM properties p WHERE p.deleted_at IS NULL AND p.status = 'active' ORDER BY p.rowid"),
+                    {today});
+                DashboardMapSummary out;
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    const auto* lat = std::get_if<double>(&rows.at(r, 2));
+                    const auto* lng = std::get_if<double>(&rows.at(r, 3));
+                    if (!lat || !lng) {
+                        ++out.missingLocationCount;
+                        continue;
+                    }
+                    out.pins.push_back({textOf(rows, r, 0), textOf(rows, r, 1), *lat, *lng, intOf(rows, r, 4), intOf(rows, r, 5)});
                 }
-                out.pins.push_back({textOf(rows, r, 0), textOf(rows, r, 1), *lat, *lng, intOf(rows, r, 4), intOf(rows, r, 5)});
-            }
-            return out;
+                return out;
+            };
         });
 }
 

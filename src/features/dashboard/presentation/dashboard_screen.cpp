@@ -4,6 +4,7 @@
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/dashboard/application/cash_flow_chart_style.h"
 #include "features/dashboard/application/dashboard_figures.h"
 #include "features/dashboard/data/dashboard_repository.h"
@@ -73,7 +74,9 @@ DashboardScreen::DashboardScreen(const PageContext& context, QWidget* parent)
     stack_->addWidget(scroll);
 
     // The header: the month in both calendars, search and "Record payment".
-    month_ = new QLabel(formatDualMonth(services_.clock().today(), CurrentLanguage::localeName()));
+    month_ = new QLabel(formatDualMonth(services_.dates().today(), CurrentLanguage::localeName()));
+    connect(&services_.dates(), &DateSource::dateChanged, month_,
+            [label = month_](QDate today) { label->setText(formatDualMonth(today, CurrentLanguage::localeName())); });
     month_->setContentsMargins(12, 4, 12, 4);
     month_->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 12px;").arg(DvTheme::tokens().border.name()));
     auto* search = new QPushButton(dvIcon(DvIcon::Search, DvTheme::tokens().textMuted, 16),

@@ -57,50 +57,56 @@ const QString kPayeesSql = QStringLiteral(
 }  // namespace
 
 std::unique_ptr<LiveQuery<ExpensesSummary>> ExpenseInsightsRepository::watchSummary() const {
-    const CalendarBounds b = CalendarBounds::at(clock_.now());
-    const std::vector<SqlValue> binds = {b.monthStart, b.prevMonthStart, b.yearStart, b.today};
-    return db_.watch<ExpensesSummary>({kExpenses, kCategories}, [binds](DbSession& s) -> Result<ExpensesSummary> {
-        const SqlRows rows = s.select(kSummarySql, binds);
-        const SqlRow r = rows.row(0);
-        return ExpensesSummary{.thisMonthMinor = integerOr0(r.value(QStringLiteral("this_month"))),
-                               .prevMonthMinor = integerOr0(r.value(QStringLiteral("prev_month"))),
-                               .thisYearMinor = integerOr0(r.value(QStringLiteral("this_year"))),
-                               .countMonth = integerOr0(r.value(QStringLiteral("count_month"))),
-                               .topCategoryAr = readText(r.value(QStringLiteral("top_cat_ar"))),
-                               .topCategoryEn = readText(r.value(QStringLiteral("top_cat_en"))),
-                               .topCategoryMinor = integerOr0(r.value(QStringLiteral("top_cat_total")))};
+    return db_.watchDated<ExpensesSummary>({kExpenses, kCategories}, [clock = &clock_](QDate today) -> LiveQuery<ExpensesSummary>::Query {
+        const CalendarBounds b = CalendarBounds::on(today, clock->now().timeZone());
+        const std::vector<SqlValue> binds = {b.monthStart, b.prevMonthStart, b.yearStart, b.today};
+        return [binds](DbSession& s) -> Result<ExpensesSummary> {
+            const SqlRows rows = s.select(kSummarySql, binds);
+            const SqlRow r = rows.row(0);
+            return ExpensesSummary{.thisMonthMinor = integerOr0(r.value(QStringLiteral("this_month"))),
+                                   .prevMonthMinor = integerOr0(r.value(QStringLiteral("prev_month"))),
+                                   .thisYearMinor = integerOr0(r.value(QStringLiteral("this_year"))),
+                                   .countMonth = integerOr0(r.value(QStringLiteral("count_month"))),
+                                   .topCategoryAr = readText(r.value(QStringLiteral("top_cat_ar"))),
+                                   .topCategoryEn = readText(r.value(QStringLiteral("top_cat_en"))),
+                                   .topCategoryMinor = integerOr0(r.value(QStringLiteral("top_cat_total")))};
+        };
     });
 }
 
 std::unique_ptr<LiveQuery<std::vector<SpendSlice>>> ExpenseInsightsRepository::watchCategoryBreakdown() const {
-    const CalendarBounds b = CalendarBounds::at(clock_.now());
-    const std::vector<SqlValue> binds = {b.monthStart, b.today};
     using Slices = std::vector<SpendSlice>;
-    return db_.watch<Slices>({kExpenses, kCategories}, [binds](DbSession& s) -> Result<Slices> {
-        const SqlRows rows = s.select(kCategoryBreakdownSql, binds);
-        Slices out;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const SqlRow r = rows.row(i);
-            out.push_back({readText(r.value(QStringLiteral("name_ar"))).value_or(QString()),
-                           readText(r.value(QStringLiteral("name_en"))), integerOr0(r.value(QStringLiteral("total")))});
-        }
-        return out;
+    return db_.watchDated<Slices>({kExpenses, kCategories}, [clock = &clock_](QDate today) -> LiveQuery<Slices>::Query {
+        const CalendarBounds b = CalendarBounds::on(today, clock->now().timeZone());
+        const std::vector<SqlValue> binds = {b.monthStart, b.today};
+        return [binds](DbSession& s) -> Result<Slices> {
+            const SqlRows rows = s.select(kCategoryBreakdownSql, binds);
+            Slices out;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const SqlRow r = rows.row(i);
+                out.push_back({readText(r.value(QStringLiteral("name_ar"))).value_or(QString()),
+                               readText(r.value(QStringLiteral("name_en"))), integerOr0(r.value(QStringLiteral("total")))});
+            }
+            return out;
+        };
     });
 }
 
 std::unique_ptr<LiveQuery<std::vector<SpendSlice>>> ExpenseInsightsRepository::watchPayeeBreakdown() const {
-    const CalendarBounds b = CalendarBounds::at(clock_.now());
-    const std::vector<SqlValue> binds = {b.monthStart, b.today};
     using Slices = std::vector<SpendSlice>;
-    return db_.watch<Slices>({kExpenses}, [binds](DbSession& s) -> Result<Slices> {
-        const SqlRows rows = s.select(kPayeeBreakdownSql, binds);
-        Slices out;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const SqlRow r = rows.row(i);
-            out.push_back({readText(r.value(QStringLiteral("payee"))).value_or(QString()), std::nullopt,
-                           integerOr0(r.value(QStringLiteral("total")))});
-        }
-        return out;
+    return db_.watchDated<Slices>({kExpenses}, [clock = &clock_](QDate today) -> LiveQuery<Slices>::Query {
+        const CalendarBounds b = CalendarBounds::on(today, clock->now().timeZone());
+        const std::vector<SqlValue> binds = {b.monthStart, b.today};
+        return [binds](DbSession& s) -> Result<Slices> {
+            const SqlRows rows = s.select(kPayeeBreakdownSql, binds);
+            Slices out;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const SqlRow r = rows.row(i);
+                out.push_back({readText(r.value(QStringLiteral("payee"))).value_or(QString()), std::nullopt,
+                               integerOr0(r.value(QStringLiteral("total")))});
+            }
+            return out;
+        };
     });
 }
 

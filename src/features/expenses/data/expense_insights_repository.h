@@ -15,8 +15,8 @@ class AppDatabase;
 class Clock;
 
 // The read-only figures of the expenses page, each a live query over live
-// expenses. The calendar bounds are read from the clock when a stream is
-// created and kept for its life; an expense dated after today counts nowhere.
+// expenses. The calendar bounds are taken from the run's date when a stream is
+// created and again when the date moves; an expense dated after today counts nowhere.
 class ExpenseInsightsRepository {
 public:
     ExpenseInsightsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}

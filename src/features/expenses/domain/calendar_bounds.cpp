@@ -6,14 +6,15 @@
 
 namespace dv {
 
-CalendarBounds CalendarBounds::at(const QDateTime& now) {
-    const QDate today = now.date();
+CalendarBounds CalendarBounds::at(const QDateTime& now) { return on(now.date(), now.timeZone()); }
+
+CalendarBounds CalendarBounds::on(QDate today, const QTimeZone& zone) {
     const QDate monthStart(today.year(), today.month(), 1);
     return {.today = formatIsoDate(today),
             .monthStart = formatIsoDate(monthStart),
             .prevMonthStart = formatIsoDate(monthStart.addMonths(-1)),
             .yearStart = formatIsoDate(QDate(today.year(), 1, 1)),
-            .monthStartMs = QDateTime(monthStart, QTime(0, 0), now.timeZone()).toMSecsSinceEpoch()};
+            .monthStartMs = QDateTime(monthStart, QTime(0, 0), zone).toMSecsSinceEpoch()};
 }
 
 }  // namespace dv

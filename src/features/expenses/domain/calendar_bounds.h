@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include <QTimeZone>
+
 namespace dv {
 
-// The calendar dates the money figures count between, taken once from the
-// clock when a figure's stream opens. Dates are ISO texts, which order as the
+// The calendar dates the money figures count between, taken from the run's
+// date when a figure's stream opens and when the date moves. Dates are ISO texts, which order as the
 // calendar does.
 struct CalendarBounds {
     QString today;
@@ -19,6 +21,8 @@ struct CalendarBounds {
 
     // `now` is the clock's local time; its zone decides where midnight falls.
     static CalendarBounds at(const QDateTime& now);
+    // The same for a given day, its midnights in `zone`.
+    static CalendarBounds on(QDate today, const QTimeZone& zone);
 };
 
 }  // namespace dv

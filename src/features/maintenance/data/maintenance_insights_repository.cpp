@@ -78,18 +78,19 @@ std::unique_ptr<LiveQuery<std::vector<TicketRowData>>> MaintenanceInsightsReposi
 }
 
 std::unique_ptr<LiveQuery<MaintenanceSummary>> MaintenanceInsightsRepository::watchSummary() const {
-    const CalendarBounds b = CalendarBounds::at(clock_.now());
-    const std::vector<SqlValue> binds = {b.today, b.monthStart, b.monthStartMs};
-    return db_.watch<MaintenanceSummary>(
+    return db_.watchDated<MaintenanceSummary>(
         {QStringLiteral("maintenance_tickets"), QStringLiteral("expenses")},
-        [binds](DbSession& s) -> Result<MaintenanceSummary> {
-            const SqlRows rows = s.select(kSummarySql, binds);
-            const SqlRow r = rows.row(0);
-            return MaintenanceSummary{.activeCount = integer(r, "active_count"),
-                                      .urgentActive = integer(r, "urgent_active"),
-                                      .overdueScheduled = integer(r, "overdue_scheduled"),
-                                      .costMonthMinor = integer(r, "cost_month"),
-                                      .closedMonth = integer(r, "closed_month")};
+        [clock = &clock_](QDate today) -> LiveQuery<MaintenanceSummary>::Query {
+            const CalendarBounds b = CalendarBounds::on(today, clock->now().timeZone());
+            return [binds = std::vector<SqlValue>{b.today, b.monthStart, b.monthStartMs}](DbSession& s) -> Result<MaintenanceSummary> {
+                const SqlRows rows = s.select(kSummarySql, binds);
+                const SqlRow r = rows.row(0);
+                return MaintenanceSummary{.activeCount = integer(r, "active_count"),
+                                          .urgentActive = integer(r, "urgent_active"),
+                                          .overdueScheduled = integer(r, "overdue_scheduled"),
+                                          .costMonthMinor = integer(r, "cost_month"),
+                                          .closedMonth = integer(r, "closed_month")};
+            };
         });
 }
 

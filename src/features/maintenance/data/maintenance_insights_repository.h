@@ -12,8 +12,8 @@ class AppDatabase;
 class Clock;
 
 // The read side of maintenance requests: every live ticket as a list row and
-// the page's figures. The figures' dates are read from the clock when their
-// stream is created and kept for its life.
+// the page's figures. The figures' dates are taken from the run's date when
+// their stream is created and again when the date moves.
 class MaintenanceInsightsRepository {
 public:
     MaintenanceInsightsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}

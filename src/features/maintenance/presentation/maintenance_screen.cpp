@@ -2,6 +2,7 @@
 
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/maintenance/application/maintenance_list_controller.h"
 #include "features/maintenance/data/maintenance_insights_repository.h"
 #include "features/maintenance/data/maintenance_repository.h"
@@ -41,10 +42,10 @@ namespace dv {
 MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent),
       services_(context.services),
-      today_(formatIsoDate(services_.clock().today())),
+      today_(services_.dates().todayIso()),
       rows_(services_.get<MaintenanceInsightsRepository>().watchListRows()),
       controller_(new MaintenanceListController(this)) {
-    model_ = new LiveTableModel<TicketRowData>(*rows_, ticketColumns(today_), {}, this);
+    model_ = new LiveTableModel<TicketRowData>(*rows_, ticketColumns([this] { return today_; }), {}, this);
     table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Maintenance, bi(QStringLiteral("لا توجد طلبات صيانة"), QStringLiteral("No maintenance requests")), {}));
     table_->setRowHeight(52);
     QTableView* view = table_->view();
@@ -106,6 +107,11 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
     connect(board_, &TicketsBoard::opened, this, &MaintenanceScreen::openTicket);
     connect(board_, &TicketsBoard::advanced, this, &MaintenanceScreen::advance);
     connect(controller_, &MaintenanceListController::changed, this, &MaintenanceScreen::showState);
+    // Overdue dates are drawn against the new day on the board and in the table.
+    connect(&services_.dates(), &DateSource::dateChanged, this, [this](QDate today) {
+        today_ = formatIsoDate(today);
+        showState();
+    });
     connect(model_, &LiveTableModelBase::refreshed, this, &MaintenanceScreen::showRows);
     connect(model_, &LiveTableModelBase::stateChanged, this, &MaintenanceScreen::showRows);
     showState();

@@ -30,7 +30,7 @@ int ticketColumnOf(TicketSortColumn sort) {
     return 6;
 }
 
-std::vector<TableColumn<TicketRowData>> ticketColumns(const QString& todayIso) {
+std::vector<TableColumn<TicketRowData>> ticketColumns(std::function<QString()> todayIso) {
     using Row = TicketRowData;
     const auto muted = alwaysTone(CellTone::muted);
     return {
@@ -53,7 +53,7 @@ std::vector<TableColumn<TicketRowData>> ticketColumns(const QString& todayIso) {
         {.headerAr = QStringLiteral("موعد التنفيذ"), .headerEn = QStringLiteral("Scheduled for"),
          .text = [](const Row& r) { return r.scheduledOn ? shortDateCell(*r.scheduledOn) : QStringLiteral("—"); },
          .tone = [todayIso](const Row& r) -> std::optional<CellTone> {
-             return r.isOverdueScheduled(todayIso) ? CellTone::danger : CellTone::muted;
+             return r.isOverdueScheduled(todayIso()) ? CellTone::danger : CellTone::muted;
          },
          .width = 190},
         {.headerAr = QStringLiteral("تاريخ الطلب"), .headerEn = QStringLiteral("Requested on"),

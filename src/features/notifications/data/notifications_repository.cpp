@@ -30,11 +30,14 @@ std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::w
 }
 
 std::unique_ptr<LiveQuery<std::int64_t>> NotificationsRepository::watchUnreadCount() const {
-    const qint64 cutOff = clock_.nowMs();
-    return db_.watch<std::int64_t>({kTable}, [cutOff](DbSession& s) -> Result<std::int64_t> {
-        const SqlRows rows = s.select(
-            QStringLiteral("SELECT COUNT(id) AS n FROM notifications WHERE read_at IS NULL AND ") + kVisible, {cutOff});
-        return rows.empty() ? 0 : readInteger(rows.row(0).value(QStringLiteral("n"))).value_or(0);
+    // The bell lives for the run: a new day moves the cut-off, so what was
+    // snoozed until then is counted again.
+    return db_.watchDated<std::int64_t>({kTable}, [clock = &clock_](QDate) -> LiveQuery<std::int64_t>::Query {
+        return [cutOff = clock->nowMs()](DbSession& s) -> Result<std::int64_t> {
+            const SqlRows rows = s.select(
+                QStringLiteral("SELECT COUNT(id) AS n FROM notifications WHERE read_at IS NULL AND ") + kVisible, {cutOff});
+            return rows.empty() ? 0 : readInteger(rows.row(0).value(QStringLiteral("n"))).value_or(0);
+        };
     });
 }
 

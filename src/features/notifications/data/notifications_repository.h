@@ -18,7 +18,7 @@ class Clock;
 
 // The read and update side of the notifications. A row is visible while it
 // is not dismissed and not snoozed past the cut-off; a live query takes its
-// cut-off from the clock when it is made and keeps it for its life.
+// cut-off from the clock when it is made (the unread count again at each new date).
 class NotificationsRepository {
 public:
     NotificationsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}

@@ -204,26 +204,27 @@ std::vector<OwnerRowData> readListRows(DbSession& s, const OwnersTable& owners, 
 
 const QString& OwnerInsightsRepository::listRowsSql() { return kListRowsSql; }
 
-QString OwnerInsightsRepository::todayIso() const { return formatIsoDate(clock_.today()); }
+QString OwnerInsightsRepository::todayIso() const { return db_.dates().todayIso(); }
 
 std::unique_ptr<LiveQuery<std::vector<OwnerRowData>>> OwnerInsightsRepository::watchListRows() const {
     const OwnersTable* owners = &db_.tables().owners();
-    return db_.watch<std::vector<OwnerRowData>>(
+    using Rows = std::vector<OwnerRowData>;
+    return db_.watchDated<Rows>(
         {QStringLiteral("owners"), QStringLiteral("properties"), QStringLiteral("property_nodes"),
          QStringLiteral("contracts"), QStringLiteral("contract_units"), QStringLiteral("payments"),
          QStringLiteral("installments")},
-        [owners, today = todayIso()](DbSession& s) -> Result<std::vector<OwnerRowData>> {
-            return readListRows(s, *owners, today);
+        [owners](QDate day) -> LiveQuery<Rows>::Query {
+            return [owners, today = formatIsoDate(day)](DbSession& s) -> Result<Rows> { return readListRows(s, *owners, today); };
         });
 }
 
 std::unique_ptr<LiveQuery<OwnersSummary>> OwnerInsightsRepository::watchSummary() const {
-    const QDate today = clock_.today();
     return watchOneRow<OwnersSummary>(
         db_,
         {QStringLiteral("owners"), QStringLiteral("properties"), QStringLiteral("payments"),
          QStringLiteral("installments")},
-        kSummarySql, {formatIsoDate(today), formatIsoDate(QDate(today.year(), 1, 1))},
+        kSummarySql,
+        [](QDate today) { return std::vector<SqlValue>{formatIsoDate(today), formatIsoDate(QDate(today.year(), 1, 1))}; },
         NotFoundFailure{QStringLiteral("owners"), QString()}, [](const SqlRow& r) {
             return OwnersSummary{.total = intCell(r, QStringLiteral("total")),
                                  .propertiesCount = intCell(r, QStringLiteral("properties_count")),
@@ -238,7 +239,8 @@ std::unique_ptr<LiveQuery<OwnerFinancials>> OwnerInsightsRepository::watchFinanc
         {QStringLiteral("owners"), QStringLiteral("properties"), QStringLiteral("property_nodes"),
          QStringLiteral("contracts"), QStringLiteral("contract_units"), QStringLiteral("payments"),
          QStringLiteral("installments"), QStringLiteral("expenses")},
-        kFinancialsSql, {todayIso(), ownerId}, NotFoundFailure{QStringLiteral("owners"), ownerId}, [](const SqlRow& r) {
+        kFinancialsSql, [ownerId](QDate today) { return std::vector<SqlValue>{formatIsoDate(today), ownerId}; },
+        NotFoundFailure{QStringLiteral("owners"), ownerId}, [](const SqlRow& r) {
             return OwnerFinancials{.collectedMinor = intCell(r, QStringLiteral("collected_minor")),
                                    .expensesMinor = intCell(r, QStringLiteral("expenses_minor")),
                                    .overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
@@ -254,7 +256,8 @@ std::unique_ptr<LiveQuery<std::vector<OwnerPropertyRow>>> OwnerInsightsRepositor
         db_,
         {QStringLiteral("properties"), QStringLiteral("property_nodes"), QStringLiteral("contracts"),
          QStringLiteral("contract_units")},
-        kPropertiesSql, {todayIso(), ownerId}, [](const SqlRow& r) {
+        kPropertiesSql, [ownerId](QDate today) { return std::vector<SqlValue>{formatIsoDate(today), ownerId}; },
+        [](const SqlRow& r) {
             return OwnerPropertyRow{.id = textCell(r, QStringLiteral("id")),
                                     .name = textCell(r, QStringLiteral("name")),
                                     .code = textCell(r, QStringLiteral("code")),

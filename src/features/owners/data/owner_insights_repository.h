@@ -18,7 +18,8 @@ class Clock;
 
 // The read side of owners: list rows, figures, one owner's properties,
 // payments, expenses, history and statement. A query that compares with today
-// takes the date once, when it is built, and keeps it on every re-run.
+// binds the run's date (the database's DateSource) and binds it again, and
+// runs, when the date moves.
 class OwnerInsightsRepository {
 public:
     OwnerInsightsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}

@@ -386,14 +386,19 @@ ReceiptRowData receiptAt(const SqlRows& rows, std::size_t r) {
 }
 
 template <typename Row>
+std::vector<Row> readAll(DbSession& s, const BoundSql& q, Row (*rowAt)(const SqlRows&, std::size_t)) {
+    const SqlRows rows = s.select(q.sql, sqlBinds(q.binds));
+    std::vector<Row> out;
+    out.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) out.push_back(rowAt(rows, r));
+    return out;
+}
+
+template <typename Row>
 std::unique_ptr<LiveQuery<std::vector<Row>>> watchRows(AppDatabase& db, const QSet<QString>& tables, BoundSql q,
                                                        Row (*rowAt)(const SqlRows&, std::size_t)) {
     return db.watch<std::vector<Row>>(tables, [q = std::move(q), rowAt](DbSession& s) -> Result<std::vector<Row>> {
-        const SqlRows rows = s.select(q.sql, sqlBinds(q.binds));
-        std::vector<Row> out;
-        out.reserve(rows.size());
-        for (std::size_t r = 0; r < rows.size(); ++r) out.push_back(rowAt(rows, r));
-        return out;
+        return readAll(s, q, rowAt);
     });
 }
 
@@ -436,7 +441,12 @@ QString PaymentInsightsRepository::propertyNamesSql() {
 }
 
 std::unique_ptr<LiveQuery<std::vector<InstallmentRowData>>> PaymentInsightsRepository::watchWorklist() const {
-    return watchRows(db_, kWorklistTables, worklistQuery(PaymentsListState{}, std::nullopt, clock_.today(), -1), &installmentAt);
+    using Rows = std::vector<InstallmentRowData>;
+    return db_.watchDated<Rows>(kWorklistTables, [](QDate today) -> LiveQuery<Rows>::Query {
+        return [q = worklistQuery(PaymentsListState{}, std::nullopt, today, -1)](DbSession& s) -> Result<Rows> {
+            return readAll(s, q, &installmentAt);
+        };
+    });
 }
 
 std::unique_ptr<LiveQuery<std::vector<ReceiptRowData>>> PaymentInsightsRepository::watchReceipts() const {
@@ -485,19 +495,20 @@ std::unique_ptr<LiveQuery<QStringList>> PaymentInsightsRepository::watchWorklist
 }
 
 std::unique_ptr<LiveQuery<PaymentsSummary>> PaymentInsightsRepository::watchSummary() const {
-    const QDate today = clock_.today();
-    // Calendar days, so a daylight-saving change in between cannot move the horizon.
-    const std::vector<SqlValue> dates = {formatIsoDate(QDate(today.year(), today.month(), 1)), formatIsoDate(today),
-                                         formatIsoDate(today.addDays(30))};
-    return db_.watch<PaymentsSummary>(
+    return db_.watchDated<PaymentsSummary>(
         {QStringLiteral("payments"), QStringLiteral("installments"), QStringLiteral("contracts")},
-        [dates](DbSession& s) -> Result<PaymentsSummary> {
-            const SqlRows rows = s.select(kSummarySql, dates);
-            return PaymentsSummary{.collectedThisMonth = intOrZero(rows.at(0, 0)),
-                                   .overdueMinor = intOrZero(rows.at(0, 1)),
-                                   .overdueCount = intOrZero(rows.at(0, 2)),
-                                   .dueWithin30 = intOrZero(rows.at(0, 3)),
-                                   .collectionRate = collectionRate(intOrZero(rows.at(0, 5)), intOrZero(rows.at(0, 4)))};
+        [](QDate today) -> LiveQuery<PaymentsSummary>::Query {
+            // Calendar days, so a daylight-saving change in between cannot move the horizon.
+            const std::vector<SqlValue> dates = {formatIsoDate(QDate(today.year(), today.month(), 1)),
+                                                 formatIsoDate(today), formatIsoDate(today.addDays(30))};
+            return [dates](DbSession& s) -> Result<PaymentsSummary> {
+                const SqlRows rows = s.select(kSummarySql, dates);
+                return PaymentsSummary{.collectedThisMonth = intOrZero(rows.at(0, 0)),
+                                       .overdueMinor = intOrZero(rows.at(0, 1)),
+                                       .overdueCount = intOrZero(rows.at(0, 2)),
+                                       .dueWithin30 = intOrZero(rows.at(0, 3)),
+                                       .collectionRate = collectionRate(intOrZero(rows.at(0, 5)), intOrZero(rows.at(0, 4)))};
+            };
         });
 }
 

@@ -7,6 +7,7 @@
 #include "features/payments/presentation/parts/payments_tables.h"
 #include "core/formatting/unit_labels.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/app_localizations.h"
@@ -63,7 +64,7 @@ PaymentsScreen::PaymentsScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent),
       services_(context.services),
       insights_(services_.get<PaymentInsightsRepository>()),
-      today_(services_.clock().today()),
+      today_(services_.dates().today()),
       highlight_(context.match.param(QStringLiteral("highlight"))),
       actions_(context.services, this),
       propertyNames_(insights_.watchWorklistPropertyNames()),
@@ -125,6 +126,7 @@ PaymentsScreen::PaymentsScreen(const PageContext& context, QWidget* parent)
 
     for (QPushButton* b : clears) connect(b, &QPushButton::clicked, controller_, &PaymentsListController::clearFilters);
     connect(controller_, &PaymentsListController::stateChanged, this, &PaymentsScreen::showState);
+    connect(&services_.dates(), &DateSource::dateChanged, this, &PaymentsScreen::showDay);
     connect(propertyNames_.get(), &LiveQueryBase::changed, this, &PaymentsScreen::rebuildPropertyOptions);
     for (LiveTableModelBase* m : {static_cast<LiveTableModelBase*>(worklistTable_->model()),
                                   static_cast<LiveTableModelBase*>(receiptsTable_->model())}) {
@@ -244,6 +246,15 @@ void PaymentsScreen::showState() {
     clear_->setVisible(state.isFiltered());
     recount(state);
     rebuildPropertyOptions();
+    refresh();
+}
+
+// A new day: the worklist's window and counts are made on it.
+void PaymentsScreen::showDay(QDate today) {
+    today_ = today;
+    worklistTable_->setToday(today);
+    countedWorklist_.reset();
+    recount(controller_->state());
     refresh();
 }
 

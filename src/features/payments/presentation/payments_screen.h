@@ -66,6 +66,7 @@ private:
     void rebuildPropertyOptions();
     // New count queries for the lists whose choices changed.
     void recount(const PaymentsListState& state);
+    void showDay(QDate today);
     void updateCountLine(bool worklist);
 
     FeatureServices& services_;

@@ -11,8 +11,8 @@ namespace dv {
 
 // The shared live values of the property screens, over the insights
 // repository. Each family entry (one per property or node id) is made on
-// first use and kept, with its live query and the "today" it was built with,
-// for the rest of the run; the map's extras are shared while someone holds
+// first use and kept, with its live query, for the rest of the run (a query
+// over today binds the new date when it moves); the map's extras are shared while someone holds
 // them and made anew after.
 //
 //   propertyFinancialsProvider(propertyId)  PropertyFinancials: collected, overdue, expenses (the summary card)

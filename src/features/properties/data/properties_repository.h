@@ -113,7 +113,7 @@ public:
     QFuture<Result<bool>> deletePropertyType(const QString& id) const;
     QFuture<Result<bool>> deleteNodeType(const QString& id) const;
 
-    // ---- occupancy and list rows ("today" is taken once, when the query is set up)
+    // ---- occupancy and list rows ("today" is bound when the query is set up and when the date moves)
     PropertiesLive<QSet<QString>> watchOccupiedNodeIds(const QString& propertyId) const;
     PropertiesLive<std::vector<PropertyListRow>> watchListRows() const;
 

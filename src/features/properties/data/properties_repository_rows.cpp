@@ -1,17 +1,16 @@
-// Occupancy and the rows of the properties list. "Today" is bound once, when
-// a query is set up, and kept for all its runs: a list left open past
-// midnight counts with the day before until it is set up again.
+// Occupancy and the rows of the properties list. "Today" is bound when a query
+// is set up and again when the date moves (the database's DateSource).
 #include "features/properties/data/properties_repository.h"
 
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/formatting/calendar_date.h"
-#include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/contracts/data/tenancy_sql.h"
 
 namespace dv {
 
-QString PropertiesRepository::todayIso() const { return formatIsoDate(clock_.today()); }
+QString PropertiesRepository::todayIso() const { return db_.dates().todayIso(); }
 
 const QString& PropertiesRepository::listRowsSql() {
     // Each unit counts once however many contracts or links cover it.
@@ -33,47 +32,50 @@ const QString& PropertiesRepository::listRowsSql() {
 }
 
 PropertiesLive<QSet<QString>> PropertiesRepository::watchOccupiedNodeIds(const QString& propertyId) const {
-    const QString today = todayIso();
-    return db_.watch<QSet<QString>>(
+    return db_.watchDated<QSet<QString>>(
         {QStringLiteral("contract_units"), QStringLiteral("contracts"), QStringLiteral("property_nodes")},
-        [propertyId, today](DbSession& s) -> Result<QSet<QString>> {
-            const SqlRows rows = s.select(
-                QStringLiteral("SELECT DISTINCT cu.node_id FROM contract_units cu "
-                               "JOIN contracts c ON c.id = cu.contract_id JOIN property_nodes n ON n.id = cu.node_id "
-                               "WHERE n.property_id = ?1 AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
-                    holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?2")),
-                {propertyId, today});
-            QSet<QString> ids;
-            ids.reserve(static_cast<qsizetype>(rows.size()));
-            for (std::size_t i = 0; i < rows.size(); ++i) ids.insert(std::get<QString>(rows.at(i, 0)));
-            return ids;
+        [propertyId](QDate day) -> LiveQuery<QSet<QString>>::Query {
+            return [propertyId, today = formatIsoDate(day)](DbSession& s) -> Result<QSet<QString>> {
+                const SqlRows rows = s.select(
+                    QStringLiteral("SELECT DISTINCT cu.node_id FROM contract_units cu "
+                                   "JOIN contracts c ON c.id = cu.contract_id JOIN property_nodes n ON n.id = cu.node_id "
+                                   "WHERE n.property_id = ?1 AND cu.deleted_at IS NULL AND c.deleted_at IS NULL AND ") +
+                        holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?2")),
+                    {propertyId, today});
+                QSet<QString> ids;
+                ids.reserve(static_cast<qsizetype>(rows.size()));
+                for (std::size_t i = 0; i < rows.size(); ++i) ids.insert(std::get<QString>(rows.at(i, 0)));
+                return ids;
+            };
         });
 }
 
 PropertiesLive<std::vector<PropertyListRow>> PropertiesRepository::watchListRows() const {
-    const QString today = todayIso();
+    using Rows = std::vector<PropertyListRow>;
     const PropertiesTable* properties = &db_.tables().properties();
-    return db_.watch<std::vector<PropertyListRow>>(
+    return db_.watchDated<Rows>(
         {QStringLiteral("properties"), QStringLiteral("owners"), QStringLiteral("property_types"),
          QStringLiteral("property_nodes"), QStringLiteral("contract_units"), QStringLiteral("contracts")},
-        [properties, today](DbSession& s) -> Result<std::vector<PropertyListRow>> {
-            const SqlRows rows = s.select(listRowsSql(), {today});
-            const int owner = rows.indexOf(QStringLiteral("owner_name"));
-            const int typeAr = rows.indexOf(QStringLiteral("type_ar"));
-            const int typeEn = rows.indexOf(QStringLiteral("type_en"));
-            const int units = rows.indexOf(QStringLiteral("units_total"));
-            const int occupied = rows.indexOf(QStringLiteral("occupied"));
-            std::vector<PropertyListRow> out;
-            out.reserve(rows.size());
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const SqlValue& en = rows.at(i, typeEn);
-                out.push_back(PropertyListRow{properties->map(rows.row(i)), std::get<QString>(rows.at(i, owner)),
-                                              std::get<QString>(rows.at(i, typeAr)),
-                                              isNull(en) ? std::nullopt : std::optional<QString>(std::get<QString>(en)),
-                                              std::get<std::int64_t>(rows.at(i, units)),
-                                              std::get<std::int64_t>(rows.at(i, occupied))});
-            }
-            return out;
+        [properties](QDate day) -> LiveQuery<Rows>::Query {
+            return [properties, today = formatIsoDate(day)](DbSession& s) -> Result<Rows> {
+                const SqlRows rows = s.select(listRowsSql(), {today});
+                const int owner = rows.indexOf(QStringLiteral("owner_name"));
+                const int typeAr = rows.indexOf(QStringLiteral("type_ar"));
+                const int typeEn = rows.indexOf(QStringLiteral("type_en"));
+                const int units = rows.indexOf(QStringLiteral("units_total"));
+                const int occupied = rows.indexOf(QStringLiteral("occupied"));
+                std::vector<PropertyListRow> out;
+                out.reserve(rows.size());
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    const SqlValue& en = rows.at(i, typeEn);
+                    out.push_back(PropertyListRow{properties->map(rows.row(i)), std::get<QString>(rows.at(i, owner)),
+                                                  std::get<QString>(rows.at(i, typeAr)),
+                                                  isNull(en) ? std::nullopt : std::optional<QString>(std::get<QString>(en)),
+                                                  std::get<std::int64_t>(rows.at(i, units)),
+                                                  std::get<std::int64_t>(rows.at(i, occupied))});
+                }
+                return out;
+            };
         });
 }
 

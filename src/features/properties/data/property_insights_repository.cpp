@@ -133,39 +133,42 @@ QSet<QString> tablesOf(std::initializer_list<const char*> names) {
 
 }  // namespace
 
-QString PropertyInsightsRepository::todayIso() const { return formatIsoDate(clock_.today()); }
+QString PropertyInsightsRepository::todayIso() const { return db_.dates().todayIso(); }
 
 std::unique_ptr<LiveQuery<PropertyFinancials>> PropertyInsightsRepository::watchFinancials(const QString& propertyId) const {
-    const std::vector<SqlValue> binds{propertyId, todayIso()};
-    return db_.watch<PropertyFinancials>(
+    return db_.watchDated<PropertyFinancials>(
         tablesOf({"installments", "contracts", "contract_units", "property_nodes", "expenses", "payments"}),
-        [binds](DbSession& s) -> Result<PropertyFinancials> {
-            const SqlRows rows = s.select(kFinancialsSql, binds);
-            const SqlRow r = rows.row(0);
-            return PropertyFinancials{.collectedMinor = intCell(r, QStringLiteral("collected_minor")),
-                                      .overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
-                                      .expensesTotalMinor = intCell(r, QStringLiteral("expenses_total_minor"))};
+        [propertyId](QDate today) -> LiveQuery<PropertyFinancials>::Query {
+            return [binds = std::vector<SqlValue>{propertyId, formatIsoDate(today)}](DbSession& s) -> Result<PropertyFinancials> {
+                const SqlRows rows = s.select(kFinancialsSql, binds);
+                const SqlRow r = rows.row(0);
+                return PropertyFinancials{.collectedMinor = intCell(r, QStringLiteral("collected_minor")),
+                                          .overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
+                                          .expensesTotalMinor = intCell(r, QStringLiteral("expenses_total_minor"))};
+            };
         });
 }
 
 std::unique_ptr<LiveQuery<QHash<QString, UnitTenancy>>> PropertyInsightsRepository::watchUnitTenancies(
     const QString& propertyId) const {
-    const std::vector<SqlValue> binds{propertyId, todayIso()};
-    return db_.watch<QHash<QString, UnitTenancy>>(
+    using Tenancies = QHash<QString, UnitTenancy>;
+    return db_.watchDated<Tenancies>(
         tablesOf({"contract_units", "contracts", "contract_tenants", "tenants", "property_nodes"}),
-        [binds](DbSession& s) -> Result<QHash<QString, UnitTenancy>> {
-            const SqlRows rows = s.select(kUnitTenanciesSql, binds);
-            QHash<QString, UnitTenancy> out;
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const SqlRow r = rows.row(i);
-                out.insert(textCell(r, QStringLiteral("node_id")),
-                           UnitTenancy{.contractId = textCell(r, QStringLiteral("contract_id")),
-                                       .contractNo = textCell(r, QStringLiteral("contract_no")),
-                                       .tenantId = textCell(r, QStringLiteral("tenant_id")),
-                                       .tenantName = textCell(r, QStringLiteral("tenant_name")),
-                                       .endDate = textCell(r, QStringLiteral("end_date"))});
-            }
-            return out;
+        [propertyId](QDate today) -> LiveQuery<Tenancies>::Query {
+            return [binds = std::vector<SqlValue>{propertyId, formatIsoDate(today)}](DbSession& s) -> Result<Tenancies> {
+                const SqlRows rows = s.select(kUnitTenanciesSql, binds);
+                QHash<QString, UnitTenancy> out;
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    const SqlRow r = rows.row(i);
+                    out.insert(textCell(r, QStringLiteral("node_id")),
+                               UnitTenancy{.contractId = textCell(r, QStringLiteral("contract_id")),
+                                           .contractNo = textCell(r, QStringLiteral("contract_no")),
+                                           .tenantId = textCell(r, QStringLiteral("tenant_id")),
+                                           .tenantName = textCell(r, QStringLiteral("tenant_name")),
+                                           .endDate = textCell(r, QStringLiteral("end_date"))});
+                }
+                return out;
+            };
         });
 }
 
@@ -238,20 +241,22 @@ std::unique_ptr<LiveQuery<std::vector<PropertyHistoryRow>>> PropertyInsightsRepo
 }
 
 std::unique_ptr<LiveQuery<QHash<QString, PropertyMapExtras>>> PropertyInsightsRepository::watchMapExtras() const {
-    const std::vector<SqlValue> binds{todayIso()};
-    return db_.watch<QHash<QString, PropertyMapExtras>>(
+    using Extras = QHash<QString, PropertyMapExtras>;
+    return db_.watchDated<Extras>(
         tablesOf({"properties", "installments", "contract_units", "property_nodes", "maintenance_tickets"}),
-        [binds](DbSession& s) -> Result<QHash<QString, PropertyMapExtras>> {
-            const SqlRows rows = s.select(kMapExtrasSql, binds);
-            QHash<QString, PropertyMapExtras> out;
-            out.reserve(qsizetype(rows.size()));
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const SqlRow r = rows.row(i);
-                out.insert(textCell(r, QStringLiteral("id")),
-                           PropertyMapExtras{.overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
-                                             .openTickets = intCell(r, QStringLiteral("open_tickets"))});
-            }
-            return out;
+        [](QDate today) -> LiveQuery<Extras>::Query {
+            return [binds = std::vector<SqlValue>{formatIsoDate(today)}](DbSession& s) -> Result<Extras> {
+                const SqlRows rows = s.select(kMapExtrasSql, binds);
+                QHash<QString, PropertyMapExtras> out;
+                out.reserve(qsizetype(rows.size()));
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    const SqlRow r = rows.row(i);
+                    out.insert(textCell(r, QStringLiteral("id")),
+                               PropertyMapExtras{.overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
+                                                 .openTickets = intCell(r, QStringLiteral("open_tickets"))});
+                }
+                return out;
+            };
         });
 }
 

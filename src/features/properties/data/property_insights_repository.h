@@ -21,8 +21,8 @@ class Clock;
 // The read side of the property screens: figures, tenancies, the tabs' lists,
 // the map's extras and the statement's ledger. It writes nothing. Each live
 // query is one statement naming the tables it reads, so a commit to any of
-// them runs it again. A query that compares with today takes the date once,
-// when it is built, and keeps it on every re-run.
+// them runs it again. A query that compares with today binds the run's date
+// (the database's DateSource) and binds it again, and runs, when it moves.
 //
 // "The property's contracts" are those with a live contract_units row on a
 // node of the property (the node's own deletion is not looked at). Its

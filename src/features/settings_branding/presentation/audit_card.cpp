@@ -58,7 +58,7 @@ AuditCard::AuditCard(AppDatabase& db, QWidget* parent)
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(0);
     setBody(body);
-    query_ = watchRows<AuditRow>(db, {QStringLiteral("change_log")}, kSql, {}, [](const SqlRow& r) {
+    query_ = watchRows<AuditRow>(db, {QStringLiteral("change_log")}, kSql, std::vector<SqlValue>{}, [](const SqlRow& r) {
         return AuditRow{textCell(r, QStringLiteral("op")), textCell(r, QStringLiteral("entity_table")),
                         optTextCell(r, QStringLiteral("summary_key")), intCell(r, QStringLiteral("changed_at"))};
     });

@@ -341,22 +341,21 @@ std::unique_ptr<LiveQuery<QStringList>> TenantInsightsRepository::watchPropertyN
 const QString& TenantInsightsRepository::listRowsSql() { return kListRowsSql; }
 const QString& TenantInsightsRepository::summarySql() { return kSummarySql; }
 
-QString TenantInsightsRepository::todayIso() const { return formatIsoDate(clock_.today()); }
+QString TenantInsightsRepository::todayIso() const { return db_.dates().todayIso(); }
 
 std::unique_ptr<LiveQuery<std::vector<TenantRowData>>> TenantInsightsRepository::watchListRows() const {
     const TenantsTable* tenants = &db_.tables().tenants();
-    return watchRows<TenantRowData>(db_, kListTables, kListRowsSql, {todayIso()},
+    return watchRows<TenantRowData>(db_, kListTables, kListRowsSql, [](QDate today) { return std::vector<SqlValue>{formatIsoDate(today)}; },
                                     [tenants](const SqlRow& r) { return readTenantRow(*tenants, r); });
 }
 
 std::unique_ptr<LiveQuery<TenantsSummary>> TenantInsightsRepository::watchSummary() const {
-    const QString today = todayIso();
-    return db_.watch<TenantsSummary>(
+    return watchOneRow<TenantsSummary>(
+        db_,
         {QStringLiteral("tenants"), QStringLiteral("contracts"), QStringLiteral("contract_tenants"),
          QStringLiteral("installments")},
-        [today](DbSession& s) -> Result<TenantsSummary> {
-            const SqlRows rows = s.select(kSummarySql, {today});
-            const SqlRow r = rows.row(0);
+        kSummarySql, [](QDate today) { return std::vector<SqlValue>{formatIsoDate(today)}; },
+        NotFoundFailure{QStringLiteral("tenants"), QString()}, [](const SqlRow& r) {
             return TenantsSummary{.total = intCell(r, QStringLiteral("total")),
                                   .withActive = intCell(r, QStringLiteral("with_active")),
                                   .overdueTenants = intCell(r, QStringLiteral("overdue_tenants")),
@@ -365,13 +364,12 @@ std::unique_ptr<LiveQuery<TenantsSummary>> TenantInsightsRepository::watchSummar
 }
 
 std::unique_ptr<LiveQuery<TenantFinancials>> TenantInsightsRepository::watchFinancials(const QString& tenantId) const {
-    const QString today = todayIso();
-    return db_.watch<TenantFinancials>(
+    return watchOneRow<TenantFinancials>(
+        db_,
         {QStringLiteral("payments"), QStringLiteral("installments"), QStringLiteral("contracts"),
          QStringLiteral("contract_tenants")},
-        [today, tenantId](DbSession& s) -> Result<TenantFinancials> {
-            const SqlRows rows = s.select(kFinancialsSql, {today, tenantId});
-            const SqlRow r = rows.row(0);
+        kFinancialsSql, [tenantId](QDate today) { return std::vector<SqlValue>{formatIsoDate(today), tenantId}; },
+        NotFoundFailure{QStringLiteral("tenants"), tenantId}, [](const SqlRow& r) {
             return TenantFinancials{.collectedMinor = intCell(r, QStringLiteral("collected_minor")),
                                     .overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
                                     .activeCount = intCell(r, QStringLiteral("active_count"))};

@@ -36,7 +36,8 @@ struct TenantListCounts {
 
 // The read side of tenants: list rows, figures, one tenant's payments,
 // contracts, history and account statement. A query that compares with today
-// takes the date once, when it is built, and keeps it on every re-run.
+// binds the run's date (the database's DateSource) and binds it again, and
+// runs, when the date moves; the list's windows take the day from their page.
 class TenantInsightsRepository {
 public:
     TenantInsightsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}

@@ -1,7 +1,7 @@
 #include "features/tenants/presentation/tenants_screen.h"
 #include "ui/table/dv_table_skeleton.h"
 
-#include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "features/tenants/application/tenants_list_controller.h"
@@ -62,7 +62,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent),
       services_(context.services),
       insights_(services_.get<TenantInsightsRepository>()),
-      today_(services_.clock().today()),
+      today_(services_.dates().today()),
       counts_(insights_.watchListCounts(TenantsListState{}, today_)),
       propertyNames_(insights_.watchPropertyNames(today_)),
       controller_(new TenantsListController(this)) {
@@ -107,6 +107,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
     connect(controller_, &TenantsListController::stateChanged, this, &TenantsScreen::showState);
     connect(counts_.get(), &LiveQueryBase::changed, this, &TenantsScreen::showCounts);
     connect(propertyNames_.get(), &LiveQueryBase::changed, this, &TenantsScreen::rebuildPropertyOptions);
+    connect(&services_.dates(), &DateSource::dateChanged, this, &TenantsScreen::showDay);
     showState();
 }
 
@@ -127,17 +128,30 @@ void TenantsScreen::showState() {
     const TenantsListState& state = controller_->state();
     if (state != listed_) {
         listed_ = state;
-        model_->setSource([&insights = insights_, today = today_, state](int limit) {
-            return insights.watchListRows(state, today, limit);
-        });
-        counts_ = insights_.watchListCounts(state, today_);
-        connect(counts_.get(), &LiveQueryBase::changed, this, &TenantsScreen::showCounts);
+        makeSources();
     }
     showSortArrow(table_->view(), columnOf(state.sortColumn), state.ascending);
     showQuery(search_, state.query);
     status_->button(int(state.status))->setChecked(true);
     clear_->setVisible(state.isFiltered());
     rebuildPropertyOptions();
+    showCounts();
+}
+
+void TenantsScreen::makeSources() {
+    model_->setSource([&insights = insights_, today = today_, state = listed_](int limit) {
+        return insights.watchListRows(state, today, limit);
+    });
+    counts_ = insights_.watchListCounts(listed_, today_);
+    connect(counts_.get(), &LiveQueryBase::changed, this, &TenantsScreen::showCounts);
+}
+
+// A new day: the window, the counts and the property choices count from it.
+void TenantsScreen::showDay(QDate today) {
+    today_ = today;
+    makeSources();
+    propertyNames_ = insights_.watchPropertyNames(today_);
+    connect(propertyNames_.get(), &LiveQueryBase::changed, this, &TenantsScreen::rebuildPropertyOptions);
     showCounts();
 }
 

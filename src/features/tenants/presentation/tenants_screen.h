@@ -58,12 +58,14 @@ private:
     static constexpr int kPageSize = 100;
 
     void showState();
+    void makeSources();  // the window and the counts of listed_ on today_
+    void showDay(QDate today);
     void showCounts();
     void rebuildPropertyOptions();
 
     FeatureServices& services_;
     const TenantInsightsRepository& insights_;
-    QDate today_;  // the day the page opened on, kept by every window and count
+    QDate today_;  // the run's date, kept by every window and count until it moves
     std::unique_ptr<LiveQuery<TenantListCounts>> counts_;
     std::unique_ptr<LiveQuery<QStringList>> propertyNames_;
     TenantsListState listed_;  // the state the window and the counts were made for

@@ -94,6 +94,12 @@ ContractInstallmentsCard::ContractInstallmentsCard(LiveQuery<std::vector<Install
     rebuild();
 }
 
+void ContractInstallmentsCard::setToday(QDate today) {
+    if (today == today_) return;
+    today_ = today;
+    rebuild();
+}
+
 QStringList ContractInstallmentsCard::pillTexts() const {
     QStringList out;
     for (DvPill* p : findChildren<DvPill*>()) out << p->label();

@@ -49,6 +49,8 @@ class ContractInstallmentsCard final : public ContractListCard {
     Q_OBJECT
 public:
     ContractInstallmentsCard(LiveQuery<std::vector<Installment>>& query, QDate today, QWidget* parent = nullptr);
+    // Draws the pills again against a new day.
+    void setToday(QDate today);
     QStringList pillTexts() const;
 
 protected:

@@ -193,10 +193,22 @@ void InstallmentsWorklistTable::setState(const PaymentsListState& state) {
     const PaymentsListState choices = worklistChoicesOf(state);
     if (choices != listed_) {
         listed_ = choices;
-        model_->setSource([&insights = insights_, today = today_, choices](int limit) { return insights.watchWorklist(choices, today, limit); });
+        showWindow();
     }
     table_->view()->horizontalHeader()->setSortIndicator(columnOf(state.worklistSort, &worklistSortOf),
                                                           state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void InstallmentsWorklistTable::setToday(QDate today) {
+    if (today == today_) return;
+    today_ = today;
+    showWindow();
+}
+
+void InstallmentsWorklistTable::showWindow() {
+    model_->setSource([&insights = insights_, today = today_, choices = listed_.value_or(PaymentsListState{})](int limit) {
+        return insights.watchWorklist(choices, today, limit);
+    });
 }
 
 int InstallmentsWorklistTable::visibleRows() const { return model_->rowCount(); }

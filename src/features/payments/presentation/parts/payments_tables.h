@@ -27,8 +27,9 @@ public:
 
     InstallmentsWorklistTable(const PaymentInsightsRepository& insights, QDate today, QWidget* parent = nullptr);
 
-    // A new window only when the worklist's own choices change.
+    // A new window only when the worklist's own choices change, or the day.
     void setState(const PaymentsListState& state);
+    void setToday(QDate today);
     DvLiveTable* table() const { return table_; }
     LiveTableModel<InstallmentRowData>* model() const { return model_; }
     int visibleRows() const;
@@ -39,6 +40,8 @@ signals:
     void contractOpened(const QString& contractId);
 
 private:
+    void showWindow();
+
     const PaymentInsightsRepository& insights_;
     QDate today_;
     std::optional<PaymentsListState> listed_;
