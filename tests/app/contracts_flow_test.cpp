@@ -27,6 +27,7 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
+#include "core/domain/failure_text.h"
 #include "support/test_env.h"
 
 #include <QComboBox>
@@ -188,13 +189,13 @@ TEST_F(ContractsFlow, AnEarlyRenewalKeepsTheUnitLet) {
         dashboard = branch ? dynamic_cast<DashboardScreen*>(branch->currentWidget()) : nullptr;
         return dashboard && dashboard->figures().value() &&
                dashboard->card(3)->captionLabel()->text() != QStringLiteral("لا عقود تنتهي خلال 90 يومًا");
-    }, 5000));
+    }, test::kAwaitLimitMs));
     const QString occupancy = dashboard->card(2)->valueLabel()->text();
     EXPECT_EQ(occupancy, QStringLiteral("33%"));  // one of three units
 
     f.scope->router().go(QStringLiteral("/contracts/early"));
     ContractDetailScreen* page = waitFor<ContractDetailScreen>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasContract() && page->renewButton()->isVisibleTo(page); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page && page->hasContract() && page->renewButton()->isVisibleTo(page); }, test::kAwaitLimitMs));
     page->renewButton()->click();
     QPointer<RenewContractDialog> renewing = page->findChild<RenewContractDialog*>();
     ASSERT_FALSE(renewing.isNull());
@@ -208,7 +209,7 @@ TEST_F(ContractsFlow, AnEarlyRenewalKeepsTheUnitLet) {
     f.scope->router().go(QStringLiteral("/dashboard"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return dashboard->card(3)->captionLabel()->text() == QStringLiteral("لا عقود تنتهي خلال 90 يومًا");
-    }, 5000));
+    }, test::kAwaitLimitMs));
     EXPECT_EQ(dashboard->card(2)->valueLabel()->text(), occupancy);
 
     // The other tenant cannot take the unit before the renewed term is over.
@@ -218,12 +219,12 @@ TEST_F(ContractsFlow, AnEarlyRenewalKeepsTheUnitLet) {
     list->newButton()->click();
     QPointer<NewContractDialog> create = list->findChild<NewContractDialog*>();
     ASSERT_FALSE(create.isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return create->chooseUnit(premises.nodeIds[0]) && create->chooseTenant(other.tenantIds[0]); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return create->chooseUnit(premises.nodeIds[0]) && create->chooseTenant(other.tenantIds[0]); }, test::kAwaitLimitMs));
     create->endField()->setValue(QDate(2026, 12, 31));  // the renewed contract's last days, before its successor
     QTest::keyClicks(create->rentField(), QStringLiteral("1500"));
     create->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !create->formError()->text().isEmpty(); }, 5000));
-    EXPECT_EQ(create->formError()->text(), QStringLiteral("الوحدة مرتبطة بعقد ساري: C-2026-0009"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !create->formError()->text().isEmpty(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(create->formError()->text(), withFailureCode(QStringLiteral("الوحدة مرتبطة بعقد ساري: C-2026-0009"), QStringLiteral("DVR-1003")));
     EXPECT_EQ(text(QStringLiteral("SELECT CAST(count(*) AS TEXT) FROM contracts")), QStringLiteral("2"));
     create->reject();
 }

@@ -111,7 +111,7 @@ TEST_F(DashboardFlow, AFailedComputeShowsItsMessageWithItsCodeInBothLanguages) {
         CurrentLanguage::set(QString::fromLatin1(c.language));
         test::runSql(f.scope->database(), {QStringLiteral("INSERT INTO change_log (entity_table, entity_id, op, changed_at) "
                                                           "VALUES ('contracts', 'dc', 'I', %1)").arg(++entry)});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page->errorLabel()->text() == c.text; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->errorLabel()->text() == c.text; }, test::kAwaitLimitMs))
             << c.language << ": " << page->errorLabel()->text().toStdString();
     }
     CurrentLanguage::set(QStringLiteral("ar"));
@@ -188,7 +188,7 @@ TEST_F(DashboardFlow, MoneyOutSaysWhetherItCountsTheVat) {
         auto* branch = root->routerView()->shell()->branch(int(Section::Expenses));
         expenses = branch ? dynamic_cast<ExpensesScreen*>(branch->currentWidget()) : nullptr;
         return expenses && expenses->cards()->card(0)->figure()->text() == QStringLiteral("925.00 ر.س");
-    }, 5000));
+    }, test::kAwaitLimitMs));
     EXPECT_EQ(expenses->cards()->card(0)->caption()->text(), QStringLiteral("مصروفات هذا الشهر (شامل الضريبة)"));
     EXPECT_EQ(expenses->cards()->card(1)->caption()->text(), QStringLiteral("مصروفات هذا العام (شامل الضريبة)"));
     EXPECT_EQ(expenses->cards()->card(2)->detail()->text(), QStringLiteral("925.00 ر.س · شامل الضريبة"));

@@ -1,6 +1,7 @@
 // Midnight while the application stays open: the pages already shown move to
 // the new day through the run's date source, without being opened again.
 #include "app/router/app_router.h"
+#include "support/test_env.h"
 #include "app/router/router_view.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/branch_view.h"
@@ -53,7 +54,7 @@ protected:
         (void)QTest::qWaitFor([&] {
             auto* branch = root->routerView()->shell()->branch(int(section));
             return (page = branch ? dynamic_cast<Page*>(branch->currentWidget()) : nullptr) != nullptr;
-        }, 5000);
+        }, test::kAwaitLimitMs);
         return page;
     }
     QString status(const QString& contractId) {
@@ -123,7 +124,7 @@ TEST_F(DateChangeFlow, ShownPagesMoveToTheNextDayAtMidnight) {
                worklistDaysLate() == 0 &&
                contract->installmentsCard()->pillTexts() == QStringList{QStringLiteral("قادم")} &&
                ticketTone() == QStringLiteral("subtle") && dashboard->figures().value().has_value();
-    }, 10000));
+    }, test::kAwaitLimitMs));
     EXPECT_EQ(contract->expiryLabel()->text(), QStringLiteral("ينتهي اليوم"));
     EXPECT_EQ(dashboard->card(1)->valueLabel()->text(), QStringLiteral("0.00"));
     EXPECT_EQ(dashboard->card(2)->valueLabel()->text(), QStringLiteral("100%"));
@@ -131,19 +132,19 @@ TEST_F(DateChangeFlow, ShownPagesMoveToTheNextDayAtMidnight) {
 
     f.moveClockTo(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 5)));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status(QStringLiteral("ending")) == QStringLiteral("expired"); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status(QStringLiteral("ending")) == QStringLiteral("expired"); }, test::kAwaitLimitMs))
         << "the expiry job ran on the new day";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return property->occupancyPill()->label() == QStringLiteral("0 من 1 مؤجَّر"); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return propertyOverdue() == owed; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tenants->cards()->card(3)->figure()->text() == owed; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return payments->cards()->card(1)->figure()->text() == owed; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return worklistDaysLate() == 1; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return contract->installmentsCard()->pillTexts() == QStringList{QStringLiteral("متأخر")}; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return contract->statusPill()->label() == QStringLiteral("منتهي"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return property->occupancyPill()->label() == QStringLiteral("0 من 1 مؤجَّر"); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return propertyOverdue() == owed; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tenants->cards()->card(3)->figure()->text() == owed; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return payments->cards()->card(1)->figure()->text() == owed; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return worklistDaysLate() == 1; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contract->installmentsCard()->pillTexts() == QStringList{QStringLiteral("متأخر")}; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contract->statusPill()->label() == QStringLiteral("منتهي"); }, test::kAwaitLimitMs));
     EXPECT_FALSE(contract->expiryLabel()->isVisible());
     EXPECT_EQ(ticketTone(), QStringLiteral("danger"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dashboard->card(1)->valueLabel()->text() == QStringLiteral("1,000.00"); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dashboard->card(2)->valueLabel()->text() == QStringLiteral("0%"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dashboard->card(1)->valueLabel()->text() == QStringLiteral("1,000.00"); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dashboard->card(2)->valueLabel()->text() == QStringLiteral("0%"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(property && tenants && payments && contract && maintenance && dashboard) << "no page was made again";
 }
 

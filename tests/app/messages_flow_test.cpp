@@ -135,15 +135,15 @@ TEST(MessagesFlow, AReminderFromTheTenantPageCarriesItsFigures) {
             auto* branch = m.root.routerView()->shell()->branch(int(Section::Tenants));
             page = branch ? dynamic_cast<TenantDetailScreen*>(branch->currentWidget()) : nullptr;
             return page && page->hasTenant();
-        }, 10000));
+        }, test::kAwaitLimitMs));
         QTest::mouseClick(page->sendMessageButton(), Qt::LeftButton);
         SendMessageDialog* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
         QComboBox* choice = dialog->templateChoice();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findData(QStringLiteral("tnt.rent_upcoming")) >= 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findData(QStringLiteral("tnt.rent_upcoming")) >= 0; }, test::kAwaitLimitMs));
         choice->setCurrentIndex(choice->findData(QStringLiteral("tnt.rent_upcoming")));
         emit choice->activated(choice->currentIndex());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->textEdit()->toPlainText().contains(QStringLiteral("نذكّركم")); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->textEdit()->toPlainText().contains(QStringLiteral("نذكّركم")); }, test::kAwaitLimitMs));
         const QString body = dialog->textEdit()->toPlainText();
         EXPECT_TRUE(body.contains(QStringLiteral("عقد رقم C-2025-001."))) << body.toStdString();
         if (open) {
@@ -157,7 +157,7 @@ TEST(MessagesFlow, AReminderFromTheTenantPageCarriesItsFigures) {
         }
         QPointer<SendMessageDialog> alive(dialog);
         dialog->cancelButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, test::kAwaitLimitMs));
     }
 }
 

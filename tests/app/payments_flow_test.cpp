@@ -176,12 +176,12 @@ TEST_F(PaymentsFlow, TheFirstReceiptOfARunCarriesTheOfficesName) {
     f.scope->router().go(QStringLiteral("/payments"));
     PaymentsScreen* page = screen();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, test::kAwaitLimitMs));
     clickAction(page->worklistTable()->table(), 0, 6, 0);
     QPointer<RecordPaymentDialog> dialog = page->findChild<RecordPaymentDialog*>();
     ASSERT_FALSE(dialog.isNull());
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, test::kAwaitLimitMs));
 
     // The one file written, which the snack bar's "Open receipt" and "Send" hand on.
     const QString folder = f.scope->folders().documents() + QStringLiteral("/Dalvor/receipts");
@@ -198,12 +198,12 @@ TEST_F(PaymentsFlow, TheSavedReceiptIsNamedAndOneNoProgramOpensIsShownWhereItIs)
     f.scope->router().go(QStringLiteral("/payments"));
     PaymentsScreen* page = screen();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, test::kAwaitLimitMs));
     clickAction(page->worklistTable()->table(), 0, 6, 0);
     auto* dialog = page->findChild<RecordPaymentDialog*>();
     ASSERT_NE(dialog, nullptr);
     dialog->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, test::kAwaitLimitMs));
     const QString text = snackText();
     const QString path = text.section(QChar(0x202A), 1).chopped(1);
     EXPECT_TRUE(path.endsWith(QStringLiteral(".pdf"))) << text.toStdString();

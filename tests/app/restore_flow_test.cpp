@@ -1,4 +1,5 @@
 #include "app/root/root_view.h"
+#include "support/test_env.h"
 #include "app/router/app_router.h"
 #include "app/router/router_view.h"
 #include "app/scope/app_scope.h"
@@ -90,7 +91,7 @@ T* waitForTopLevel(const QString& objectName = {}) {
             if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && (objectName.isEmpty() || t->objectName() == objectName))
                 found = t;
         return found != nullptr;
-    }, 20000);
+    }, test::kAwaitLimitMs);
     return found;
 }
 
@@ -115,7 +116,7 @@ TEST(RestoreFlow, ARestoreFinishesAtOnceAndNamesThePreRestoreCopy) {
         screen = branch ? branch->currentWidget()->findChild<SettingsScreen*>() : nullptr;
         if (!screen && branch) screen = qobject_cast<SettingsScreen*>(branch->currentWidget());
         return screen != nullptr;
-    }, 5000));
+    }, test::kAwaitLimitMs));
     screen->selectTab(int(SettingsTab::DataSecurity));
     BackupCard* card = nullptr;
     for (QWidget* w : screen->cards())
@@ -149,7 +150,7 @@ TEST(RestoreFlow, ARestoreFinishesAtOnceAndNamesThePreRestoreCopy) {
     EXPECT_EQ(root->restoreCover()->findChild<QLabel*>(QStringLiteral("restore-cover-text"))->text(),
               QStringLiteral("جارٍ إتمام الاستعادة…"));
     EXPECT_TRUE(addTenant(scope->database(), QStringLiteral("ten-late"), QStringLiteral("أثناء الاستعادة")).isErr());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return office.reopenAsked; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return office.reopenAsked; }, test::kAwaitLimitMs));
 
     // The run closes, the staged copy is swapped in, the run opens again.
     root.reset();
@@ -172,7 +173,7 @@ TEST(RestoreFlow, ARestoreFinishesAtOnceAndNamesThePreRestoreCopy) {
                   1);
     }
     DvSnackBar* bar = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = root->findChild<DvSnackBar*>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = root->findChild<DvSnackBar*>()) != nullptr; }, test::kAwaitLimitMs));
     const QString text = bar->textLabel()->text();
     EXPECT_TRUE(text.contains(QFileInfo(swap.preRestoreCopy).fileName())) << text.toStdString();
     EXPECT_TRUE(text.contains(QFileInfo(swap.preRestoreCopy).absolutePath())) << text.toStdString();

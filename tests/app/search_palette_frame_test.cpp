@@ -51,20 +51,20 @@ struct AppRun {
         view = std::make_unique<RootView>(*scope);
         view->resize(1280, 800);
         view->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->routerView() && view->routerView()->shell(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->routerView() && view->routerView()->shell(); }, test::kAwaitLimitMs));
     }
     // The hits of `text` typed into a palette opened with Ctrl+K, then closed.
     QStringList search(const QString& text) {
         QTest::keyClick(view->routerView()->shell(), Qt::Key_K, Qt::ControlModifier);
         SearchPalette* palette = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (palette = view->findChild<SearchPalette*>()) != nullptr; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (palette = view->findChild<SearchPalette*>()) != nullptr; }, test::kAwaitLimitMs));
         if (!palette) return {};
         palette->field()->insert(text);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return palette->searched() && !palette->loading(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return palette->searched() && !palette->loading(); }, test::kAwaitLimitMs));
         QStringList ids;
         for (const SearchHit& hit : palette->visibleHits()) ids << hit.i;
         QTest::keyClick(palette->field(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->findChild<SearchPalette*>(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->findChild<SearchPalette*>(); }, test::kAwaitLimitMs));
         return ids;
     }
 

@@ -33,6 +33,7 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
         auto* button = new QPushButton(a.label);
         button->setProperty("dvButton", "text");
         button->setCursor(Qt::PointingHandCursor);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // the text wraps; an action is never cut
         row->addWidget(button);
         buttons_ << button;
         connect(button, &QPushButton::clicked, this, [this, run = a.run, keeps = a.keepsBar] {
@@ -50,6 +51,7 @@ QPushButton* DvSnackBar::addButton(const SnackAction& action) {
     auto* button = new QPushButton(action.label);
     button->setProperty("dvButton", "text");
     button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout()->addWidget(button);
     buttons_ << button;
     connect(button, &QPushButton::clicked, this, [this, run = action.run, keeps = action.keepsBar] {

@@ -73,6 +73,16 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
             w[c] = needs[c].want;
             textRoom -= w[c];
         }
+    int leastText = 0;
+    for (const Need& n : needs)
+        if (!n.fixed) leastText += n.floor;
+    // Short of room even with every text column at its floor: the figures' headers give way first.
+    for (std::size_t c = 0; c < needs.size() && textRoom < leastText; ++c)
+        if (needs[c].fixed) {
+            const int give = std::min(leastText - textRoom, w[c] - needs[c].floor);
+            w[c] -= give;
+            textRoom += give;
+        }
     auto textTotal = [&](int level) {
         int sum = 0;
         for (const Need& n : needs)
@@ -167,7 +177,8 @@ private:
             n.flexible = !fixed && preferred <= 0;
             n.want = std::max({header, content, fixed ? 0 : preferred});
             if (n.want == 0) n.want = kTextFloor;
-            n.floor = fixed ? n.want : std::min(n.want, std::max(header, kTextFloor));
+            // A figure never goes below its widest value; its header may give way (elided, with its tip).
+            n.floor = fixed ? std::max(content, 24) : std::min(n.want, std::max(header, kTextFloor));
         }
         const std::vector<int> widths = share(needs, room);
         for (int c = 0; c < columns; ++c)

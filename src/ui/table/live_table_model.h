@@ -145,7 +145,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
         const TableColumn<Row>& c = columns_[std::size_t(section)];
-        if (role == Qt::DisplayRole) return bi(c.headerAr, c.headerEn);
+        // The tip carries a header the fit had to cut (a figure keeps its width, its header may give way).
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return bi(c.headerAr, c.headerEn);
         if (role == Qt::TextAlignmentRole) return QVariant::fromValue(c.align | Qt::AlignVCenter);
         return {};
     }

@@ -1,4 +1,5 @@
 #include "app/shell/periodic_loop.h"
+#include "support/test_env.h"
 
 #include <QPromise>
 #include <QTest>
@@ -41,7 +42,7 @@ TEST(PeriodicLoop, AnEvaluationThatThrowsOrFailsIsLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(calls, 4);
     later->setException(std::make_exception_ptr(std::runtime_error("failed later")));
     later->finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loop.isRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loop.isRunning(); }, test::kAwaitLimitMs));
     loop.start();
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(loop.runsStarted(), 5);

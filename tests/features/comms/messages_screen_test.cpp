@@ -179,7 +179,7 @@ TEST_F(MessagesScreenTest, ASingleClickOnAMessageOpensIt) {
     const QString id = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
     auto* screen = openScreen(QStringLiteral("/messages?tab=history"));
     auto* history = dynamic_cast<HistoryTab*>(screen->current());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
     QTableView* view = history->table()->view();
     const QPoint at = view->visualRect(history->model()->index(history->model()->rowOfId(id), 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);

@@ -148,7 +148,7 @@ TEST_F(SendMessageDialogTest, AReminderFromTheTenantIsAboutTheirNextOpenInstallm
     addCommsInstallment(f.database(), "con-1", "inst-2", "2026-04-05", 150000);
     auto* d = open(tenantMessage());
     d->chooseTemplate(QStringLiteral("tnt.rent_upcoming"));
-    ASSERT_TRUE(QTest::qWaitFor([d] { return d->textEdit()->toPlainText().contains(QStringLiteral("C-2025-001")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->textEdit()->toPlainText().contains(QStringLiteral("C-2025-001")); }, test::kAwaitLimitMs));
     const QString body = d->textEdit()->toPlainText();
     for (const char* part : {"1,500.00 ر.س", "05/03/2026", "(الموافق ", "عن شقة 1", "أحمد"})
         EXPECT_TRUE(body.contains(QString::fromUtf8(part))) << part << "\n" << body.toStdString();
@@ -183,7 +183,7 @@ TEST_F(SendMessageDialogTest, EmptyPlaceholdersAreSaidAndHoldOpenUntilTheTextCha
         SCOPED_TRACE(c.templateKey);
         auto* d = open(tenantMessage());
         d->chooseTemplate(QString::fromLatin1(c.templateKey));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d->emptyVariables() == c.empty; }, 10000)) << d->emptyVariables().join(',').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->emptyVariables() == c.empty; }, test::kAwaitLimitMs)) << d->emptyVariables().join(',').toStdString();
         EXPECT_TRUE(d->emptyWarning()->isVisibleTo(d));
         EXPECT_EQ(d->emptyWarning()->text(), QString::fromUtf8(c.warning));
         EXPECT_FALSE(d->openButton()->isEnabled());
@@ -254,7 +254,7 @@ TEST_F(SendMessageDialogTest, AChatNoProgramOpensIsSaidWithItsLinkToCopyInBothLa
         const QString web = waMeUri(QStringLiteral("966501234567"), d->textEdit()->toPlainText());
         launcher().refused.insert(web);
         QTest::mouseClick(d->openButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QString::fromUtf8(c.text); }, 10000)) << snackText().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QString::fromUtf8(c.text); }, test::kAwaitLimitMs)) << snackText().toStdString();
         EXPECT_FALSE(d->isConfirming());
         EXPECT_TRUE(d->openButton()->isEnabled());
         ASSERT_TRUE(d->draftId());

@@ -247,7 +247,7 @@ TEST_F(ContractsScreensTest, NewContractEndFollowsTheCalendarUntilTheUserPicksOn
     ASSERT_TRUE(d->chooseTenant(premises.tenantIds[0]));
     d->rentField()->setText(QStringLiteral("4025"));
     d->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM installments WHERE base_amount_minor = 402500")), 12);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM installments")), 12);
 

@@ -290,7 +290,7 @@ void pickWithMouse(const QPointer<CustomFieldDefDialog>& open, QComboBox* box, i
         const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 1);
         return false;
-    }, 10000));
+    }, test::kAwaitLimitMs));
 }
 
 // The drop-downs' lists are the dialog's own: an entry clicked with the mouse
@@ -310,7 +310,7 @@ TEST_F(SettingsCardTest, AnEntryOfScopeOrTypeClickedWithTheMouseIsChosenAndTheDi
     EXPECT_TRUE(dialog->optionsRow()->isVisible());
     dialog->optionsField()->setText(QStringLiteral("أ، ب"));
     dialog->saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, test::kAwaitLimitMs));
     EXPECT_EQ(text(QStringLiteral("SELECT entity_table || '|' || field_type FROM custom_field_defs")), QStringLiteral("tenants|select"));
 }
 

@@ -436,10 +436,10 @@ TEST_F(PaymentsScreenTest, AHighlightedPaymentFarDownTheListIsFoundAndMarked) {
     // The oldest payment is the last of the newest-first list; the second oldest one row above it.
     for (const auto& [id, index] : {std::pair{QStringLiteral("pf0"), 2149}, std::pair{QStringLiteral("pf1"), 2148}}) {
         PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts&highlight=") + id);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->highlighted() == id; }, 20000)) << id.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->receiptsTable()->highlighted() == id; }, test::kAwaitLimitMs)) << id.toStdString();
         EXPECT_EQ(screen->receiptsTable()->model()->rowOfId(id), index);
         QScrollBar* bar = screen->receiptsTable()->table()->view()->verticalScrollBar();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 5000)) << "scrolled to it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, test::kAwaitLimitMs)) << "scrolled to it";
         delete screen;
     }
 }
@@ -455,13 +455,13 @@ TEST_F(PaymentsScreenTest, AListErrorAfterTheFirstRowsReplacesTheBodyInBothLangu
     for (const test::LanguageText& c : test::unexpectedFailureTexts()) {
         CurrentLanguage::set(QString::fromLatin1(c.language));
         PaymentsScreen* screen = openScreen(QStringLiteral("/payments?view=receipts"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, test::kAwaitLimitMs));
         runSql(f.database(), {QStringLiteral("ALTER TABLE payments RENAME TO payments_away"), touch});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Error; }, 5000)) << c.language;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Error; }, test::kAwaitLimitMs)) << c.language;
         EXPECT_EQ(screen->errorLine()->text(), c.text);
         EXPECT_TRUE(screen->errorLine()->isVisible());
         runSql(f.database(), {QStringLiteral("ALTER TABLE payments_away RENAME TO payments"), touch});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->showing() == PaymentsScreen::Showing::Receipts; }, test::kAwaitLimitMs));
         delete screen;
     }
     CurrentLanguage::set(QStringLiteral("ar"));

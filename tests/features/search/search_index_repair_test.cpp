@@ -1,4 +1,5 @@
 #include "features/backup/application/integrity_service.h"
+#include "support/test_env.h"
 #include "features/search/application/search_index_rebuild.h"
 #include "features/search/data/search_service.h"
 #include "features/search/search_feature.h"
@@ -19,7 +20,7 @@ TEST(SearchIndexRepair, RepairWithTheRebuildLeavesNoStaleIndex) {
     fx.add(registerSearchFeature);
     QStringList ids;
     for (const char* name : {"سالم", "فهد", "نورة"}) ids << test::seedTenant(fx.database(), {.fullNameAr = QString::fromUtf8(name)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fx.get<SearchService>().following(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fx.get<SearchService>().following(); }, test::kAwaitLimitMs));
     // Renamed without a journal entry: as many rows as records, one of them out of date.
     ASSERT_TRUE(test::awaitResult(fx.database().run<Unit>([id = ids.front()](DbSession& s) -> VoidResult {
                     s.execute(QStringLiteral("UPDATE tenants SET full_name_ar = 'سليم' WHERE id = ?1"), {id});

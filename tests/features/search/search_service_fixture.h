@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/app_database.h"
+#include "support/test_env.h"
 #include "features/search/data/search_service.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
@@ -49,7 +50,7 @@ protected:
     // Waits until the service has handled the journal up to its newest entry.
     void caughtUp(SearchService& s) {
         const std::int64_t newest = fx.scalar(QStringLiteral("SELECT max(seq) FROM change_log"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.lastHandledSeq() >= newest; }, 10000)) << s.lastHandledSeq() << " of " << newest;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.lastHandledSeq() >= newest; }, test::kAwaitLimitMs)) << s.lastHandledSeq() << " of " << newest;
         (void)awaitResult(s.serialized([] { return QtFuture::makeReadyFuture(okVoid()); }));
     }
 

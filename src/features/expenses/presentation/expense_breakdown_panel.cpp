@@ -56,6 +56,8 @@ SpendCard::SpendCard(const QString& title, bool bars, QWidget* parent) : QFrame(
                               vatBasisNote(VatBasis::Included));
     setTextStyle(period, DvTextStyle::BodySmall);
     period->setProperty("dvTone", QStringLiteral("subtle"));
+    period->setWordWrap(true);  // "this month · incl. VAT" takes a second line on a narrow card
+    period->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     head->addWidget(period);
     column->addLayout(head);
     lines_->setSpacing(10);

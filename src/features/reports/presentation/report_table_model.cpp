@@ -48,7 +48,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal) return {};
-    if (role == Qt::DisplayRole) return headers_.value(section);
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return headers_.value(section);  // the tip: a cut header
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (numeric_.contains(section) ? Qt::AlignTrailing : Qt::AlignLeading));
     if (role == Qt::ForegroundRole) return DvTheme::tokens().textMuted;

@@ -121,7 +121,7 @@ QVariant StatementTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant StatementTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
-    if (role == Qt::DisplayRole) return columns_.headers().at(section);
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return columns_.headers().at(section);  // the tip: a cut header
     if (role == Qt::TextAlignmentRole) return int((section >= 2 ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
     if (role == Qt::ForegroundRole) return DvTheme::tokens().textMuted;
     return {};

@@ -85,7 +85,7 @@ TEST(DocBrandStateTest, EveryEarlyReaderAwaitsTheLoadedBrand) {
     EXPECT_EQ(awaitResult(first).value().nameAr, QStringLiteral("مكتب الدار"));
     EXPECT_EQ(awaitResult(second).value().nameAr, QStringLiteral("مكتب الدار"));
     EXPECT_FALSE(awaitResult(defaults).value().includeStamp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.isFinished(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.isFinished(); }, test::kAwaitLimitMs));
     ASSERT_TRUE(seenAfterLoad.has_value());
     EXPECT_EQ(seenAfterLoad->nameAr, QStringLiteral("مكتب الدار"));
     EXPECT_FALSE(defaultsAfterLoad->includeStamp);

@@ -103,7 +103,7 @@ TEST_F(ExportOptionsDialogTest, ATapOutsideCancelsWhileItsOwnSwitchesAreInside) 
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(answered);
     QTest::mouseClick(&host, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, test::kAwaitLimitMs));
     EXPECT_FALSE(answer);
     EXPECT_EQ(setting(settings_keys::kPdfShowSignature), QStringLiteral("<none>"));
 }
