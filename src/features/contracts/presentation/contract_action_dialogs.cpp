@@ -92,10 +92,11 @@ TerminateContractDialog::TerminateContractDialog(ContractPageActions& actions, S
       refunded_(new QLineEdit) {
     addField(QStringLiteral("terminationDate"), QString(), date_);
     addField(QStringLiteral("reason"), terminationReasonLabel(), reason_);
-    addFieldRow({{QStringLiteral("depositWithheld"), bi(QStringLiteral("المستقطع من التأمين"), QStringLiteral("Deposit withheld")),
-                  moneyBox(withheld_)},
-                 {QStringLiteral("depositRefunded"), bi(QStringLiteral("المُعاد من التأمين"), QStringLiteral("Deposit refunded")),
-                  moneyBox(refunded_)}});
+    // One under the other: side by side, the two amounts with their currency overflow the dialog at large text.
+    addField(QStringLiteral("depositWithheld"), bi(QStringLiteral("المستقطع من التأمين"), QStringLiteral("Deposit withheld")),
+             moneyBox(withheld_));
+    addField(QStringLiteral("depositRefunded"), bi(QStringLiteral("المُعاد من التأمين"), QStringLiteral("Deposit refunded")),
+             moneyBox(refunded_));
     setCheck(QStringLiteral("depositWithheld"), [this] { return amountFieldError(withheld_->text(), false); });
     setCheck(QStringLiteral("depositRefunded"), [this] { return amountFieldError(refunded_->text(), false); });
     dangerConfirm(*this);
