@@ -172,7 +172,11 @@ TEST_F(UnitTreeViewTest, ALetUnitsChipsLeadToItsTenantAndContract) {
     const PropertyFixtureIds p = addPropertyWithUnits(db(), {.units = 2});
     const ContractFixtureIds c = addContract(db(), {.unitIds = {p.unitIds[0]}, .contractNo = QStringLiteral("C-2026-0004")});
     NodeTree* t = tree(p.propertyId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->contractChip(p.unitIds[0]) != nullptr; }, test::kAwaitLimitMs));
+    // The chips and the pill come from queries of their own: wait for each.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return t->contractChip(p.unitIds[0]) != nullptr && t->tenantChip(p.unitIds[0]) != nullptr && t->pill(p.unitIds[0]) != nullptr &&
+               t->pill(p.unitIds[0])->label() == QStringLiteral("Occupied");
+    }, test::kAwaitLimitMs));
     EXPECT_EQ(t->contractChip(p.unitIds[0])->text(), QStringLiteral("C-2026-0004"));
     EXPECT_EQ(t->tenantChip(p.unitIds[0])->tip(), QStringLiteral("Tenant"));
     EXPECT_EQ(t->pill(p.unitIds[0])->label(), QStringLiteral("Occupied"));
