@@ -64,8 +64,7 @@ QString restoreFailureText(const AppFailure& failure) {
                      QStringLiteral("The backup is from a newer Dalvor; update the app first"));
     else
         message = bi(QStringLiteral("تعذّرت قراءة النسخة أو تجهيزها"), QStringLiteral("The backup could not be read or prepared"));
-    return bi(QStringLiteral("فشلت الاستعادة: "), QStringLiteral("Restore failed: ")) + message + QStringLiteral(" (") +
-           failure.code() + QLatin1Char(')');
+    return withFailureCode(bi(QStringLiteral("فشلت الاستعادة: "), QStringLiteral("Restore failed: ")) + message, failure.code());
 }
 
 std::pair<QString, DvPillTone> backupFreshness(const std::optional<QDateTime>& last, const QDateTime& now) {

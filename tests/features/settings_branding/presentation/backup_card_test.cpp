@@ -105,7 +105,7 @@ TEST_F(BackupCardTest, RestoreListsTheNewest12AndAWrongPassphraseFails) {
     pass->actionButton()->click();
     ASSERT_TRUE(waitIdle());
     // The failure's message in the interface language, its code beside it.
-    EXPECT_EQ(card->statusText(), QStringLiteral("Restore failed: Wrong passphrase (DVR-2002)"));
+    EXPECT_EQ(card->statusText(), withFailureCode(QStringLiteral("Restore failed: Wrong passphrase"), QStringLiteral("DVR-2002")));
 }
 
 // One line per kind of restore failure, in both languages, each with its code.
@@ -129,9 +129,11 @@ TEST(RestoreFailureText, TellsEachKindInBothLanguages) {
     for (const auto& c : cases) {
         const AppFailure failure(BackupFailure{c.detail});
         CurrentLanguage::set(QStringLiteral("en"));
-        EXPECT_EQ(restoreFailureText(failure), QString::fromUtf8(c.en));
+        // The code sits in an embedding of its own, as every failure text has it.
+        const auto coded = [](QString text) { return withFailureCode(text.remove(QStringLiteral(" (DVR-2002)")), QStringLiteral("DVR-2002")); };
+        EXPECT_EQ(restoreFailureText(failure), coded(QString::fromUtf8(c.en)));
         CurrentLanguage::set(QStringLiteral("ar"));
-        EXPECT_EQ(restoreFailureText(failure), QString::fromUtf16(c.ar));
+        EXPECT_EQ(restoreFailureText(failure), coded(QString::fromUtf16(c.ar)));
     }
     CurrentLanguage::set(QStringLiteral("ar"));
 }
