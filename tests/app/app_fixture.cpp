@@ -40,4 +40,19 @@ std::unique_ptr<RootView> showRootView(AppScope& scope) {
     return root;
 }
 
+AppScope::Overrides quietRunOverrides(const QString& root) {
+    AppScope::Overrides o;
+    o.secureStore = std::make_shared<MemorySecureStore>();
+    o.folders = std::make_shared<FixedFolders>(root);
+    o.trayAvailable = [] { return false; };
+    o.serviceHooks = true;
+    auto org = std::make_shared<StaticOrganizationSource>();
+    org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()});
+    o.organization = org;
+    o.shellHooks.makeUpdateBanner = [] { return nullptr; };
+    o.shellHooks.draftEvaluation = [] { return QtFuture::makeReadyFuture(); };
+    o.shellHooks.backupCheck = [] { return QtFuture::makeReadyFuture(); };
+    return o;
+}
+
 }  // namespace dv::test

@@ -36,6 +36,11 @@ struct AppFixture {
     }
 };
 
+// Overrides for a run over its own folder `root`: in-memory secure store, no
+// tray, the Al Rayyan office present, no update banner, and the draft and
+// backup loops quiet (the caller adds its clock and whatever else it needs).
+AppScope::Overrides quietRunOverrides(const QString& root);
+
 // The window as the run shows it: the root view over `scope`, 1280 × 800,
 // snack bars attached, shown, with its shell up.
 std::unique_ptr<RootView> showRootView(AppScope& scope);

@@ -1,3 +1,4 @@
+#include "app_fixture.h"
 #include "app/root/root_view.h"
 #include "app/router/app_router.h"
 #include "app/router/router_view.h"
@@ -33,19 +34,9 @@ struct NotificationApp {
     NotificationApp()
         : root(tempDir(QStringLiteral("notif-app/") + QUuid::createUuid().toString(QUuid::WithoutBraces))),
           prefsStore(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat) {
-        AppScope::Overrides o;
-        o.secureStore = std::make_shared<MemorySecureStore>();
-        o.folders = std::make_shared<FixedFolders>(root);
+        AppScope::Overrides o = quietRunOverrides(root);
         o.clock = clock;
         o.notifier = notifier;
-        o.trayAvailable = [] { return false; };
-        o.serviceHooks = true;
-        auto org = std::make_shared<StaticOrganizationSource>();
-        org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()});
-        o.organization = org;
-        o.shellHooks.makeUpdateBanner = [] { return nullptr; };
-        o.shellHooks.draftEvaluation = [] { return QtFuture::makeReadyFuture(); };
-        o.shellHooks.backupCheck = [] { return QtFuture::makeReadyFuture(); };
         scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("notif-app-key-0123456789abcdefghijklmnopq=")), prefsStore, std::move(o));
     }
     AppDatabase& db() { return scope->database(); }

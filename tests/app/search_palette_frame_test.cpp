@@ -1,3 +1,4 @@
+#include "app_fixture.h"
 #include "app/root/root_view.h"
 #include "app/router/app_router.h"
 #include "app/router/router_view.h"
@@ -31,18 +32,8 @@ namespace {
 struct AppRun {
     explicit AppRun(const QString& root)
         : prefsStore(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat) {
-        AppScope::Overrides o;
-        o.secureStore = std::make_shared<MemorySecureStore>();
-        o.folders = std::make_shared<FixedFolders>(root);
+        AppScope::Overrides o = quietRunOverrides(root);
         o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 0), Qt::UTC));
-        o.trayAvailable = [] { return false; };
-        o.serviceHooks = true;
-        auto org = std::make_shared<StaticOrganizationSource>();
-        org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()});
-        o.organization = org;
-        o.shellHooks.makeUpdateBanner = [] { return nullptr; };
-        o.shellHooks.draftEvaluation = [] { return QtFuture::makeReadyFuture(); };
-        o.shellHooks.backupCheck = [] { return QtFuture::makeReadyFuture(); };
         o.shellHooks.notificationEvaluation = [] { return QtFuture::makeReadyFuture(); };
         scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("search-run-key-0123456789abcdefghijklmnopq=")),
                                            prefsStore, std::move(o));
