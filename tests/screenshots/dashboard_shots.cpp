@@ -8,7 +8,9 @@
 #include "features/dashboard/application/dashboard_figures.h"
 #include "features/dashboard/presentation/cash_flow_card.h"
 #include "features/dashboard/presentation/dashboard_lists.h"
+#include "features/dashboard/presentation/dashboard_map_card.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
+#include "features/dashboard/presentation/kpi_card.h"
 #include "features/seam/route_match.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/expense_fixtures.h"
@@ -84,3 +86,6 @@ DV_SCREENSHOT("dashboard.cumulative", [](ShotContext& c) { return dashboard(c, "
 DV_SCREENSHOT("dashboard.empty", [](ShotContext& c) { return dashboard(c, "bars", false); }, QSize{1280, 900});
 DV_SCREENSHOT("dashboard.cash_flow_card", [](ShotContext& c) { return partOf<CashFlowCard>(dashboard(c, "bars", true)); });
 DV_SCREENSHOT("dashboard.expiring_card", [](ShotContext& c) { return partOf<ExpiringCard>(dashboard(c, "bars", true)); });
+DV_SCREENSHOT("dashboard.overdue_card", [](ShotContext& c) { return partOf<OverdueCard>(dashboard(c, "bars", true)); });
+DV_SCREENSHOT("dashboard.kpi_card", [](ShotContext& c) { return partOf<KpiCard>(dashboard(c, "bars", true)); });
+DV_SCREENSHOT("dashboard.map_card", [](ShotContext& c) { return partOf<DashboardMapCard>(dashboard(c, "bars", true)); });

@@ -8,6 +8,7 @@
 #include "core/db/tables/app_database_tables.h"
 #include "features/seam/route_match.h"
 #include "features/statements/presentation/statement_dialog.h"
+#include "ui/components/dv_figure_card.h"
 #include "ui/table/dv_table_skeleton.h"
 #include "features/tenants/presentation/tenant_detail_screen.h"
 #include "features/tenants/presentation/new_tenant_dialog.h"
@@ -114,6 +115,7 @@ DV_SCREENSHOT("tenants.detail_overview", [](ShotContext& c) { return detail(c, T
 DV_SCREENSHOT("tenants.detail_contracts", [](ShotContext& c) { return detail(c, TenantDetailScreen::Contracts); });
 DV_SCREENSHOT("tenants.detail_payments", [](ShotContext& c) { return detail(c, TenantDetailScreen::Payments); });
 DV_SCREENSHOT("tenants.detail_history", [](ShotContext& c) { return detail(c, TenantDetailScreen::History); });
+DV_SCREENSHOT("tenants.figure_card", [](ShotContext& c) { return partOf<FigureCard>(detail(c, TenantDetailScreen::Overview)); });
 DV_SCREENSHOT("tenants.payments_lines_card", [](ShotContext& c) {
     auto* shot = static_cast<DetailShot*>(detail(c, TenantDetailScreen::Payments));
     LinesCard* lines = shot->page->paymentsTab();
