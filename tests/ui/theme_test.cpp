@@ -113,6 +113,12 @@ TEST_F(ThemeTest, UncheckedBoxesAndFocusOutlinesAreVisibleInBothThemes) {
             const QPoint edge = button->geometry().topLeft() + QPoint(button->width() / 2, 1);
             EXPECT_EQ(shot.pixelColor(edge), t.primary) << shot.pixelColor(edge).name().toStdString();
             EXPECT_NE(before.pixelColor(edge), t.primary);
+            // The border is the button's one ring: no second one inside it, over the label.
+            const QRect inside = button->geometry().adjusted(3, 3, -3, -3);
+            int ringed = 0;
+            for (int y = inside.top(); y <= inside.top() + 4; ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x) ringed += shot.pixelColor(x, y) == t.primary;
+            EXPECT_EQ(ringed, 0) << "a focus frame inside the focused button";
         }
         {
             QWidget panel;

@@ -31,6 +31,7 @@ FigureCard::FigureCard(const QString& label, QWidget* parent)
     column->addWidget(caption_);
     column->addWidget(figure_);
     column->addWidget(detail_);
+    column->addStretch(1);  // cards of a row share a height: captions and figures line up at the top
 }
 
 void FigureCard::setFigure(const QString& text, const QString& tone) {

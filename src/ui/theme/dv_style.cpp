@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -98,6 +99,8 @@ void DvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
         return;
     }
     case PE_FrameFocusRect: {
+        // A push button's focus is its style-sheet border; a frame drawn inside it cut through its label.
+        if (qobject_cast<const QPushButton*>(widget)) return;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         p->setPen(QPen(t.primary, 2));
