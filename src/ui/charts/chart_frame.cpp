@@ -102,7 +102,7 @@ void ChartFrame::paintLabelRow(QPainter& p) {
     const int n = labels_.size();
     if (n == 0) return;
     const AppColorTokens& t = DvTheme::tokens();
-    const qreal cellW = std::max<qreal>(0, width() - kRowStart) / n;
+    const qreal rowW = std::max<qreal>(0, width() - kRowStart);
     const qreal top = plotHeight_ + kLabelGap;
     // From the last (the current month, always shown) back: a label that would
     // run into the one kept after it is left out ("November" beside "December").
@@ -112,13 +112,13 @@ void ChartFrame::paintLabelRow(QPainter& p) {
         const bool last = i == n - 1;
         const QFont font = DvTheme::font(kLabelSize, last ? 700 : 400);
         const qreal half = QFontMetricsF(font).horizontalAdvance(labels_[i]) / 2;
-        const qreal centre = (i + 0.5) * cellW;
+        const qreal centre = slotLabelCentre(i, n, rowW, half);
         if (keptFrom && centre + half + kLabelSpacing > *keptFrom) continue;
         keptFrom = centre - half;
         p.setFont(font);
         p.setPen(last ? t.textMuted : t.textSubtle);
-        const qreal x = rightToLeft() ? width() - kRowStart - (i + 1) * cellW : kRowStart + i * cellW;
-        p.drawText(QRectF(x, top, cellW, labelRowHeight()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+        const qreal x = rightToLeft() ? rowW - centre - half : kRowStart + centre - half;
+        p.drawText(QRectF(x, top, 2 * half, labelRowHeight()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
                    labels_[i]);
     }
 }

@@ -49,6 +49,12 @@ double barHeight(double value, double top, double plotHeight) {
 
 bool showsSlotLabel(int index, int count) { return index % 2 == 0 || index == count - 1; }
 
+double slotLabelCentre(int index, int count, double rowWidth, double halfWidth) {
+    const double centre = (index + 0.5) * rowWidth / count;
+    if (2 * halfWidth >= rowWidth) return rowWidth / 2;
+    return std::clamp(centre, halfWidth, rowWidth - halfWidth);
+}
+
 std::optional<double> signedBarExtent(double zeroY, double y, double t) {
     const double d = (zeroY - y) * t;
     if (std::abs(d) < 0.5) return std::nullopt;

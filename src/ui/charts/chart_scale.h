@@ -43,6 +43,11 @@ double barHeight(double value, double top, double plotHeight);
 // Labels under every other slot, and always under the last.
 bool showsSlotLabel(int index, int count);
 
+// Centre, from the row's start, of the label of slot `index` of `count` in a
+// row `rowWidth` wide: under its slot, moved in just enough that a label wider
+// than its slot at either end stays inside the row.
+double slotLabelCentre(int index, int count, double rowWidth, double halfWidth);
+
 // Signed extent above (positive) or below (negative) the zero line of a bar from
 // y0 to y at reveal progress t; none below half a pixel, else at least 4.
 std::optional<double> signedBarExtent(double zeroY, double y, double t);

@@ -62,6 +62,15 @@ TEST(ChartScaleTest, EveryOtherSlotIsLabelledAndTheLastAlways) {
     EXPECT_TRUE(showsSlotLabel(0, 1));
 }
 
+TEST(ChartScaleTest, SlotLabelsSitUnderTheirSlotAndEndLabelsStayInsideTheRow) {
+    struct Case { int index; double half, centre; };
+    // Twelve slots of 40 across 480: a bold "December" 56 wide under the last slot ends at the row's end.
+    for (const Case& c : {Case{5, 28, 220}, Case{11, 28, 452}, Case{11, 15, 460}, Case{0, 28, 28}, Case{0, 15, 20}}) {
+        EXPECT_DOUBLE_EQ(slotLabelCentre(c.index, 12, 480, c.half), c.centre) << c.index << " half " << c.half;
+    }
+    EXPECT_DOUBLE_EQ(slotLabelCentre(0, 1, 40, 30), 20);  // wider than the whole row: centred on it
+}
+
 TEST(ChartScaleTest, SignedBarsVanishBelowHalfAPixelAndOtherwiseAreAtLeastFour) {
     struct Case { double y, t; std::optional<double> extent; };
     for (const Case& c : {Case{100, 1, std::nullopt}, Case{99.6, 1, std::nullopt}, Case{99, 1, 4.0},
