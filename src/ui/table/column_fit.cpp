@@ -57,7 +57,7 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
 }
 
 bool isFixed(const QModelIndex& i) {
-    if (i.data(ActionsRole).isValid() || i.data(PillToneRole).isValid()) return true;
+    if (i.data(ActionsRole).isValid() || i.data(PillToneRole).isValid() || i.data(WholeRole).toBool()) return true;
     const auto align = Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt());
     return (align & Qt::AlignTrailing) || (align & Qt::AlignRight);
 }

@@ -27,6 +27,7 @@ enum TableRole {
     SubToneRole,                     // int(CellTone): the second line's colour (default subtle)
     ActionsRole,                     // QList<CellAction>: buttons drawn at the cell's trailing side
     SubCodeRole,                     // bool: the second line is a record code, drawn in the code face
+    WholeRole,                       // bool: a figure read from the start (a date): kept whole, never the one cut
 };
 
 // A small pill after a cell's text ("Default").

@@ -110,6 +110,21 @@ QSet<int> reportNumericColumns(ReportKind kind) {
     return {};
 }
 
+QSet<int> reportDateColumns(ReportKind kind) {
+    switch (kind) {
+    case ReportKind::Income:
+    case ReportKind::Expenses:
+    case ReportKind::Overdue:
+    case ReportKind::Maintenance: return {0};
+    case ReportKind::Contracts: return {2, 3};
+    case ReportKind::Vat:
+    case ReportKind::Tenants:
+    case ReportKind::Vacancy:
+    case ReportKind::CashFlow: return {};
+    }
+    return {};
+}
+
 QString reportValueLabel(const QString& cell) {
     static const QHash<QString, Column> labels = {
         {QStringLiteral("active"), {u"ساري", u"Active"}},

@@ -1,16 +1,18 @@
 #include "features/reports/presentation/report_table_model.h"
 
+#include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QFont>
 
 namespace dv {
 
-void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns) {
+void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns) {
     beginResetModel();
     headers_ = std::move(headers);
     data_ = std::move(data);
     numeric_ = std::move(numericColumns);
+    dates_ = std::move(dateColumns);
     endResetModel();
 }
 
@@ -42,6 +44,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         if (totals) return DvTheme::tokens().background;
         return {};
+    case WholeRole: return dates_.contains(index.column());
     default: return {};
     }
 }

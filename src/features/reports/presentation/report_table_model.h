@@ -8,13 +8,14 @@
 namespace dv {
 
 // A labelled report result as a table: its rows, then the totals row (bold,
-// on the background colour); the numeric columns are aligned to the end.
+// on the background colour); the numeric columns are aligned to the end, and
+// the date columns are kept whole.
 class ReportTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ReportTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void show(QStringList headers, ReportData data, QSet<int> numericColumns);
+    void show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -27,6 +28,7 @@ private:
     QStringList headers_;
     ReportData data_;
     QSet<int> numeric_;
+    QSet<int> dates_;
 };
 
 }  // namespace dv

@@ -387,7 +387,7 @@ void ReportsScreen::showState() {
         error_->setText(*failure_);
         area_->setCurrentWidget(error_);
     } else if (hasRows) {
-        model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_));
+        model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_), reportDateColumns(kind_));
         area_->setCurrentWidget(tableCard_);
     } else {
         static_cast<DvEmptyState*>(empty_)->titleLabel()->setText(
