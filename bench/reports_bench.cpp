@@ -81,7 +81,9 @@ int main(int argc, char** argv) {
             [&] {
                 auto f = reports.fetch(kind, from, to);
                 awaitFuture(f);
-                return f.result().isOk() ? f.result().value().rows.size() : 0;
+                // Taken, not copied: a copy of a long report is the caller's cost, not the report's.
+                const Result<ReportData> r = f.takeResult();
+                return r.isOk() ? r.value().rows.size() : 0;
             },
             [&] {
                 const std::size_t n = raw.query(report_queries::main(kind), binds);

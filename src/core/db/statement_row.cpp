@@ -46,12 +46,16 @@ char16_t* decodeUtf8(char16_t* out, const unsigned char* in, qsizetype bytes) no
             continue;
         }
         auto follow = [&](int i) { return in + i < end && (in[i] & 0xC0) == 0x80; };
-        char32_t cp;
         if (lead >= 0xC2 && lead <= 0xDF) {
+            // Two bytes (Arabic letters): below U+0800, so never a surrogate or
+            // a noncharacter, and one unit out.
             if (!follow(1)) return nullptr;
-            cp = ((lead & 0x1F) << 6) | (in[1] & 0x3F);
+            *out++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (in[1] & 0x3F));
             in += 2;
-        } else if ((lead & 0xF0) == 0xE0) {
+            continue;
+        }
+        char32_t cp;
+        if ((lead & 0xF0) == 0xE0) {
             if (!follow(1) || !follow(2)) return nullptr;
             cp = ((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F);
             if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return nullptr;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 
 namespace dv {
 namespace {
@@ -17,6 +18,21 @@ bool isArabic(const QString& locale) { return locale.startsWith(QLatin1String("a
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 const QString kHijriMark = QStringLiteral("هـ");
+
+void appendNumber(QString& out, int n) {
+    char digits[12];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(QLatin1String(digits, end - digits));
+}
+
+// "d/m/y" with no padding.
+void appendDayMonthYear(QString& out, int day, int month, int year) {
+    appendNumber(out, day);
+    out.append(QLatin1Char('/'));
+    appendNumber(out, month);
+    out.append(QLatin1Char('/'));
+    appendNumber(out, year);
+}
 
 int parseMonthPart(const QString& part, const QString& whole) {
     bool ok = false;
@@ -51,12 +67,18 @@ QString monthYearText(QDate date, const QString& locale) {
 
 }  // namespace
 
-QString formatShortDate(const QString& isoDate) {
-    const QDate date = parseIsoDate(isoDate);
-    const QString gregorian = QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
-    if (!hijriCovers(date)) return gregorian;
+QString formatShortDate(const QString& isoDate) { return formatShortDate(parseIsoDate(isoDate)); }
+
+QString formatShortDate(QDate date) {
+    // Appended in place: a long report makes one for each day it lists.
+    QString out;
+    out.reserve(32);
+    appendDayMonthYear(out, date.day(), date.month(), date.year());
+    if (!hijriCovers(date)) return out;
     const HijriDate h = hijriFromGregorian(date);
-    return gregorian + QStringLiteral(" · %1/%2/%3").arg(h.day).arg(h.month).arg(h.year) + kHijriMark;
+    out.append(QStringLiteral(" · "));
+    appendDayMonthYear(out, h.day, h.month, h.year);
+    return out.append(kHijriMark);
 }
 
 QString formatDualDate(QDate date, const QString& locale) {

@@ -13,6 +13,8 @@ namespace dv {
 // "14/3/1937 · 1/1/1356هـ", the same in every language. Throws DateFormatError
 // when the text is not an ISO date.
 QString formatShortDate(const QString& isoDate);
+// The same of a valid date.
+QString formatShortDate(QDate date);
 
 // Arabic "01/01/1356هـ الموافق 14/03/1937م"; English "14/03/1937 (01/01/1356 AH)".
 QString formatDualDate(QDate date, const QString& locale = QStringLiteral("ar"));

@@ -1,4 +1,5 @@
 #include "features/contracts/scoped_time_zone.h"
+#include "core/formatting/dual_date.h"
 #include "features/reports/data/reports_repository.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/expense_fixtures.h"
@@ -110,6 +111,9 @@ TEST_F(ReportsTest, VatIsCashBasisPerAllocationAndNetsInputVat) {
                                                    QStringLiteral("C-2025-0001"), QStringLiteral("cash"),
                                                    QStringLiteral("50.00")}));
     EXPECT_EQ(income.totals, (QStringList(5, QString()) << QStringLiteral("70.50")));
+    EXPECT_EQ((QStringList{income.rows[0][0], income.rows[1][0], income.rows[2][0]}),
+              (QStringList{shortDateCell(QStringLiteral("2025-01-05")), shortDateCell(QStringLiteral("2025-01-06")),
+                           shortDateCell(QStringLiteral("2025-01-08"))}));
     EXPECT_TRUE(run(QStringLiteral("income"), "2025-01-01", "2025-01-31", {.ownerId = b.ownerId}).rows.empty());
 }
 
@@ -210,6 +214,42 @@ TEST_F(ReportsTest, MaintenanceTakesTheLocalDayOfOpening) {
     EXPECT_EQ(march.totals, (QStringList(4, QString()) << QStringLiteral("1,500.00")));
     EXPECT_TRUE(run(QStringLiteral("maintenance"), "2025-02-01", "2025-02-28").rows.empty());
     EXPECT_EQ(run(QStringLiteral("maintenance"), "2025-03-01", "2025-03-01", {.ownerId = b.ownerId}).rows.size(), 1u);
+}
+
+// Days are found from the zone's offset between its changes: each ticket
+// keeps the local day it was opened on, on either side of a change, east
+// and west of UTC, and in the hour that comes twice.
+TEST_F(ReportsTest, MaintenanceDaysHoldAcrossTheZonesOffsetChanges) {
+    struct Case {
+        const char* zone;
+        const char* from;
+        const char* to;
+        std::vector<std::pair<const char*, QTime>> opened;  // local days and times, oldest first
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", "2025-03-29", "2025-03-31",
+         {{"2025-03-29", QTime(23, 30)}, {"2025-03-30", QTime(0, 30)}, {"2025-03-30", QTime(3, 30)},
+          {"2025-03-30", QTime(23, 30)}, {"2025-03-31", QTime(0, 30)}}},
+        {"Europe/Berlin", "2025-10-26", "2025-10-27",
+         {{"2025-10-26", QTime(2, 30)}, {"2025-10-26", QTime(23, 59)}, {"2025-10-27", QTime(0, 1)}}},
+        {"America/New_York", "2025-03-08", "2025-03-10",
+         {{"2025-03-08", QTime(23, 30)}, {"2025-03-09", QTime(23, 30)}, {"2025-03-10", QTime(0, 10)}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone + std::string(" ") + c.from);
+        const test::ScopedTimeZone zone(c.zone);
+        QStringList expected;  // newest first, as listed
+        for (const auto& [day, time] : c.opened) {
+            test::addTicketWithEvents(fx.db(), {.id = QStringLiteral("z%1").arg(++n), .propertyId = a.propertyId,
+                                                .openedAt = QDateTime(d(day), time).toMSecsSinceEpoch()});
+            expected.prepend(shortDateCell(QString::fromLatin1(day)));
+        }
+        const ReportData r = run(QStringLiteral("maintenance"), c.from, c.to);
+        QStringList days;
+        for (const QStringList& row : r.rows) days << row[0];
+        EXPECT_EQ(days, expected);
+    }
 }
 
 TEST_F(ReportsTest, AnUnknownKindFailsWithItsName) {

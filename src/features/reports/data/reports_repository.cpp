@@ -8,15 +8,15 @@
 #include "core/formatting/money_text.h"
 #include "features/reports/data/report_progress.h"
 #include "features/reports/data/report_queries.h"
+#include "features/reports/data/report_rows.h"
 
 #include <sqlite3.h>
 
 #include <QDateTime>
-#include <QHash>
 #include <QTimeZone>
 
 #include <algorithm>
-#include <functional>
+#include <limits>
 #include <map>
 
 namespace dv {
@@ -37,61 +37,49 @@ QString textAt(const SqlRow& row, int c) {
 std::int64_t intAt(const SqlRows& rows, std::size_t r, int c) { return intAt(rows.row(r), c); }
 QString textAt(const SqlRows& rows, std::size_t r, int c) { return textAt(rows.row(r), c); }
 
-// Short dates carry a Hijri conversion; a report repeats few distinct days
-// over many rows, mostly one after the other, so each is converted once.
-class ShortDates {
-public:
-    QString operator()(const QString& iso) {
-        if (iso == lastIso_) return last_;
-        auto it = cache_.constFind(iso);
-        if (it == cache_.cend()) it = cache_.insert(iso, shortDateCell(iso));
-        lastIso_ = iso;
-        last_ = *it;
-        return last_;
-    }
-
-private:
-    QHash<QString, QString> cache_;
-    QString lastIso_, last_;
-};
-
-// Amounts and counts repeat (rents, instalments, most dues 0): each distinct
-// value is made into text once and its cells share that text.
-class NumberTexts {
-public:
-    explicit NumberTexts(QString (*make)(std::int64_t)) : make_(make) {}
-    QString operator()(std::int64_t value) {
-        auto it = cache_.constFind(value);
-        if (it == cache_.cend()) it = cache_.insert(value, make_(value));
-        return *it;
-    }
-
-private:
-    QString (*make_)(std::int64_t);
-    QHash<std::int64_t, QString> cache_;
-};
 QString countText(std::int64_t n) { return QString::number(n); }
-
-// The local calendar day of an instant. The rows come in time order, so most
-// fall in the day found last: only a new day costs a time-zone conversion.
+// The local calendar day of an instant: the instant moved by the zone's
+// offset, counted in whole days. The offset holds between the zone's
+// transitions, so only an instant past the span found last asks the zone
+// (once in a zone without daylight saving). The system zone is read once:
+// local time through the C library reads the zone file again on every
+// conversion.
 class LocalDays {
 public:
     QDate operator()(std::int64_t msecs) {
-        if (!day_.isValid() || msecs < start_ || msecs >= end_) {
-            day_ = QDateTime::fromMSecsSinceEpoch(msecs, zone_).date();
-            start_ = day_.startOfDay(zone_).toMSecsSinceEpoch();
-            end_ = day_.addDays(1).startOfDay(zone_).toMSecsSinceEpoch();
-        }
-        return day_;
+        if (msecs < from_ || msecs >= until_) learnOffsetAt(msecs);
+        constexpr std::int64_t kMsPerDay = 86'400'000, kJulianDayOfEpoch = 2'440'588;
+        const std::int64_t local = msecs + offsetMs_;
+        const std::int64_t days = local / kMsPerDay - (local % kMsPerDay < 0 ? 1 : 0);  // floored
+        return QDate::fromJulianDay(kJulianDayOfEpoch + days);
     }
 
 private:
-    // The system zone read once: local time through the C library reads the
-    // zone file again on every conversion, half the report's cost.
+    void learnOffsetAt(std::int64_t msecs) {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
+        offsetMs_ = std::int64_t(zone_.offsetFromUtc(at)) * 1000;
+        from_ = std::numeric_limits<std::int64_t>::min();
+        until_ = std::numeric_limits<std::int64_t>::max();
+        if (zone_.hasTransitions()) {
+            const QDateTime next = zone_.nextTransition(at).atUtc;
+            if (next.isValid()) until_ = next.toMSecsSinceEpoch();
+            const QDateTime last = zone_.previousTransition(at.addMSecs(1)).atUtc;  // at or before the instant
+            if (last.isValid()) from_ = last.toMSecsSinceEpoch();
+        }
+        if (msecs < from_ || msecs >= until_) from_ = until_ = msecs;  // the zone disagrees: ask each time
+    }
+
     const QTimeZone zone_ = QTimeZone::systemTimeZone();
-    QDate day_;
-    std::int64_t start_ = 0, end_ = 0;
+    std::int64_t offsetMs_ = 0;
+    std::int64_t from_ = 0, until_ = 0;  // the span the offset holds for, `until_` left out
 };
+
+// A day's short date cell. Before year 1 the ISO text does not read back,
+// and the cell shows that text as any unreadable stored date is shown.
+QString dayCell(std::int64_t julianDay) {
+    const QDate day = QDate::fromJulianDay(julianDay);
+    return day.year() >= 1 ? formatShortDate(day) : shortDateCell(formatIsoDate(day));
+}
 
 QStringList blanks(int n) { return QStringList(n, QString()); }
 
@@ -108,16 +96,14 @@ public:
             days_ = to.toJulianDay() - from_ + 1;
         }
     }
-    void rowMade(const SqlRow& row, std::size_t made) {
+    void rowMade(const ReportRows& row, std::size_t made) {
         constexpr std::size_t kRowsBetweenTells = 256;
         if (!shared_ || made % kRowsBetweenTells != 0) return;
         int perMille = -1;
         if (days_ > 0) {
             const bool epoch = kind_ == ReportKind::Maintenance;
-            const auto* ms = std::get_if<std::int64_t>(&row.at(0));
-            const auto* iso = std::get_if<QString>(&row.at(0));
-            const QDate day = epoch ? (ms ? QDateTime::fromMSecsSinceEpoch(*ms).date() : QDate())
-                                    : (iso ? parseIsoDate(*iso) : QDate());
+            const QDate day = epoch ? (row.isInteger(0) ? localDays_(row.integer(0)) : QDate())
+                                    : (row.bytes(0).isEmpty() ? QDate() : parseIsoDate(QString::fromUtf8(row.bytes(0))));
             if (day.isValid()) {
                 const qint64 passed = epoch ? from_ + days_ - 1 - day.toJulianDay() : day.toJulianDay() - from_;
                 perMille = int(std::clamp<qint64>(passed * 1000 / days_, 0, 1000));
@@ -131,6 +117,7 @@ private:
     ReportKind kind_;
     qint64 from_ = 0;
     qint64 days_ = 0;  // 0: the rows' order does not tell
+    LocalDays localDays_;
 };
 
 // While it lives, a statement on the connection ends with SQLITE_INTERRUPT
@@ -152,42 +139,42 @@ private:
 
 // Turns each row of the report's statement into its cells as it is stepped:
 // a long report is never held twice, once as cells and once as texts.
-void eachRow(DbSession& s, ReportKind kind, const std::vector<SqlValue>& binds, ReportData& out,
-             const std::function<void(const SqlRow&)>& add, RowProgress* progress = nullptr) {
-    s.connection().queryEach(
-        report_queries::main(kind), binds,
-        [&](const SqlRow& row) {
-            add(row);
-            if (progress) progress->rowMade(row, out.rows.size());
-        },
-        [&out](std::size_t expected) { out.rows.reserve(expected); });
+template <class Cells>
+void eachRow(DbSession& s, ReportKind kind, const std::vector<SqlValue>& binds, ReportData& out, RowProgress* progress,
+             Cells cells) {
+    ReportRows rows(s.connection(), report_queries::main(kind), binds);
+    for (bool first = true; rows.next(); first = false) {
+        if (first) out.rows.reserve(rows.rowsLastRun());
+        out.rows.push_back(cells(rows));
+        if (progress) progress->rowMade(rows, out.rows.size());
+    }
 }
 
 ReportData income(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    ShortDates dates;
-    NumberTexts amounts(money);
+    CellsByText dates(shortDateCell), methods;
+    CellsByNumber amounts(money);
     ReportData out;
     std::int64_t total = 0;
-    eachRow(s, ReportKind::Income, binds, out, [&](const SqlRow& row) {
-        total += intAt(row, 5);
-        out.rows.push_back({dates(textAt(row, 0)), textAt(row, 1), textAt(row, 2), textAt(row, 3), textAt(row, 4),
-                            amounts(intAt(row, 5))});
-    }, progress);
+    eachRow(s, ReportKind::Income, binds, out, progress, [&](ReportRows& row) {
+        const std::int64_t amount = row.integer(5);
+        total += amount;
+        return rowOf(dates(row, 0), row.text(1), row.text(2), row.text(3), methods(row, 4), amounts(amount));
+    });
     out.totals = blanks(5) << money(total);
     return out;
 }
 
 ReportData expenses(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    ShortDates dates;
-    NumberTexts texts(money), vatTexts(moneyOrEmpty);
+    CellsByText dates(shortDateCell), categories;
+    CellsByNumber texts(money), vatTexts(moneyOrEmpty);
     ReportData out;
     std::int64_t amounts = 0, vat = 0;
-    eachRow(s, ReportKind::Expenses, binds, out, [&](const SqlRow& row) {
-        amounts += intAt(row, 4);
-        vat += intAt(row, 5);
-        out.rows.push_back({dates(textAt(row, 0)), textAt(row, 1), textAt(row, 2), textAt(row, 3), texts(intAt(row, 4)),
-                            vatTexts(intAt(row, 5))});
-    }, progress);
+    eachRow(s, ReportKind::Expenses, binds, out, progress, [&](ReportRows& row) {
+        const std::int64_t amount = row.integer(4), itsVat = row.integer(5);
+        amounts += amount;
+        vat += itsVat;
+        return rowOf(dates(row, 0), categories(row, 1), row.text(2), row.text(3), texts(amount), vatTexts(itsVat));
+    });
     out.totals = blanks(4) << money(amounts) << money(vat);
     return out;
 }
@@ -225,60 +212,60 @@ ReportData cashFlow(const SqlRows& in, const SqlRows& outRows) {
 }
 
 ReportData overdue(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    ShortDates dates;
-    NumberTexts texts(money), days(countText);
+    CellsByText dates(shortDateCell);
+    CellsByNumber texts(money), days(countText);
     ReportData out;
     std::int64_t remaining = 0;
-    eachRow(s, ReportKind::Overdue, binds, out, [&](const SqlRow& row) {
-        const std::int64_t amount = intAt(row, 3), paid = intAt(row, 4), late = intAt(row, 5);
+    eachRow(s, ReportKind::Overdue, binds, out, progress, [&](ReportRows& row) {
+        const std::int64_t amount = row.integer(3), paid = row.integer(4), late = row.integer(5);
         remaining += amount - paid;
-        out.rows.push_back({dates(textAt(row, 0)), textAt(row, 1), textAt(row, 2), texts(amount), texts(paid),
-                            texts(amount - paid), late < 1 ? QString() : days(late)});
-    }, progress);
+        return rowOf(dates(row, 0), row.text(1), row.text(2), texts(amount), texts(paid), texts(amount - paid),
+                     late < 1 ? QString() : days(late));
+    });
     out.totals = blanks(5) << money(remaining) << QString();
     return out;
 }
 
 ReportData contracts(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    ShortDates starts, ends;
-    NumberTexts rents(money);
+    CellsByText starts(shortDateCell), ends(shortDateCell), statuses;
+    CellsByNumber rents(money);
     ReportData out;
-    eachRow(s, ReportKind::Contracts, binds, out, [&](const SqlRow& row) {
-        out.rows.push_back({textAt(row, 0), textAt(row, 1), starts(textAt(row, 2)), ends(textAt(row, 3)),
-                            rents(intAt(row, 4)), textAt(row, 5)});
-    }, progress);
+    eachRow(s, ReportKind::Contracts, binds, out, progress, [&](ReportRows& row) {
+        return rowOf(row.text(0), row.text(1), starts(row, 2), ends(row, 3), rents(row.integer(4)), statuses(row, 5));
+    });
     return out;
 }
 
 ReportData tenants(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    NumberTexts counts(countText), dues(money);
+    CellsByNumber counts(countText), dues(money);
     ReportData out;
-    eachRow(s, ReportKind::Tenants, binds, out, [&](const SqlRow& row) {
-        out.rows.push_back({textAt(row, 0), textAt(row, 1), textAt(row, 2), counts(intAt(row, 3)), dues(intAt(row, 4))});
-    }, progress);
+    eachRow(s, ReportKind::Tenants, binds, out, progress, [&](ReportRows& row) {
+        return rowOf(row.text(0), row.text(1), row.text(2), counts(row.integer(3)), dues(row.integer(4)));
+    });
     return out;
 }
 
 ReportData vacancy(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
+    CellsByText properties, states;
     ReportData out;
-    eachRow(s, ReportKind::Vacancy, binds, out, [&](const SqlRow& row) {
-        out.rows.push_back({textAt(row, 0), textAt(row, 1), textAt(row, 2), textAt(row, 3)});
-    }, progress);
+    eachRow(s, ReportKind::Vacancy, binds, out, progress, [&](ReportRows& row) {
+        return rowOf(properties(row, 0), row.text(1), row.text(2), states(row, 3));
+    });
     return out;
 }
 
 ReportData maintenance(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    ShortDates dates;
     LocalDays days;
-    NumberTexts costTexts(moneyOrEmpty);
+    CellsByNumber dates(dayCell), costTexts(moneyOrEmpty);
+    CellsByText properties, statuses;
     ReportData out;
     std::int64_t costs = 0;
-    eachRow(s, ReportKind::Maintenance, binds, out, [&](const SqlRow& row) {
-        const QDate opened = days(intAt(row, 0));
-        costs += intAt(row, 4);
-        out.rows.push_back({dates(formatIsoDate(opened)), textAt(row, 1), textAt(row, 2), textAt(row, 3),
-                            costTexts(intAt(row, 4))});
-    }, progress);
+    eachRow(s, ReportKind::Maintenance, binds, out, progress, [&](ReportRows& row) {
+        const std::int64_t cost = row.integer(4);
+        costs += cost;
+        return rowOf(dates(days(row.integer(0)).toJulianDay()), row.text(1), properties(row, 2), statuses(row, 3),
+                     costTexts(cost));
+    });
     out.totals = blanks(4) << money(costs);
     return out;
 }

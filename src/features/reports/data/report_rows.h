@@ -1,0 +1,147 @@
+#pragma once
+
+#include "core/db/sqlite_connection.h"
+#include "core/db/statement_row.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace dv {
+
+// A report's statement stepped in place: each cell is read straight from the
+// engine and its texts decoded into a few shared blocks, with no row of
+// values made between. A column read as the other kind reads as a missing
+// value would: a text as empty, an amount as 0.
+class ReportRows {
+public:
+    ReportRows(SqliteConnection& connection, const QString& sql, const std::vector<SqlValue>& binds)
+        : run_(connection, connection.cached(sql), binds), st_(run_.statement()) {}
+
+    bool next() { return run_.next(); }
+    // How many rows the statement gave the last time it ran, to make room once.
+    std::size_t rowsLastRun() const { return run_.rowsLastRun(); }
+
+    std::int64_t integer(int c) const {
+        sqlite3_value* const v = sqlite3_column_value(st_, c);
+        return sqlite3_value_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) : 0;
+    }
+    bool isInteger(int c) const { return sqlite3_column_type(st_, c) == SQLITE_INTEGER; }
+    QString text(int c) {
+        const QByteArrayView b = bytes(c);
+        return texts_.text(b.data(), b.size());
+    }
+    // The stored UTF-8 of a text column, empty for any other kind. One call
+    // into the engine per cell: each is a call through its checks.
+    QByteArrayView bytes(int c) const {
+        sqlite3_value* const v = sqlite3_column_value(st_, c);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+        case SQLITE_NULL: return {};
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return {text, sqlite3_value_bytes(v)};
+        }
+        }
+    }
+
+private:
+    SqliteConnection::Run run_;
+    sqlite3_stmt* const st_;
+    TextArena texts_;
+};
+
+// The cells of a column whose texts repeat (days, methods, statuses, a
+// property's name over its units): each distinct stored text is made into
+// its cell once. The last text and a few more are found by comparing bytes,
+// which beats hashing for a column of a few keys or runs of one text.
+class CellsByText {
+public:
+    using Make = QString (*)(const QString& text);
+    explicit CellsByText(Make make = nullptr) : make_(make) {}
+
+    QString operator()(ReportRows& rows, int c) {
+        const QByteArrayView b = rows.bytes(c);
+        const std::string_view key(b.data(), static_cast<std::size_t>(b.size()));
+        if (last_ && key == last_->first) return last_->second;
+        last_ = find(key);
+        if (!last_) last_ = add(key, b);
+        return last_->second;
+    }
+
+private:
+    using Entry = std::pair<const std::string, QString>;
+    static constexpr std::size_t kFew = 8;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    const Entry* find(std::string_view key) const {
+        if (cells_.size() > kFew) {
+            const auto it = cells_.find(key);
+            return it == cells_.end() ? nullptr : &*it;
+        }
+        for (const Entry* e : few_)
+            if (e->first == key) return e;
+        return nullptr;
+    }
+    const Entry* add(std::string_view key, QByteArrayView b) {
+        const QString text = QString::fromUtf8(b);
+        const Entry* e = &*cells_.emplace(std::string(key), make_ ? make_(text) : text).first;
+        if (few_.size() < kFew) few_.push_back(e);
+        return e;
+    }
+
+    Make make_;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> cells_;  // nodes stay put as it grows
+    std::vector<const Entry*> few_;  // the first kFew, searched in turn while there are no more
+    const Entry* last_ = nullptr;
+};
+
+// The cells of numbers that repeat (rents, instalments, most dues 0, days):
+// each distinct value is made into text once and its cells share that text.
+class CellsByNumber {
+public:
+    using Make = QString (*)(std::int64_t value);
+    explicit CellsByNumber(Make make) : make_(make) {}
+
+    QString operator()(std::int64_t value) {
+        if (hasLast_ && value == lastValue_) return last_;
+        auto it = cells_.constFind(value);
+        if (it == cells_.cend()) it = cells_.insert(value, make_(value));
+        hasLast_ = true;
+        lastValue_ = value;
+        last_ = *it;
+        return last_;
+    }
+
+private:
+    Make make_;
+    QHash<std::int64_t, QString> cells_;
+    bool hasLast_ = false;
+    std::int64_t lastValue_ = 0;
+    QString last_;
+};
+
+// A row of cells moved into place: one allocation, no count raised.
+template <class... Cells>
+QStringList rowOf(Cells&&... cells) {
+    QStringList row(qsizetype(sizeof...(Cells)));
+    QString* at = row.data();
+    ((*at++ = std::forward<Cells>(cells)), ...);
+    return row;
+}
+
+}  // namespace dv
