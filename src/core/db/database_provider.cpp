@@ -159,11 +159,12 @@ const char* const kPerformanceIndexes[] = {
     // smallest amounts.
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_amount_up ON payments "
     "(amount_minor, paid_on DESC, created_at DESC, voided_at DESC) WHERE deleted_at IS NULL",
-    // The payments worklist's counts: live installments with what the state
-    // filters read, a quarter of the live index's width. Not led by the due
-    // date, so that date ranges keep the covering live index.
-    "CREATE INDEX IF NOT EXISTS idx_perf_installments_counted ON installments (base_amount_minor, vat_amount_minor, paid_amount_minor, due_date) "
-    "WHERE deleted_at IS NULL AND cancelled_at IS NULL",
+    // The payments worklist's counts: all live installments (entries of next
+    // to nothing) and the open ones by due date and paid amount, what the
+    // state filters read.
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_live_count ON installments (cancelled_at) WHERE deleted_at IS NULL",
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_open_counted ON installments (due_date, paid_amount_minor) "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND paid_amount_minor < base_amount_minor + vat_amount_minor",
 };
 
 }  // namespace

@@ -241,32 +241,36 @@ ListStatement worklistQuery(const PaymentsListState& state, std::optional<Instal
     return std::move(bind).done(sql);
 }
 
-// Two statements: the live installments (one pass over their index, with the
-// state's matches counted on the way, or the matching contracts' ones after a
-// search or a property), less those of deleted contracts, found through the
-// few deleted contracts. In one statement the engine takes several times as
-// long. The pass over all of them names the narrow counting index: the
-// planner would read the table.
+// Two statements: the live installments (counted from narrow indexes: all
+// of them from one whose entries hold next to nothing, the open ones from
+// their own; a paid count is all less the open), or the matching contracts'
+// ones after a search or a property; less those of deleted contracts, found
+// through the few deleted contracts. The indexes are named: the planner
+// would read wider ones.
 std::vector<ListStatement> worklistCountsQueries(const PaymentsListState& state, QDate todayDate) {
     const bool byContracts = state.property || !searchKeyOf(state.query).isEmpty();
+    const QString all = QStringLiteral("(SELECT count(*) FROM installments i INDEXED BY idx_perf_installments_live_count WHERE %1)").arg(kLiveInstallment);
+    const auto open = [](const QString& kept) {
+        return QStringLiteral("(SELECT count(*) FROM installments i INDEXED BY idx_perf_installments_open_counted WHERE %1 AND %2)")
+            .arg(kLiveInstallment, kept);
+    };
     std::vector<ListStatement> out;
     {
         ListBinds bind;
         LazyBind today(bind, formatIsoDate(todayDate));
         const QString matched = matchedContracts(state, bind);
-        QString kept = stateCondition(state.installmentFilter, today);
-        if (kept.isEmpty()) kept = QStringLiteral("1");
+        const QString kept = stateCondition(state.installmentFilter, today);
         if (byContracts)
-            out.push_back(std::move(bind).done(QStringLiteral("WITH %1 SELECT (SELECT count(*) FROM installments i INDEXED BY idx_perf_installments_counted WHERE %2), "
-                                                   "(SELECT count(CASE WHEN %3 THEN 1 END) FROM matched CROSS JOIN installments i "
-                                                   "ON i.contract_id = matched.id WHERE %2)")
-                                        .arg(matched, kLiveInstallment, kept)));
-        else if (!state.isFiltered())  // the open ones alone, from their own index; the count line wants no total
-            out.push_back(std::move(bind).done(QStringLiteral("SELECT NULL, count(*) FROM installments i WHERE %1 AND %2").arg(kLiveInstallment, kept)));
+            out.push_back(std::move(bind).done(QStringLiteral("WITH %1 SELECT %2, (SELECT count(CASE WHEN %3 THEN 1 END) FROM matched "
+                                                              "CROSS JOIN installments i ON i.contract_id = matched.id WHERE %4)")
+                                                   .arg(matched, all, kept, kLiveInstallment)));
+        else if (!state.isFiltered())  // the count line wants no total
+            out.push_back(std::move(bind).done(QStringLiteral("SELECT NULL, ") + open(kept)));
+        else if (state.installmentFilter == InstallmentFilter::paid)
+            out.push_back(std::move(bind).done(
+                QStringLiteral("WITH n AS MATERIALIZED (SELECT %1 AS a, %2 AS o) SELECT a, a - o FROM n").arg(all, open(kOpen))));
         else
-            out.push_back(std::move(bind).done(QStringLiteral("SELECT count(*), count(CASE WHEN %1 THEN 1 END) FROM installments i "
-                                                   "INDEXED BY idx_perf_installments_counted WHERE %2")
-                                        .arg(kept, kLiveInstallment)));
+            out.push_back(std::move(bind).done(QStringLiteral("SELECT %1, %2").arg(all, open(kept))));
     }
     // The matched contracts are live ones: the deleted take nothing from their count.
     ListBinds bind;
