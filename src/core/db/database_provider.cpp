@@ -159,11 +159,13 @@ const char* const kPerformanceIndexes[] = {
     // smallest amounts.
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_amount_up ON payments "
     "(amount_minor, paid_on DESC, created_at DESC, voided_at DESC) WHERE deleted_at IS NULL",
-    // The payments worklist's counts: all live installments (entries of next
-    // to nothing) and the open ones by due date and paid amount, what the
-    // state filters read.
-    "CREATE INDEX IF NOT EXISTS idx_perf_installments_live_count ON installments (cancelled_at) WHERE deleted_at IS NULL",
-    "CREATE INDEX IF NOT EXISTS idx_perf_installments_open_counted ON installments (due_date, paid_amount_minor) "
+    // The payments worklist's counts: all live installments and the open ones
+    // with what the state filters read, in narrow entries. Led by a column no
+    // list selects or orders by, so that the planner keeps the wider indexes
+    // for date ranges and orders (an equality on cancelled_at drew it here).
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_live_count ON installments (seq_no) "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL",
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_open_counted ON installments (seq_no, due_date, paid_amount_minor) "
     "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND paid_amount_minor < base_amount_minor + vat_amount_minor",
 };
 
