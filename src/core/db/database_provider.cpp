@@ -159,6 +159,11 @@ const char* const kPerformanceIndexes[] = {
     // smallest amounts.
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_amount_up ON payments "
     "(amount_minor, paid_on DESC, created_at DESC, voided_at DESC) WHERE deleted_at IS NULL",
+    // The payments worklist by what remains due: the open installments in
+    // that order, each amount's in the list's order of its ties.
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_open_remaining ON installments "
+    "(base_amount_minor + vat_amount_minor - paid_amount_minor, due_date, contract_id) "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND paid_amount_minor < base_amount_minor + vat_amount_minor",
     // The payments worklist's counts: all live installments and the open ones
     // with what the state filters read, in narrow entries. Led by a column no
     // list selects or orders by, so that the planner keeps the wider indexes

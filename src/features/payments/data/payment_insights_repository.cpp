@@ -227,10 +227,18 @@ ListStatement worklistQuery(const PaymentsListState& state, std::optional<Instal
                     .arg(columns, where, worklistOrder(state, kInWindow), limitClause(limit));
     else if (limit < 0)
         with << QStringLiteral("w AS MATERIALIZED (SELECT %1 FROM installments i WHERE %2)").arg(columns, where);
-    else  // the window's rows found from the index alone, then only they are read (by remaining, every open one is ordered)
-        with << QStringLiteral("w AS MATERIALIZED (SELECT %1 FROM installments i WHERE i.rowid IN (SELECT i.rowid FROM installments i "
+    else {
+        // The window's rows found from an index alone, then only they are
+        // read. By remaining, the open ones come in that order from their own
+        // index (descending, the ties of one amount sorted apart); the planner
+        // would sort every open installment. The few due today are sorted as they are.
+        const bool byRemaining = state.worklistSort == WorklistSortColumn::remaining && matched.isEmpty() && filter &&
+                                 *filter != InstallmentFilter::paid && *filter != InstallmentFilter::dueToday;
+        with << QStringLiteral("w AS MATERIALIZED (SELECT %1 FROM installments i WHERE i.rowid IN (SELECT i.rowid FROM installments i%5 "
                                "WHERE %2 ORDER BY %3%4))")
-                    .arg(columns, where, worklistOrder(state, kInWindow), limitClause(limit));
+                    .arg(columns, where, worklistOrder(state, kInWindow), limitClause(limit),
+                         byRemaining ? QStringLiteral(" INDEXED BY idx_perf_installments_open_remaining") : QString());
+    }
     // Names and units for the window's contracts only.
     with << QStringLiteral("ctx AS MATERIALIZED (%1)").arg(kContractContext.arg(QStringLiteral(" AND c.id IN (SELECT contract_id FROM w)")));
     const QString sql = QStringLiteral(
