@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 using namespace dv;
@@ -184,21 +185,27 @@ int main(int argc, char** argv) {
         QString name;
         PaymentsListState state;
     };
+    // A list ordered by `column` (the worklist's or the receipts'), ascending or not.
+    const auto sorted = [&with](auto column, bool ascending) {
+        return with([=](PaymentsListState& s) {
+            if constexpr (std::is_same_v<decltype(column), WorklistSortColumn>) {
+                s.worklistSort = column;
+                s.ascending = ascending;
+            } else {
+                s.receiptsSort = column;
+                s.receiptsAscending = ascending;
+            }
+        });
+    };
     // The worklist's: its four orders both ways, each filter, a search, a property.
     const std::vector<Choice> worklistChoices = {
         {QStringLiteral("first window"), opened},
-        {QStringLiteral("due date descending"), with([](PaymentsListState& s) { s.ascending = false; })},
-        {QStringLiteral("by tenant"), with([](PaymentsListState& s) { s.worklistSort = WorklistSortColumn::tenant; })},
-        {QStringLiteral("by tenant descending"), with([](PaymentsListState& s) {
-             s.worklistSort = WorklistSortColumn::tenant;
-             s.ascending = false;
-         })},
-        {QStringLiteral("by remaining"), with([](PaymentsListState& s) { s.worklistSort = WorklistSortColumn::remaining; })},
-        {QStringLiteral("by remaining descending"), with([](PaymentsListState& s) {
-             s.worklistSort = WorklistSortColumn::remaining;
-             s.ascending = false;
-         })},
-        {QStringLiteral("by days late"), with([](PaymentsListState& s) { s.worklistSort = WorklistSortColumn::daysLate; })},
+        {QStringLiteral("due date descending"), sorted(WorklistSortColumn::dueDate, false)},
+        {QStringLiteral("by tenant"), sorted(WorklistSortColumn::tenant, true)},
+        {QStringLiteral("by tenant descending"), sorted(WorklistSortColumn::tenant, false)},
+        {QStringLiteral("by remaining"), sorted(WorklistSortColumn::remaining, true)},
+        {QStringLiteral("by remaining descending"), sorted(WorklistSortColumn::remaining, false)},
+        {QStringLiteral("by days late"), sorted(WorklistSortColumn::daysLate, true)},
         {QStringLiteral("overdue"), with([](PaymentsListState& s) { s.installmentFilter = InstallmentFilter::overdue; })},
         {QStringLiteral("due today"), with([](PaymentsListState& s) { s.installmentFilter = InstallmentFilter::dueToday; })},
         {QStringLiteral("partial"), with([](PaymentsListState& s) { s.installmentFilter = InstallmentFilter::partial; })},
@@ -211,22 +218,13 @@ int main(int argc, char** argv) {
     // The receipts': their four orders both ways, a method, a search.
     const std::vector<Choice> receiptsChoices = {
         {QStringLiteral("first window"), opened},
-        {QStringLiteral("paid on ascending"), with([](PaymentsListState& s) { s.receiptsAscending = true; })},
-        {QStringLiteral("by receipt number"), with([](PaymentsListState& s) { s.receiptsSort = ReceiptsSortColumn::receiptNo; })},
-        {QStringLiteral("by receipt number descending"), with([](PaymentsListState& s) {
-             s.receiptsSort = ReceiptsSortColumn::receiptNo;
-             s.receiptsAscending = false;
-         })},
-        {QStringLiteral("by amount"), with([](PaymentsListState& s) { s.receiptsSort = ReceiptsSortColumn::amount; })},
-        {QStringLiteral("by amount ascending"), with([](PaymentsListState& s) {
-             s.receiptsSort = ReceiptsSortColumn::amount;
-             s.receiptsAscending = true;
-         })},
-        {QStringLiteral("by tenant"), with([](PaymentsListState& s) {
-             s.receiptsSort = ReceiptsSortColumn::tenant;
-             s.receiptsAscending = true;
-         })},
-        {QStringLiteral("by tenant descending"), with([](PaymentsListState& s) { s.receiptsSort = ReceiptsSortColumn::tenant; })},
+        {QStringLiteral("paid on ascending"), sorted(ReceiptsSortColumn::paidOn, true)},
+        {QStringLiteral("by receipt number"), sorted(ReceiptsSortColumn::receiptNo, false)},
+        {QStringLiteral("by receipt number descending"), sorted(ReceiptsSortColumn::receiptNo, false)},
+        {QStringLiteral("by amount"), sorted(ReceiptsSortColumn::amount, false)},
+        {QStringLiteral("by amount ascending"), sorted(ReceiptsSortColumn::amount, true)},
+        {QStringLiteral("by tenant"), sorted(ReceiptsSortColumn::tenant, true)},
+        {QStringLiteral("by tenant descending"), sorted(ReceiptsSortColumn::tenant, false)},
         {QStringLiteral("bank transfers"), with([](PaymentsListState& s) { s.method = QStringLiteral("bank_transfer"); })},
         {QStringLiteral("a search"), search},
         {QStringLiteral("a name search"), with([](PaymentsListState& s) { s.query = QStringLiteral("محمد"); })},

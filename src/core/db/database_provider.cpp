@@ -124,6 +124,14 @@ const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_contract_tenants_primary ON contract_tenants (contract_id) "
     "WHERE role = 'primary' AND deleted_at IS NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name ON tenants (id, full_name_ar)",
+    // The few deleted contracts, which the payments lists leave out; and each
+    // contract's primary tenant from the index alone, in contract order.
+    "CREATE INDEX IF NOT EXISTS idx_perf_contracts_deleted ON contracts (id) WHERE deleted_at IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_perf_contract_tenants_primary_links ON contract_tenants "
+    "(contract_id, tenant_id, role, deleted_at) WHERE role = 'primary' AND deleted_at IS NULL",
+    // Tenants in the lists' name order (UTF-16 code units): the payments
+    // worklist by tenant walks them from either end up to its window's last name.
+    "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name_order ON tenants (full_name_ar COLLATE dv_utf16, id)",
     "CREATE INDEX IF NOT EXISTS idx_perf_contracts_number ON contracts (id, contract_no)",
     // The contracts list's search: the primary links of the tenants whose
     // name matches, and each property's units with their names, read from
@@ -146,11 +154,24 @@ const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_tenant ON payments (tenant_id) WHERE deleted_at IS NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_amount ON payments (amount_minor, paid_on, created_at, voided_at) "
     "WHERE deleted_at IS NULL",
-    // The payments worklist's counts: live installments with what the state
-    // filters read, a quarter of the live index's width. Not led by the due
-    // date, so that date ranges keep the covering live index.
-    "CREATE INDEX IF NOT EXISTS idx_perf_installments_counted ON installments (base_amount_minor, vat_amount_minor, paid_amount_minor, due_date) "
+    // Ascending by amount, its ties in the list's order (newest first): the
+    // window reads its rows in order instead of sorting every payment of the
+    // smallest amounts.
+    "CREATE INDEX IF NOT EXISTS idx_perf_payments_amount_up ON payments "
+    "(amount_minor, paid_on DESC, created_at DESC, voided_at DESC) WHERE deleted_at IS NULL",
+    // The payments worklist by what remains due: the open installments in
+    // that order, each amount's in the list's order of its ties.
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_open_remaining ON installments "
+    "(base_amount_minor + vat_amount_minor - paid_amount_minor, due_date, contract_id) "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND paid_amount_minor < base_amount_minor + vat_amount_minor",
+    // The payments worklist's counts: all live installments and the open ones
+    // with what the state filters read, in narrow entries. Led by a column no
+    // list selects or orders by, so that the planner keeps the wider indexes
+    // for date ranges and orders (an equality on cancelled_at drew it here).
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_live_count ON installments (seq_no) "
     "WHERE deleted_at IS NULL AND cancelled_at IS NULL",
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_open_counted ON installments (seq_no, due_date, paid_amount_minor) "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND paid_amount_minor < base_amount_minor + vat_amount_minor",
 };
 
 }  // namespace

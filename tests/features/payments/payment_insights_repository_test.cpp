@@ -277,6 +277,29 @@ TEST_F(PaymentInsightsTest, WindowsAndCountsAgreeWithTheListFiltersForEveryChoic
     Q_UNUSED(b);
 }
 
+// By tenant the windows walk the tenants in name order; a contract left
+// without a live primary tenant still shows, nameless, first ascending and last descending.
+TEST_F(PaymentInsightsTest, TenantWindowsKeepContractsWithoutAPrimaryTenant) {
+    const auto a = test::writePaymentScenario(*fx.db, QStringLiteral("a"), QStringLiteral("C-1"), {{"2025-06-01", 1000}, {"2025-07-01", 1000}});
+    const auto b = test::writePaymentScenario(*fx.db, QStringLiteral("b"), QStringLiteral("C-2"), {{"2025-06-05", 1000}});
+    const auto c = test::writePaymentScenario(*fx.db, QStringLiteral("c"), QStringLiteral("C-3"), {{"2025-05-01", 1000}, {"2025-08-01", 1000}});
+    test::runSql(*fx.db, {QStringLiteral("UPDATE tenants SET full_name_ar = 'بدر' WHERE id = 'a-ten-1'"),
+                          QStringLiteral("UPDATE tenants SET full_name_ar = 'أحمد' WHERE id = 'c-ten-1'"),
+                          QStringLiteral("UPDATE contract_tenants SET deleted_at = 1 WHERE contract_id = '") + b.contractId + "'"});
+    const std::vector<InstallmentRowData> all = firstValue(*insights.watchWorklist());
+    for (bool ascending : {true, false}) {
+        PaymentsListState s;
+        s.worklistSort = WorklistSortColumn::tenant;
+        s.ascending = ascending;
+        const QStringList expected = idsOf(applyWorklistFilter(all, s));
+        ASSERT_EQ(expected.size(), 5);
+        for (int limit : {1, 2, 4, 5, 10})
+            EXPECT_EQ(idsOf(firstValue(*insights.watchWorklist(s, QDate(2025, 6, 10), limit))), expected.mid(0, limit)) << ascending << limit;
+    }
+    Q_UNUSED(a);
+    Q_UNUSED(c);
+}
+
 TEST_F(PaymentInsightsTest, PropertyNamesComeFromTheListedContractsUnits) {
     const auto a = test::writePaymentScenario(*fx.db, QStringLiteral("a"), QStringLiteral("C-1"), {{"2025-06-01", 1000}});
     const auto gone = test::writePaymentScenario(*fx.db, QStringLiteral("g"), QStringLiteral("C-2"), {{"2025-06-01", 1000}});

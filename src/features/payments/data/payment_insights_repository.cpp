@@ -58,6 +58,9 @@ const QString kContractContext = QStringLiteral(
     "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_names "
     " FROM contracts c WHERE c.deleted_at IS NULL%1) b LEFT JOIN tenants t ON t.id = b.tenant_id");
 
+// The few deleted contracts, from their own index (the planner would read every contract).
+const QString kDeletedContracts = QStringLiteral("SELECT id FROM contracts INDEXED BY idx_perf_contracts_deleted WHERE deleted_at IS NOT NULL");
+
 const QString kLiveInstallment = QStringLiteral("i.deleted_at IS NULL AND i.cancelled_at IS NULL");
 // Written as the open-installments index has it, so that index serves the open lists.
 const QString kOpen = QStringLiteral("i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor");
@@ -138,6 +141,41 @@ QString worklistOrder(const PaymentsListState& state, const OrderColumns& c) {
     return byDate(dir);
 }
 
+// A window by tenant of the whole worklist: the tenants in name order (their
+// own index, in the list's collation) with their primary links and the
+// linked contracts' installments give the name of the `limit`th row, and only
+// the installments of the tenants named up to it are read and sorted. A
+// contract counts under a tenant only when that tenant is the one its rows
+// name. The live contracts without a primary tenant have no name: first
+// ascending, last descending, found by one merge of the indexes in contract
+// order, which runs only when there are fewer primary links than contracts
+// (as contracts are written, there are as many: a limit of 0 skips it, where
+// a condition would be checked on every contract). `where` is over `i`.
+QStringList tenantWindow(const PaymentsListState& state, const QString& where, const QString& columns, int limit) {
+    const QString dir = direction(state.ascending);
+    const QString byName = QStringLiteral(
+        "tenants t INDEXED BY idx_perf_tenants_name_order CROSS JOIN contract_tenants ct INDEXED BY idx_perf_contract_tenants_primary_by_tenant "
+        "ON ct.tenant_id = t.id AND ct.role = 'primary' AND ct.deleted_at IS NULL CROSS JOIN installments i ON i.contract_id = ct.contract_id "
+        "WHERE ct.tenant_id = (SELECT p.tenant_id FROM contract_tenants p WHERE p.contract_id = ct.contract_id AND p.role = 'primary' "
+        "AND p.deleted_at IS NULL LIMIT 1) AND ct.contract_id NOT IN (") + kDeletedContracts + QStringLiteral(") AND ") + where;
+    const QString name = QStringLiteral("t.full_name_ar COLLATE dv_utf16");
+    // Descending, the nameless come after every named row: only when the window reaches them.
+    const QString nameless = state.ascending ? QString() : QStringLiteral(" AND (SELECT n < %1 OR k = '' FROM edge)").arg(limit);
+    return {QStringLiteral("edge AS (SELECT %1(k COLLATE dv_utf16) AS k, count(*) AS n FROM (SELECT t.full_name_ar AS k FROM %2 "
+                           "ORDER BY %3%4%5))")
+                .arg(state.ascending ? QStringLiteral("max") : QStringLiteral("min"), byName, name, dir, limitClause(limit)),
+            QStringLiteral("nameless AS MATERIALIZED (SELECT id FROM contracts EXCEPT SELECT contract_id FROM contract_tenants "
+                           "INDEXED BY idx_perf_contract_tenants_primary_links WHERE role = 'primary' AND deleted_at IS NULL "
+                           "EXCEPT ") + kDeletedContracts + QStringLiteral(" ORDER BY 1 LIMIT CASE WHEN (SELECT count(*) FROM contracts) > "
+                           "(SELECT count(*) FROM contract_tenants INDEXED BY idx_perf_contract_tenants_primary WHERE role = 'primary' "
+                           "AND deleted_at IS NULL) THEN -1 ELSE 0 END)"),
+            QStringLiteral("w AS MATERIALIZED (SELECT * FROM (SELECT %1, t.full_name_ar AS tname FROM %2 AND %3 %4 (SELECT k FROM edge) "
+                           "UNION ALL SELECT %1, NULL FROM nameless CROSS JOIN installments i ON i.contract_id = nameless.id WHERE %5%6) w "
+                           "ORDER BY %7%8)")
+                .arg(columns, byName, name, state.ascending ? QStringLiteral("<=") : QStringLiteral(">="), where, nameless,
+                     worklistOrder(state, kOverWindow), limitClause(limit))};
+}
+
 ListStatement worklistQuery(const PaymentsListState& state, std::optional<InstallmentFilter> filter, QDate todayDate, int limit) {
     ListBinds bind;
     LazyBind today(bind, formatIsoDate(todayDate));
@@ -149,13 +187,14 @@ ListStatement worklistQuery(const PaymentsListState& state, std::optional<Instal
     // The tenant order needs every listed contract's tenant name first; a
     // window, in name order (each name looked up once, then sorted: LIMIT
     // keeps the engine from dropping the order).
-    if (byTenant)
+    const bool walkNames = byTenant && limit >= 0 && matched.isEmpty();
+    if (byTenant && !walkNames)
         with << QStringLiteral("%1 AS MATERIALIZED (SELECT c.id, (SELECT t.full_name_ar FROM contract_tenants ct JOIN tenants t ON t.id = ct.tenant_id "
                                "WHERE ct.contract_id = c.id AND ct.role = 'primary' AND ct.deleted_at IS NULL LIMIT 1) AS name "
                                "FROM contracts c INDEXED BY idx_perf_contracts_terms WHERE c.deleted_at IS NULL%2)")
                     .arg(limit < 0 ? QStringLiteral("names") : QStringLiteral("named"),
                          matched.isEmpty() ? QString() : QStringLiteral(" AND c.id IN (SELECT id FROM matched)"));
-    if (byTenant && limit >= 0)
+    if (byTenant && limit >= 0 && !walkNames)
         with << QStringLiteral("names AS MATERIALIZED (SELECT id, name FROM named ORDER BY COALESCE(name, '') COLLATE dv_utf16%1 LIMIT -1)")
                     .arg(direction(state.ascending));
     // The window; the contracts it reads are live ones (not among the few
@@ -164,11 +203,13 @@ ListStatement worklistQuery(const PaymentsListState& state, std::optional<Instal
     QString live;
     if (byTenant) live = QString();
     else if (!matched.isEmpty()) live = QStringLiteral(" AND i.contract_id IN (SELECT id FROM matched)");
-    else live = QStringLiteral(" AND +i.contract_id NOT IN (SELECT id FROM contracts WHERE deleted_at IS NOT NULL)");
+    else live = QStringLiteral(" AND +i.contract_id NOT IN (") + kDeletedContracts + QLatin1Char(')');
     const QString where = kLiveInstallment + live + (stateWhere.isEmpty() ? QString() : QStringLiteral(" AND ") + stateWhere);
     const QString columns = QStringLiteral("i.rowid AS rid, i.id, i.seq_no, i.due_date, i.base_amount_minor + i.vat_amount_minor AS total, "
                                            "i.paid_amount_minor AS paid, i.contract_id");
-    if (byTenant && limit >= 0) {
+    if (walkNames) {
+        with << tenantWindow(state, where, columns, limit);
+    } else if (byTenant && limit >= 0) {
         // A window reads only the contracts up to its last row's name: the
         // contracts in name order with their installments (through the
         // contract index) give that name, and only the installments of the
@@ -186,10 +227,18 @@ ListStatement worklistQuery(const PaymentsListState& state, std::optional<Instal
                     .arg(columns, where, worklistOrder(state, kInWindow), limitClause(limit));
     else if (limit < 0)
         with << QStringLiteral("w AS MATERIALIZED (SELECT %1 FROM installments i WHERE %2)").arg(columns, where);
-    else  // the window's rows found from the index alone, then only they are read (by remaining, every open one is ordered)
-        with << QStringLiteral("w AS MATERIALIZED (SELECT %1 FROM installments i WHERE i.rowid IN (SELECT i.rowid FROM installments i "
+    else {
+        // The window's rows found from an index alone, then only they are
+        // read. By remaining, the open ones come in that order from their own
+        // index (descending, the ties of one amount sorted apart); the planner
+        // would sort every open installment. The few due today are sorted as they are.
+        const bool byRemaining = state.worklistSort == WorklistSortColumn::remaining && matched.isEmpty() && filter &&
+                                 *filter != InstallmentFilter::paid && *filter != InstallmentFilter::dueToday;
+        with << QStringLiteral("w AS MATERIALIZED (SELECT %1 FROM installments i WHERE i.rowid IN (SELECT i.rowid FROM installments i%5 "
                                "WHERE %2 ORDER BY %3%4))")
-                    .arg(columns, where, worklistOrder(state, kInWindow), limitClause(limit));
+                    .arg(columns, where, worklistOrder(state, kInWindow), limitClause(limit),
+                         byRemaining ? QStringLiteral(" INDEXED BY idx_perf_installments_open_remaining") : QString());
+    }
     // Names and units for the window's contracts only.
     with << QStringLiteral("ctx AS MATERIALIZED (%1)").arg(kContractContext.arg(QStringLiteral(" AND c.id IN (SELECT contract_id FROM w)")));
     const QString sql = QStringLiteral(
@@ -200,32 +249,36 @@ ListStatement worklistQuery(const PaymentsListState& state, std::optional<Instal
     return std::move(bind).done(sql);
 }
 
-// Two statements: the live installments (one pass over their index, with the
-// state's matches counted on the way, or the matching contracts' ones after a
-// search or a property), less those of deleted contracts, found through the
-// few deleted contracts. In one statement the engine takes several times as
-// long. The pass over all of them names the narrow counting index: the
-// planner would read the table.
+// Two statements: the live installments (counted from narrow indexes: all
+// of them from one whose entries hold next to nothing, the open ones from
+// their own; a paid count is all less the open), or the matching contracts'
+// ones after a search or a property; less those of deleted contracts, found
+// through the few deleted contracts. The indexes are named: the planner
+// would read wider ones.
 std::vector<ListStatement> worklistCountsQueries(const PaymentsListState& state, QDate todayDate) {
     const bool byContracts = state.property || !searchKeyOf(state.query).isEmpty();
+    const QString all = QStringLiteral("(SELECT count(*) FROM installments i INDEXED BY idx_perf_installments_live_count WHERE %1)").arg(kLiveInstallment);
+    const auto open = [](const QString& kept) {
+        return QStringLiteral("(SELECT count(*) FROM installments i INDEXED BY idx_perf_installments_open_counted WHERE %1 AND %2)")
+            .arg(kLiveInstallment, kept);
+    };
     std::vector<ListStatement> out;
     {
         ListBinds bind;
         LazyBind today(bind, formatIsoDate(todayDate));
         const QString matched = matchedContracts(state, bind);
-        QString kept = stateCondition(state.installmentFilter, today);
-        if (kept.isEmpty()) kept = QStringLiteral("1");
+        const QString kept = stateCondition(state.installmentFilter, today);
         if (byContracts)
-            out.push_back(std::move(bind).done(QStringLiteral("WITH %1 SELECT (SELECT count(*) FROM installments i INDEXED BY idx_perf_installments_counted WHERE %2), "
-                                                   "(SELECT count(CASE WHEN %3 THEN 1 END) FROM matched CROSS JOIN installments i "
-                                                   "ON i.contract_id = matched.id WHERE %2)")
-                                        .arg(matched, kLiveInstallment, kept)));
-        else if (!state.isFiltered())  // the open ones alone, from their own index; the count line wants no total
-            out.push_back(std::move(bind).done(QStringLiteral("SELECT NULL, count(*) FROM installments i WHERE %1 AND %2").arg(kLiveInstallment, kept)));
+            out.push_back(std::move(bind).done(QStringLiteral("WITH %1 SELECT %2, (SELECT count(CASE WHEN %3 THEN 1 END) FROM matched "
+                                                              "CROSS JOIN installments i ON i.contract_id = matched.id WHERE %4)")
+                                                   .arg(matched, all, kept, kLiveInstallment)));
+        else if (!state.isFiltered())  // the count line wants no total
+            out.push_back(std::move(bind).done(QStringLiteral("SELECT NULL, ") + open(kept)));
+        else if (state.installmentFilter == InstallmentFilter::paid)
+            out.push_back(std::move(bind).done(
+                QStringLiteral("WITH n AS MATERIALIZED (SELECT %1 AS a, %2 AS o) SELECT a, a - o FROM n").arg(all, open(kOpen))));
         else
-            out.push_back(std::move(bind).done(QStringLiteral("SELECT count(*), count(CASE WHEN %1 THEN 1 END) FROM installments i "
-                                                   "INDEXED BY idx_perf_installments_counted WHERE %2")
-                                        .arg(kept, kLiveInstallment)));
+            out.push_back(std::move(bind).done(QStringLiteral("SELECT %1, %2").arg(all, open(kept))));
     }
     // The matched contracts are live ones: the deleted take nothing from their count.
     ListBinds bind;
@@ -233,8 +286,8 @@ std::vector<ListStatement> worklistCountsQueries(const PaymentsListState& state,
     QString kept = byContracts ? QStringLiteral("0") : stateCondition(state.installmentFilter, today);
     if (kept.isEmpty()) kept = QStringLiteral("1");
     out.push_back(std::move(bind).done(QStringLiteral("SELECT count(*), count(CASE WHEN %1 THEN 1 END) FROM installments i WHERE %2 "
-                                           "AND i.contract_id IN (SELECT id FROM contracts WHERE deleted_at IS NOT NULL)")
-                                .arg(kept, kLiveInstallment)));
+                                           "AND i.contract_id IN (%3)")
+                                .arg(kept, kLiveInstallment, kDeletedContracts)));
     return out;
 }
 
@@ -287,12 +340,18 @@ QString receiptsOrder(const PaymentsListState& state) {
 
 const QString kReceiptsJoins = QStringLiteral(" JOIN contracts c ON c.id = p.contract_id LEFT JOIN tenants t ON t.id = p.tenant_id");
 
-// By amount, the amount index gives the order (ascending, with the ties of one
-// amount sorted apart); the planner would sort every payment instead. A
-// search's few payments are sorted as they are.
+// The amount index in the list's direction, whose order is the list's but for
+// the ties of one amount, date and entry (sorted apart); the planner would
+// sort every payment instead.
+QString amountIndex(bool ascending) {
+    return ascending ? QStringLiteral("idx_perf_payments_amount_up") : QStringLiteral("idx_perf_payments_amount");
+}
+
+// By amount, the amount index gives the order. A search's few payments are
+// sorted as they are.
 QString receiptsFrom(const PaymentsListState& state) {
     const bool byAmountIndex = state.receiptsSort == ReceiptsSortColumn::amount && searchKeyOf(state.query).isEmpty();
-    return QStringLiteral("FROM payments p") + (byAmountIndex ? QStringLiteral(" INDEXED BY idx_perf_payments_amount") : QString()) +
+    return QStringLiteral("FROM payments p") + (byAmountIndex ? QStringLiteral(" INDEXED BY ") + amountIndex(state.receiptsAscending) : QString()) +
            kReceiptsJoins;
 }
 
@@ -319,7 +378,7 @@ QString receiptsEdge(const PaymentsListState& state, const ReceiptsFilter& f, in
     switch (state.receiptsSort) {
     case ReceiptsSortColumn::paidOn: key = QStringLiteral("p.paid_on"), index = QStringLiteral("idx_perf_payments_listed"); break;
     case ReceiptsSortColumn::receiptNo: key = QStringLiteral("p.receipt_no"), index = QStringLiteral("idx_perf_payments_receipt_no"); break;
-    case ReceiptsSortColumn::amount: key = QStringLiteral("p.amount_minor"), index = QStringLiteral("idx_perf_payments_amount"); break;
+    case ReceiptsSortColumn::amount: key = QStringLiteral("p.amount_minor"), index = amountIndex(up); break;
     case ReceiptsSortColumn::tenant: break;
     }
     return QStringLiteral(" AND %1%2(SELECT %3(k) FROM (SELECT %1 AS k FROM payments p INDEXED BY %4 WHERE %5 ORDER BY %1%6%7))")
@@ -366,7 +425,7 @@ ListStatement receiptsCountsQuery(const PaymentsListState& state) {
 // every live contract.
 const QString kSummarySql = QStringLiteral(
     "WITH live AS (SELECT i.due_date, i.base_amount_minor + i.vat_amount_minor AS total, i.paid_amount_minor AS paid "
-    " FROM installments i WHERE +i.contract_id NOT IN (SELECT id FROM contracts WHERE deleted_at IS NOT NULL) "
+    " FROM installments i WHERE +i.contract_id NOT IN (") + kDeletedContracts + QStringLiteral(") "
     " AND i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date <= ?3) "
     "SELECT (SELECT COALESCE(SUM(amount_minor), 0) FROM payments WHERE deleted_at IS NULL AND voided_at IS NULL "
     "  AND paid_on >= ?1 AND paid_on <= ?2), "
