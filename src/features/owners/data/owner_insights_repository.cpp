@@ -72,10 +72,26 @@ const QString kOverdueOfO = QStringLiteral(
     "INDEXED BY idx_perf_installments_open_by_contract WHERE i.contract_id IN (") + kContractsOfO + QStringLiteral(
     ") AND i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date < ?1 "
     "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor)");
+// The figures of the window's owners. Their contracts are gathered once per
+// owner (`links`, each contract once), then each contract's sums read from
+// the indexes by contract, in contract order, and added up per owner. The
+// CROSS JOINs keep the window the outer loop.
+const QString kWindowSums = QStringLiteral(
+    "links AS MATERIALIZED (SELECT DISTINCT win.rid, cu.contract_id AS cid FROM win "
+    "CROSS JOIN properties pr INDEXED BY idx_perf_properties_by_owner ON pr.owner_id = win.oid AND pr.deleted_at IS NULL "
+    "CROSS JOIN property_nodes pn ON pn.property_id = pr.id CROSS JOIN contract_units cu ON cu.node_id = pn.id "
+    "AND cu.deleted_at IS NULL), "
+    "sums AS MATERIALIZED (SELECT l.rid, sum(CASE WHEN ") + kActiveToday + QStringLiteral(" THEN 1 ELSE 0 END) AS active_contracts, "
+    "sum((SELECT sum(p.amount_minor) FROM payments p INDEXED BY idx_perf_payments_counted_by_contract "
+    "WHERE p.contract_id = l.cid AND p.deleted_at IS NULL AND p.voided_at IS NULL)) AS collected_minor, "
+    "sum((SELECT sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor) FROM installments i "
+    "INDEXED BY idx_perf_installments_open_by_contract WHERE i.contract_id = l.cid AND i.deleted_at IS NULL "
+    "AND i.cancelled_at IS NULL AND i.due_date < ?1 AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor)) "
+    "AS overdue_minor FROM links l CROSS JOIN contracts c ON c.id = l.cid AND c.deleted_at IS NULL GROUP BY l.rid)");
 const QString kRowFigures = kPropertiesOfO + QStringLiteral(" AS properties_count, ") + kUnitsOfO +
-                            QStringLiteral(" AS units_count, ") + kActiveOfO + QStringLiteral(" AS active_contracts, ") +
-                            kCollectedOfO + QStringLiteral(" AS collected_minor, ") + kOverdueOfO +
-                            QStringLiteral(" AS overdue_minor");
+                            QStringLiteral(" AS units_count, coalesce(s.active_contracts, 0) AS active_contracts, "
+                                           "coalesce(s.collected_minor, 0) AS collected_minor, "
+                                           "coalesce(s.overdue_minor, 0) AS overdue_minor");
 
 // The owners the query finds, as ownerFilter keeps them: the name lower-cased,
 // the national id as stored, the phone with its digits folded and, for a
@@ -123,10 +139,11 @@ ListStatement windowStatement(const OwnersListState& state, QDate today, int lim
     // The window picks its owners by rowid with the sort key; the rows are
     // then read with their figures, in the same order.
     return std::move(bind).done(
-        QStringLiteral("WITH win AS (SELECT o.rowid AS rid, %1 AS k FROM owners o WHERE %2 ORDER BY %3%4) "
-                       "SELECT o.*, %5 FROM win JOIN owners o ON o.rowid = win.rid ORDER BY %6")
+        QStringLiteral("WITH win AS MATERIALIZED (SELECT o.rowid AS rid, o.id AS oid, %1 AS k FROM owners o WHERE %2 "
+                       "ORDER BY %3%4), %5 SELECT o.*, %6 FROM win JOIN owners o ON o.rowid = win.rid "
+                       "LEFT JOIN sums s ON s.rid = win.rid ORDER BY %7")
             .arg(figureOf(state.sortColumn), where, orderBy(state, QStringLiteral("k")),
-                 limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kRowFigures,
+                 limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kWindowSums, kRowFigures,
                  orderBy(state, QStringLiteral("win.k"))));
 }
 
