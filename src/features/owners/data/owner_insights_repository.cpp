@@ -44,50 +44,39 @@ QString overdueWhere(const QString& scope) {
         .arg(scope);
 }
 
-// The list a window at a time. Each figure of a row is a sub-select of its
-// own over the owner `o`, run for the rows of the window, and for every owner
-// the state's filter keeps only when the list is ordered by that figure. An
-// owner's contracts are reached from its live properties (by owner, INDEXED
-// BY) down their nodes to the live unit links; `IN` takes each contract once
-// per owner, however many of its units the owner holds.
-const QString kContractsOfO = QStringLiteral(
-    "SELECT cu.contract_id FROM properties pr INDEXED BY idx_perf_properties_by_owner "
-    "JOIN property_nodes pn ON pn.property_id = pr.id JOIN contract_units cu ON cu.node_id = pn.id "
-    "AND cu.deleted_at IS NULL JOIN contracts lc ON lc.id = cu.contract_id AND lc.deleted_at IS NULL "
-    "WHERE pr.owner_id = o.id AND pr.deleted_at IS NULL");
+// The list a window at a time: each figure is gathered for the owners of the
+// window only, and for every owner the query finds only when the list is
+// ordered by that figure. An owner's properties come from the index by owner.
+// The counts of properties and units are sub-selects over the owner `o`.
 const QString kPropertiesOfO = QStringLiteral(
     "(SELECT count(*) FROM properties pr INDEXED BY idx_perf_properties_by_owner WHERE pr.owner_id = o.id "
     "AND pr.deleted_at IS NULL)");
 const QString kUnitsOfO = QStringLiteral(
     "(SELECT count(*) FROM properties pr INDEXED BY idx_perf_properties_by_owner JOIN property_nodes pn "
     "ON pn.property_id = pr.id WHERE pr.owner_id = o.id AND pr.deleted_at IS NULL AND ") + kIsLeaf + QLatin1Char(')');
-const QString kActiveOfO = QStringLiteral("(SELECT count(*) FROM contracts c WHERE c.id IN (") + kContractsOfO +
-                           QStringLiteral(") AND ") + kActiveToday + QLatin1Char(')');
-// Both sums read each contract's rows from the index by contract alone.
-const QString kCollectedOfO = QStringLiteral(
-    "(SELECT coalesce(sum(p.amount_minor), 0) FROM payments p INDEXED BY idx_perf_payments_counted_by_contract "
-    "WHERE p.contract_id IN (") + kContractsOfO + QStringLiteral(") AND p.deleted_at IS NULL AND p.voided_at IS NULL)");
-const QString kOverdueOfO = QStringLiteral(
-    "(SELECT coalesce(sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor), 0) FROM installments i "
-    "INDEXED BY idx_perf_installments_open_by_contract WHERE i.contract_id IN (") + kContractsOfO + QStringLiteral(
-    ") AND i.deleted_at IS NULL AND i.cancelled_at IS NULL AND i.due_date < ?1 "
-    "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor)");
-// The figures of the window's owners. Their contracts are gathered once per
-// owner (`links`, each contract once), then each contract's sums read from
-// the indexes by contract, in contract order, and added up per owner. The
-// CROSS JOINs keep the window the outer loop.
-const QString kWindowSums = QStringLiteral(
-    "links AS MATERIALIZED (SELECT DISTINCT win.rid, cu.contract_id AS cid FROM win "
-    "CROSS JOIN properties pr INDEXED BY idx_perf_properties_by_owner ON pr.owner_id = win.oid AND pr.deleted_at IS NULL "
+// The contracts' figures of the owners of the CTE `owners` (rid, oid): their
+// contracts gathered once per owner down the nodes of their properties to the
+// live unit links (`links`, a contract once per owner however many of its
+// units the owner holds), then each contract's collected sum read from the
+// index by contract, in contract order, its overdue sum from those of every
+// contract (`due`: the few installments that fell due unpaid, one range of
+// the open ones' index, cheaper than a look-up per contract), and added up per
+// owner (`sums`). The CROSS JOINs keep the owners the outer loop.
+QString sumsOf(const QString& owners) {
+    return (QStringLiteral(
+    "due AS MATERIALIZED (SELECT contract_id AS cid, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) "
+    "AS amount FROM installments INDEXED BY idx_perf_installments_open WHERE deleted_at IS NULL AND cancelled_at IS NULL "
+    "AND due_date < ?1 AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
+    "links AS MATERIALIZED (SELECT DISTINCT w.rid, cu.contract_id AS cid FROM %1 w "
+    "CROSS JOIN properties pr INDEXED BY idx_perf_properties_by_owner ON pr.owner_id = w.oid AND pr.deleted_at IS NULL "
     "CROSS JOIN property_nodes pn ON pn.property_id = pr.id CROSS JOIN contract_units cu ON cu.node_id = pn.id "
     "AND cu.deleted_at IS NULL), "
     "sums AS MATERIALIZED (SELECT l.rid, sum(CASE WHEN ") + kActiveToday + QStringLiteral(" THEN 1 ELSE 0 END) AS active_contracts, "
     "sum((SELECT sum(p.amount_minor) FROM payments p INDEXED BY idx_perf_payments_counted_by_contract "
     "WHERE p.contract_id = l.cid AND p.deleted_at IS NULL AND p.voided_at IS NULL)) AS collected_minor, "
-    "sum((SELECT sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor) FROM installments i "
-    "INDEXED BY idx_perf_installments_open_by_contract WHERE i.contract_id = l.cid AND i.deleted_at IS NULL "
-    "AND i.cancelled_at IS NULL AND i.due_date < ?1 AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor)) "
-    "AS overdue_minor FROM links l CROSS JOIN contracts c ON c.id = l.cid AND c.deleted_at IS NULL GROUP BY l.rid)");
+    "sum(d.amount) AS overdue_minor FROM links l CROSS JOIN contracts c ON c.id = l.cid AND c.deleted_at IS NULL "
+    "LEFT JOIN due d ON d.cid = l.cid GROUP BY l.rid)")).arg(owners);
+}
 const QString kRowFigures = kPropertiesOfO + QStringLiteral(" AS properties_count, ") + kUnitsOfO +
                             QStringLiteral(" AS units_count, coalesce(s.active_contracts, 0) AS active_contracts, "
                                            "coalesce(s.collected_minor, 0) AS collected_minor, "
@@ -117,16 +106,21 @@ QString orderBy(const OwnersListState& state, const QString& key) {
     return key + dir + QStringLiteral(", o.is_default DESC, o.name COLLATE dv_utf16, o.rowid");
 }
 
+// The sort key over the owner `o` and, for the sums, their row `s`.
 QString figureOf(OwnerSortColumn column) {
     switch (column) {
     case OwnerSortColumn::Properties: return kPropertiesOfO;
     case OwnerSortColumn::Units: return kUnitsOfO;
-    case OwnerSortColumn::Contracts: return kActiveOfO;
-    case OwnerSortColumn::Collected: return kCollectedOfO;
-    case OwnerSortColumn::Overdue: return kOverdueOfO;
+    case OwnerSortColumn::Contracts: return QStringLiteral("coalesce(s.active_contracts, 0)");
+    case OwnerSortColumn::Collected: return QStringLiteral("coalesce(s.collected_minor, 0)");
+    case OwnerSortColumn::Overdue: return QStringLiteral("coalesce(s.overdue_minor, 0)");
     case OwnerSortColumn::Name: break;
     }
     return QStringLiteral("NULL");
+}
+
+bool sortsBySums(OwnerSortColumn column) {
+    return column == OwnerSortColumn::Contracts || column == OwnerSortColumn::Collected || column == OwnerSortColumn::Overdue;
 }
 
 // ?1 is today; `extra` narrows the owners further.
@@ -136,15 +130,27 @@ ListStatement windowStatement(const OwnersListState& state, QDate today, int lim
     bind.leading(formatIsoDate(today));  // the row's figures
     QString where = listWhere(state, bind);
     if (!extra.isEmpty()) where += extra.arg(bind(extraValue));
+    const QString limitText = limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit);
+    if (sortsBySums(state.sortColumn)) {
+        // Ordered by a sum: every owner found is summed first, the window
+        // taken from them, and its rows read with the sums already made.
+        return std::move(bind).done(
+            QStringLiteral("WITH found AS MATERIALIZED (SELECT o.rowid AS rid, o.id AS oid FROM owners o WHERE %1), %2, "
+                           "win AS MATERIALIZED (SELECT f.rid, %3 AS k FROM found f JOIN owners o ON o.rowid = f.rid "
+                           "LEFT JOIN sums s ON s.rid = f.rid ORDER BY %4%5) "
+                           "SELECT o.*, %6 FROM win JOIN owners o ON o.rowid = win.rid LEFT JOIN sums s ON s.rid = win.rid "
+                           "ORDER BY %7")
+                .arg(where, sumsOf(QStringLiteral("found")), figureOf(state.sortColumn), orderBy(state, QStringLiteral("k")),
+                     limitText, kRowFigures, orderBy(state, QStringLiteral("win.k"))));
+    }
     // The window picks its owners by rowid with the sort key; the rows are
     // then read with their figures, in the same order.
     return std::move(bind).done(
         QStringLiteral("WITH win AS MATERIALIZED (SELECT o.rowid AS rid, o.id AS oid, %1 AS k FROM owners o WHERE %2 "
                        "ORDER BY %3%4), %5 SELECT o.*, %6 FROM win JOIN owners o ON o.rowid = win.rid "
                        "LEFT JOIN sums s ON s.rid = win.rid ORDER BY %7")
-            .arg(figureOf(state.sortColumn), where, orderBy(state, QStringLiteral("k")),
-                 limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kWindowSums, kRowFigures,
-                 orderBy(state, QStringLiteral("win.k"))));
+            .arg(figureOf(state.sortColumn), where, orderBy(state, QStringLiteral("k")), limitText,
+                 sumsOf(QStringLiteral("win")), kRowFigures, orderBy(state, QStringLiteral("win.k"))));
 }
 
 const QSet<QString> kListTables{QStringLiteral("owners"),         QStringLiteral("properties"),
