@@ -174,14 +174,16 @@ const QString kSummarySql =
                    "(SELECT coalesce(sum(amount_minor), 0) FROM payments WHERE deleted_at IS NULL "
                    "AND voided_at IS NULL AND paid_on >= ?2) AS collected_year, ") +
     overdueWhere(QString()) + QStringLiteral(" AS overdue_minor, ") + QStringLiteral(
-    // The owners with something overdue: the owners of the contracts that
-    // still owe from before today, each contract looked at once.
-    "(SELECT count(*) FROM owners o WHERE o.deleted_at IS NULL AND o.id IN (SELECT pr.owner_id FROM "
-    "(SELECT DISTINCT i.contract_id FROM installments i WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL "
-    "AND i.due_date < ?1 AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor) d "
-    "JOIN contracts c ON c.id = d.contract_id AND c.deleted_at IS NULL "
-    "JOIN contract_units cu INDEXED BY idx_perf_contract_units_live ON cu.contract_id = d.contract_id AND cu.deleted_at IS NULL "
-    "JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id AND pr.deleted_at IS NULL)) "
+    // The owners with something overdue: each owner's contracts are walked
+    // only until one that still owes from before today (the set of those made
+    // once; `+` keeps it a test of each link, not a look-up per contract).
+    "(SELECT count(*) FROM owners o WHERE o.deleted_at IS NULL AND EXISTS (SELECT 1 FROM properties pr "
+    "INDEXED BY idx_perf_properties_by_owner CROSS JOIN property_nodes pn ON pn.property_id = pr.id "
+    "CROSS JOIN contract_units cu ON cu.node_id = pn.id AND cu.deleted_at IS NULL CROSS JOIN contracts c "
+    "ON c.id = cu.contract_id AND c.deleted_at IS NULL WHERE pr.owner_id = o.id AND pr.deleted_at IS NULL "
+    "AND +cu.contract_id IN (SELECT contract_id FROM installments INDEXED BY idx_perf_installments_open "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
+    "AND paid_amount_minor < base_amount_minor + vat_amount_minor))) "
     "AS owners_behind");
 
 // Units under a contract active today, counted once each.
@@ -313,9 +315,7 @@ std::unique_ptr<LiveQuery<std::optional<OwnerRowData>>> OwnerInsightsRepository:
 
 std::unique_ptr<LiveQuery<OwnersSummary>> OwnerInsightsRepository::watchSummary() const {
     return watchOneRow<OwnersSummary>(
-        db_,
-        {QStringLiteral("owners"), QStringLiteral("properties"), QStringLiteral("payments"),
-         QStringLiteral("installments")},
+        db_, kListTables,
         kSummarySql,
         [](QDate today) { return std::vector<SqlValue>{formatIsoDate(today), formatIsoDate(QDate(today.year(), 1, 1))}; },
         NotFoundFailure{QStringLiteral("owners"), QString()}, [](const SqlRow& r) {
