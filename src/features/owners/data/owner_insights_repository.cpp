@@ -62,8 +62,18 @@ const QString kUnitsOfO = QStringLiteral(
 // contract (`due`: the few installments that fell due unpaid, one range of
 // the open ones' index, cheaper than a look-up per contract), and added up per
 // owner (`sums`). The CROSS JOINs keep the owners the outer loop.
-QString sumsOf(const QString& owners) {
-    return (QStringLiteral(
+QString sumsOf(const QString& owners, bool everyOwner) {
+    // Summing every owner reads most contracts: their collected sums then come
+    // from one pass over the index by contract, not a look-up per contract.
+    const QString paid = everyOwner ? QStringLiteral("q.amount")
+                                    : QStringLiteral("(SELECT sum(p.amount_minor) FROM payments p INDEXED BY "
+                                                     "idx_perf_payments_counted_by_contract WHERE p.contract_id = l.cid "
+                                                     "AND p.deleted_at IS NULL AND p.voided_at IS NULL)");
+    const QString paidCte = everyOwner ? QStringLiteral(
+        "paid AS MATERIALIZED (SELECT contract_id AS cid, sum(amount_minor) AS amount FROM payments "
+        "INDEXED BY idx_perf_payments_counted_by_contract WHERE deleted_at IS NULL AND voided_at IS NULL "
+        "GROUP BY contract_id), ") : QString();
+    return paidCte + (QStringLiteral(
     "due AS MATERIALIZED (SELECT contract_id AS cid, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) "
     "AS amount FROM installments INDEXED BY idx_perf_installments_open WHERE deleted_at IS NULL AND cancelled_at IS NULL "
     "AND due_date < ?1 AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
@@ -72,10 +82,10 @@ QString sumsOf(const QString& owners) {
     "CROSS JOIN property_nodes pn ON pn.property_id = pr.id CROSS JOIN contract_units cu ON cu.node_id = pn.id "
     "AND cu.deleted_at IS NULL), "
     "sums AS MATERIALIZED (SELECT l.rid, sum(CASE WHEN ") + kActiveToday + QStringLiteral(" THEN 1 ELSE 0 END) AS active_contracts, "
-    "sum((SELECT sum(p.amount_minor) FROM payments p INDEXED BY idx_perf_payments_counted_by_contract "
-    "WHERE p.contract_id = l.cid AND p.deleted_at IS NULL AND p.voided_at IS NULL)) AS collected_minor, "
+    "sum(%2) AS collected_minor, "
     "sum(d.amount) AS overdue_minor FROM links l CROSS JOIN contracts c ON c.id = l.cid AND c.deleted_at IS NULL "
-    "LEFT JOIN due d ON d.cid = l.cid GROUP BY l.rid)")).arg(owners);
+    "LEFT JOIN due d ON d.cid = l.cid%3 GROUP BY l.rid)"))
+        .arg(owners, paid, everyOwner ? QStringLiteral(" LEFT JOIN paid q ON q.cid = l.cid") : QString());
 }
 const QString kRowFigures = kPropertiesOfO + QStringLiteral(" AS properties_count, ") + kUnitsOfO +
                             QStringLiteral(" AS units_count, coalesce(s.active_contracts, 0) AS active_contracts, "
@@ -140,7 +150,7 @@ ListStatement windowStatement(const OwnersListState& state, QDate today, int lim
                            "LEFT JOIN sums s ON s.rid = f.rid ORDER BY %4%5) "
                            "SELECT o.*, %6 FROM win JOIN owners o ON o.rowid = win.rid LEFT JOIN sums s ON s.rid = win.rid "
                            "ORDER BY %7")
-                .arg(where, sumsOf(QStringLiteral("found")), figureOf(state.sortColumn), orderBy(state, QStringLiteral("k")),
+                .arg(where, sumsOf(QStringLiteral("found"), true), figureOf(state.sortColumn), orderBy(state, QStringLiteral("k")),
                      limitText, kRowFigures, orderBy(state, QStringLiteral("win.k"))));
     }
     // The window picks its owners by rowid with the sort key; the rows are
@@ -150,7 +160,7 @@ ListStatement windowStatement(const OwnersListState& state, QDate today, int lim
                        "ORDER BY %3%4), %5 SELECT o.*, %6 FROM win JOIN owners o ON o.rowid = win.rid "
                        "LEFT JOIN sums s ON s.rid = win.rid ORDER BY %7")
             .arg(figureOf(state.sortColumn), where, orderBy(state, QStringLiteral("k")), limitText,
-                 sumsOf(QStringLiteral("win")), kRowFigures, orderBy(state, QStringLiteral("win.k"))));
+                 sumsOf(QStringLiteral("win"), false), kRowFigures, orderBy(state, QStringLiteral("win.k"))));
 }
 
 const QSet<QString> kListTables{QStringLiteral("owners"),         QStringLiteral("properties"),
