@@ -113,12 +113,16 @@ int main(int argc, char** argv) {
     ownerWindow(QStringLiteral("owner list rows (window, by units)"), {.sortColumn = OwnerSortColumn::Units});
     ownerWindow(QStringLiteral("owner list rows (window, search)"), {.query = QStringLiteral("٠٥")});
     ownerCounts(QStringLiteral("owner list counts (search)"), {.query = QStringLiteral("٠٥٥ ١")});
-    raw.keepFirstRow(true);
-    raw.query(QStringLiteral("SELECT id FROM owners WHERE deleted_at IS NULL ORDER BY rowid LIMIT 1 OFFSET 7"));
-    const QString someOwner = raw.firstRow().value(0);
-    raw.keepFirstRow(false);
-    addStatement(QStringLiteral("owner list row (owner page)"), [&] { return firstData(owners.watchListRow(someOwner)); },
-                 OwnerInsightsRepository::listRowSql(someOwner, bench.today()));
+    // An owner's page: one of many owners, and the office's own, which holds a third of the office.
+    const auto ownerPage = [&](const QString& name, const QString& pick) {
+        raw.keepFirstRow(true);
+        raw.query(QStringLiteral("SELECT id FROM owners WHERE deleted_at IS NULL ") + pick);
+        const QString id = raw.firstRow().value(0).section(QLatin1Char('='), 1);  // "id=<the id>"
+        raw.keepFirstRow(false);
+        addStatement(name, [&, id] { return firstData(owners.watchListRow(id)); }, OwnerInsightsRepository::listRowSql(id, bench.today()));
+    };
+    ownerPage(QStringLiteral("owner list row (owner page)"), QStringLiteral("ORDER BY rowid LIMIT 1 OFFSET 7"));
+    ownerPage(QStringLiteral("owner list row (owner page, the office's own)"), QStringLiteral("AND is_default = 1"));
     // The contracts and expenses lists the same way.
     const auto contractWindow = [&](const QString& name, const ContractsListState& state) {
         addStatement(name, [&, state] { return firstData(contracts.watchListRows(state, bench.today(), 100)); },

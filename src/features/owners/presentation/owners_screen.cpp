@@ -10,7 +10,6 @@
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
-#include "ui/components/dv_empty_state.h"
 #include "ui/components/list_page.h"
 #include "ui/components/list_page_parts.h"
 #include "ui/icons/dv_icons.h"
