@@ -19,6 +19,7 @@
 #include "features/expenses/data/expenses_repository.h"
 #include "features/expenses/domain/expenses_list_state.h"
 #include "features/maintenance/data/maintenance_insights_repository.h"
+#include "features/owners/application/owners_list_state.h"
 #include "features/owners/data/owner_insights_repository.h"
 #include "features/tenants/data/tenant_insights_repository.h"
 
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
     std::vector<ListQuery> lists = {
         {QStringLiteral("tenant summary"), [&] { return firstData(tenants.watchSummary()); },
          TenantInsightsRepository::summarySql(), true},
-        {QStringLiteral("owner list rows"), [&] { return firstData(owners.watchListRows()); },
-         OwnerInsightsRepository::listRowsSql(), true},
+        {QStringLiteral("owner summary"), [&] { return firstData(owners.watchSummary()); }, OwnerInsightsRepository::summarySql(),
+         false, std::vector<QString>{bench.todayIso(), QStringLiteral("%1-01-01").arg(bench.today().year())}},
         {QStringLiteral("contract list rows"), [&] { return firstData(contracts.watchListRows()); },
          ContractInsightsRepository::listRowsSql(), true},
         {QStringLiteral("expense list (watchAll)"), [&] { return firstData(expenses.watchAll()); }, expenses.listSql()},
@@ -95,6 +96,33 @@ int main(int argc, char** argv) {
     tenantWindow(QStringLiteral("tenant list rows (window, active)"), {.status = TenantStatusFilter::Active});
     tenantCounts(QStringLiteral("tenant list counts (active)"), {.status = TenantStatusFilter::Active});
     tenantWindow(QStringLiteral("tenant list rows (window, search)"), {.query = QStringLiteral("٠٥")});
+    // The owners list the same way, and one owner's row (the owner page).
+    const auto ownerWindow = [&](const QString& name, const OwnersListState& state) {
+        addStatement(name, [&, state] { return firstData(owners.watchListRows(state, bench.today(), 100)); },
+                     OwnerInsightsRepository::listWindowSql(state, bench.today(), 100));
+    };
+    const auto ownerCounts = [&](const QString& name, const OwnersListState& state) {
+        addStatement(name, [&, state] { return firstData(owners.watchListCounts(state)); },
+                     OwnerInsightsRepository::listCountsSql(state));
+    };
+    ownerWindow(QStringLiteral("owner list rows (window, by name)"), {});
+    ownerCounts(QStringLiteral("owner list counts"), {});
+    ownerWindow(QStringLiteral("owner list rows (window, by collected)"), {.sortColumn = OwnerSortColumn::Collected, .ascending = false});
+    ownerWindow(QStringLiteral("owner list rows (window, by overdue)"), {.sortColumn = OwnerSortColumn::Overdue, .ascending = false});
+    ownerWindow(QStringLiteral("owner list rows (window, by contracts)"), {.sortColumn = OwnerSortColumn::Contracts});
+    ownerWindow(QStringLiteral("owner list rows (window, by units)"), {.sortColumn = OwnerSortColumn::Units});
+    ownerWindow(QStringLiteral("owner list rows (window, search)"), {.query = QStringLiteral("٠٥")});
+    ownerCounts(QStringLiteral("owner list counts (search)"), {.query = QStringLiteral("٠٥٥ ١")});
+    // An owner's page: one of many owners, and the office's own, which holds a third of the office.
+    const auto ownerPage = [&](const QString& name, const QString& pick) {
+        raw.keepFirstRow(true);
+        raw.query(QStringLiteral("SELECT id FROM owners WHERE deleted_at IS NULL ") + pick);
+        const QString id = raw.firstRow().value(0).section(QLatin1Char('='), 1);  // "id=<the id>"
+        raw.keepFirstRow(false);
+        addStatement(name, [&, id] { return firstData(owners.watchListRow(id)); }, OwnerInsightsRepository::listRowSql(id, bench.today()));
+    };
+    ownerPage(QStringLiteral("owner list row (owner page)"), QStringLiteral("ORDER BY rowid LIMIT 1 OFFSET 7"));
+    ownerPage(QStringLiteral("owner list row (owner page, the office's own)"), QStringLiteral("AND is_default = 1"));
     // The contracts and expenses lists the same way.
     const auto contractWindow = [&](const QString& name, const ContractsListState& state) {
         addStatement(name, [&, state] { return firstData(contracts.watchListRows(state, bench.today(), 100)); },

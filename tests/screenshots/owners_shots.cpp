@@ -9,10 +9,12 @@
 #include "features/owners/presentation/owner_detail_screen.h"
 #include "features/owners/presentation/owner_edit_dialog.h"
 #include "features/owners/presentation/owner_statement_tab.h"
+#include "features/owners/presentation/owner_summary_cards.h"
 #include "features/owners/presentation/owners_screen.h"
 #include "features/seam/route_match.h"
 #include "ui/components/dv_snack_bar.h"
 #include "support/fixtures/people_fixtures.h"
+#include "ui/components/dv_figure_card.h"
 #include "ui/components/dv_lines_card.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/table/dv_live_table.h"
@@ -97,7 +99,11 @@ DV_SCREENSHOT("owners.list", [](ShotContext& c) {
     m.kind = RouteMatch::Kind::Section;
     m.path = m.location = QStringLiteral("/owners");
     auto* screen = new OwnersScreen(PageContext{m, c.app()});
-    return settled(screen, {1280, 800}, [screen] { return screen->table()->showing() == DvLiveTable::Showing::Rows; });
+    // The rows, the count line and the summary come from queries of their own.
+    return settled(screen, {1280, 800}, [screen] {
+        return screen->table()->showing() == DvLiveTable::Showing::Rows && !screen->countLine()->text().isEmpty() &&
+               screen->cards()->card(0)->figure()->text() != QStringLiteral("—");
+    });
 });
 
 DV_SCREENSHOT("owners.detail_overview", [](ShotContext& c) { return ownerPage(c, OwnerDetailScreen::Overview); });

@@ -104,6 +104,11 @@ const char* const kPerformanceIndexes[] = {
     "WHERE deleted_at IS NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_property_nodes_names ON property_nodes (id, property_id, name)",
     "CREATE INDEX IF NOT EXISTS idx_perf_properties_names ON properties (id, owner_id, deleted_at, name)",
+    // An owner's live properties and their live nodes: the owners list's
+    // figures of the owners it shows (the nodes' table rows are not read).
+    "CREATE INDEX IF NOT EXISTS idx_perf_properties_by_owner ON properties (owner_id, id) WHERE deleted_at IS NULL",
+    "CREATE INDEX IF NOT EXISTS idx_perf_property_nodes_live_by_property ON property_nodes (property_id, id) "
+    "WHERE deleted_at IS NULL",
     // A tenant's live links and a contract's live tenants from the index alone
     // (the partial indexes above leave deleted_at to the table).
     "CREATE INDEX IF NOT EXISTS idx_perf_contract_tenants_by_tenant ON contract_tenants "

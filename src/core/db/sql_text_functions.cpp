@@ -1,5 +1,7 @@
 #include "core/db/sql_text_functions.h"
 
+#include "core/formatting/phone_number.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -93,6 +95,12 @@ void foldDigitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// phoneDigits: a phone's digits in local form, for a list's search by number.
+void phoneDigitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    resultText(ctx, phoneDigits(textArg(argv[0])));
+}
+
 // The code point of the UTF-8 sequence at `p` (valid text, as the engine keeps it).
 char32_t codePointAt(const unsigned char* p, const unsigned char* end) {
     const unsigned char lead = *p;
@@ -130,6 +138,8 @@ bool registerSqlTextFunctions(sqlite3* db) {
     return sqlite3_create_function_v2(db, "dv_lower", 1, flags, nullptr, &lowerFunction, nullptr, nullptr, nullptr) ==
                SQLITE_OK &&
            sqlite3_create_function_v2(db, "dv_fold_digits", 1, flags, nullptr, &foldDigitsFunction, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "dv_phone_digits", 1, flags, nullptr, &phoneDigitsFunction, nullptr, nullptr,
                                       nullptr) == SQLITE_OK &&
            sqlite3_create_collation_v2(db, "dv_utf16", SQLITE_UTF8, nullptr, &compareUtf16, nullptr) == SQLITE_OK;
 }

@@ -9,6 +9,7 @@ namespace dv {
 // filters do in C++:
 //   dv_lower(x)        QString::toLower (lower() changes ASCII letters only)
 //   dv_fold_digits(x)  foldDigits: Arabic-Indic and Eastern Arabic-Indic digits as ASCII
+//   dv_phone_digits(x) phoneDigits: the digits in local form ("+966 50…" is "050…")
 //   COLLATE dv_utf16   QString::compare: UTF-16 code units (BINARY compares
 //                      code points, which differs above U+FFFF)
 // NULL gives NULL. Registered on every connection; nothing stored depends on

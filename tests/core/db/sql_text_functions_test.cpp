@@ -2,6 +2,7 @@
 // the C++ list filters give.
 #include "core/db/sqlite_connection.h"
 #include "core/formatting/digits.h"
+#include "core/formatting/phone_number.h"
 
 #include <QTemporaryDir>
 
@@ -32,10 +33,13 @@ TEST_F(SqlTextFunctionsTest, FoldAsTheListsDo) {
                              QStringLiteral("RCP-2025-000017"), QStringLiteral("already lower"), QStringLiteral("٩ C-٠٧ ۹")}) {
         EXPECT_EQ(text(QStringLiteral("SELECT dv_lower(?1)"), {s}), s.toLower()) << s.toStdString();
         EXPECT_EQ(text(QStringLiteral("SELECT dv_fold_digits(?1)"), {s}), foldDigits(s)) << s.toStdString();
+        EXPECT_EQ(text(QStringLiteral("SELECT dv_phone_digits(?1)"), {s}), phoneDigits(s)) << s.toStdString();
     }
     EXPECT_EQ(text(QStringLiteral("SELECT dv_lower(12)")), QStringLiteral("12"));
     EXPECT_EQ(text(QStringLiteral("SELECT dv_lower(NULL)")), QStringLiteral("<null>"));
     EXPECT_EQ(text(QStringLiteral("SELECT dv_fold_digits(NULL)")), QStringLiteral("<null>"));
+    EXPECT_EQ(text(QStringLiteral("SELECT dv_phone_digits('+966 55 ١٢٣ 4567')")), QStringLiteral("0551234567"));
+    EXPECT_EQ(text(QStringLiteral("SELECT dv_phone_digits(NULL)")), QStringLiteral("<null>"));
 }
 
 TEST_F(SqlTextFunctionsTest, TheCollationOrdersByUtf16CodeUnits) {

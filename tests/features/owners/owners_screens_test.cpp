@@ -120,26 +120,28 @@ TEST_F(OwnersScreensTest, ListShowsTheDefaultFirstWithItsPillAndASearchWithoutMa
     EXPECT_EQ(cell(s, 2, 6), QStringLiteral("500.00"));
     EXPECT_EQ(cell(s, 1, 6), QStringLiteral("—"));
     EXPECT_EQ(cell(s, 1, 5), QStringLiteral("0.00"));
-    EXPECT_EQ(s->countLine()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->countLine()->text() == QStringLiteral("3"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return s->cards()->card(3)->detail()->text() == QStringLiteral("1 owner with overdue"); }, test::kAwaitLimitMs));
 
     // Sorting by name descending keeps the office first.
     s->controller()->toggleSort(OwnerSortColumn::Name);
-    EXPECT_EQ(cell(s, 1, 0), QStringLiteral("Khalid"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(s, 1, 0) == QStringLiteral("Khalid"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(s->table()->view()->model()->index(0, 0).data(TagRole).toString() == QStringLiteral("Default"));
 
     QTest::keyClicks(s->searchField(), QStringLiteral("nobody"));
-    EXPECT_EQ(s->table()->showing(), DvLiveTable::Showing::NoMatches);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::NoMatches; }, test::kAwaitLimitMs));
     EXPECT_TRUE(s->table()->view()->isVisibleTo(s));  // the header over no rows
     EXPECT_TRUE(s->clearButton()->isVisibleTo(s));
-    EXPECT_EQ(s->countLine()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->countLine()->text() == QStringLiteral("0"); }, test::kAwaitLimitMs));
+    EXPECT_FALSE(s->showsNoOwnersYet());
     s->clearButton()->click();
     EXPECT_EQ(s->searchField()->text(), QString());
-    EXPECT_EQ(s->countLine()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->countLine()->text() == QStringLiteral("3"); }, test::kAwaitLimitMs));
     EXPECT_FALSE(s->clearButton()->isVisibleTo(s));
     // The phone is searched with its digits folded.
     QTest::keyClicks(s->searchField(), QStringLiteral("0551"));
-    EXPECT_EQ(cell(s, 0, 0), QStringLiteral("Khalid"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->countLine()->text() == QStringLiteral("1"); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(s, 0, 0) == QStringLiteral("Khalid"); }, test::kAwaitLimitMs));
 }
 
 struct EmailCase {

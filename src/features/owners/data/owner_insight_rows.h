@@ -28,6 +28,7 @@ struct OwnersSummary {
     std::int64_t propertiesCount = 0;
     std::int64_t collectedYear = 0;  // paid since the first of January
     std::int64_t overdueMinor = 0;
+    std::int64_t ownersBehind = 0;  // live owners with something overdue
     bool operator==(const OwnersSummary&) const = default;
 };
 

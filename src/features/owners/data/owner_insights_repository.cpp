@@ -1,25 +1,19 @@
 #include "features/owners/data/owner_insights_repository.h"
 
 #include "core/db/mapped_rows.h"
-#include "core/db/sqlite_connection.h"
-#include "core/db/statement_row.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/formatting/calendar_date.h"
+#include "core/formatting/digits.h"
+#include "core/formatting/phone_number.h"
 #include "core/time/clock.h"
 #include "features/contracts/data/tenancy_sql.h"
-
-#include <algorithm>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace dv {
 namespace {
 
 // Query texts. ?1 is today wherever a query compares with it. The queries of
 // one owner bind the owner's id and use only uncorrelated sub-selects, which
-// the engine runs once; the list gathers each figure per owner in one pass.
+// the engine runs once; the list's rows gather their figures per owner.
 
 const QString kActiveToday = holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?1"));
 
@@ -50,31 +44,138 @@ QString overdueWhere(const QString& scope) {
         .arg(scope);
 }
 
-// The figures of the owners list, one read in four parts told apart by the
-// first column, none of them sorted but the last: what every contract
-// collected and what it still owes from before today (`+contract_id` keeps
-// that a due-date range when the file has no planner statistics yet); each
-// live property with its owner and its units; each live unit link of a live
-// contract in a live property, with the property's owner and whether the
-// contract is active today, the links of one contract one after another (the
-// contracts are the outer loop: CROSS JOIN; their links come from the live
-// links' covering index, INDEXED BY). The job adds them up per owner,
-// a contract once per owner: grouping by owner and contract in SQL sorted
-// every link by two texts, most of the statement's time.
-enum OwnerListPart : std::int64_t { PaidPart = 0, DuePart = 1, PropertyPart = 2, LinkPart = 3 };
+// The list a window at a time: each figure is gathered for the owners of the
+// window only, and for every owner the query finds only when the list is
+// ordered by that figure. An owner's properties come from the index by owner.
+// The counts of properties and units are sub-selects over the owner `o`.
+const QString kPropertiesOfO = QStringLiteral(
+    "(SELECT count(*) FROM properties pr INDEXED BY idx_perf_properties_by_owner WHERE pr.owner_id = o.id "
+    "AND pr.deleted_at IS NULL)");
+const QString kUnitsOfO = QStringLiteral(
+    "(SELECT count(*) FROM properties pr INDEXED BY idx_perf_properties_by_owner JOIN property_nodes pn "
+    "ON pn.property_id = pr.id WHERE pr.owner_id = o.id AND pr.deleted_at IS NULL AND ") + kIsLeaf + QLatin1Char(')');
+// The contracts' figures of the owners of the CTE `owners` (rid, oid): their
+// contracts gathered once per owner down the nodes of their properties to the
+// live unit links (`links`, a contract once per owner however many of its
+// units the owner holds), then each contract's collected sum read from the
+// index by contract, in contract order, its overdue sum from those of every
+// contract (`due`: the few installments that fell due unpaid, one range of
+// the open ones' index, cheaper than a look-up per contract), and added up per
+// owner (`sums`). The CROSS JOINs keep the owners the outer loop.
+QString sumsOf(const QString& owners, bool everyOwner) {
+    // Summing every owner reads most contracts: their collected sums then come
+    // from one pass over the index by contract, not a look-up per contract.
+    const QString paid = everyOwner ? QStringLiteral("q.amount")
+                                    : QStringLiteral("(SELECT sum(p.amount_minor) FROM payments p INDEXED BY "
+                                                     "idx_perf_payments_counted_by_contract WHERE p.contract_id = l.cid "
+                                                     "AND p.deleted_at IS NULL AND p.voided_at IS NULL)");
+    const QString paidCte = everyOwner ? QStringLiteral(
+        "paid AS MATERIALIZED (SELECT contract_id AS cid, sum(amount_minor) AS amount FROM payments "
+        "INDEXED BY idx_perf_payments_counted_by_contract WHERE deleted_at IS NULL AND voided_at IS NULL "
+        "GROUP BY contract_id), ") : QString();
+    return paidCte + (QStringLiteral(
+    "due AS MATERIALIZED (SELECT contract_id AS cid, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) "
+    "AS amount FROM installments INDEXED BY idx_perf_installments_open WHERE deleted_at IS NULL AND cancelled_at IS NULL "
+    "AND due_date < ?1 AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
+    "links AS MATERIALIZED (SELECT DISTINCT w.rid, cu.contract_id AS cid FROM %1 w "
+    "CROSS JOIN properties pr INDEXED BY idx_perf_properties_by_owner ON pr.owner_id = w.oid AND pr.deleted_at IS NULL "
+    "CROSS JOIN property_nodes pn ON pn.property_id = pr.id CROSS JOIN contract_units cu ON cu.node_id = pn.id "
+    "AND cu.deleted_at IS NULL), "
+    "sums AS MATERIALIZED (SELECT l.rid, sum(CASE WHEN ") + kActiveToday + QStringLiteral(" THEN 1 ELSE 0 END) AS active_contracts, "
+    "sum(%2) AS collected_minor, "
+    "sum(d.amount) AS overdue_minor FROM links l CROSS JOIN contracts c ON c.id = l.cid AND c.deleted_at IS NULL "
+    "LEFT JOIN due d ON d.cid = l.cid%3 GROUP BY l.rid)"))
+        .arg(owners, paid, everyOwner ? QStringLiteral(" LEFT JOIN paid q ON q.cid = l.cid") : QString());
+}
+const QString kRowFigures = kPropertiesOfO + QStringLiteral(" AS properties_count, ") + kUnitsOfO +
+                            QStringLiteral(" AS units_count, coalesce(s.active_contracts, 0) AS active_contracts, "
+                                           "coalesce(s.collected_minor, 0) AS collected_minor, "
+                                           "coalesce(s.overdue_minor, 0) AS overdue_minor");
 
-const QString kListRowsSql = QStringLiteral(
-    "SELECT 0, NULL, contract_id, sum(amount_minor) FROM payments WHERE deleted_at IS NULL "
-    "AND voided_at IS NULL GROUP BY contract_id "
-    "UNION ALL SELECT 1, NULL, contract_id, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) "
-    "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
-    "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY +contract_id "
-    "UNION ALL SELECT 2, lp.owner_id, NULL, (SELECT count(*) FROM property_nodes pn WHERE pn.property_id = lp.id AND ") +
-    kIsLeaf + QStringLiteral(") FROM properties lp WHERE lp.deleted_at IS NULL "
-    "UNION ALL SELECT 3, pr.owner_id, c.id, ") + kActiveToday + QStringLiteral(
-    " FROM contracts c CROSS JOIN contract_units cu INDEXED BY idx_perf_contract_units_live ON cu.contract_id = c.id "
-    "AND cu.deleted_at IS NULL JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id "
-    "AND pr.deleted_at IS NULL WHERE c.deleted_at IS NULL");
+// The owners the query finds, as ownerFilter keeps them: the name lower-cased,
+// the national id as stored, the phone with its digits folded and, for a
+// number, in its local form.
+QString listWhere(const OwnersListState& state, ListBinds& bind) {
+    const QString key = foldDigits(state.query.trimmed().toLower());
+    QString where = QStringLiteral("o.deleted_at IS NULL");
+    if (key.isEmpty()) return where;
+    const QString k = bind(key);
+    where += QStringLiteral(" AND (instr(dv_lower(o.name), %1) > 0 OR instr(o.national_id, %1) > 0 "
+                            "OR instr(dv_fold_digits(o.phone), %1) > 0").arg(k);
+    if (looksNumeric(key)) where += QStringLiteral(" OR instr(dv_phone_digits(o.phone), %1) > 0").arg(bind(phoneDigits(key)));
+    return where + QLatin1Char(')');
+}
+
+// The order of ownerSortsBefore over the list's own order (the default owner
+// first, then names by UTF-16 code units), which breaks its ties: by name the
+// default owner stays first either way; a figure orders every owner.
+QString orderBy(const OwnersListState& state, const QString& key) {
+    const QString dir = state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    if (state.sortColumn == OwnerSortColumn::Name)
+        return QStringLiteral("o.is_default DESC, o.name COLLATE dv_utf16") + dir + QStringLiteral(", o.rowid");
+    return key + dir + QStringLiteral(", o.is_default DESC, o.name COLLATE dv_utf16, o.rowid");
+}
+
+// The sort key over the owner `o` and, for the sums, their row `s`.
+QString figureOf(OwnerSortColumn column) {
+    switch (column) {
+    case OwnerSortColumn::Properties: return kPropertiesOfO;
+    case OwnerSortColumn::Units: return kUnitsOfO;
+    case OwnerSortColumn::Contracts: return QStringLiteral("coalesce(s.active_contracts, 0)");
+    case OwnerSortColumn::Collected: return QStringLiteral("coalesce(s.collected_minor, 0)");
+    case OwnerSortColumn::Overdue: return QStringLiteral("coalesce(s.overdue_minor, 0)");
+    case OwnerSortColumn::Name: break;
+    }
+    return QStringLiteral("NULL");
+}
+
+bool sortsBySums(OwnerSortColumn column) {
+    return column == OwnerSortColumn::Contracts || column == OwnerSortColumn::Collected || column == OwnerSortColumn::Overdue;
+}
+
+// ?1 is today; `extra` narrows the owners further.
+ListStatement windowStatement(const OwnersListState& state, QDate today, int limit, const QString& extra = {},
+                              const SqlValue& extraValue = {}) {
+    ListBinds bind;
+    bind.leading(formatIsoDate(today));  // the row's figures
+    QString where = listWhere(state, bind);
+    if (!extra.isEmpty()) where += extra.arg(bind(extraValue));
+    const QString limitText = limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit);
+    if (sortsBySums(state.sortColumn)) {
+        // Ordered by a sum: every owner found is summed first, the window
+        // taken from them, and its rows read with the sums already made.
+        return std::move(bind).done(
+            QStringLiteral("WITH found AS MATERIALIZED (SELECT o.rowid AS rid, o.id AS oid FROM owners o WHERE %1), %2, "
+                           "win AS MATERIALIZED (SELECT f.rid, %3 AS k FROM found f JOIN owners o ON o.rowid = f.rid "
+                           "LEFT JOIN sums s ON s.rid = f.rid ORDER BY %4%5) "
+                           "SELECT o.*, %6 FROM win JOIN owners o ON o.rowid = win.rid LEFT JOIN sums s ON s.rid = win.rid "
+                           "ORDER BY %7")
+                .arg(where, sumsOf(QStringLiteral("found"), true), figureOf(state.sortColumn), orderBy(state, QStringLiteral("k")),
+                     limitText, kRowFigures, orderBy(state, QStringLiteral("win.k"))));
+    }
+    // The window picks its owners by rowid with the sort key; the rows are
+    // then read with their figures, in the same order.
+    return std::move(bind).done(
+        QStringLiteral("WITH win AS MATERIALIZED (SELECT o.rowid AS rid, o.id AS oid, %1 AS k FROM owners o WHERE %2 "
+                       "ORDER BY %3%4), %5 SELECT o.*, %6 FROM win JOIN owners o ON o.rowid = win.rid "
+                       "LEFT JOIN sums s ON s.rid = win.rid ORDER BY %7")
+            .arg(figureOf(state.sortColumn), where, orderBy(state, QStringLiteral("k")), limitText,
+                 sumsOf(QStringLiteral("win"), false), kRowFigures, orderBy(state, QStringLiteral("win.k"))));
+}
+
+const QSet<QString> kListTables{QStringLiteral("owners"),         QStringLiteral("properties"),
+                                QStringLiteral("property_nodes"), QStringLiteral("contracts"),
+                                QStringLiteral("contract_units"), QStringLiteral("payments"),
+                                QStringLiteral("installments")};
+
+OwnerRowData readOwnerRow(const OwnersTable& owners, const SqlRow& r) {
+    return OwnerRowData{.owner = owners.map(r),
+                        .propertiesCount = intCell(r, QStringLiteral("properties_count")),
+                        .unitsCount = intCell(r, QStringLiteral("units_count")),
+                        .activeContracts = intCell(r, QStringLiteral("active_contracts")),
+                        .collectedMinor = intCell(r, QStringLiteral("collected_minor")),
+                        .overdueMinor = intCell(r, QStringLiteral("overdue_minor"))};
+}
 
 // ?2 is the first day of the current year.
 const QString kSummarySql =
@@ -82,7 +183,18 @@ const QString kSummarySql =
                    "(SELECT count(*) FROM properties WHERE deleted_at IS NULL) AS properties_count, "
                    "(SELECT coalesce(sum(amount_minor), 0) FROM payments WHERE deleted_at IS NULL "
                    "AND voided_at IS NULL AND paid_on >= ?2) AS collected_year, ") +
-    overdueWhere(QString()) + QStringLiteral(" AS overdue_minor");
+    overdueWhere(QString()) + QStringLiteral(" AS overdue_minor, ") + QStringLiteral(
+    // The owners with something overdue: each owner's contracts are walked
+    // only until one that still owes from before today (the set of those made
+    // once; `+` keeps it a test of each link, not a look-up per contract).
+    "(SELECT count(*) FROM owners o WHERE o.deleted_at IS NULL AND EXISTS (SELECT 1 FROM properties pr "
+    "INDEXED BY idx_perf_properties_by_owner CROSS JOIN property_nodes pn ON pn.property_id = pr.id "
+    "CROSS JOIN contract_units cu ON cu.node_id = pn.id AND cu.deleted_at IS NULL CROSS JOIN contracts c "
+    "ON c.id = cu.contract_id AND c.deleted_at IS NULL WHERE pr.owner_id = o.id AND pr.deleted_at IS NULL "
+    "AND +cu.contract_id IN (SELECT contract_id FROM installments INDEXED BY idx_perf_installments_open "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
+    "AND paid_amount_minor < base_amount_minor + vat_amount_minor))) "
+    "AS owners_behind");
 
 // Units under a contract active today, counted once each.
 QString occupiedUnitsWhere(const QString& scope) {
@@ -155,104 +267,73 @@ const QString kLedgerSql =
                    "0 AS in_minor, e.amount_minor AS out_minor ") +
     kExpenseFrom + QStringLiteral(" AND e.expense_date BETWEEN ?2 AND ?3 ORDER BY 1, 2 DESC, 3");
 
-// A text column as the engine holds it (UTF-8): ids are looked up as they
-// are stepped, without making a QString of each.
-std::string_view utf8Column(sqlite3_stmt* st, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st, column))) : std::string_view();
-}
-
-struct TextKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-template <typename V>
-using ByUtf8Id = std::unordered_map<std::string, V, TextKeyHash, std::equal_to<>>;
-
-// The owners in the list's order with the figures of the parts statement
-// added up per owner; every read in one job, so they agree.
-std::vector<OwnerRowData> readListRows(DbSession& s, const OwnersTable& owners, const QString& today) {
-    std::vector<OwnerRowData> out;
-    ByUtf8Id<std::size_t> placeOf;  // owner id -> its row in `out`
-    for (Owner& o : s.get(select(owners)
-                              .where(QStringLiteral("deleted_at IS NULL"))
-                              .orderBy(QStringLiteral("is_default DESC"))
-                              .orderBy(QStringLiteral("name ASC")))) {
-        placeOf.try_emplace(o.id.toStdString(), out.size());
-        out.push_back(OwnerRowData{.owner = std::move(o)});
-    }
-    struct ContractSums {
-        std::int64_t paid = 0;
-        std::int64_t due = 0;
-    };
-    ByUtf8Id<ContractSums> sums;
-    std::string contract;                       // the links' current contract
-    std::vector<std::size_t> ownersOfContract;  // the rows it was counted for
-    SqliteConnection& connection = s.connection();
-    SqliteConnection::Run run(connection, connection.cached(kListRowsSql), {today});
-    sqlite3_stmt* const st = run.statement();
-    while (run.next()) {
-        const std::int64_t part = sqlite3_column_int64(st, 0);
-        const std::int64_t n = sqlite3_column_int64(st, 3);
-        if (part == PaidPart || part == DuePart) {
-            ContractSums& c = sums.try_emplace(std::string(utf8Column(st, 2))).first->second;
-            (part == PaidPart ? c.paid : c.due) += n;
-            continue;
-        }
-        const auto place = placeOf.find(utf8Column(st, 1));
-        if (place == placeOf.end()) continue;  // a deleted owner's
-        OwnerRowData& r = out[place->second];
-        if (part == PropertyPart) {
-            ++r.propertiesCount;
-            r.unitsCount += n;
-            continue;
-        }
-        const std::string_view id = utf8Column(st, 2);
-        if (id != contract) {
-            contract.assign(id);
-            ownersOfContract.clear();
-        }
-        if (std::find(ownersOfContract.begin(), ownersOfContract.end(), place->second) != ownersOfContract.end()) continue;
-        ownersOfContract.push_back(place->second);
-        r.activeContracts += n;
-        if (const auto it = sums.find(id); it != sums.end()) {
-            r.collectedMinor += it->second.paid;
-            r.overdueMinor += it->second.due;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
-const QString& OwnerInsightsRepository::listRowsSql() { return kListRowsSql; }
+ListStatement OwnerInsightsRepository::listWindowSql(const OwnersListState& state, QDate today, int limit) {
+    return windowStatement(state, today, limit);
+}
+
+ListStatement OwnerInsightsRepository::listCountsSql(const OwnersListState& state) {
+    ListBinds bind;
+    const QString where = listWhere(state, bind);
+    return std::move(bind).done(QStringLiteral("SELECT (SELECT count(*) FROM owners WHERE deleted_at IS NULL) AS all_count, "
+                                               "(SELECT count(*) FROM owners o WHERE %1) AS matching")
+                                    .arg(where));
+}
+
+ListStatement OwnerInsightsRepository::listRowSql(const QString& ownerId, QDate today) {
+    return windowStatement({}, today, -1, QStringLiteral(" AND o.id = %1"), ownerId);
+}
+
+const QString& OwnerInsightsRepository::summarySql() { return kSummarySql; }
 
 QString OwnerInsightsRepository::todayIso() const { return db_.dates().todayIso(); }
 
 std::unique_ptr<LiveQuery<std::vector<OwnerRowData>>> OwnerInsightsRepository::watchListRows() const {
     const OwnersTable* owners = &db_.tables().owners();
     using Rows = std::vector<OwnerRowData>;
-    return db_.watchDated<Rows>(
-        {QStringLiteral("owners"), QStringLiteral("properties"), QStringLiteral("property_nodes"),
-         QStringLiteral("contracts"), QStringLiteral("contract_units"), QStringLiteral("payments"),
-         QStringLiteral("installments")},
-        [owners](QDate day) -> LiveQuery<Rows>::Query {
-            return [owners, today = formatIsoDate(day)](DbSession& s) -> Result<Rows> { return readListRows(s, *owners, today); };
-        });
+    return db_.watchDated<Rows>(kListTables, [owners](QDate today) -> LiveQuery<Rows>::Query {
+        return [owners, q = listWindowSql({}, today, -1)](DbSession& s) -> Result<Rows> {
+            return readRows<OwnerRowData>(s, q.sql, q.binds, [owners](const SqlRow& r) { return readOwnerRow(*owners, r); });
+        };
+    });
+}
+
+std::unique_ptr<LiveQuery<std::vector<OwnerRowData>>> OwnerInsightsRepository::watchListRows(const OwnersListState& state,
+                                                                                             QDate today, int limit) const {
+    const OwnersTable* owners = &db_.tables().owners();
+    ListStatement q = listWindowSql(state, today, limit);
+    return watchRows<OwnerRowData>(db_, kListTables, std::move(q.sql), std::move(q.binds),
+                                   [owners](const SqlRow& r) { return readOwnerRow(*owners, r); });
+}
+
+std::unique_ptr<LiveQuery<ListCounts>> OwnerInsightsRepository::watchListCounts(const OwnersListState& state) const {
+    return watchListCountsOf(db_, {QStringLiteral("owners")}, listCountsSql(state));
+}
+
+std::unique_ptr<LiveQuery<std::optional<OwnerRowData>>> OwnerInsightsRepository::watchListRow(const QString& ownerId) const {
+    const OwnersTable* owners = &db_.tables().owners();
+    using Row = std::optional<OwnerRowData>;
+    return db_.watchDated<Row>(kListTables, [owners, ownerId](QDate today) -> LiveQuery<Row>::Query {
+        return [owners, q = listRowSql(ownerId, today)](DbSession& s) -> Result<Row> {
+            const SqlRows rows = s.select(q.sql, q.binds);
+            if (rows.empty()) return Row();
+            return Row(readOwnerRow(*owners, rows.row(0)));
+        };
+    });
 }
 
 std::unique_ptr<LiveQuery<OwnersSummary>> OwnerInsightsRepository::watchSummary() const {
     return watchOneRow<OwnersSummary>(
-        db_,
-        {QStringLiteral("owners"), QStringLiteral("properties"), QStringLiteral("payments"),
-         QStringLiteral("installments")},
+        db_, kListTables,
         kSummarySql,
         [](QDate today) { return std::vector<SqlValue>{formatIsoDate(today), formatIsoDate(QDate(today.year(), 1, 1))}; },
         NotFoundFailure{QStringLiteral("owners"), QString()}, [](const SqlRow& r) {
             return OwnersSummary{.total = intCell(r, QStringLiteral("total")),
                                  .propertiesCount = intCell(r, QStringLiteral("properties_count")),
                                  .collectedYear = intCell(r, QStringLiteral("collected_year")),
-                                 .overdueMinor = intCell(r, QStringLiteral("overdue_minor"))};
+                                 .overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
+                                 .ownersBehind = intCell(r, QStringLiteral("owners_behind"))};
         });
 }
 

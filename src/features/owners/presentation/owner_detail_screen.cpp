@@ -56,7 +56,7 @@ QWidget* scrolling(QWidget* body) {
 OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent), services_(context.services), id_(context.match.id) {
     auto& insights = services_.get<OwnerInsightsRepository>();
-    rows_ = insights.watchListRows();
+    rowQuery_ = insights.watchListRow(id_);
     financials_ = insights.watchFinancials(id_);
     propertiesQuery_ = insights.watchProperties(id_);
     paymentsQuery_ = insights.watchPayments(id_);
@@ -136,7 +136,7 @@ OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent
     connect(detailsEdit, &QPushButton::clicked, this, &OwnerDetailScreen::openEdit);
     connect(delete_, &QToolButton::clicked, this, &OwnerDetailScreen::askDelete);
     connect(tabs_, &DvTabs::tabClicked, this, &OwnerDetailScreen::selectTab);
-    for (LiveQueryBase* q : std::initializer_list<LiveQueryBase*>{rows_.get(), propertiesQuery_.get(), paymentsQuery_.get(), expensesQuery_.get()})
+    for (LiveQueryBase* q : std::initializer_list<LiveQueryBase*>{rowQuery_.get(), propertiesQuery_.get(), paymentsQuery_.get(), expensesQuery_.get()})
         connect(q, &LiveQueryBase::changed, this, &OwnerDetailScreen::showOwner);
     showOwner();
     selectTab(context.match.initialTab == Statement ? Statement : Overview);
@@ -173,15 +173,13 @@ void OwnerDetailScreen::selectTab(int index) {
 
 void OwnerDetailScreen::showOwner() {
     row_.reset();
-    if (rows_->value())
-        for (const OwnerRowData& r : *rows_->value())
-            if (r.owner.id == id_) row_ = r;
-    const bool loading = rows_->state() == LiveQueryBase::State::Loading && !rows_->value();
+    if (rowQuery_->value()) row_ = *rowQuery_->value();
+    const bool loading = rowQuery_->state() == LiveQueryBase::State::Loading && !rowQuery_->value();
     page_->setVisible(row_.has_value());
-    const bool failed = rows_->state() == LiveQueryBase::State::Error && rows_->failure();
+    const bool failed = rowQuery_->state() == LiveQueryBase::State::Error && rowQuery_->failure();
     loading_->setVisible(!row_ && loading);
     status_->setVisible(!row_ && failed);
-    status_->setText(failed ? failureText(rows_->failure()) : QString());
+    status_->setText(failed ? failureText(rowQuery_->failure()) : QString());
     if (!row_) return;
     const Owner& o = row_->owner;
     title_->setText(o.name);

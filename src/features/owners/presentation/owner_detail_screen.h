@@ -68,7 +68,7 @@ private:
     FeatureServices& services_;
     QString id_;
     std::optional<OwnerRowData> row_;
-    std::unique_ptr<LiveQuery<std::vector<OwnerRowData>>> rows_;
+    std::unique_ptr<LiveQuery<std::optional<OwnerRowData>>> rowQuery_;  // the owner's list row
     std::unique_ptr<LiveQuery<OwnerFinancials>> financials_;
     std::unique_ptr<LiveQuery<std::vector<OwnerPropertyRow>>> propertiesQuery_;
     std::unique_ptr<LiveQuery<std::vector<OwnerPaymentRow>>> paymentsQuery_;

@@ -8,13 +8,10 @@
 
 #include <QHBoxLayout>
 
-#include <algorithm>
-
 namespace dv {
 
-OwnerSummaryCards::OwnerSummaryCards(std::unique_ptr<LiveQuery<OwnersSummary>> summary,
-                                     LiveQuery<std::vector<OwnerRowData>>& rows, QWidget* parent)
-    : QWidget(parent), summary_(std::move(summary)), rows_(rows) {
+OwnerSummaryCards::OwnerSummaryCards(std::unique_ptr<LiveQuery<OwnersSummary>> summary, QWidget* parent)
+    : QWidget(parent), summary_(std::move(summary)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -29,15 +26,12 @@ OwnerSummaryCards::OwnerSummaryCards(std::unique_ptr<LiveQuery<OwnersSummary>> s
         row->addWidget(cards_[i], 1);
     }
     connect(summary_.get(), &LiveQueryBase::changed, this, &OwnerSummaryCards::refresh);
-    connect(&rows_, &LiveQueryBase::changed, this, &OwnerSummaryCards::refresh);
     refresh();
 }
 
 void OwnerSummaryCards::refresh() {
-    const auto& rows = rows_.value();
-    const auto behind = rows ? std::count_if(rows->begin(), rows->end(), [](const OwnerRowData& r) { return r.overdueMinor > 0; }) : 0;
-    cards_[3]->setDetail(ownersWithOverdue(behind));
     const auto& value = summary_->value();
+    cards_[3]->setDetail(ownersWithOverdue(value ? value->ownersBehind : 0));
     if (!value) {
         for (FigureCard* c : cards_) c->setFigure(QStringLiteral("—"));
         return;

@@ -6,27 +6,24 @@
 #include <QWidget>
 
 #include <memory>
-#include <vector>
 
 namespace dv {
 
 class FigureCard;
 
 // The four figures over the owners list: owners, properties, this year's
-// collections and the overdue sum with the number of owners behind it (from
-// the unfiltered list rows). Each figure reads "—" until the summary comes.
+// collections and the overdue sum with the number of owners behind it. Each
+// figure reads "—" until the summary comes.
 class OwnerSummaryCards final : public QWidget {
     Q_OBJECT
 public:
-    OwnerSummaryCards(std::unique_ptr<LiveQuery<OwnersSummary>> summary, LiveQuery<std::vector<OwnerRowData>>& rows,
-                      QWidget* parent = nullptr);
+    explicit OwnerSummaryCards(std::unique_ptr<LiveQuery<OwnersSummary>> summary, QWidget* parent = nullptr);
     FigureCard* card(int index) const { return cards_[index]; }
 
 private:
     void refresh();
 
     std::unique_ptr<LiveQuery<OwnersSummary>> summary_;
-    LiveQuery<std::vector<OwnerRowData>>& rows_;
     FigureCard* cards_[4];
 };
 

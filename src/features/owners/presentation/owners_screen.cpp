@@ -1,5 +1,6 @@
 #include "features/owners/presentation/owners_screen.h"
 
+#include "core/time/date_source.h"
 #include "features/owners/application/owners_list_controller.h"
 #include "features/owners/data/owner_insights_repository.h"
 #include "features/owners/data/owners_repository.h"
@@ -9,7 +10,6 @@
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
-#include "ui/components/dv_empty_state.h"
 #include "ui/components/list_page.h"
 #include "ui/components/list_page_parts.h"
 #include "ui/icons/dv_icons.h"
@@ -30,13 +30,19 @@ namespace dv {
 OwnersScreen::OwnersScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent),
       services_(context.services),
-      rows_(services_.get<OwnerInsightsRepository>().watchListRows()),
+      insights_(services_.get<OwnerInsightsRepository>()),
+      today_(services_.dates().today()),
+      counts_(insights_.watchListCounts(OwnersListState{})),
       controller_(new OwnersListController(this)) {
-    model_ = new LiveTableModel<OwnerRowData>(*rows_, ownerColumns(), [](const OwnerRowData& r) { return r.owner.id; }, this);
+    model_ = new LiveTableModel<OwnerRowData>(
+        [&insights = insights_, today = today_](int limit) { return insights.watchListRows(OwnersListState{}, today, limit); },
+        ownerColumns(), kPageSize, [](const OwnerRowData& r) { return r.owner.id; }, this);
     const QString noOwners = bi(QStringLiteral("لا يوجد مُلّاك بعد"), QStringLiteral("No owners yet"));
-    table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Owners, noOwners, {}));
-    table_->setHeaderOnNoMatches(true);  // a search that finds nobody keeps the header
-    cards_ = new OwnerSummaryCards(services_.get<OwnerInsightsRepository>().watchSummary(), *rows_);
+    // No owner at all is the page's own empty state: an empty window is no matches,
+    // and a search that finds nobody keeps the header.
+    table_ = new DvLiveTable(model_, nullptr);
+    table_->setHeaderOnNoMatches(true);
+    cards_ = new OwnerSummaryCards(insights_.watchSummary());
 
     search_ = makeSearchField(bi(QStringLiteral("ابحث بالاسم أو الجوال أو الهوية"), QStringLiteral("Search by name, phone, or ID")), 260);
     clear_ = makeClearFiltersButton();
@@ -76,8 +82,8 @@ OwnersScreen::OwnersScreen(const PageContext& context, QWidget* parent)
     connect(table_, &DvLiveTable::activated, this,
             [this](const QString& id) { services_.navigator().push(QStringLiteral("/owners/") + id); });
     connect(controller_, &OwnersListController::stateChanged, this, &OwnersScreen::showState);
-    connect(model_, &LiveTableModelBase::refreshed, this, &OwnersScreen::showCounts);
-    connect(model_, &LiveTableModelBase::stateChanged, this, &OwnersScreen::showCounts);
+    connect(counts_.get(), &LiveQueryBase::changed, this, &OwnersScreen::showCounts);
+    connect(&services_.dates(), &DateSource::dateChanged, this, &OwnersScreen::showDay);
     showState();
 }
 
@@ -94,19 +100,38 @@ OwnerEditDialog* OwnersScreen::openNewOwner() {
 
 void OwnersScreen::showState() {
     const OwnersListState& state = controller_->state();
-    model_->setFilter(ownerFilter(state));
-    model_->setOrder([state](const OwnerRowData& a, const OwnerRowData& b) { return ownerSortsBefore(a, b, state); });
+    if (state != listed_) {
+        listed_ = state;
+        makeSources();
+    }
     showSortArrow(table_->view(), ownerColumnOf(state.sortColumn), state.ascending);
     showQuery(search_, state.query);
     clear_->setVisible(!state.query.isEmpty());
     showCounts();
 }
 
-// After every refresh: the page or, with no owner at all and no query, the empty state; the count.
+void OwnersScreen::makeSources() {
+    model_->setSource([&insights = insights_, today = today_, state = listed_](int limit) {
+        return insights.watchListRows(state, today, limit);
+    });
+    counts_ = insights_.watchListCounts(listed_);
+    connect(counts_.get(), &LiveQueryBase::changed, this, &OwnersScreen::showCounts);
+}
+
+// A new day: the window's figures count from it.
+void OwnersScreen::showDay(QDate today) {
+    today_ = today;
+    makeSources();
+}
+
+// The page or, with no owner at all and no query, the empty state; the
+// count of the owners the query finds (not the window's). Left as they were
+// while new counts are on their way.
 void OwnersScreen::showCounts() {
-    const auto& all = rows_->value();
-    stack_->setCurrentIndex(all && all->empty() && controller_->state().query.isEmpty() ? ListBodyNoneYet : ListBodyList);
-    count_->setText(QString::number(model_->rowCount()));
+    if (!counts_->value()) return;
+    const ListCounts& n = *counts_->value();
+    stack_->setCurrentIndex(n.all == 0 && controller_->state().query.isEmpty() ? ListBodyNoneYet : ListBodyList);
+    count_->setText(QString::number(n.matching));
 }
 
 }  // namespace dv

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/db/list_statement.h"
 #include "core/db/live_query.h"
+#include "features/owners/application/owners_list_state.h"
 #include "features/owners/data/owner_insight_rows.h"
 #include "features/seam/section_pages.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <memory>
@@ -19,13 +22,14 @@ namespace dv {
 class DvLiveTable;
 class FeatureServices;
 class OwnerEditDialog;
+class OwnerInsightsRepository;
 class OwnerSummaryCards;
 class OwnersListController;
 template <typename Row>
 class LiveTableModel;
 
 // The Owners section: figures, the search line with the count, and the owners
-// table, the default owner first by name. "New owner" opens the owner dialog;
+// table a window at a time, the default owner first by name. "New owner" opens the owner dialog;
 // a row opens the owner's page.
 class OwnersScreen final : public QWidget {
     Q_OBJECT
@@ -45,12 +49,19 @@ public:
     OwnerEditDialog* openNewOwner();
 
 private:
+    static constexpr int kPageSize = 100;
+
     void showState();
+    void makeSources();  // the window and the counts of listed_ on today_
+    void showDay(QDate today);
     void showCounts();
 
     FeatureServices& services_;
-    std::unique_ptr<LiveQuery<std::vector<OwnerRowData>>> rows_;
+    const OwnerInsightsRepository& insights_;
+    QDate today_;  // the run's date, kept by every window until it moves
+    std::unique_ptr<LiveQuery<ListCounts>> counts_;
     OwnersListController* controller_;
+    OwnersListState listed_;  // the state the window and the counts were made for
     LiveTableModel<OwnerRowData>* model_;
     DvLiveTable* table_;
     OwnerSummaryCards* cards_;
