@@ -202,6 +202,35 @@ std::pair<QString, bool> sortKey(const ContractsListState& state, QDate today, L
     return {QStringLiteral("c.rowid"), false};
 }
 
+// The contracts the tenant order's window can hold, `key` naming the walk's
+// edge: no index gives that order whole, so the tenants are walked in name
+// order (their collated index) through their primary links until `limit`
+// contracts pass the filters, each through its first primary link (every
+// link names a tenant that exists: the reference is enforced). The window is
+// among the contracts of the tenants up to the last of them (the edge's
+// name), and the contracts with no primary tenant (named ''): first in
+// ascending order; in descending order only when the walk ran out.
+QString tenantOrderCandidates(const QString& where, bool ascending, int limit) {
+    const QString primaryOf = QStringLiteral(
+        "CROSS JOIN contract_tenants ct INDEXED BY idx_perf_contract_tenants_primary_by_tenant "
+        "ON ct.tenant_id = t.id AND ct.role = 'primary' AND ct.deleted_at IS NULL");
+    const QString passes = QStringLiteral("FROM contracts c WHERE c.id = ct.contract_id AND %1").arg(where);
+    return QStringLiteral(
+               "edge AS MATERIALIZED (SELECT %1(k COLLATE dv_utf16) AS k, count(*) AS n FROM (SELECT t.full_name_ar AS k "
+               "FROM tenants t INDEXED BY idx_perf_tenants_name_order %2 WHERE EXISTS (SELECT 1 %3) AND NOT EXISTS "
+               "(SELECT 1 FROM contract_tenants f WHERE f.contract_id = ct.contract_id AND f.role = 'primary' "
+               "AND f.deleted_at IS NULL AND f.rowid < ct.rowid) ORDER BY t.full_name_ar COLLATE dv_utf16%4 LIMIT %5)), "
+               "candidates AS (SELECT (SELECT c.rowid %3) AS rid FROM tenants t INDEXED BY idx_perf_tenants_name_order %2 "
+               "WHERE t.full_name_ar COLLATE dv_utf16 %6 (SELECT k FROM edge) "
+               "UNION ALL SELECT c.rowid FROM contracts c WHERE %7%8 AND NOT EXISTS (SELECT 1 FROM contract_tenants p "
+               "INDEXED BY idx_perf_contract_tenants_primary WHERE p.contract_id = c.id AND p.role = 'primary' "
+               "AND p.deleted_at IS NULL)), ")
+        .arg(ascending ? QStringLiteral("max") : QStringLiteral("min"), primaryOf, passes,
+             ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"), QString::number(limit),
+             ascending ? QStringLiteral("<=") : QStringLiteral(">="),
+             ascending ? QString() : QStringLiteral("(SELECT n FROM edge) < %1 AND ").arg(limit), where);
+}
+
 // The live contracts' properties: the names their unit labels start with. A
 // property stops at its first linked unit.
 const QString kPropertyNamesSql = QStringLiteral(
@@ -238,12 +267,14 @@ ListStatement ContractInsightsRepository::listWindowSql(const ContractsListState
     const QString order = (utf16 ? QStringLiteral(" COLLATE dv_utf16") : QString()) +
                           (state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     // Ties stay in the order the contracts were added, either way.
+    const bool byTenant = state.sortColumn == ContractSortColumn::Tenant && limit >= 0;
     return std::move(bind).done(
-        QStringLiteral("WITH win AS (SELECT c.rowid AS rid, %1 AS k FROM contracts c WHERE %2 ORDER BY k%3, c.rowid%4) "
+        QStringLiteral("WITH %6win AS (SELECT c.rowid AS rid, %1 AS k FROM contracts c WHERE %2 ORDER BY k%3, c.rowid%4) "
                        "SELECT c.id, c.contract_no, c.status, c.end_date, c.rent_amount_minor, %5 "
                        "FROM win JOIN contracts c ON c.rowid = win.rid ORDER BY win.k%3, win.rid")
-            .arg(key, where, order, limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit),
-                 kWindowFigures));
+            .arg(key, byTenant ? QStringLiteral("c.rowid IN (SELECT rid FROM candidates)") : where, order,
+                 limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kWindowFigures,
+                 byTenant ? tenantOrderCandidates(where, state.ascending, limit) : QString()));
 }
 
 ListStatement ContractInsightsRepository::listCountsSql(const ContractsListState& state, QDate today) {
