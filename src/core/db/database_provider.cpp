@@ -129,8 +129,9 @@ const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name ON tenants (id, full_name_ar)",
     "CREATE INDEX IF NOT EXISTS idx_perf_contracts_number ON contracts (id, contract_no)",
     // Tenants in the lists' name order (UTF-16 code units, as the app's
-    // connections compare): the contracts list in tenant order walks it.
-    "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name_order ON tenants (full_name_ar COLLATE dv_utf16, id)",
+    // connections compare), ties in the order they were added: the tenants
+    // list by name and the contracts list in tenant order walk it.
+    "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name_order ON tenants (full_name_ar COLLATE dv_utf16)",
     // The contracts list's search: the primary links of the tenants whose
     // name matches, and each property's units with their names, read from
     // the index alone.

@@ -81,6 +81,12 @@ const QString kCurrentLinksOfT = QStringLiteral(
     "FROM contract_tenants l JOIN contracts c ON c.id = l.contract_id WHERE l.tenant_id = t.id AND l.deleted_at IS NULL AND ") +
                                  kActiveToday;
 const QString kHasCurrent = QStringLiteral("EXISTS (SELECT 1 ") + kCurrentLinksOfT + QLatin1Char(')');
+// The same for every tenant at once: the tenants of the contracts current
+// today, gathered once from the contracts by end date and their live links.
+const QString kIsCurrent = QStringLiteral(
+    "t.id IN (SELECT l.tenant_id FROM contracts c INDEXED BY idx_perf_contracts_holding_end CROSS JOIN contract_tenants l "
+    "INDEXED BY idx_perf_contract_tenants_by_contract ON l.contract_id = c.id AND l.deleted_at IS NULL WHERE ") +
+                                kActiveToday + QLatin1Char(')');
 const QString kRentSum =
     QStringLiteral("(SELECT coalesce(sum(c.rent_amount_minor), 0) FROM contracts c WHERE ") + kCurrentOfT + QLatin1Char(')');
 const QString kLeaseEnd = QStringLiteral("(SELECT min(c.end_date) ") + kCurrentLinksOfT + QLatin1Char(')');
@@ -106,7 +112,8 @@ const QString kPhone = QStringLiteral(
 const QString kOwedCte = QStringLiteral(
     "owed AS MATERIALIZED (SELECT tenant_id, sum(amount) AS amount FROM (SELECT DISTINCT l.tenant_id, d.contract_id, "
     "d.amount FROM (") + kDueByContract + QStringLiteral(") d JOIN contracts lc ON lc.id = d.contract_id AND lc.deleted_at IS NULL "
-    "JOIN contract_tenants l ON l.contract_id = d.contract_id AND l.deleted_at IS NULL) GROUP BY tenant_id)");
+    "JOIN contract_tenants l INDEXED BY idx_perf_contract_tenants_by_contract ON l.contract_id = d.contract_id "
+    "AND l.deleted_at IS NULL) GROUP BY tenant_id)");
 const QString kOwedOfT = QStringLiteral("coalesce((SELECT o.amount FROM owed o WHERE o.tenant_id = t.id), 0)");
 const QString kNamesCte = QStringLiteral("names AS MATERIALIZED (") + kNamesByContract + QStringLiteral(
     "), tenant_names AS MATERIALIZED (SELECT tenant_id, group_concat(unit_names, ' + ') AS unit_names FROM "
@@ -128,9 +135,15 @@ QString figureCtes(const TenantsListState& state, bool ordered) {
     return ctes.isEmpty() ? QString() : ctes.join(QStringLiteral(", ")) + QStringLiteral(", ");
 }
 
+// Whether a window of `state` walks the tenants in name order (their
+// collated index), stopping at its last row: its filters are then asked of
+// the few tenants walked, not of every tenant.
+bool walksNames(const TenantsListState& state) { return state.sortColumn == TenantSortColumn::Name && state.ascending; }
+
 // The state's filters over `t`, as tenantFilter keeps rows; binds ?1 (today,
-// ISO) first whenever a filter compares with it.
-QString listWhere(const TenantsListState& state, const QString& today, ListBinds& bind) {
+// ISO) first whenever a filter compares with it. `walked`: asked only of the
+// tenants a window walks, each on its own.
+QString listWhere(const TenantsListState& state, const QString& today, ListBinds& bind, bool walked) {
     const QString key = foldDigits(state.query.trimmed().toLower());
     const bool namesToday =
         state.property || state.status == TenantStatusFilter::Active || state.status == TenantStatusFilter::Ended;
@@ -139,9 +152,11 @@ QString listWhere(const TenantsListState& state, const QString& today, ListBinds
     where << (state.status == TenantStatusFilter::Archived ? QStringLiteral("t.archived_at IS NOT NULL")
                                                            : QStringLiteral("t.archived_at IS NULL"));
     switch (state.status) {
-    case TenantStatusFilter::Active: where << kHasCurrent; break;
+    case TenantStatusFilter::Active: where << (walked ? kHasCurrent : kIsCurrent); break;
     case TenantStatusFilter::None: where << QStringLiteral("NOT ") + kHadContracts; break;
-    case TenantStatusFilter::Ended: where << kHadContracts + QStringLiteral(" AND NOT ") + kHasCurrent; break;
+    case TenantStatusFilter::Ended:
+        where << kHadContracts + QStringLiteral(" AND NOT ") + (walked ? kHasCurrent : QStringLiteral("(%1)").arg(kIsCurrent));
+        break;
     default: break;
     }
     if (state.property) where << QStringLiteral("instr(%1, %2) > 0").arg(kNamesOfT, bind(*state.property));
@@ -271,24 +286,42 @@ ListStatement TenantInsightsRepository::listWindowSql(const TenantsListState& st
     ListBinds bind;
     const QString iso = formatIsoDate(today);
     bind.leading(iso);  // the row's figures
-    const QString where = listWhere(state, iso, bind);
+    const bool walked = walksNames(state);
+    const QString where = listWhere(state, iso, bind, walked);
     const auto [key, collation] = sortKey(state.sortColumn);
     const QString dir = state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     // Ties stay in the order the tenants were added, either way.
-    return std::move(bind).done(QStringLiteral("WITH %1win AS (SELECT t.rowid AS rid, %2 AS k FROM tenants t WHERE %3 "
+    if (state.sortColumn == TenantSortColumn::Outstanding && limit >= 0) {
+        // Every amount gathered is above nothing owed: the window is among the
+        // first rows of those who owe, in order, and of the rest (nothing
+        // owed), in the order they were added; no look-up per tenant.
+        return std::move(bind).done(
+            QStringLiteral("WITH %1, win AS (SELECT * FROM (SELECT * FROM (SELECT t.rowid AS rid, o.amount AS k FROM owed o "
+                           "CROSS JOIN tenants t ON t.id = o.tenant_id WHERE %2 ORDER BY k%3, t.rowid LIMIT %4) "
+                           "UNION ALL SELECT * FROM (SELECT t.rowid, 0 FROM tenants t WHERE %2 AND t.id NOT IN "
+                           "(SELECT tenant_id FROM owed) ORDER BY t.rowid LIMIT %4)) ORDER BY k%3, rid LIMIT %4) "
+                           "SELECT t.*, %5 FROM win JOIN tenants t ON t.rowid = win.rid ORDER BY win.k%3, win.rid")
+                .arg(figureCtes(state, true).chopped(2), where, dir, QString::number(limit), kRowFigures));
+    }
+    return std::move(bind).done(QStringLiteral("WITH %1win AS (SELECT t.rowid AS rid, %2 AS k FROM tenants t%8 WHERE %3 "
                                     "ORDER BY k%4%5, t.rowid%6) "
                                     "SELECT t.*, %7 FROM win JOIN tenants t ON t.rowid = win.rid ORDER BY win.k%4%5, win.rid")
                          .arg(figureCtes(state, true), key, where, collation, dir,
-                              limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kRowFigures));
+                              limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kRowFigures,
+                              walked ? QStringLiteral(" INDEXED BY idx_perf_tenants_name_order") : QString()));
 }
 
 ListStatement TenantInsightsRepository::listCountsSql(const TenantsListState& state, QDate today) {
     ListBinds bind;
-    const QString where = listWhere(state, formatIsoDate(today), bind);
+    const QString where = listWhere(state, formatIsoDate(today), bind, false);
     const QString ctes = figureCtes(state, false);
+    // Without a search every filter reads the tenant's id and marks alone:
+    // the narrow index in place of the whole rows.
+    const bool narrow = state.query.trimmed().isEmpty();
     return std::move(bind).done(QStringLiteral("%1SELECT (SELECT count(*) FROM tenants WHERE deleted_at IS NULL) AS all_count, "
-                                    "(SELECT count(*) FROM tenants t WHERE %2) AS matching")
-                         .arg(ctes.isEmpty() ? QString() : QStringLiteral("WITH ") + ctes.chopped(2) + QLatin1Char(' '), where));
+                                    "(SELECT count(*) FROM tenants t%3 WHERE %2) AS matching")
+                         .arg(ctes.isEmpty() ? QString() : QStringLiteral("WITH ") + ctes.chopped(2) + QLatin1Char(' '), where,
+                              narrow ? QStringLiteral(" INDEXED BY idx_perf_tenants_live") : QString()));
 }
 
 QString TenantInsightsRepository::propertyNamesSql() { return kPropertyNamesSql; }
