@@ -122,6 +122,48 @@ const QString kNamesCte = QStringLiteral("names AS MATERIALIZED (") + kNamesByCo
     "GROUP BY tenant_id)");
 const QString kNamesOfT = QStringLiteral("(SELECT n.unit_names FROM tenant_names n WHERE n.tenant_id = t.id)");
 
+// The first unit of the tenant `%1`'s names (kUnitNames starts with its
+// label): the live unit linked first among its contracts current today.
+const QString kLeadUnitOf = QStringLiteral(
+    "(SELECT min(lu.rowid) FROM contract_tenants ll JOIN contracts lc ON lc.id = ll.contract_id JOIN contract_units lu "
+    "ON lu.contract_id = lc.id AND lu.deleted_at IS NULL WHERE ll.tenant_id = %1 AND ll.deleted_at IS NULL AND lc.deleted_at IS NULL AND ") +
+                            holdsUnitsOnSql(QStringLiteral("lc"), QStringLiteral("?1")) + QLatin1Char(')');
+
+// The window in property order, `where` the state's filters. No index gives
+// that order: the properties are walked in name order down to the units
+// that lead a tenant's names until `limit` tenants pass the filters. Names
+// start with their first property's name and " — ", so the tenants up to the
+// window's last row lead with a property whose name and " — " come no later
+// than the last of the walked tenants' names (ascending), or could still
+// reach the first of them (descending); only those are named and sorted, with
+// the first tenants without names (named '': first ascending, and descending
+// only when the walk ran out).
+QString propertyOrderWindow(const QString& where, bool ascending, int limit) {
+    const QString n = QString::number(limit);
+    const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    const QString leads = QStringLiteral(
+        "CROSS JOIN property_nodes pn INDEXED BY idx_perf_property_nodes_labels ON pn.property_id = pr.id "
+        "CROSS JOIN contract_units cu INDEXED BY idx_perf_contract_units_by_node ON cu.node_id = pn.id AND cu.deleted_at IS NULL "
+        "CROSS JOIN contract_tenants l INDEXED BY idx_perf_contract_tenants_by_contract ON l.contract_id = cu.contract_id "
+        "AND l.deleted_at IS NULL CROSS JOIN tenants t ON t.id = l.tenant_id WHERE cu.rowid = ") +
+                          kLeadUnitOf.arg(QStringLiteral("t.id")) + QStringLiteral(" AND ") + where;
+    const QString reaches = ascending ? QStringLiteral("pr.name || ' — ' <= edge.k COLLATE dv_utf16")
+                                      : QStringLiteral("(pr.name || ' — ' >= edge.k COLLATE dv_utf16 "
+                                                       "OR substr(edge.k, 1, length(pr.name) + 3) = pr.name || ' — ')");
+    return QStringLiteral(
+               "props AS MATERIALIZED (SELECT id, name FROM properties ORDER BY name COLLATE dv_utf16%1 LIMIT -1), "
+               "walked AS MATERIALIZED (SELECT DISTINCT t.rowid AS rid FROM props pr %2 LIMIT %3), "
+               "edge AS MATERIALIZED (SELECT %4(k COLLATE dv_utf16) AS k, count(*) AS n FROM (SELECT %5 AS k FROM walked "
+               "JOIN tenants t ON t.rowid = walked.rid)), "
+               "named AS (SELECT DISTINCT t.rowid AS rid FROM edge, properties pr %2 AND %6), "
+               "win AS (SELECT * FROM (SELECT t.rowid AS rid, coalesce(%5, '') AS k FROM named JOIN tenants t ON t.rowid = named.rid "
+               "UNION ALL SELECT * FROM (SELECT t.rowid, '' FROM tenants t WHERE %7%8 AND %9 IS NULL ORDER BY t.rowid LIMIT %3)) "
+               "ORDER BY k COLLATE dv_utf16%1, rid LIMIT %3) ")
+        .arg(dir, leads, n, ascending ? QStringLiteral("max") : QStringLiteral("min"), kUnitNames, reaches,
+             ascending ? QString() : QStringLiteral("(SELECT n FROM edge) < %1 AND ").arg(n), where,
+             kLeadUnitOf.arg(QStringLiteral("t.id")));
+}
+
 // The lease status's rank (active, ended, none), as TenantLeaseStatus orders it.
 const QString kStatusRank =
     QStringLiteral("CASE WHEN ") + kHasCurrent + QStringLiteral(" THEN 0 WHEN ") + kHadContracts + QStringLiteral(" THEN 1 ELSE 2 END");
@@ -291,6 +333,12 @@ ListStatement TenantInsightsRepository::listWindowSql(const TenantsListState& st
     const auto [key, collation] = sortKey(state.sortColumn);
     const QString dir = state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     // Ties stay in the order the tenants were added, either way.
+    if (state.sortColumn == TenantSortColumn::Property && limit >= 0) {
+        const QString ctes = figureCtes(state, false);
+        return std::move(bind).done(QStringLiteral("WITH %1%2SELECT t.*, %3 FROM win JOIN tenants t ON t.rowid = win.rid "
+                                                   "ORDER BY win.k COLLATE dv_utf16%4, win.rid")
+                                        .arg(ctes, propertyOrderWindow(where, state.ascending, limit), kRowFigures, dir));
+    }
     if (state.sortColumn == TenantSortColumn::Outstanding && limit >= 0) {
         // Every amount gathered is above nothing owed: the window is among the
         // first rows of those who owe, in order, and of the rest (nothing
