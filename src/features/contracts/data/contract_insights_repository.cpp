@@ -40,10 +40,13 @@ const QString kUnitsOf = QStringLiteral("FROM contract_units cu JOIN property_no
 // Today is bound as ?1.
 enum ListPart : std::int64_t { ContractPart = 0, TenantPart = 1, UnitPart = 2 };
 
-const QString kListRowsSql =
-    QStringLiteral("WITH due AS (SELECT contract_id, SUM(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
+const QString kDueByContract =
+    QStringLiteral("SELECT contract_id, SUM(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
                    "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
-                   "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY +contract_id) "
+                   "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY +contract_id");
+
+const QString kListRowsSql =
+    QStringLiteral("WITH due AS (") + kDueByContract + QStringLiteral(") "
                    "SELECT 0, c.id, c.contract_no, c.status, c.end_date, c.rent_amount_minor, COALESCE(due.amount, 0), "
                    "CASE WHEN c.status = 'active' THEN CAST(julianday(c.end_date) + 0.5 AS INTEGER) END "
                    "FROM contracts c LEFT JOIN due ON due.contract_id = c.id WHERE c.deleted_at IS NULL "
@@ -267,6 +270,19 @@ ListStatement ContractInsightsRepository::listWindowSql(const ContractsListState
     const QString order = (utf16 ? QStringLiteral(" COLLATE dv_utf16") : QString()) +
                           (state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     // Ties stay in the order the contracts were added, either way.
+    if (state.sortColumn == ContractSortColumn::Overdue && limit >= 0) {
+        // Every amount gathered is above nothing owed: the window is among the
+        // first rows of the contracts owing, in order, and of the rest, in the
+        // order they were added; no sum per contract.
+        return std::move(bind).done(
+            QStringLiteral("WITH due AS MATERIALIZED (%1), win AS (SELECT * FROM (SELECT * FROM (SELECT c.rowid AS rid, d.amount AS k "
+                           "FROM due d CROSS JOIN contracts c ON c.id = d.contract_id WHERE %2 ORDER BY k%3, c.rowid LIMIT %4) "
+                           "UNION ALL SELECT * FROM (SELECT c.rowid, 0 FROM contracts c WHERE %2 AND c.id NOT IN "
+                           "(SELECT contract_id FROM due) ORDER BY c.rowid LIMIT %4)) ORDER BY k%3, rid LIMIT %4) "
+                           "SELECT c.id, c.contract_no, c.status, c.end_date, c.rent_amount_minor, %5 "
+                           "FROM win JOIN contracts c ON c.rowid = win.rid ORDER BY win.k%3, win.rid")
+                .arg(kDueByContract, where, order, QString::number(limit), kWindowFigures));
+    }
     const bool byTenant = state.sortColumn == ContractSortColumn::Tenant && limit >= 0;
     return std::move(bind).done(
         QStringLiteral("WITH %6win AS (SELECT c.rowid AS rid, %1 AS k FROM contracts c WHERE %2 ORDER BY k%3, c.rowid%4) "

@@ -108,12 +108,14 @@ const QString kPhone = QStringLiteral(
     "ORDER BY p.is_primary DESC LIMIT 1)");
 // The same two figures for every tenant at once, for a filter or an order
 // over all of them: gathered once per contract, then per tenant (kOverdue and
-// kUnitNames give the same per row).
+// kUnitNames give the same per row). A live contract is one not among the few
+// deleted: a look-up in that short list in place of one per owing contract.
 const QString kOwedCte = QStringLiteral(
     "owed AS MATERIALIZED (SELECT tenant_id, sum(amount) AS amount FROM (SELECT DISTINCT l.tenant_id, d.contract_id, "
-    "d.amount FROM (") + kDueByContract + QStringLiteral(") d JOIN contracts lc ON lc.id = d.contract_id AND lc.deleted_at IS NULL "
-    "JOIN contract_tenants l INDEXED BY idx_perf_contract_tenants_by_contract ON l.contract_id = d.contract_id "
-    "AND l.deleted_at IS NULL) GROUP BY tenant_id)");
+    "d.amount FROM (") + kDueByContract + QStringLiteral(") d JOIN contract_tenants l INDEXED BY idx_perf_contract_tenants_by_contract "
+    "ON l.contract_id = d.contract_id AND l.deleted_at IS NULL "
+    "WHERE d.contract_id NOT IN (SELECT id FROM contracts INDEXED BY idx_perf_contracts_terms WHERE deleted_at IS NOT NULL)) "
+    "GROUP BY tenant_id)");
 const QString kOwedOfT = QStringLiteral("coalesce((SELECT o.amount FROM owed o WHERE o.tenant_id = t.id), 0)");
 const QString kNamesCte = QStringLiteral("names AS MATERIALIZED (") + kNamesByContract + QStringLiteral(
     "), tenant_names AS MATERIALIZED (SELECT tenant_id, group_concat(unit_names, ' + ') AS unit_names FROM "
