@@ -271,17 +271,14 @@ ListStatement ContractInsightsRepository::listWindowSql(const ContractsListState
                           (state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     // Ties stay in the order the contracts were added, either way.
     if (state.sortColumn == ContractSortColumn::Overdue && limit >= 0) {
-        // Every amount gathered is above nothing owed: the window is among the
-        // first rows of the contracts owing, in order, and of the rest, in the
-        // order they were added; no sum per contract.
+        // Amounts gathered once from the overdue installments, no sum per contract.
         return std::move(bind).done(
-            QStringLiteral("WITH due AS MATERIALIZED (%1), win AS (SELECT * FROM (SELECT * FROM (SELECT c.rowid AS rid, d.amount AS k "
-                           "FROM due d CROSS JOIN contracts c ON c.id = d.contract_id WHERE %2 ORDER BY k%3, c.rowid LIMIT %4) "
-                           "UNION ALL SELECT * FROM (SELECT c.rowid, 0 FROM contracts c WHERE %2 AND c.id NOT IN "
-                           "(SELECT contract_id FROM due) ORDER BY c.rowid LIMIT %4)) ORDER BY k%3, rid LIMIT %4) "
-                           "SELECT c.id, c.contract_no, c.status, c.end_date, c.rent_amount_minor, %5 "
-                           "FROM win JOIN contracts c ON c.rowid = win.rid ORDER BY win.k%3, win.rid")
-                .arg(kDueByContract, where, order, QString::number(limit), kWindowFigures));
+            QStringLiteral("WITH due AS MATERIALIZED (%1), %2 SELECT c.id, c.contract_no, c.status, c.end_date, c.rent_amount_minor, %3 "
+                           "FROM win JOIN contracts c ON c.rowid = win.rid ORDER BY win.k%4, win.rid")
+                .arg(kDueByContract,
+                     amountOrderWindow(QStringLiteral("contracts"), QStringLiteral("c"), QStringLiteral("due"),
+                                       QStringLiteral("contract_id"), where, order, limit),
+                     kWindowFigures, order));
     }
     const bool byTenant = state.sortColumn == ContractSortColumn::Tenant && limit >= 0;
     return std::move(bind).done(

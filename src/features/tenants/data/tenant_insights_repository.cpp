@@ -342,16 +342,13 @@ ListStatement TenantInsightsRepository::listWindowSql(const TenantsListState& st
                                         .arg(ctes, propertyOrderWindow(where, state.ascending, limit), kRowFigures, dir));
     }
     if (state.sortColumn == TenantSortColumn::Outstanding && limit >= 0) {
-        // Every amount gathered is above nothing owed: the window is among the
-        // first rows of those who owe, in order, and of the rest (nothing
-        // owed), in the order they were added; no look-up per tenant.
+        // Amounts gathered once (kOwedCte), no look-up per tenant.
         return std::move(bind).done(
-            QStringLiteral("WITH %1, win AS (SELECT * FROM (SELECT * FROM (SELECT t.rowid AS rid, o.amount AS k FROM owed o "
-                           "CROSS JOIN tenants t ON t.id = o.tenant_id WHERE %2 ORDER BY k%3, t.rowid LIMIT %4) "
-                           "UNION ALL SELECT * FROM (SELECT t.rowid, 0 FROM tenants t WHERE %2 AND t.id NOT IN "
-                           "(SELECT tenant_id FROM owed) ORDER BY t.rowid LIMIT %4)) ORDER BY k%3, rid LIMIT %4) "
-                           "SELECT t.*, %5 FROM win JOIN tenants t ON t.rowid = win.rid ORDER BY win.k%3, win.rid")
-                .arg(figureCtes(state, true).chopped(2), where, dir, QString::number(limit), kRowFigures));
+            QStringLiteral("WITH %1%2 SELECT t.*, %3 FROM win JOIN tenants t ON t.rowid = win.rid ORDER BY win.k%4, win.rid")
+                .arg(figureCtes(state, true),
+                     amountOrderWindow(QStringLiteral("tenants"), QStringLiteral("t"), QStringLiteral("owed"),
+                                       QStringLiteral("tenant_id"), where, dir, limit),
+                     kRowFigures, dir));
     }
     return std::move(bind).done(QStringLiteral("WITH %1win AS (SELECT t.rowid AS rid, %2 AS k FROM tenants t%8 WHERE %3 "
                                     "ORDER BY k%4%5, t.rowid%6) "
