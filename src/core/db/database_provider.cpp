@@ -50,6 +50,9 @@ const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_counted ON payments (contract_id, amount_minor) "
     "WHERE deleted_at IS NULL AND voided_at IS NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_expenses_date ON expenses (expense_date)",
+    // Live expenses by category, newest day first within one: the expenses
+    // list in category order reads its window's categories only.
+    "CREATE INDEX IF NOT EXISTS idx_perf_expenses_category ON expenses (category_id, expense_date) WHERE deleted_at IS NULL",
     // A contract's installments and a payment's allocations: recording, voiding
     // and the statement read a handful of rows instead of the whole table.
     "CREATE INDEX IF NOT EXISTS idx_perf_installments_contract ON installments (contract_id)",
@@ -138,6 +141,10 @@ const char* const kPerformanceIndexes[] = {
     // worklist by tenant walks them from either end up to its window's last name.
     "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name_order ON tenants (full_name_ar COLLATE dv_utf16, id)",
     "CREATE INDEX IF NOT EXISTS idx_perf_contracts_number ON contracts (id, contract_no)",
+    // Tenants in the lists' name order (UTF-16 code units, as the app's
+    // connections compare), ties in the order they were added: the tenants
+    // list by name and the contracts list in tenant order walk it.
+    "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name_order ON tenants (full_name_ar COLLATE dv_utf16)",
     // The contracts list's search: the primary links of the tenants whose
     // name matches, and each property's units with their names, read from
     // the index alone.

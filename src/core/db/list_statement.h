@@ -42,4 +42,13 @@ private:
     std::vector<SqlValue> binds_;
 };
 
+// The `win` part (rowid `rid`, key `k`) of a window ordered by an amount that
+// the CTE `amounts` gathers for some rows of `table` (alias `alias`) only,
+// every one above nothing, by `idColumn`: the first rows that have one, in
+// order, and the first of the rest (nothing), in the order they were added,
+// so that no row looks its amount up. `where` is the list's filters over
+// `alias`; `direction` " ASC" or " DESC". Ties in the order rows were added.
+QString amountOrderWindow(const QString& table, const QString& alias, const QString& amounts, const QString& idColumn,
+                          const QString& where, const QString& direction, int limit);
+
 }  // namespace dv

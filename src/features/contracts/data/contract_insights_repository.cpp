@@ -40,10 +40,13 @@ const QString kUnitsOf = QStringLiteral("FROM contract_units cu JOIN property_no
 // Today is bound as ?1.
 enum ListPart : std::int64_t { ContractPart = 0, TenantPart = 1, UnitPart = 2 };
 
-const QString kListRowsSql =
-    QStringLiteral("WITH due AS (SELECT contract_id, SUM(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
+const QString kDueByContract =
+    QStringLiteral("SELECT contract_id, SUM(base_amount_minor + vat_amount_minor - paid_amount_minor) AS amount "
                    "FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL AND due_date < ?1 "
-                   "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY +contract_id) "
+                   "AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY +contract_id");
+
+const QString kListRowsSql =
+    QStringLiteral("WITH due AS (") + kDueByContract + QStringLiteral(") "
                    "SELECT 0, c.id, c.contract_no, c.status, c.end_date, c.rent_amount_minor, COALESCE(due.amount, 0), "
                    "CASE WHEN c.status = 'active' THEN CAST(julianday(c.end_date) + 0.5 AS INTEGER) END "
                    "FROM contracts c LEFT JOIN due ON due.contract_id = c.id WHERE c.deleted_at IS NULL "
@@ -202,6 +205,35 @@ std::pair<QString, bool> sortKey(const ContractsListState& state, QDate today, L
     return {QStringLiteral("c.rowid"), false};
 }
 
+// The contracts the tenant order's window can hold, `key` naming the walk's
+// edge: no index gives that order whole, so the tenants are walked in name
+// order (their collated index) through their primary links until `limit`
+// contracts pass the filters, each through its first primary link (every
+// link names a tenant that exists: the reference is enforced). The window is
+// among the contracts of the tenants up to the last of them (the edge's
+// name), and the contracts with no primary tenant (named ''): first in
+// ascending order; in descending order only when the walk ran out.
+QString tenantOrderCandidates(const QString& where, bool ascending, int limit) {
+    const QString primaryOf = QStringLiteral(
+        "CROSS JOIN contract_tenants ct INDEXED BY idx_perf_contract_tenants_primary_by_tenant "
+        "ON ct.tenant_id = t.id AND ct.role = 'primary' AND ct.deleted_at IS NULL");
+    const QString passes = QStringLiteral("FROM contracts c WHERE c.id = ct.contract_id AND %1").arg(where);
+    return QStringLiteral(
+               "edge AS MATERIALIZED (SELECT %1(k COLLATE dv_utf16) AS k, count(*) AS n FROM (SELECT t.full_name_ar AS k "
+               "FROM tenants t INDEXED BY idx_perf_tenants_name_order %2 WHERE EXISTS (SELECT 1 %3) AND NOT EXISTS "
+               "(SELECT 1 FROM contract_tenants f WHERE f.contract_id = ct.contract_id AND f.role = 'primary' "
+               "AND f.deleted_at IS NULL AND f.rowid < ct.rowid) ORDER BY t.full_name_ar COLLATE dv_utf16%4 LIMIT %5)), "
+               "candidates AS (SELECT (SELECT c.rowid %3) AS rid FROM tenants t INDEXED BY idx_perf_tenants_name_order %2 "
+               "WHERE t.full_name_ar COLLATE dv_utf16 %6 (SELECT k FROM edge) "
+               "UNION ALL SELECT c.rowid FROM contracts c WHERE %7%8 AND NOT EXISTS (SELECT 1 FROM contract_tenants p "
+               "INDEXED BY idx_perf_contract_tenants_primary WHERE p.contract_id = c.id AND p.role = 'primary' "
+               "AND p.deleted_at IS NULL)), ")
+        .arg(ascending ? QStringLiteral("max") : QStringLiteral("min"), primaryOf, passes,
+             ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"), QString::number(limit),
+             ascending ? QStringLiteral("<=") : QStringLiteral(">="),
+             ascending ? QString() : QStringLiteral("(SELECT n FROM edge) < %1 AND ").arg(limit), where);
+}
+
 // The live contracts' properties: the names their unit labels start with. A
 // property stops at its first linked unit.
 const QString kPropertyNamesSql = QStringLiteral(
@@ -238,12 +270,24 @@ ListStatement ContractInsightsRepository::listWindowSql(const ContractsListState
     const QString order = (utf16 ? QStringLiteral(" COLLATE dv_utf16") : QString()) +
                           (state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     // Ties stay in the order the contracts were added, either way.
+    if (state.sortColumn == ContractSortColumn::Overdue && limit >= 0) {
+        // Amounts gathered once from the overdue installments, no sum per contract.
+        return std::move(bind).done(
+            QStringLiteral("WITH due AS MATERIALIZED (%1), %2 SELECT c.id, c.contract_no, c.status, c.end_date, c.rent_amount_minor, %3 "
+                           "FROM win JOIN contracts c ON c.rowid = win.rid ORDER BY win.k%4, win.rid")
+                .arg(kDueByContract,
+                     amountOrderWindow(QStringLiteral("contracts"), QStringLiteral("c"), QStringLiteral("due"),
+                                       QStringLiteral("contract_id"), where, order, limit),
+                     kWindowFigures, order));
+    }
+    const bool byTenant = state.sortColumn == ContractSortColumn::Tenant && limit >= 0;
     return std::move(bind).done(
-        QStringLiteral("WITH win AS (SELECT c.rowid AS rid, %1 AS k FROM contracts c WHERE %2 ORDER BY k%3, c.rowid%4) "
+        QStringLiteral("WITH %6win AS (SELECT c.rowid AS rid, %1 AS k FROM contracts c WHERE %2 ORDER BY k%3, c.rowid%4) "
                        "SELECT c.id, c.contract_no, c.status, c.end_date, c.rent_amount_minor, %5 "
                        "FROM win JOIN contracts c ON c.rowid = win.rid ORDER BY win.k%3, win.rid")
-            .arg(key, where, order, limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit),
-                 kWindowFigures));
+            .arg(key, byTenant ? QStringLiteral("c.rowid IN (SELECT rid FROM candidates)") : where, order,
+                 limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kWindowFigures,
+                 byTenant ? tenantOrderCandidates(where, state.ascending, limit) : QString()));
 }
 
 ListStatement ContractInsightsRepository::listCountsSql(const ContractsListState& state, QDate today) {

@@ -103,6 +103,30 @@ QString listOrder(const ExpensesListState& state, const QString& prefix) {
     return kTieOrder;
 }
 
+// The rowids of the category order's window: no index gives that order
+// whole, so the categories are walked in name order through the expenses'
+// category index until `limit` rows pass the filters; the last of them names
+// the edge category. The window is then every row of the categories before
+// it (fewer than `limit`) and the first rows of the edge's (in date order
+// from the same index), sorted. Fewer rows than `limit` leave no edge: every
+// category then comes before it.
+QString categoryWindow(const ExpensesListState& state, const QString& where, int limit) {
+    const QString dir = state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    const QString n = QString::number(limit);
+    return QStringLiteral(
+               "cats AS MATERIALIZED (SELECT id, name_ar FROM expense_categories ORDER BY name_ar COLLATE dv_utf16%1 LIMIT -1), "
+               "edge AS MATERIALIZED (SELECT CASE WHEN count(*) < %2 THEN NULL ELSE %3(k COLLATE dv_utf16) END AS k FROM "
+               "(SELECT cats.name_ar AS k FROM cats CROSS JOIN expenses e INDEXED BY idx_perf_expenses_category "
+               "ON e.category_id = cats.id WHERE %4 LIMIT %2)), "
+               "win AS (SELECT e.rowid AS rid FROM expenses e INDEXED BY idx_perf_expenses_category WHERE %4 AND e.category_id IN "
+               "(SELECT c.id FROM expense_categories c, edge WHERE edge.k IS NULL OR c.name_ar COLLATE dv_utf16 %5 edge.k) "
+               "UNION ALL SELECT * FROM (SELECT e.rowid AS rid FROM expenses e INDEXED BY idx_perf_expenses_category WHERE %4 "
+               "AND e.category_id IN (SELECT c.id FROM expense_categories c, edge WHERE c.name_ar = edge.k) "
+               "ORDER BY e.expense_date DESC, e.rowid DESC LIMIT %2))")
+        .arg(dir, n, state.ascending ? QStringLiteral("max") : QStringLiteral("min"), where,
+             state.ascending ? QStringLiteral("<") : QStringLiteral(">"));
+}
+
 const QSet<QString> kListTables{QStringLiteral("expenses"), QStringLiteral("expense_categories"), QStringLiteral("properties"),
                                 QStringLiteral("property_nodes")};
 
@@ -254,18 +278,20 @@ ListStatement ExpensesRepository::listWindowSql(const ExpensesListState& state, 
     ListBinds bind;
     const QString where = listWhere(state, bind);
     const AppDatabaseTables& tables = db_.tables();
+    const QString limitClause = limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit);
+    const QString win = state.sortColumn == ExpenseSortColumn::category && limit >= 0
+                            ? categoryWindow(state, where, limit)
+                            : QStringLiteral("win AS (SELECT e.rowid AS rid FROM expenses e WHERE %1 ORDER BY %2%3)")
+                                  .arg(where, listOrder(state, QStringLiteral("e.")), limitClause);
     // The window's rows first, then their category and names, in the same order.
     return std::move(bind).done(
-        QStringLiteral("WITH win AS (SELECT e.rowid AS rid FROM expenses e WHERE %1 ORDER BY %2%3) "
-                       "SELECT %4, %5, p.name AS property_name, n.name AS node_name FROM win "
+        QStringLiteral("WITH %1 SELECT %2, %3, p.name AS property_name, n.name AS node_name FROM win "
                        "JOIN expenses ON expenses.rowid = win.rid "
                        "JOIN expense_categories ON expense_categories.id = expenses.category_id "
                        "LEFT JOIN properties p ON p.id = expenses.property_id "
-                       "LEFT JOIN property_nodes n ON n.id = expenses.node_id ORDER BY %6")
-            .arg(where, listOrder(state, QStringLiteral("e.")),
-                 limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit),
-                 labelledColumns(tables.expenses()), labelledColumns(tables.expenseCategories()),
-                 listOrder(state, QStringLiteral("expenses."))));
+                       "LEFT JOIN property_nodes n ON n.id = expenses.node_id ORDER BY %4%5")
+            .arg(win, labelledColumns(tables.expenses()), labelledColumns(tables.expenseCategories()),
+                 listOrder(state, QStringLiteral("expenses.")), limitClause));
 }
 
 ListStatement ExpensesRepository::listCountsSql(const ExpensesListState& state) {

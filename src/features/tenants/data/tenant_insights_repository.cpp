@@ -81,6 +81,12 @@ const QString kCurrentLinksOfT = QStringLiteral(
     "FROM contract_tenants l JOIN contracts c ON c.id = l.contract_id WHERE l.tenant_id = t.id AND l.deleted_at IS NULL AND ") +
                                  kActiveToday;
 const QString kHasCurrent = QStringLiteral("EXISTS (SELECT 1 ") + kCurrentLinksOfT + QLatin1Char(')');
+// The same for every tenant at once: the tenants of the contracts current
+// today, gathered once from the contracts by end date and their live links.
+const QString kIsCurrent = QStringLiteral(
+    "t.id IN (SELECT l.tenant_id FROM contracts c INDEXED BY idx_perf_contracts_holding_end CROSS JOIN contract_tenants l "
+    "INDEXED BY idx_perf_contract_tenants_by_contract ON l.contract_id = c.id AND l.deleted_at IS NULL WHERE ") +
+                                kActiveToday + QLatin1Char(')');
 const QString kRentSum =
     QStringLiteral("(SELECT coalesce(sum(c.rent_amount_minor), 0) FROM contracts c WHERE ") + kCurrentOfT + QLatin1Char(')');
 const QString kLeaseEnd = QStringLiteral("(SELECT min(c.end_date) ") + kCurrentLinksOfT + QLatin1Char(')');
@@ -102,11 +108,14 @@ const QString kPhone = QStringLiteral(
     "ORDER BY p.is_primary DESC LIMIT 1)");
 // The same two figures for every tenant at once, for a filter or an order
 // over all of them: gathered once per contract, then per tenant (kOverdue and
-// kUnitNames give the same per row).
+// kUnitNames give the same per row). A live contract is one not among the few
+// deleted: a look-up in that short list in place of one per owing contract.
 const QString kOwedCte = QStringLiteral(
     "owed AS MATERIALIZED (SELECT tenant_id, sum(amount) AS amount FROM (SELECT DISTINCT l.tenant_id, d.contract_id, "
-    "d.amount FROM (") + kDueByContract + QStringLiteral(") d JOIN contracts lc ON lc.id = d.contract_id AND lc.deleted_at IS NULL "
-    "JOIN contract_tenants l ON l.contract_id = d.contract_id AND l.deleted_at IS NULL) GROUP BY tenant_id)");
+    "d.amount FROM (") + kDueByContract + QStringLiteral(") d JOIN contract_tenants l INDEXED BY idx_perf_contract_tenants_by_contract "
+    "ON l.contract_id = d.contract_id AND l.deleted_at IS NULL "
+    "WHERE d.contract_id NOT IN (SELECT id FROM contracts INDEXED BY idx_perf_contracts_terms WHERE deleted_at IS NOT NULL)) "
+    "GROUP BY tenant_id)");
 const QString kOwedOfT = QStringLiteral("coalesce((SELECT o.amount FROM owed o WHERE o.tenant_id = t.id), 0)");
 const QString kNamesCte = QStringLiteral("names AS MATERIALIZED (") + kNamesByContract + QStringLiteral(
     "), tenant_names AS MATERIALIZED (SELECT tenant_id, group_concat(unit_names, ' + ') AS unit_names FROM "
@@ -114,6 +123,48 @@ const QString kNamesCte = QStringLiteral("names AS MATERIALIZED (") + kNamesByCo
     "WHERE deleted_at IS NULL) l JOIN names n ON n.contract_id = l.contract_id ORDER BY l.tenant_id, n.first_unit) "
     "GROUP BY tenant_id)");
 const QString kNamesOfT = QStringLiteral("(SELECT n.unit_names FROM tenant_names n WHERE n.tenant_id = t.id)");
+
+// The first unit of the tenant `%1`'s names (kUnitNames starts with its
+// label): the live unit linked first among its contracts current today.
+const QString kLeadUnitOf = QStringLiteral(
+    "(SELECT min(lu.rowid) FROM contract_tenants ll JOIN contracts lc ON lc.id = ll.contract_id JOIN contract_units lu "
+    "ON lu.contract_id = lc.id AND lu.deleted_at IS NULL WHERE ll.tenant_id = %1 AND ll.deleted_at IS NULL AND lc.deleted_at IS NULL AND ") +
+                            holdsUnitsOnSql(QStringLiteral("lc"), QStringLiteral("?1")) + QLatin1Char(')');
+
+// The window in property order, `where` the state's filters. No index gives
+// that order: the properties are walked in name order down to the units
+// that lead a tenant's names until `limit` tenants pass the filters. Names
+// start with their first property's name and " — ", so the tenants up to the
+// window's last row lead with a property whose name and " — " come no later
+// than the last of the walked tenants' names (ascending), or could still
+// reach the first of them (descending); only those are named and sorted, with
+// the first tenants without names (named '': first ascending, and descending
+// only when the walk ran out).
+QString propertyOrderWindow(const QString& where, bool ascending, int limit) {
+    const QString n = QString::number(limit);
+    const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    const QString leads = QStringLiteral(
+        "CROSS JOIN property_nodes pn INDEXED BY idx_perf_property_nodes_labels ON pn.property_id = pr.id "
+        "CROSS JOIN contract_units cu INDEXED BY idx_perf_contract_units_by_node ON cu.node_id = pn.id AND cu.deleted_at IS NULL "
+        "CROSS JOIN contract_tenants l INDEXED BY idx_perf_contract_tenants_by_contract ON l.contract_id = cu.contract_id "
+        "AND l.deleted_at IS NULL CROSS JOIN tenants t ON t.id = l.tenant_id WHERE cu.rowid = ") +
+                          kLeadUnitOf.arg(QStringLiteral("t.id")) + QStringLiteral(" AND ") + where;
+    const QString reaches = ascending ? QStringLiteral("pr.name || ' — ' <= edge.k COLLATE dv_utf16")
+                                      : QStringLiteral("(pr.name || ' — ' >= edge.k COLLATE dv_utf16 "
+                                                       "OR substr(edge.k, 1, length(pr.name) + 3) = pr.name || ' — ')");
+    return QStringLiteral(
+               "props AS MATERIALIZED (SELECT id, name FROM properties ORDER BY name COLLATE dv_utf16%1 LIMIT -1), "
+               "walked AS MATERIALIZED (SELECT DISTINCT t.rowid AS rid FROM props pr %2 LIMIT %3), "
+               "edge AS MATERIALIZED (SELECT %4(k COLLATE dv_utf16) AS k, count(*) AS n FROM (SELECT %5 AS k FROM walked "
+               "JOIN tenants t ON t.rowid = walked.rid)), "
+               "named AS (SELECT DISTINCT t.rowid AS rid FROM edge, properties pr %2 AND %6), "
+               "win AS (SELECT * FROM (SELECT t.rowid AS rid, coalesce(%5, '') AS k FROM named JOIN tenants t ON t.rowid = named.rid "
+               "UNION ALL SELECT * FROM (SELECT t.rowid, '' FROM tenants t WHERE %7%8 AND %9 IS NULL ORDER BY t.rowid LIMIT %3)) "
+               "ORDER BY k COLLATE dv_utf16%1, rid LIMIT %3) ")
+        .arg(dir, leads, n, ascending ? QStringLiteral("max") : QStringLiteral("min"), kUnitNames, reaches,
+             ascending ? QString() : QStringLiteral("(SELECT n FROM edge) < %1 AND ").arg(n), where,
+             kLeadUnitOf.arg(QStringLiteral("t.id")));
+}
 
 // The lease status's rank (active, ended, none), as TenantLeaseStatus orders it.
 const QString kStatusRank =
@@ -128,9 +179,15 @@ QString figureCtes(const TenantsListState& state, bool ordered) {
     return ctes.isEmpty() ? QString() : ctes.join(QStringLiteral(", ")) + QStringLiteral(", ");
 }
 
+// Whether a window of `state` walks the tenants in name order (their
+// collated index), stopping at its last row: its filters are then asked of
+// the few tenants walked, not of every tenant.
+bool walksNames(const TenantsListState& state) { return state.sortColumn == TenantSortColumn::Name && state.ascending; }
+
 // The state's filters over `t`, as tenantFilter keeps rows; binds ?1 (today,
-// ISO) first whenever a filter compares with it.
-QString listWhere(const TenantsListState& state, const QString& today, ListBinds& bind) {
+// ISO) first whenever a filter compares with it. `walked`: asked only of the
+// tenants a window walks, each on its own.
+QString listWhere(const TenantsListState& state, const QString& today, ListBinds& bind, bool walked) {
     const QString key = foldDigits(state.query.trimmed().toLower());
     const bool namesToday =
         state.property || state.status == TenantStatusFilter::Active || state.status == TenantStatusFilter::Ended;
@@ -139,9 +196,11 @@ QString listWhere(const TenantsListState& state, const QString& today, ListBinds
     where << (state.status == TenantStatusFilter::Archived ? QStringLiteral("t.archived_at IS NOT NULL")
                                                            : QStringLiteral("t.archived_at IS NULL"));
     switch (state.status) {
-    case TenantStatusFilter::Active: where << kHasCurrent; break;
+    case TenantStatusFilter::Active: where << (walked ? kHasCurrent : kIsCurrent); break;
     case TenantStatusFilter::None: where << QStringLiteral("NOT ") + kHadContracts; break;
-    case TenantStatusFilter::Ended: where << kHadContracts + QStringLiteral(" AND NOT ") + kHasCurrent; break;
+    case TenantStatusFilter::Ended:
+        where << kHadContracts + QStringLiteral(" AND NOT ") + (walked ? kHasCurrent : QStringLiteral("(%1)").arg(kIsCurrent));
+        break;
     default: break;
     }
     if (state.property) where << QStringLiteral("instr(%1, %2) > 0").arg(kNamesOfT, bind(*state.property));
@@ -271,24 +330,45 @@ ListStatement TenantInsightsRepository::listWindowSql(const TenantsListState& st
     ListBinds bind;
     const QString iso = formatIsoDate(today);
     bind.leading(iso);  // the row's figures
-    const QString where = listWhere(state, iso, bind);
+    const bool walked = walksNames(state);
+    const QString where = listWhere(state, iso, bind, walked);
     const auto [key, collation] = sortKey(state.sortColumn);
     const QString dir = state.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     // Ties stay in the order the tenants were added, either way.
-    return std::move(bind).done(QStringLiteral("WITH %1win AS (SELECT t.rowid AS rid, %2 AS k FROM tenants t WHERE %3 "
+    if (state.sortColumn == TenantSortColumn::Property && limit >= 0) {
+        const QString ctes = figureCtes(state, false);
+        return std::move(bind).done(QStringLiteral("WITH %1%2SELECT t.*, %3 FROM win JOIN tenants t ON t.rowid = win.rid "
+                                                   "ORDER BY win.k COLLATE dv_utf16%4, win.rid")
+                                        .arg(ctes, propertyOrderWindow(where, state.ascending, limit), kRowFigures, dir));
+    }
+    if (state.sortColumn == TenantSortColumn::Outstanding && limit >= 0) {
+        // Amounts gathered once (kOwedCte), no look-up per tenant.
+        return std::move(bind).done(
+            QStringLiteral("WITH %1%2 SELECT t.*, %3 FROM win JOIN tenants t ON t.rowid = win.rid ORDER BY win.k%4, win.rid")
+                .arg(figureCtes(state, true),
+                     amountOrderWindow(QStringLiteral("tenants"), QStringLiteral("t"), QStringLiteral("owed"),
+                                       QStringLiteral("tenant_id"), where, dir, limit),
+                     kRowFigures, dir));
+    }
+    return std::move(bind).done(QStringLiteral("WITH %1win AS (SELECT t.rowid AS rid, %2 AS k FROM tenants t%8 WHERE %3 "
                                     "ORDER BY k%4%5, t.rowid%6) "
                                     "SELECT t.*, %7 FROM win JOIN tenants t ON t.rowid = win.rid ORDER BY win.k%4%5, win.rid")
                          .arg(figureCtes(state, true), key, where, collation, dir,
-                              limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kRowFigures));
+                              limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit), kRowFigures,
+                              walked ? QStringLiteral(" INDEXED BY idx_perf_tenants_name_order") : QString()));
 }
 
 ListStatement TenantInsightsRepository::listCountsSql(const TenantsListState& state, QDate today) {
     ListBinds bind;
-    const QString where = listWhere(state, formatIsoDate(today), bind);
+    const QString where = listWhere(state, formatIsoDate(today), bind, false);
     const QString ctes = figureCtes(state, false);
+    // Without a search every filter reads the tenant's id and marks alone:
+    // the narrow index in place of the whole rows.
+    const bool narrow = state.query.trimmed().isEmpty();
     return std::move(bind).done(QStringLiteral("%1SELECT (SELECT count(*) FROM tenants WHERE deleted_at IS NULL) AS all_count, "
-                                    "(SELECT count(*) FROM tenants t WHERE %2) AS matching")
-                         .arg(ctes.isEmpty() ? QString() : QStringLiteral("WITH ") + ctes.chopped(2) + QLatin1Char(' '), where));
+                                    "(SELECT count(*) FROM tenants t%3 WHERE %2) AS matching")
+                         .arg(ctes.isEmpty() ? QString() : QStringLiteral("WITH ") + ctes.chopped(2) + QLatin1Char(' '), where,
+                              narrow ? QStringLiteral(" INDEXED BY idx_perf_tenants_live") : QString()));
 }
 
 QString TenantInsightsRepository::propertyNamesSql() { return kPropertyNamesSql; }
