@@ -137,13 +137,11 @@ const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_contracts_deleted ON contracts (id) WHERE deleted_at IS NOT NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_contract_tenants_primary_links ON contract_tenants "
     "(contract_id, tenant_id, role, deleted_at) WHERE role = 'primary' AND deleted_at IS NULL",
-    // Tenants in the lists' name order (UTF-16 code units): the payments
-    // worklist by tenant walks them from either end up to its window's last name.
-    "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name_order ON tenants (full_name_ar COLLATE dv_utf16, id)",
     "CREATE INDEX IF NOT EXISTS idx_perf_contracts_number ON contracts (id, contract_no)",
     // Tenants in the lists' name order (UTF-16 code units, as the app's
     // connections compare), ties in the order they were added: the tenants
-    // list by name and the contracts list in tenant order walk it.
+    // list by name, the contracts list in tenant order and the payments
+    // worklist by tenant walk it, from either end up to a window's last name.
     "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name_order ON tenants (full_name_ar COLLATE dv_utf16)",
     // The contracts list's search: the primary links of the tenants whose
     // name matches, and each property's units with their names, read from
