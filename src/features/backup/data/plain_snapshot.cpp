@@ -7,6 +7,20 @@
 #include <memory>
 
 namespace dv {
+namespace {
+
+// The copy leaves out the indexes made in a collation of ours: a plain SQLite
+// tool could not read or write through them, and a backup must open there.
+// They are performance indexes, made again when a restored file opens.
+void dropIndexesInOurCollation(SqliteConnection& c) {
+    const SqlRows names = c.queryUncached(QStringLiteral(
+        "SELECT name FROM dvbk_snapshot.sqlite_master WHERE type = 'index' AND sql LIKE '%COLLATE dv\\_%' ESCAPE '\\'"));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (const auto* name = std::get_if<QString>(&names.at(i, 0)))
+            c.executeUncached(QStringLiteral("DROP INDEX dvbk_snapshot.\"%1\"").arg(QString(*name).replace(u'"', u"\"\"")));
+}
+
+}  // namespace
 
 QFuture<Result<DatabaseSnapshot>> takeSnapshot(AppDatabase& db) {
     return db.run<DatabaseSnapshot>([](DbSession& s) -> Result<DatabaseSnapshot> {
@@ -24,6 +38,7 @@ QFuture<Result<DatabaseSnapshot>> takeSnapshot(AppDatabase& db) {
             c.executeUncached(QStringLiteral("BEGIN"));
             try {
                 c.queryUncached(QStringLiteral("SELECT sqlcipher_export('dvbk_snapshot')"));
+                dropIndexesInOurCollation(c);
                 const SqlRows version = c.queryUncached(QStringLiteral("PRAGMA main.user_version"));
                 const std::int64_t v = version.empty() ? 0 : std::get<std::int64_t>(version.at(0, 0));
                 c.executeUncached(QStringLiteral("PRAGMA dvbk_snapshot.user_version = %1").arg(v));
