@@ -27,7 +27,22 @@ struct Need {
     int floor = 0;      // the least it gives way to
     bool fixed = false; // a figure, pill or button: never cut
     bool flexible = false;
+    int whole = 0;      // a text kept whole (a date) while the other texts can still have their floor: its width
 };
+
+// Whole texts become figures when the room holds them, the figures and every
+// other text at its floor; otherwise they give way as texts do.
+void keepWholeWhereRoom(std::vector<Need>& needs, int room) {
+    int least = 0;
+    for (const Need& n : needs) least += n.whole > 0 ? n.whole : n.floor;
+    if (least > room) return;
+    for (Need& n : needs)
+        if (n.whole > 0) {
+            n.fixed = true;
+            n.flexible = false;
+            n.want = n.floor = n.whole;
+        }
+}
 
 int headerWidth(const QTableView& view, int c) {
     const QHeaderView* header = view.horizontalHeader();
@@ -57,7 +72,7 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
 }
 
 bool isFixed(const QModelIndex& i) {
-    if (i.data(ActionsRole).isValid() || i.data(PillToneRole).isValid() || i.data(WholeRole).toBool()) return true;
+    if (i.data(ActionsRole).isValid() || i.data(PillToneRole).isValid()) return true;
     const auto align = Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt());
     return (align & Qt::AlignTrailing) || (align & Qt::AlignRight);
 }
@@ -164,13 +179,14 @@ private:
             Need& n = needs[std::size_t(c)];
             const int header = headerWidth(*view_, c);
             int content = 0;
-            bool fixed = rows > 0;
+            bool fixed = rows > 0, whole = rows > 0;
             for (int r = 0; r <= rows; ++r) {
                 if (r == rows && (r == 0 || r == model->rowCount())) break;
                 // The first rows, and the last (a totals row is often the widest).
                 const QModelIndex i = model->index(r == rows ? model->rowCount() - 1 : r, c);
                 content = std::max(content, cellWidth(*view_, i));
                 fixed = fixed && isFixed(i);
+                whole = whole && i.data(WholeRole).toBool();
             }
             const int preferred = preferred_ ? preferred_(c) : 0;
             n.fixed = fixed;
@@ -179,7 +195,9 @@ private:
             if (n.want == 0) n.want = kTextFloor;
             // A figure never goes below its widest value; its header may give way (elided, with its tip).
             n.floor = fixed ? std::max(content, 24) : std::min(n.want, std::max(header, kTextFloor));
+            if (whole && !fixed) n.whole = std::max(header, content);
         }
+        keepWholeWhereRoom(needs, room);
         const std::vector<int> widths = share(needs, room);
         for (int c = 0; c < columns; ++c)
             if (view_->columnWidth(c) != widths[std::size_t(c)]) view_->setColumnWidth(c, widths[std::size_t(c)]);

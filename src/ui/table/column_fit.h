@@ -7,9 +7,10 @@ class QTableView;
 namespace dv {
 
 // Shares a table's width among its columns, now and whenever the viewport or
-// the rows change. Figures (trailing-aligned cells: amounts, counts; cells
-// marked WholeRole: dates), pills and cell buttons get the width of their
-// widest value and are never the ones cut.
+// the rows change. Figures (trailing-aligned cells: amounts, counts), pills and
+// cell buttons get the width of their widest value and are never the ones cut;
+// so do texts marked WholeRole (dates) while the room also holds every other
+// text at its least width, and below that they give way as texts do.
 // Text columns get their preferred width (0: their widest value, plus a share
 // of any width left over); when the room is short the widest of them give way
 // first, down to their header, and elide (the cell's tooltip gives the text

@@ -12,32 +12,40 @@
 
 using namespace dv;
 
-// A table too narrow for its texts: the long texts give way and elide, a date
-// marked whole keeps the width of its widest value.
-TEST(ColumnFit, ADateMarkedWholeIsNotTheColumnCutWhenRoomIsShort) {
+// A table short of room: the long texts give way and elide; a date marked
+// whole keeps the width of its widest value while the other texts can still
+// have their least width, and gives way as they do below that, so the amount
+// stays in view.
+TEST(ColumnFit, ADateMarkedWholeIsKeptWholeWhileTheRoomAllows) {
     const QString date = QStringLiteral("15/12/2026 · 6/7/1448هـ");
-    for (bool whole : {false, true}) {
-        QStandardItemModel model(2, 4);
+    struct Case { bool whole; int width; bool dateWhole; };
+    for (const Case& c : {Case{false, 560, false}, Case{true, 560, true}, Case{true, 420, false}}) {
+        QStandardItemModel model(2, 5);
         model.setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Tenant"), QStringLiteral("Contract"),
-                                         QStringLiteral("Method")});
+                                         QStringLiteral("Method"), QStringLiteral("Amount")});
         for (int r = 0; r < 2; ++r) {
             auto* cell = new QStandardItem(date);
-            cell->setData(whole, WholeRole);
+            cell->setData(c.whole, WholeRole);
             model.setItem(r, 0, cell);
             model.setItem(r, 1, new QStandardItem(QStringLiteral("خالد عبدالله العتيبي الطويل الاسم")));
             model.setItem(r, 2, new QStandardItem(QStringLiteral("C-2026-0001 · Installment 10")));
             model.setItem(r, 3, new QStandardItem(QStringLiteral("Bank transfer")));
+            auto* amount = new QStandardItem(QStringLiteral("4,312.50"));
+            amount->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            model.setItem(r, 4, amount);
         }
         QTableView view;
         view.setModel(&model);
         fitColumnsToWidth(&view);
-        view.resize(420, 200);
+        view.resize(c.width, 200);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         QHeaderView* header = view.horizontalHeader();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
+            << "the columns run past the table at " << c.width;
         const int needed = view.fontMetrics().horizontalAdvance(date);
-        EXPECT_EQ(header->sectionSize(0) >= needed, whole) << "date column " << header->sectionSize(0) << " for " << needed;
+        EXPECT_EQ(header->sectionSize(0) >= needed, c.dateWhole)
+            << "date column " << header->sectionSize(0) << " for " << needed << " at " << c.width;
         EXPECT_LT(header->sectionSize(1), view.fontMetrics().horizontalAdvance(model.item(0, 1)->text()));
     }
 }
