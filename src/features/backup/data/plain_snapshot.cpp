@@ -17,7 +17,7 @@ void dropIndexesInOurCollation(SqliteConnection& c) {
         "SELECT name FROM dvbk_snapshot.sqlite_master WHERE type = 'index' AND sql LIKE '%COLLATE dv\\_%' ESCAPE '\\'"));
     for (std::size_t i = 0; i < names.size(); ++i)
         if (const auto* name = std::get_if<QString>(&names.at(i, 0)))
-            c.executeUncached(QStringLiteral("DROP INDEX dvbk_snapshot.\"%1\"").arg(QString(*name).replace(u'"', u"\"\"")));
+            c.executeUncached(QStringLiteral("DROP INDEX dvbk_snapshot.\"%1\"").arg(QString(*name).replace(QLatin1Char('"'), QLatin1String("\"\""))));
 }
 
 }  // namespace
