@@ -149,6 +149,8 @@ DV_SCREENSHOT("contracts.parties_card", [](ShotContext& c) { return partOf<Contr
 DV_SCREENSHOT("contracts.terms_card", [](ShotContext& c) { return partOf<ContractTermsCard>(detail(c, ContractDetailScreen::Overview)); });
 DV_SCREENSHOT("contracts.installments_card", [](ShotContext& c) { return partOf<ContractInstallmentsCard>(detail(c, ContractDetailScreen::Installments)); });
 DV_SCREENSHOT("contracts.payments_card", [](ShotContext& c) { return partOf<ContractPaymentsCard>(detail(c, ContractDetailScreen::Payments)); });
+// The list card's own frame, as its first use (the installments) fills it.
+DV_SCREENSHOT("contracts.list_card", [](ShotContext& c) { return partOf<ContractListCard>(detail(c, ContractDetailScreen::Installments)); });
 DV_SCREENSHOT("contracts.history_tab", [](ShotContext& c) { return partOf<ContractHistoryTab>(detail(c, ContractDetailScreen::History)); });
 
 DV_SCREENSHOT("contracts.renew_dialog", [](ShotContext& c) {

@@ -4,6 +4,7 @@
 #include "shot_settle.h"
 
 #include "features/backup/application/backup_services.h"
+#include "features/settings_branding/presentation/settings_card.h"
 #include "features/settings_branding/presentation/about_card.h"
 #include "features/settings_branding/presentation/app_lock_card.h"
 #include "features/settings_branding/presentation/audit_card.h"
@@ -89,6 +90,8 @@ DV_SCREENSHOT("settings.about", [](ShotContext& c) {
 }, kScreenShot);
 
 // Each card of the tabs above alone, at the width its tab gives it.
+// The card frame every settings card shares, as the first card of its tab.
+DV_SCREENSHOT("settings.settings_card", [](ShotContext& c) { return partOf<SettingsCard>(shownTab(c, SettingsTab::General)); });
 DV_SCREENSHOT("settings.personalization_card", [](ShotContext& c) { return partOf<PersonalizationCard>(shownTab(c, SettingsTab::General)); });
 DV_SCREENSHOT("settings.system_card", [](ShotContext& c) { return partOf<SystemCard>(shownTab(c, SettingsTab::General)); });
 DV_SCREENSHOT("settings.backup_card", [](ShotContext& c) { return partOf<BackupCard>(shownTab(c, SettingsTab::DataSecurity)); });
