@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     const std::vector<Choice> receiptsChoices = {
         {QStringLiteral("first window"), opened},
         {QStringLiteral("paid on ascending"), sorted(ReceiptsSortColumn::paidOn, true)},
-        {QStringLiteral("by receipt number"), sorted(ReceiptsSortColumn::receiptNo, false)},
+        {QStringLiteral("by receipt number"), sorted(ReceiptsSortColumn::receiptNo, true)},
         {QStringLiteral("by receipt number descending"), sorted(ReceiptsSortColumn::receiptNo, false)},
         {QStringLiteral("by amount"), sorted(ReceiptsSortColumn::amount, false)},
         {QStringLiteral("by amount ascending"), sorted(ReceiptsSortColumn::amount, true)},
