@@ -2,7 +2,8 @@
 // and how soon the shell follows the app-lock password.
 //   dv_startup_bench --db office.db [--key TEXT] [--runs 3] [--lock PASSWORD]
 // Each run is a new process (this program again, with --child) over a fresh
-// copy of the file in a temporary home, offscreen, with the key in a memory
+// copy of the file in a temporary home (a file this version has opened once
+// before: what that first opening adds, an upgrade's indexes, is timed apart), offscreen, with the key in a memory
 // secure store in place of the keyring. The run goes through the
 // application's own start (runWithServices) and its milestones
 // (DALVOR_STARTUP_TIMING); times are from the spawn of the process.
@@ -11,14 +12,18 @@
 #include "app/startup/startup_services.h"
 #include "app/startup/startup_timing.h"
 #include "core/db/app_database.h"
+#include "core/db/database_provider.h"
 #include "core/db/db_key_store.h"
 #include "core/os/app_folders.h"
+#include "core/time/clock.h"
 #include "features/settings_branding/application/app_lock_store.h"
+#include "features/settings_branding/data/organization_repository.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -32,7 +37,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace dv;
@@ -182,10 +189,46 @@ int main(int argc, char** argv) {
         lock = password + '\n' + AppLockStore::makeRecord(salt, AppLockStore::derive(password, salt));
     }
 
+    // The office as it is after its first start with this version.
+    QTemporaryDir preparedDir;
+    const QString prepared = preparedDir.filePath(QStringLiteral("office.db"));
+    if (!QFile::copy(source, prepared)) {
+        std::fprintf(stderr, "dv_startup_bench: cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    {
+        QElapsedTimer firstOpening;
+        firstOpening.start();
+        AppDatabase db(appDatabaseConfig(prepared, QString::fromLatin1(key), std::make_shared<SystemClock>()));
+        QFuture<Result<int>> opened = db.run<int>([](DbSession&) -> Result<int> { return 0; });
+        opened.waitForFinished();
+        if (opened.result().isErr()) {
+            std::fprintf(stderr, "dv_startup_bench: the file does not open\n");
+            return 1;
+        }
+        // A made-up office has no record of its own yet: without one a start
+        // shows onboarding, not the shell.
+        const OrganizationRepository organization(db);
+        QFuture<Result<std::optional<Organization>>> existing = organization.getOrg();
+        existing.waitForFinished();
+        if (existing.result().isOk() && !existing.result().value()) {
+            QFuture<Result<QString>> made = organization.createOrg(QStringLiteral("gregorian"), QStringLiteral("ar"),
+                                                                   QStringLiteral("مكتب الريان للعقارات"),
+                                                                   QStringLiteral("Al Rayyan Real Estate"), 1500);
+            made.waitForFinished();
+            if (made.result().isErr()) {
+                std::fprintf(stderr, "dv_startup_bench: the office's record could not be made\n");
+                return 1;
+            }
+        }
+        std::printf("first opening by this version (upgrade steps, new indexes): %lld ms\n\n",
+                    static_cast<long long>(firstOpening.elapsed()));
+    }
+
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     std::vector<Milestones> all;
     for (int i = 0; i < runs; ++i) {
-        auto m = runOnce(source, key, lock);
+        auto m = runOnce(prepared, key, lock);
         if (!m) return 1;
         all.push_back(*m);
     }
@@ -206,6 +249,21 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
+    const auto judge = [&](const char* what, const std::function<std::optional<double>(const Milestones&)>& ms) {
+        double worst = 0;
+        for (const Milestones& m : all) {
+            const auto v = ms(m);
+            if (!v) return;
+            worst = std::max(worst, *v);
+        }
+        std::printf("%s, target 500 ms: %s (slowest run %.1f ms)\n", what, worst < 500 ? "met" : "MISSED", worst);
+    };
+    const auto since = [](const Milestones& m, const char* from, const char* to) -> std::optional<double> {
+        const auto a = from ? m.sinceSpawn.find(QString::fromLatin1(from)) : m.sinceSpawn.end();
+        const auto b = m.sinceSpawn.find(QString::fromLatin1(to));
+        if (b == m.sinceSpawn.end() || (from && a == m.sinceSpawn.end())) return std::nullopt;
+        return b->second - (from ? a->second : 0.0);
+    };
     std::printf("%-20s", "main() after spawn");
     for (const Milestones& m : all) {
         const auto& name = order.front().second;
@@ -221,6 +279,13 @@ int main(int argc, char** argv) {
             else std::printf("  %8.1f", shown->second - asked->second);
         }
         std::printf("\n");
+        judge("unlock, password to the shell", [&](const Milestones& m) {
+            return since(m, startup_timing::kUnlockAsked, startup_timing::kShellShown);
+        });
+    } else {
+        judge("cold start to the shell with the office's name", [&](const Milestones& m) {
+            return since(m, nullptr, startup_timing::kShellShown);
+        });
     }
     return 0;
 }

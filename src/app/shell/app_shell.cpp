@@ -4,6 +4,7 @@
 #include "app/scope/app_scope.h"
 #include "app/shell/branch_view.h"
 #include "app/shell/nav_rail.h"
+#include "app/shell/org_brand_header.h"
 #include "app/shell/shell_footer.h"
 #include "app/startup/startup_timing.h"
 #include "app/window/tray_service.h"
@@ -53,8 +54,6 @@ AppShell::AppShell(AppScope& scope, QWidget* parent)
     connect(&DvTheme::instance(), &DvTheme::changed, this, &AppShell::refresh);
     addShortcuts();
     refresh();
-    // The router builds the shell only once the office is known: its first paint shows the name.
-    startup_timing::markOnFirstPaint(this, startup_timing::kShellShown);
 }
 
 void AppShell::applyWindowTitle() {
@@ -106,6 +105,13 @@ void AppShell::refresh() {
         });
     }
     applyWindowTitle();
+    // The shell shows while the office's record is still read; a start is
+    // timed to the first paint of its name.
+    if (!nameShownTimed_ && scope_.organization().state() == OrganizationSource::State::Present) {
+        nameShownTimed_ = true;
+        startup_timing::markOnFirstPaint(rail_->header(), startup_timing::kShellShown);
+        rail_->header()->update();  // its name label repaints, not always the header itself
+    }
 
     AppRouter& router = scope_.router();
     const int current = router.currentBranch();

@@ -40,6 +40,7 @@ private:
     QStackedWidget* content_;
     QList<BranchView*> branches_;
     int builds_ = 0;
+    bool nameShownTimed_ = false;
 };
 
 }  // namespace dv
