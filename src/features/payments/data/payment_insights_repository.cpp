@@ -5,7 +5,6 @@
 #include "core/formatting/digits.h"
 #include "core/time/clock.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace dv {
@@ -33,14 +32,11 @@ private:
 // Eastern Arabic-Indic digits as ASCII (the same as the list controller).
 QString searchKeyOf(const QString& query) { return foldDigits(query.trimmed().toLower()); }
 
-// The column folded the same way in SQL, for matching `key`, through the
-// connection's text functions (dv_lower is QString::toLower, unlike lower()).
-// A key without digits matches the same texts folded or only lowered.
-QString folded(const QString& column, const QString& key) {
-    const QString lowered = QStringLiteral("dv_lower(") + column + QLatin1Char(')');
-    if (std::none_of(key.begin(), key.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); })) return lowered;
-    return QStringLiteral("dv_fold_digits(") + lowered + QLatin1Char(')');
-}
+// The column folded the same way in SQL, through the connection's text
+// functions (dv_lower is QString::toLower, unlike lower()), written as the
+// performance indexes keep it: the searches read the stored folded texts.
+// (A key without digits would match the same texts only lowered.)
+QString folded(const QString& column) { return QStringLiteral("dv_fold_digits(dv_lower(%1))").arg(column); }
 
 QString limitClause(int limit) { return limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit); }
 
@@ -82,11 +78,13 @@ QString stateCondition(std::optional<InstallmentFilter> filter, LazyBind& today)
 
 // The contracts holding a unit whose "property — unit" label (over `p` and
 // `n`) `matches`: the units are matched property by property, and only the
-// matching ones' contracts are looked up.
-QString unitsMatching(const QString& matches) {
-    return QStringLiteral("SELECT cu.contract_id FROM properties p CROSS JOIN property_nodes n ON n.property_id = p.id "
-                          "CROSS JOIN contract_units cu ON cu.node_id = n.id WHERE cu.deleted_at IS NULL AND %1")
-        .arg(matches);
+// matching ones' contracts are looked up. A match of the folded names reads
+// them from their indexes.
+QString unitsMatching(const QString& matches, bool byFoldedNames) {
+    return QStringLiteral("SELECT cu.contract_id FROM properties p%1 CROSS JOIN property_nodes n%2 ON n.property_id = p.id "
+                          "CROSS JOIN contract_units cu ON cu.node_id = n.id WHERE cu.deleted_at IS NULL AND %3")
+        .arg(byFoldedNames ? QStringLiteral(" INDEXED BY idx_perf_properties_name_folded") : QString(),
+             byFoldedNames ? QStringLiteral(" INDEXED BY idx_perf_property_nodes_name_folded") : QString(), matches);
 }
 
 // The live contracts the worklist's search and property keep, as WITH
@@ -99,16 +97,19 @@ QString matchedContracts(const PaymentsListState& state, ListBinds& bind) {
     QStringList sets;
     if (const QString key = searchKeyOf(state.query); !key.isEmpty()) {
         const QString k = bind(key);
-        sets << QStringLiteral("SELECT id FROM contracts WHERE instr(%1, %2) > 0 "
-                               "UNION SELECT ct.contract_id FROM tenants t CROSS JOIN contract_tenants ct ON ct.tenant_id = t.id "
+        sets << QStringLiteral("SELECT id FROM contracts INDEXED BY idx_perf_contracts_no_folded WHERE instr(%1, %2) > 0 "
+                               "UNION SELECT ct.contract_id FROM tenants t INDEXED BY idx_perf_tenants_name_folded "
+                               "CROSS JOIN contract_tenants ct ON ct.tenant_id = t.id "
                                "WHERE instr(%3, %2) > 0 AND ct.role = 'primary' AND ct.deleted_at IS NULL "
                                "UNION %4")
-                    .arg(folded(QStringLiteral("contract_no"), key), k, folded(QStringLiteral("t.full_name_ar"), key),
+                    .arg(folded(QStringLiteral("contract_no")), k, folded(QStringLiteral("t.full_name_ar")),
                          // Folded apart: the separator has nothing a fold changes.
                          unitsMatching(QStringLiteral("instr(%1 || ' — ' || %2, %3) > 0")
-                                           .arg(folded(QStringLiteral("p.name"), key), folded(QStringLiteral("n.name"), key), k)));
+                                           .arg(folded(QStringLiteral("p.name")), folded(QStringLiteral("n.name")), k),
+                                       true));
     }
-    if (state.property) sets << unitsMatching(QStringLiteral("instr(p.name || ' — ' || n.name, %1) > 0").arg(bind(*state.property)));
+    if (state.property)
+        sets << unitsMatching(QStringLiteral("instr(p.name || ' — ' || n.name, %1) > 0").arg(bind(*state.property)), false);
     if (sets.isEmpty()) return {};
     return QStringLiteral("hits AS (%1), matched AS MATERIALIZED (SELECT id FROM contracts WHERE deleted_at IS NULL AND id IN hits)")
         .arg(sets.join(QStringLiteral(" INTERSECT ")));
@@ -308,14 +309,15 @@ ReceiptsFilter receiptsFilter(const PaymentsListState& state, ListBinds& bind) {
     if (state.method) parts << QStringLiteral("p.method = ") + bind(*state.method);
     if (const QString key = searchKeyOf(state.query); !key.isEmpty()) {
         const QString k = bind(key);
-        out.with = QStringLiteral("WITH found AS (SELECT rowid AS rid FROM payments INDEXED BY idx_perf_payments_receipt_no "
+        out.with = QStringLiteral("WITH found AS (SELECT rowid AS rid FROM payments INDEXED BY idx_perf_payments_receipt_no_folded "
                                   "WHERE deleted_at IS NULL AND instr(%1, %2) > 0 "
                                   "UNION ALL SELECT rowid FROM payments WHERE deleted_at IS NULL "
-                                  "AND contract_id IN (SELECT id FROM contracts WHERE instr(%3, %2) > 0) "
-                                  "UNION ALL SELECT rowid FROM payments WHERE deleted_at IS NULL "
-                                  "AND tenant_id IN (SELECT id FROM tenants WHERE instr(%4, %2) > 0)) ")
-                       .arg(folded(QStringLiteral("receipt_no"), key), k, folded(QStringLiteral("contract_no"), key),
-                            folded(QStringLiteral("full_name_ar"), key));
+                                  "AND contract_id IN (SELECT id FROM contracts INDEXED BY idx_perf_contracts_no_folded "
+                                  "WHERE instr(%3, %2) > 0) UNION ALL SELECT rowid FROM payments WHERE deleted_at IS NULL "
+                                  "AND tenant_id IN (SELECT id FROM tenants INDEXED BY idx_perf_tenants_name_folded "
+                                  "WHERE instr(%4, %2) > 0)) ")
+                       .arg(folded(QStringLiteral("receipt_no")), k, folded(QStringLiteral("contract_no")),
+                            folded(QStringLiteral("full_name_ar")));
         parts << QStringLiteral("p.rowid IN (SELECT rid FROM found)");
     }
     out.where = parts.join(QStringLiteral(" AND "));
