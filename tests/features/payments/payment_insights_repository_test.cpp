@@ -199,6 +199,11 @@ TEST_F(PaymentInsightsTest, WindowsAndCountsAgreeWithTheListFiltersForEveryChoic
     ASSERT_TRUE(awaitResult(payments.recordPayment(Money(70000), c.contractId, QStringLiteral("cheque"), QDate(2025, 5, 20), {}))
                     .isOk());
     pay(c.contractId, 1000, QDate(2025, 6, 5));
+    // A deleted payment that a search finds by its receipt number, contract and tenant.
+    test::runSql(*fx.db, {QStringLiteral("INSERT INTO payments (id, created_at, updated_at, deleted_at, receipt_no, contract_id, tenant_id, "
+                                         "paid_on, amount_minor, method) SELECT 'gone-pay', created_at, updated_at, 1, 'RCP-2025-000009', "
+                                         "contract_id, tenant_id, paid_on, amount_minor, method FROM payments WHERE contract_id = '") +
+                          b.contractId + "'"});
     const QDate today(2025, 6, 10);
 
     const std::vector<InstallmentRowData> allInstallments = firstValue(*insights.watchWorklist());

@@ -269,7 +269,14 @@ std::vector<ListStatement> worklistCountsQueries(const PaymentsListState& state,
         LazyBind today(bind, formatIsoDate(todayDate));
         const QString matched = matchedContracts(state, bind);
         const QString kept = stateCondition(state.installmentFilter, today);
-        if (byContracts)
+        if (byContracts && state.installmentFilter != InstallmentFilter::paid)
+            // The matched contracts' open installments from their own index,
+            // whose entries hold what the filters read, not from the table.
+            out.push_back(std::move(bind).done(QStringLiteral("WITH %1 SELECT %2, (SELECT count(*) FROM matched CROSS JOIN installments i "
+                                                              "INDEXED BY idx_perf_installments_open_by_contract ON i.contract_id = matched.id "
+                                                              "WHERE %3 AND %4)")
+                                                   .arg(matched, all, kLiveInstallment, kept)));
+        else if (byContracts)
             out.push_back(std::move(bind).done(QStringLiteral("WITH %1 SELECT %2, (SELECT count(CASE WHEN %3 THEN 1 END) FROM matched "
                                                               "CROSS JOIN installments i ON i.contract_id = matched.id WHERE %4)")
                                                    .arg(matched, all, kept, kLiveInstallment)));
@@ -413,6 +420,12 @@ ListStatement receiptsCountsQuery(const PaymentsListState& state) {
     // the table); unfiltered, both counts are that one pass.
     if (!state.method && f.with.isEmpty())
         return std::move(bind).done(QStringLiteral("SELECT count(*), count(*) FROM payments p INDEXED BY idx_perf_payments_method WHERE %1").arg(f.where));
+    // A search finds live payments only, some more than once: without a
+    // method they are counted from their rowids, not read.
+    if (!state.method)
+        return std::move(bind).done(QStringLiteral("%1SELECT (SELECT count(*) FROM payments INDEXED BY idx_perf_payments_method WHERE deleted_at IS NULL), "
+                                        "(SELECT count(DISTINCT rid) FROM found)")
+                             .arg(f.with));
     // Every payment has its contract: the count needs no join.
     return std::move(bind).done(QStringLiteral("%1SELECT (SELECT count(*) FROM payments INDEXED BY idx_perf_payments_method WHERE deleted_at IS NULL), "
                                     "count(*) FROM payments p WHERE %2")
