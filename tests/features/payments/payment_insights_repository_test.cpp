@@ -282,6 +282,31 @@ TEST_F(PaymentInsightsTest, WindowsAndCountsAgreeWithTheListFiltersForEveryChoic
     Q_UNUSED(b);
 }
 
+// A search that finds many payments has its window by date walk them in date
+// order; its rows and their ties stay those the list's own filter gives.
+TEST_F(PaymentInsightsTest, ReceiptsSearchFindingManyPaymentsKeepsTheListsOrder) {
+    const auto a = test::writePaymentScenario(*fx.db, QStringLiteral("a"), QStringLiteral("C-1"), {{"2025-05-01", 100000}});
+    ASSERT_TRUE(awaitResult(payments.recordPayment(Money(1000), a.contractId, QStringLiteral("cash"), QDate(2025, 5, 1), {})).isOk());
+    // 2500 more of its payments on ten days, some voided, amounts and times repeating: ties at every level.
+    test::runSql(*fx.db, {QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+        "INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, paid_on, amount_minor, method, voided_at) "
+        "SELECT 'bulk-' || i, created_at + i % 7, updated_at, 'RCP-B-' || i, contract_id, tenant_id, '2025-05-' || printf('%02d', 1 + i % 10), "
+        "100 * (i % 13), method, CASE WHEN i % 11 = 0 THEN 5 END FROM n, (SELECT * FROM payments LIMIT 1)")});
+    const std::vector<ReceiptRowData> all = firstValue(*insights.watchReceipts());
+    ASSERT_EQ(all.size(), 2501u);
+    for (const QString& query : {QStringLiteral("c-1"), QStringLiteral("rcp-b-1")})  // all of them; 1111 of them
+        for (bool ascending : {false, true}) {
+            PaymentsListState s;
+            s.query = query;
+            s.receiptsAscending = ascending;
+            const QStringList expected = idsOf(applyReceiptsFilter(all, s));
+            ASSERT_GT(expected.size(), 1000);
+            for (int limit : {1, 100})
+                EXPECT_EQ(idsOf(firstValue(*insights.watchReceipts(s, limit))), expected.mid(0, limit)) << query.toStdString() << ascending << limit;
+        }
+}
+
 // By tenant the windows walk the tenants in name order; a contract left
 // without a live primary tenant still shows, nameless, first ascending and last descending.
 TEST_F(PaymentInsightsTest, TenantWindowsKeepContractsWithoutAPrimaryTenant) {
