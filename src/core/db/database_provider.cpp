@@ -182,6 +182,16 @@ const char* const kPerformanceIndexes[] = {
     "WHERE deleted_at IS NULL AND cancelled_at IS NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_installments_open_counted ON installments (seq_no, due_date, paid_amount_minor) "
     "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND paid_amount_minor < base_amount_minor + vat_amount_minor",
+    // The searched texts lower-cased with their digits folded, as the lists'
+    // searches match them: a search reads the stored texts from these small
+    // indexes instead of folding every number, name and label per keystroke.
+    "CREATE INDEX IF NOT EXISTS idx_perf_contracts_no_folded ON contracts (dv_fold_digits(dv_lower(contract_no)), id)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_tenants_name_folded ON tenants (dv_fold_digits(dv_lower(full_name_ar)), id)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_properties_name_folded ON properties (dv_fold_digits(dv_lower(name)), id)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_property_nodes_name_folded ON property_nodes "
+    "(property_id, dv_fold_digits(dv_lower(name)), id)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_payments_receipt_no_folded ON payments (dv_fold_digits(dv_lower(receipt_no))) "
+    "WHERE deleted_at IS NULL",
 };
 
 }  // namespace

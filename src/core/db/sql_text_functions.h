@@ -12,8 +12,8 @@ namespace dv {
 //   dv_phone_digits(x) phoneDigits: the digits in local form ("+966 50…" is "050…")
 //   COLLATE dv_utf16   QString::compare: UTF-16 code units (BINARY compares
 //                      code points, which differs above U+FFFF)
-// NULL gives NULL. Registered on every connection; nothing stored depends on
-// them (no index, view or trigger names them).
+// NULL gives NULL. Registered on every connection, deterministic: performance
+// indexes name them (a backup's copy leaves those out); no view or trigger does.
 bool registerSqlTextFunctions(sqlite3* db);
 
 }  // namespace dv

@@ -76,8 +76,15 @@ def main():
                    "SELECT full_name_ar FROM tenants;"
                    "SELECT count(*) FROM payments;"
                    "SELECT count(*) FROM search_index WHERE search_index MATCH 'النخيل';"
-                   "PRAGMA user_version;"]).split("\n")
-        if out[:5] != ["1", "سارة العتيبي", "2", "1", "10"]:
+                   "PRAGMA user_version;"
+                   # Written and checked through every index the copy keeps.
+                   "UPDATE tenants SET full_name_ar = full_name_ar || '';"
+                   "UPDATE contracts SET contract_no = contract_no || '';"
+                   "UPDATE payments SET receipt_no = receipt_no || '';"
+                   "UPDATE properties SET name = name || '';"
+                   "UPDATE property_nodes SET name = name || '';"
+                   "PRAGMA integrity_check;"]).split("\n")
+        if out[:6] != ["1", "سارة العتيبي", "2", "1", "10", "ok"]:
             fail("sqlite3 read %r" % out)
     print("ok: both archives open; manifest, entries and database as expected")
 

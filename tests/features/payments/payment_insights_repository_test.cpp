@@ -199,6 +199,11 @@ TEST_F(PaymentInsightsTest, WindowsAndCountsAgreeWithTheListFiltersForEveryChoic
     ASSERT_TRUE(awaitResult(payments.recordPayment(Money(70000), c.contractId, QStringLiteral("cheque"), QDate(2025, 5, 20), {}))
                     .isOk());
     pay(c.contractId, 1000, QDate(2025, 6, 5));
+    // A deleted payment that a search finds by its receipt number, contract and tenant.
+    test::runSql(*fx.db, {QStringLiteral("INSERT INTO payments (id, created_at, updated_at, deleted_at, receipt_no, contract_id, tenant_id, "
+                                         "paid_on, amount_minor, method) SELECT 'gone-pay', created_at, updated_at, 1, 'RCP-2025-000009', "
+                                         "contract_id, tenant_id, paid_on, amount_minor, method FROM payments WHERE contract_id = '") +
+                          b.contractId + "'"});
     const QDate today(2025, 6, 10);
 
     const std::vector<InstallmentRowData> allInstallments = firstValue(*insights.watchWorklist());
@@ -275,6 +280,31 @@ TEST_F(PaymentInsightsTest, WindowsAndCountsAgreeWithTheListFiltersForEveryChoic
     ASSERT_EQ(window.size(), 3u);
     for (std::size_t i = 0; i < window.size(); ++i) EXPECT_EQ(window[i], whole[i]);
     Q_UNUSED(b);
+}
+
+// A search that finds many payments has its window by date walk them in date
+// order; its rows and their ties stay those the list's own filter gives.
+TEST_F(PaymentInsightsTest, ReceiptsSearchFindingManyPaymentsKeepsTheListsOrder) {
+    const auto a = test::writePaymentScenario(*fx.db, QStringLiteral("a"), QStringLiteral("C-1"), {{"2025-05-01", 100000}});
+    ASSERT_TRUE(awaitResult(payments.recordPayment(Money(1000), a.contractId, QStringLiteral("cash"), QDate(2025, 5, 1), {})).isOk());
+    // 2500 more of its payments on ten days, some voided, amounts and times repeating: ties at every level.
+    test::runSql(*fx.db, {QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+        "INSERT INTO payments (id, created_at, updated_at, receipt_no, contract_id, tenant_id, paid_on, amount_minor, method, voided_at) "
+        "SELECT 'bulk-' || i, created_at + i % 7, updated_at, 'RCP-B-' || i, contract_id, tenant_id, '2025-05-' || printf('%02d', 1 + i % 10), "
+        "100 * (i % 13), method, CASE WHEN i % 11 = 0 THEN 5 END FROM n, (SELECT * FROM payments LIMIT 1)")});
+    const std::vector<ReceiptRowData> all = firstValue(*insights.watchReceipts());
+    ASSERT_EQ(all.size(), 2501u);
+    for (const QString& query : {QStringLiteral("c-1"), QStringLiteral("rcp-b-1")})  // all of them; 1111 of them
+        for (bool ascending : {false, true}) {
+            PaymentsListState s;
+            s.query = query;
+            s.receiptsAscending = ascending;
+            const QStringList expected = idsOf(applyReceiptsFilter(all, s));
+            ASSERT_GT(expected.size(), 1000);
+            for (int limit : {1, 100})
+                EXPECT_EQ(idsOf(firstValue(*insights.watchReceipts(s, limit))), expected.mid(0, limit)) << query.toStdString() << ascending << limit;
+        }
 }
 
 // By tenant the windows walk the tenants in name order; a contract left

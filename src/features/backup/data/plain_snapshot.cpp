@@ -9,12 +9,13 @@
 namespace dv {
 namespace {
 
-// The copy leaves out the indexes made in a collation of ours: a plain SQLite
-// tool could not read or write through them, and a backup must open there.
-// They are performance indexes, made again when a restored file opens.
-void dropIndexesInOurCollation(SqliteConnection& c) {
+// The copy leaves out the indexes that name a collation or function of ours
+// (every one is named dv_…): a plain SQLite tool could not read or write
+// through them, and a backup must open there. They are performance indexes,
+// made again when a restored file opens.
+void dropIndexesNamingOurSql(SqliteConnection& c) {
     const SqlRows names = c.queryUncached(QStringLiteral(
-        "SELECT name FROM dvbk_snapshot.sqlite_master WHERE type = 'index' AND sql LIKE '%COLLATE dv\\_%' ESCAPE '\\'"));
+        "SELECT name FROM dvbk_snapshot.sqlite_master WHERE type = 'index' AND sql GLOB '*[ (,]dv_*'"));
     for (std::size_t i = 0; i < names.size(); ++i)
         if (const auto* name = std::get_if<QString>(&names.at(i, 0)))
             c.executeUncached(QStringLiteral("DROP INDEX dvbk_snapshot.\"%1\"").arg(QString(*name).replace(QLatin1Char('"'), QLatin1String("\"\""))));
@@ -38,7 +39,7 @@ QFuture<Result<DatabaseSnapshot>> takeSnapshot(AppDatabase& db) {
             c.executeUncached(QStringLiteral("BEGIN"));
             try {
                 c.queryUncached(QStringLiteral("SELECT sqlcipher_export('dvbk_snapshot')"));
-                dropIndexesInOurCollation(c);
+                dropIndexesNamingOurSql(c);
                 const SqlRows version = c.queryUncached(QStringLiteral("PRAGMA main.user_version"));
                 const std::int64_t v = version.empty() ? 0 : std::get<std::int64_t>(version.at(0, 0));
                 c.executeUncached(QStringLiteral("PRAGMA dvbk_snapshot.user_version = %1").arg(v));

@@ -9,6 +9,7 @@
 #include "core/formatting/unit_labels.h"
 #include "core/time/clock.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace dv {
@@ -144,23 +145,31 @@ QString expiringSoon(const QString& day) {
 // unit's label holds `k`, gathered from narrow indexes once per statement: a
 // look-up of every contract's names reads the whole file at scale. The first
 // primary tenant is the linked one no earlier live primary link comes before.
-QString searchHits(const QString& k) {
+// Every text is matched as its index keeps it, lower-cased with its digits
+// folded; names and labels match lower-cased only, which a key without digits
+// matches the same, and a key with digits then checks on the few folded hits.
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+QString searchHits(const QString& k, bool keyHasDigits) {
+    const QString lowered = QStringLiteral(" AND instr(dv_lower(%1), %2) > 0");
     return QStringLiteral(
-               "SELECT rowid FROM contracts INDEXED BY idx_perf_contracts_number "
+               "SELECT rowid FROM contracts INDEXED BY idx_perf_contracts_no_folded "
                "WHERE instr(dv_fold_digits(dv_lower(contract_no)), %1) > 0 "
-               "UNION ALL SELECT lc.rowid FROM tenants t INDEXED BY idx_perf_tenants_name "
+               "UNION ALL SELECT lc.rowid FROM tenants t INDEXED BY idx_perf_tenants_name_folded "
                "CROSS JOIN contract_tenants ct INDEXED BY idx_perf_contract_tenants_primary_by_tenant "
                "ON ct.tenant_id = t.id AND ct.role = 'primary' AND ct.deleted_at IS NULL "
                "CROSS JOIN contracts lc INDEXED BY idx_perf_contracts_number ON lc.id = ct.contract_id "
-               "WHERE instr(dv_lower(t.full_name_ar), %1) > 0 AND NOT EXISTS (SELECT 1 FROM contract_tenants f "
+               "WHERE instr(dv_fold_digits(dv_lower(t.full_name_ar)), %1) > 0%2 AND NOT EXISTS (SELECT 1 FROM contract_tenants f "
                "JOIN tenants ft ON ft.id = f.tenant_id WHERE f.contract_id = ct.contract_id AND f.role = 'primary' "
                "AND f.deleted_at IS NULL AND f.rowid < ct.rowid) "
-               "UNION ALL SELECT lc.rowid FROM properties p INDEXED BY idx_perf_properties_names "
-               "CROSS JOIN property_nodes n INDEXED BY idx_perf_property_nodes_labels ON n.property_id = p.id "
+               "UNION ALL SELECT lc.rowid FROM properties p INDEXED BY idx_perf_properties_name_folded "
+               "CROSS JOIN property_nodes n INDEXED BY idx_perf_property_nodes_name_folded ON n.property_id = p.id "
                "CROSS JOIN contract_units cu INDEXED BY idx_perf_contract_units_by_node ON cu.node_id = n.id "
                "AND cu.deleted_at IS NULL CROSS JOIN contracts lc INDEXED BY idx_perf_contracts_number "
-               "ON lc.id = cu.contract_id WHERE instr(dv_lower(%2), %1) > 0")
-        .arg(k, kUnitLabel);
+               "ON lc.id = cu.contract_id WHERE instr(dv_fold_digits(dv_lower(p.name)) || ' — ' || "
+               "dv_fold_digits(dv_lower(n.name)), %1) > 0%3")
+        .arg(k, keyHasDigits ? lowered.arg(QStringLiteral("t.full_name_ar"), k) : QString(),
+             keyHasDigits ? lowered.arg(kUnitLabel, k) : QString());
 }
 
 // The state's filters over `c`, as contractFilter keeps rows. Today's day
@@ -181,7 +190,7 @@ QString listWhere(const ContractsListState& state, QDate today, ListBinds& bind)
         // labels (" + "), which only the joined labels show.
         const bool spansLabels = key.contains(u' ') || key.contains(u'+');
         where << QStringLiteral("(+c.rowid IN (%1)%2)")
-                     .arg(searchHits(k), spansLabels ? QStringLiteral(" OR instr(dv_lower(%1), %2) > 0").arg(kUnitsOfC, k)
+                     .arg(searchHits(k, std::any_of(key.begin(), key.end(), isAsciiDigit)), spansLabels ? QStringLiteral(" OR instr(dv_lower(%1), %2) > 0").arg(kUnitsOfC, k)
                                                      : QString());
     }
     return where.join(QStringLiteral(" AND "));

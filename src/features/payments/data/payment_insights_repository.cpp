@@ -5,7 +5,6 @@
 #include "core/formatting/digits.h"
 #include "core/time/clock.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace dv {
@@ -33,14 +32,11 @@ private:
 // Eastern Arabic-Indic digits as ASCII (the same as the list controller).
 QString searchKeyOf(const QString& query) { return foldDigits(query.trimmed().toLower()); }
 
-// The column folded the same way in SQL, for matching `key`, through the
-// connection's text functions (dv_lower is QString::toLower, unlike lower()).
-// A key without digits matches the same texts folded or only lowered.
-QString folded(const QString& column, const QString& key) {
-    const QString lowered = QStringLiteral("dv_lower(") + column + QLatin1Char(')');
-    if (std::none_of(key.begin(), key.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); })) return lowered;
-    return QStringLiteral("dv_fold_digits(") + lowered + QLatin1Char(')');
-}
+// The column folded the same way in SQL, through the connection's text
+// functions (dv_lower is QString::toLower, unlike lower()), written as the
+// performance indexes keep it: the searches read the stored folded texts.
+// (A key without digits would match the same texts only lowered.)
+QString folded(const QString& column) { return QStringLiteral("dv_fold_digits(dv_lower(%1))").arg(column); }
 
 QString limitClause(int limit) { return limit < 0 ? QString() : QStringLiteral(" LIMIT ") + QString::number(limit); }
 
@@ -82,11 +78,13 @@ QString stateCondition(std::optional<InstallmentFilter> filter, LazyBind& today)
 
 // The contracts holding a unit whose "property — unit" label (over `p` and
 // `n`) `matches`: the units are matched property by property, and only the
-// matching ones' contracts are looked up.
-QString unitsMatching(const QString& matches) {
-    return QStringLiteral("SELECT cu.contract_id FROM properties p CROSS JOIN property_nodes n ON n.property_id = p.id "
-                          "CROSS JOIN contract_units cu ON cu.node_id = n.id WHERE cu.deleted_at IS NULL AND %1")
-        .arg(matches);
+// matching ones' contracts are looked up. A match of the folded names reads
+// them from their indexes.
+QString unitsMatching(const QString& matches, bool byFoldedNames) {
+    return QStringLiteral("SELECT cu.contract_id FROM properties p%1 CROSS JOIN property_nodes n%2 ON n.property_id = p.id "
+                          "CROSS JOIN contract_units cu ON cu.node_id = n.id WHERE cu.deleted_at IS NULL AND %3")
+        .arg(byFoldedNames ? QStringLiteral(" INDEXED BY idx_perf_properties_name_folded") : QString(),
+             byFoldedNames ? QStringLiteral(" INDEXED BY idx_perf_property_nodes_name_folded") : QString(), matches);
 }
 
 // The live contracts the worklist's search and property keep, as WITH
@@ -99,16 +97,19 @@ QString matchedContracts(const PaymentsListState& state, ListBinds& bind) {
     QStringList sets;
     if (const QString key = searchKeyOf(state.query); !key.isEmpty()) {
         const QString k = bind(key);
-        sets << QStringLiteral("SELECT id FROM contracts WHERE instr(%1, %2) > 0 "
-                               "UNION SELECT ct.contract_id FROM tenants t CROSS JOIN contract_tenants ct ON ct.tenant_id = t.id "
+        sets << QStringLiteral("SELECT id FROM contracts INDEXED BY idx_perf_contracts_no_folded WHERE instr(%1, %2) > 0 "
+                               "UNION SELECT ct.contract_id FROM tenants t INDEXED BY idx_perf_tenants_name_folded "
+                               "CROSS JOIN contract_tenants ct ON ct.tenant_id = t.id "
                                "WHERE instr(%3, %2) > 0 AND ct.role = 'primary' AND ct.deleted_at IS NULL "
                                "UNION %4")
-                    .arg(folded(QStringLiteral("contract_no"), key), k, folded(QStringLiteral("t.full_name_ar"), key),
+                    .arg(folded(QStringLiteral("contract_no")), k, folded(QStringLiteral("t.full_name_ar")),
                          // Folded apart: the separator has nothing a fold changes.
                          unitsMatching(QStringLiteral("instr(%1 || ' — ' || %2, %3) > 0")
-                                           .arg(folded(QStringLiteral("p.name"), key), folded(QStringLiteral("n.name"), key), k)));
+                                           .arg(folded(QStringLiteral("p.name")), folded(QStringLiteral("n.name")), k),
+                                       true));
     }
-    if (state.property) sets << unitsMatching(QStringLiteral("instr(p.name || ' — ' || n.name, %1) > 0").arg(bind(*state.property)));
+    if (state.property)
+        sets << unitsMatching(QStringLiteral("instr(p.name || ' — ' || n.name, %1) > 0").arg(bind(*state.property)), false);
     if (sets.isEmpty()) return {};
     return QStringLiteral("hits AS (%1), matched AS MATERIALIZED (SELECT id FROM contracts WHERE deleted_at IS NULL AND id IN hits)")
         .arg(sets.join(QStringLiteral(" INTERSECT ")));
@@ -268,7 +269,14 @@ std::vector<ListStatement> worklistCountsQueries(const PaymentsListState& state,
         LazyBind today(bind, formatIsoDate(todayDate));
         const QString matched = matchedContracts(state, bind);
         const QString kept = stateCondition(state.installmentFilter, today);
-        if (byContracts)
+        if (byContracts && state.installmentFilter != InstallmentFilter::paid)
+            // The matched contracts' open installments from their own index,
+            // whose entries hold what the filters read, not from the table.
+            out.push_back(std::move(bind).done(QStringLiteral("WITH %1 SELECT %2, (SELECT count(*) FROM matched CROSS JOIN installments i "
+                                                              "INDEXED BY idx_perf_installments_open_by_contract ON i.contract_id = matched.id "
+                                                              "WHERE %3 AND %4)")
+                                                   .arg(matched, all, kLiveInstallment, kept)));
+        else if (byContracts)
             out.push_back(std::move(bind).done(QStringLiteral("WITH %1 SELECT %2, (SELECT count(CASE WHEN %3 THEN 1 END) FROM matched "
                                                               "CROSS JOIN installments i ON i.contract_id = matched.id WHERE %4)")
                                                    .arg(matched, all, kept, kLiveInstallment)));
@@ -299,7 +307,11 @@ std::vector<ListStatement> worklistCountsQueries(const PaymentsListState& state,
 // and ordered, not every payment in the list's order. The search sits in a
 // WITH of its own: nested in the condition, the folds overflow the parser.
 struct ReceiptsFilter {
-    QString with, where;
+    QString found, where;  // found: the search's payments, a SELECT of their rowids as `rid`
+    QString with(bool materialized = false) const {
+        if (found.isEmpty()) return {};
+        return QStringLiteral("WITH found AS %1(%2) ").arg(materialized ? QStringLiteral("MATERIALIZED ") : QString(), found);
+    }
 };
 
 ReceiptsFilter receiptsFilter(const PaymentsListState& state, ListBinds& bind) {
@@ -308,14 +320,15 @@ ReceiptsFilter receiptsFilter(const PaymentsListState& state, ListBinds& bind) {
     if (state.method) parts << QStringLiteral("p.method = ") + bind(*state.method);
     if (const QString key = searchKeyOf(state.query); !key.isEmpty()) {
         const QString k = bind(key);
-        out.with = QStringLiteral("WITH found AS (SELECT rowid AS rid FROM payments INDEXED BY idx_perf_payments_receipt_no "
+        out.found = QStringLiteral("SELECT rowid AS rid FROM payments INDEXED BY idx_perf_payments_receipt_no_folded "
                                   "WHERE deleted_at IS NULL AND instr(%1, %2) > 0 "
                                   "UNION ALL SELECT rowid FROM payments WHERE deleted_at IS NULL "
-                                  "AND contract_id IN (SELECT id FROM contracts WHERE instr(%3, %2) > 0) "
-                                  "UNION ALL SELECT rowid FROM payments WHERE deleted_at IS NULL "
-                                  "AND tenant_id IN (SELECT id FROM tenants WHERE instr(%4, %2) > 0)) ")
-                       .arg(folded(QStringLiteral("receipt_no"), key), k, folded(QStringLiteral("contract_no"), key),
-                            folded(QStringLiteral("full_name_ar"), key));
+                                  "AND contract_id IN (SELECT id FROM contracts INDEXED BY idx_perf_contracts_no_folded "
+                                  "WHERE instr(%3, %2) > 0) UNION ALL SELECT rowid FROM payments WHERE deleted_at IS NULL "
+                                  "AND tenant_id IN (SELECT id FROM tenants INDEXED BY idx_perf_tenants_name_folded "
+                                  "WHERE instr(%4, %2) > 0)")
+                       .arg(folded(QStringLiteral("receipt_no")), k, folded(QStringLiteral("contract_no")),
+                            folded(QStringLiteral("full_name_ar")));
         parts << QStringLiteral("p.rowid IN (SELECT rid FROM found)");
     }
     out.where = parts.join(QStringLiteral(" AND "));
@@ -364,7 +377,7 @@ QString receiptsFrom(const PaymentsListState& state) {
 // select the tenants read. Empty for a search (its few payments are sorted as
 // they are) and the whole list.
 QString receiptsEdge(const PaymentsListState& state, const ReceiptsFilter& f, int limit) {
-    if (limit < 0 || !f.with.isEmpty()) return {};
+    if (limit < 0 || !f.found.isEmpty()) return {};
     const bool up = state.receiptsAscending;
     const QString op = up ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
     const QString last = up ? QStringLiteral("max") : QStringLiteral("min");
@@ -385,12 +398,30 @@ QString receiptsEdge(const PaymentsListState& state, const ReceiptsFilter& f, in
         .arg(key, op, last, index, f.where, direction(up), limitClause(limit));
 }
 
+// Up to this many payments a search's window reads and sorts; more, and it
+// walks them in date order instead (a window's worth of them is near the start).
+constexpr int kFewFound = 2000;
+
 ListStatement receiptsQuery(const PaymentsListState& state, int limit) {
     ListBinds bind;
     const ReceiptsFilter f = receiptsFilter(state, bind);
-    return std::move(bind).done(QStringLiteral("%1SELECT p.id, p.receipt_no, p.paid_on, p.amount_minor, p.method, p.reference, p.voided_at, p.tenant_id, "
-                                    "t.full_name_ar, c.id, c.contract_no %2 WHERE %3%4 ORDER BY %5%6")
-                         .arg(f.with, receiptsFrom(state), f.where, receiptsEdge(state, f, limit), receiptsOrder(state), limitClause(limit)));
+    const QString select = QStringLiteral("SELECT p.id, p.receipt_no, p.paid_on, p.amount_minor, p.method, p.reference, p.voided_at, p.tenant_id, "
+                                          "t.full_name_ar, c.id, c.contract_no %1 WHERE %2%3 ORDER BY %4%5");
+    const QString order = receiptsOrder(state);
+    if (f.found.isEmpty() || limit < 0 || state.receiptsSort != ReceiptsSortColumn::paidOn)
+        return std::move(bind).done(f.with() + select.arg(receiptsFrom(state), f.where, receiptsEdge(state, f, limit), order, limitClause(limit)));
+    // By date, the window of a search that finds many payments walks the
+    // date index (the list's order) and keeps the found ones up to its last
+    // row; of one that finds few, the found are read and sorted.
+    // The choice is each part's limit (0 for the other): a limit of 0 reads nothing.
+    const QString few = QStringLiteral("(SELECT count(*) FROM found) <= %1").arg(kFewFound);
+    const auto limitWhen = [&](const QString& chosen) {
+        return QStringLiteral(" LIMIT CASE WHEN %1 THEN %2 ELSE 0 END").arg(chosen).arg(limit);
+    };
+    const QString walked = QStringLiteral("FROM payments p INDEXED BY idx_perf_payments_listed") + kReceiptsJoins;
+    return std::move(bind).done(QStringLiteral("%1SELECT * FROM (%2) UNION ALL SELECT * FROM (%3)")
+                                    .arg(f.with(true), select.arg(receiptsFrom(state), f.where, QString(), order, limitWhen(few)),
+                                         select.arg(walked, f.where, QString(), order, limitWhen(QStringLiteral("NOT ") + few))));
 }
 
 // The payment's place in the list: its row number in the list's own order
@@ -401,7 +432,7 @@ ListStatement receiptPositionQuery(const PaymentsListState& state, const QString
     const QString id = bind(paymentId);
     return std::move(bind).done(QStringLiteral("%1SELECT n FROM (SELECT p.id AS pid, row_number() OVER (ORDER BY %2) - 1 AS n %3 WHERE %4) "
                                     "WHERE pid = %5")
-                         .arg(f.with, receiptsOrder(state), receiptsFrom(state), f.where, id));
+                         .arg(f.with(), receiptsOrder(state), receiptsFrom(state), f.where, id));
 }
 
 ListStatement receiptsCountsQuery(const PaymentsListState& state) {
@@ -409,12 +440,18 @@ ListStatement receiptsCountsQuery(const PaymentsListState& state) {
     const ReceiptsFilter f = receiptsFilter(state, bind);
     // All of them counted from the narrow method index (the planner would read
     // the table); unfiltered, both counts are that one pass.
-    if (!state.method && f.with.isEmpty())
+    if (!state.method && f.found.isEmpty())
         return std::move(bind).done(QStringLiteral("SELECT count(*), count(*) FROM payments p INDEXED BY idx_perf_payments_method WHERE %1").arg(f.where));
+    // A search finds live payments only, some more than once: without a
+    // method they are counted from their rowids, not read.
+    if (!state.method)
+        return std::move(bind).done(QStringLiteral("%1SELECT (SELECT count(*) FROM payments INDEXED BY idx_perf_payments_method WHERE deleted_at IS NULL), "
+                                        "(SELECT count(DISTINCT rid) FROM found)")
+                             .arg(f.with()));
     // Every payment has its contract: the count needs no join.
     return std::move(bind).done(QStringLiteral("%1SELECT (SELECT count(*) FROM payments INDEXED BY idx_perf_payments_method WHERE deleted_at IS NULL), "
                                     "count(*) FROM payments p WHERE %2")
-                         .arg(f.with, f.where));
+                         .arg(f.with(), f.where));
 }
 
 // ?1 the month's first day, ?2 today, ?3 thirty days on. The installment
