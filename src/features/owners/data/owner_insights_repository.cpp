@@ -83,7 +83,7 @@ QString sumsOf(const QString& owners, bool everyOwner) {
     "links AS MATERIALIZED (SELECT DISTINCT w.rid, cu.contract_id AS cid FROM %1 w "
     "CROSS JOIN properties pr INDEXED BY idx_perf_properties_by_owner ON pr.owner_id = w.oid AND pr.deleted_at IS NULL "
     "CROSS JOIN property_nodes pn ON pn.property_id = pr.id CROSS JOIN contract_units cu ON cu.node_id = pn.id "
-    "AND cu.deleted_at IS NULL ORDER BY w.rid, cid), "
+    "AND cu.deleted_at IS NULL ORDER BY cid), "
     "sums AS MATERIALIZED (SELECT l.rid, sum(CASE WHEN ") + kActiveToday + QStringLiteral(" THEN 1 ELSE 0 END) AS active_contracts, "
     "sum(%2) AS collected_minor, "
     "sum(d.amount) AS overdue_minor FROM links l CROSS JOIN contracts c ON c.id = l.cid AND c.deleted_at IS NULL "
