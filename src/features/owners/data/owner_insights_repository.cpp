@@ -61,7 +61,10 @@ const QString kUnitsOfO = QStringLiteral(
 // index by contract, in contract order, its overdue sum from those of every
 // contract (`due`: the few installments that fell due unpaid, one range of
 // the open ones' index, cheaper than a look-up per contract), and added up per
-// owner (`sums`). The CROSS JOINs keep the owners the outer loop.
+// owner (`sums`). The CROSS JOINs keep the owners the outer loop. The links
+// are grouped by contract first and so come in contract order: the look-ups
+// by contract walk the indexes forward, and an owner with a large share of
+// the office reads each page once, not again as the page cache turns over.
 QString sumsOf(const QString& owners, bool everyOwner) {
     // Summing every owner reads most contracts: their collected sums then come
     // from one pass over the index by contract, not a look-up per contract.
@@ -77,10 +80,10 @@ QString sumsOf(const QString& owners, bool everyOwner) {
     "due AS MATERIALIZED (SELECT contract_id AS cid, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) "
     "AS amount FROM installments INDEXED BY idx_perf_installments_open WHERE deleted_at IS NULL AND cancelled_at IS NULL "
     "AND due_date < ?1 AND paid_amount_minor < base_amount_minor + vat_amount_minor GROUP BY contract_id), "
-    "links AS MATERIALIZED (SELECT DISTINCT w.rid, cu.contract_id AS cid FROM %1 w "
+    "links AS MATERIALIZED (SELECT w.rid, cu.contract_id AS cid FROM %1 w "
     "CROSS JOIN properties pr INDEXED BY idx_perf_properties_by_owner ON pr.owner_id = w.oid AND pr.deleted_at IS NULL "
     "CROSS JOIN property_nodes pn ON pn.property_id = pr.id CROSS JOIN contract_units cu ON cu.node_id = pn.id "
-    "AND cu.deleted_at IS NULL), "
+    "AND cu.deleted_at IS NULL GROUP BY cu.contract_id, w.rid), "
     "sums AS MATERIALIZED (SELECT l.rid, sum(CASE WHEN ") + kActiveToday + QStringLiteral(" THEN 1 ELSE 0 END) AS active_contracts, "
     "sum(%2) AS collected_minor, "
     "sum(d.amount) AS overdue_minor FROM links l CROSS JOIN contracts c ON c.id = l.cid AND c.deleted_at IS NULL "
