@@ -152,7 +152,7 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     // The table area: the run's progress, table card or empty state.
     const QString preparing = bi(QStringLiteral("جارٍ إعداد التقرير…"), QStringLiteral("Preparing the report…"));
     const QString cancel = bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel"));
-    auto mutedLabel = [](const QString& text, const char* tone) {
+    auto tonedLabel = [](const QString& text, const char* tone) {
         auto* label = new QLabel(text);
         label->setProperty("dvTone", QString::fromLatin1(tone));
         return label;
@@ -163,8 +163,8 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     ring_ = new ProgressRing(32, &AppColorTokens::primary);
     spinnerBox->addWidget(ring_, 0, Qt::AlignHCenter);
     spinnerBox->addSpacing(12);
-    spinnerBox->addWidget(mutedLabel(preparing, "muted"), 0, Qt::AlignHCenter);
-    progressCount_ = mutedLabel({}, "subtle");
+    spinnerBox->addWidget(tonedLabel(preparing, "muted"), 0, Qt::AlignHCenter);
+    progressCount_ = tonedLabel({}, "subtle");
     spinnerBox->addWidget(progressCount_, 0, Qt::AlignHCenter);
     spinnerBox->addSpacing(8);
     cancel_ = new QPushButton(cancel);
@@ -180,8 +180,8 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     stripRow->setSpacing(8);
     stripRing_ = new ProgressRing(16, &AppColorTokens::primary);
     stripRow->addWidget(stripRing_);
-    stripRow->addWidget(mutedLabel(preparing, "muted"));
-    stripCount_ = mutedLabel({}, "subtle");
+    stripRow->addWidget(tonedLabel(preparing, "muted"));
+    stripCount_ = tonedLabel({}, "subtle");
     stripRow->addWidget(stripCount_);
     stripRow->addStretch(1);
     stripCancel_ = new QPushButton(cancel);
