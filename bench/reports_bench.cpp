@@ -3,23 +3,73 @@
 // through the SQLCipher C API on the same file.
 //   reports_bench [--db office.db | --scale 1] [--today 2026-03-01] [--runs 7] [--plan]
 //                 [--sql "setup;; statement" or @file] [--only KEY]
-// The file is copied first, so runs start from the same data.
+// The file is copied first, so runs start from the same data. The income
+// report is also run as the screen runs it, with a progress that hands over
+// its rows as they are made: the time until its first batch of rows can be
+// taken, beside the whole run.
 #include "office_bench.h"
 
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/time/clock.h"
 #include "features/dashboard/data/dashboard_repository.h"
+#include "features/reports/data/report_progress.h"
 #include "features/reports/data/report_queries.h"
 #include "features/reports/data/reports_repository.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace dv;
 using namespace dv::bench;
+
+namespace {
+
+// A run as the screen asks for it: with a progress whose rows are taken as
+// they come (the screen takes them every tick). The medians of the time until
+// the first batch could be taken and of the whole run, wall and CPU.
+void printFirstRows(const ReportsRepository& reports, ReportKind kind, QDate from, QDate to, int runs) {
+    // The screen's progress tick: the first rows should be there by then.
+    constexpr double kTickMs = 100.0;
+    std::vector<double> firstMs, firstCpu, wholeMs, wholeCpu;
+    std::size_t rows = 0;
+    for (int i = 0; i < runs; ++i) {
+        double first = 0, whole = 0;
+        wholeCpu.push_back(cpuTimed([&] {
+            whole = timed([&] {
+                auto progress = std::make_shared<ReportProgress>();
+                QFuture<Result<ReportData>> f;
+                firstCpu.push_back(cpuTimed([&] {
+                    first = timed([&] {
+                        f = reports.fetch(kind, from, to, {}, progress);
+                        waitUntil([&] { return !progress->takeRows().empty() || f.isFinished(); });
+                    });
+                }));
+                waitUntil([&] {
+                    progress->takeRows();
+                    return f.isFinished();
+                });
+                const Result<ReportData> r = f.takeResult();
+                rows = r.isOk() ? r.value().rows.size() : 0;
+            });
+        }));
+        firstMs.push_back(first);
+        wholeMs.push_back(whole);
+    }
+    std::printf("\nfirst rows as they come (run with a progress; target: the first batch within the screen's first tick, %.0f ms CPU)\n"
+                "%-44s %8s %10s %10s %10s %10s\n",
+                kTickMs, "measure", "rows", "first ms", "first cpu", "whole ms", "whole cpu");
+    const double cpu = median(firstCpu);
+    std::printf("%-44s %8zu %10.2f %10.2f %10.2f %10.2f  %s %.0f ms\n", qPrintable(QStringLiteral("report ") + reportKey(kind)),
+                rows, median(firstMs), cpu, median(wholeMs), median(wholeCpu), cpu < kTickMs ? "under" : "OVER", kTickMs);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -91,6 +141,8 @@ int main(int argc, char** argv) {
             }));
     }
     printFigures("reports over twelve months", reportFigures);
+    if (std::find(kinds.begin(), kinds.end(), ReportKind::Income) != kinds.end())
+        printFirstRows(reports, ReportKind::Income, from, to, bench.runs());
     if (!bench.only().isEmpty()) return 0;
 
     // The dashboard computes again after every journaled write: its reads

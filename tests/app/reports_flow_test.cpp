@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -246,6 +248,93 @@ TEST_F(ReportsFlow, ARunShowsItsProgressAndCanBeCancelled) {
     EXPECT_EQ(page->to(), QDate(2026, 12, 14));  // the period of the shown result again
     EXPECT_EQ(page->toField()->value(), QDate(2026, 12, 14));
     EXPECT_EQ(page->table()->model()->rowCount(), 3);
+}
+
+// A long run's rows show as they come, above a strip with its progress and
+// Cancel; its result completes that same table with the totals, the view
+// where it was. A newer run drops the older one's rows; a cancel shows what
+// showed before; a failure mid-run shows as any failure.
+TEST_F(ReportsFlow, ARunsRowsShowAsTheyComeAndItsResultCompletesThem) {
+    ReportsScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(settled(page));
+    std::vector<std::shared_ptr<ReportProgress>> told;
+    std::vector<std::shared_ptr<QPromise<Result<ReportData>>>> pending;
+    page->setFetch([&](ReportKind, QDate, QDate, const ReportFilters&, std::shared_ptr<ReportProgress> progress) {
+        told.push_back(progress);
+        pending.push_back(std::make_shared<QPromise<Result<ReportData>>>());
+        pending.back()->start();
+        return pending.back()->future();
+    });
+    auto rows = [](const QString& receipt, int from, int to) {
+        std::vector<QStringList> out;
+        for (int i = from; i < to; ++i)
+            out.push_back({QStringLiteral("05/03/2026"), receipt + QString::number(i), QStringLiteral("t"),
+                           QStringLiteral("c"), QStringLiteral("cash"), QStringLiteral("10.00")});
+        return out;
+    };
+    const QString rowsCount = CurrentLanguage::catalogue().reportRowsCount(100);
+    QTableView* table = page->table();
+
+    page->setPeriod(QDate(2026, 1, 1), QDate(2026, 6, 30));
+    ASSERT_EQ(told.size(), 1u);
+    told[0]->hand(rows(QStringLiteral("RCP-"), 0, 100));
+    told[0]->tell(100, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->model()->rowCount() == 100; }, test::kAwaitLimitMs));  // no totals yet
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(cell(page, 0, 4), QStringLiteral("نقدًا"));  // labelled as the result's rows are
+    EXPECT_TRUE(page->progressStrip()->isVisible());
+    EXPECT_TRUE(page->cancelButton()->isVisible());
+    EXPECT_EQ(page->progressLine()->text(), QStringLiteral("40% · ") + rowsCount);
+    EXPECT_FALSE(page->exportButton(QStringLiteral("csv"))->isEnabled());
+    EXPECT_FALSE(page->exportAs(QStringLiteral("csv")).has_value());
+
+    // From here the table is added to, never made again: the view keeps its place.
+    QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+    table->verticalScrollBar()->setValue(500);
+    told[0]->hand(rows(QStringLiteral("RCP-"), 100, 200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->model()->rowCount() == 200; }, test::kAwaitLimitMs));
+    EXPECT_EQ(table->verticalScrollBar()->value(), 500);
+    ReportData whole{rows(QStringLiteral("RCP-"), 0, 300), QStringList{{}, {}, {}, {}, {}, QStringLiteral("3,000.00")}};
+    pending[0]->addResult(Result<ReportData>(whole));
+    pending[0]->finish();
+    ASSERT_TRUE(settled(page));
+    ASSERT_EQ(table->model()->rowCount(), 301);
+    EXPECT_EQ(cell(page, 299, 1), QStringLiteral("RCP-299"));
+    EXPECT_EQ(cell(page, 300, 0), QStringLiteral("الإجمالي"));
+    EXPECT_EQ(cell(page, 300, 5), QStringLiteral("3,000.00"));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(table->verticalScrollBar()->value(), 500);
+    EXPECT_FALSE(page->progressStrip()->isVisible());
+    EXPECT_TRUE(page->exportButton(QStringLiteral("csv"))->isEnabled());
+    EXPECT_EQ(page->countLine()->text(), CurrentLanguage::catalogue().reportRowsCount(300));
+
+    // A newer run drops the older one's rows, even those it hands later.
+    page->applyPreset(ReportPreset::ThisMonth);
+    told[1]->hand(rows(QStringLiteral("OLD-"), 0, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->model()->rowCount() == 50; }, test::kAwaitLimitMs));
+    page->applyPreset(ReportPreset::LastMonth);
+    EXPECT_FALSE(page->progressStrip()->isVisible());  // the centred progress until its own rows come
+    told[1]->hand(rows(QStringLiteral("OLD-"), 50, 60));
+    told[2]->hand(rows(QStringLiteral("NEW-"), 0, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->progressStrip()->isVisible(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(table->model()->rowCount(), 10);
+    EXPECT_EQ(cell(page, 0, 1), QStringLiteral("NEW-0"));
+    page->cancelButton()->click();
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(page->to(), QDate(2026, 6, 30));
+    ASSERT_EQ(table->model()->rowCount(), 301);
+    EXPECT_EQ(cell(page, 0, 1), QStringLiteral("RCP-0"));
+
+    page->applyPreset(ReportPreset::ThisYear);
+    told[3]->hand(rows(QStringLiteral("RCP-"), 0, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->progressStrip()->isVisible(); }, test::kAwaitLimitMs));
+    pending[3]->addResult(Result<ReportData>(UnexpectedFailure{}));
+    pending[3]->finish();
+    ASSERT_TRUE(settled(page));
+    EXPECT_TRUE(page->errorLine()->isVisible());
+    EXPECT_FALSE(table->isVisible());
 }
 
 TEST(ReportPresets, CalendarArithmetic) {

@@ -4,6 +4,7 @@
 
 #include "app/scope/app_scope.h"
 #include "core/export/tabular_pdf.h"
+#include "features/reports/data/report_progress.h"
 #include "features/reports/presentation/report_catalog.h"
 #include "features/reports/presentation/reports_screen.h"
 #include "features/seam/route_match.h"
@@ -15,7 +16,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPromise>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace dv;
 using namespace dv::shots;
@@ -101,8 +105,27 @@ QWidget* incomePdfPage(ShotContext& c) {
     return page;
 }
 
+// The income report while a run goes on: its first rows, the progress and
+// Cancel under them. The rows are the finished report's, handed over by a run
+// that never ends.
+QWidget* incomeRunning(ShotContext& c) {
+    auto* shot = static_cast<ReportsShot*>(report(c, ReportKind::Income));
+    ReportsScreen* page = shot->page;
+    if (!page->result()) return shot;
+    std::vector<QStringList> first = page->result()->rows;
+    first.resize(std::min<std::size_t>(first.size(), 7));
+    page->setFetch([first](ReportKind, QDate, QDate, const ReportFilters&, std::shared_ptr<ReportProgress> progress) {
+        progress->hand(first);
+        progress->tell(static_cast<int>(first.size()), 520);
+        return QPromise<Result<ReportData>>().future();
+    });
+    page->setPeriod(page->from(), page->to());
+    return settled(shot, {1280, 800}, [page] { return page->progressStrip()->isVisible(); });
+}
+
 }  // namespace
 
+DV_SCREENSHOT("reports.income_running", [](ShotContext& c) { return incomeRunning(c); });
 DV_SCREENSHOT("reports.income_pdf", [](ShotContext& c) { return incomePdfPage(c); }, QSize(840, 1180));
 DV_SCREENSHOT("reports.income", [](ShotContext& c) { return report(c, ReportKind::Income); });
 DV_SCREENSHOT("reports.vat", [](ShotContext& c) { return report(c, ReportKind::Vat); });

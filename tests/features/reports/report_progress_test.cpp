@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace dv {
 namespace {
 
@@ -45,6 +47,11 @@ TEST_F(ReportProgressTest, ARunTellsItsRowsAndHowFarThroughThePeriod) {
     EXPECT_EQ(progress->rows(), 1280);
     EXPECT_GT(progress->perMille(), 750);
     EXPECT_LE(progress->perMille(), 1000);
+    // The rows told were handed over, each once and in the result's order.
+    const std::vector<QStringList> handed = progress->takeRows();
+    ASSERT_EQ(handed.size(), 1280u);
+    EXPECT_TRUE(std::equal(handed.begin(), handed.end(), r.value().rows.begin()));
+    EXPECT_TRUE(progress->takeRows().empty());
 
     // An as-of report's order says nothing of a period.
     auto tenants = std::make_shared<ReportProgress>();

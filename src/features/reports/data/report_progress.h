@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QStringList>
+
 #include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace dv {
 
 // What a running report shares with the screen that asked for it: how far
-// it has come and whether to stop. The job writes it on the database worker,
-// the screen reads and cancels it on the UI thread.
+// it has come, the rows made so far and whether to stop. The job writes it
+// on the database worker, the screen reads and cancels it on the UI thread.
 class ReportProgress {
 public:
     // The job stops at its next check; its result is a failure nobody shows.
@@ -23,10 +28,26 @@ public:
         perMille_.store(perMille, std::memory_order_relaxed);
     }
 
+    // The reports whose rows are made in their final order hand them over in
+    // batches as they are made, so the screen shows the first rows while the
+    // run goes on. Each row once, in order; the run's result holds them all.
+    void hand(std::vector<QStringList> batch) {
+        const std::lock_guard lock(handedMutex_);
+        if (handed_.empty()) handed_ = std::move(batch);
+        else handed_.insert(handed_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    }
+    // The rows handed over since the last take.
+    std::vector<QStringList> takeRows() {
+        const std::lock_guard lock(handedMutex_);
+        return std::exchange(handed_, {});
+    }
+
 private:
     std::atomic<bool> cancelled_{false};
     std::atomic<int> rows_{0};
     std::atomic<int> perMille_{-1};
+    std::mutex handedMutex_;
+    std::vector<QStringList> handed_;
 };
 
 }  // namespace dv

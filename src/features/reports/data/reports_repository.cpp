@@ -83,10 +83,11 @@ QString dayCell(std::int64_t julianDay) {
 
 QStringList blanks(int n) { return QStringList(n, QString()); }
 
-// Tells a run's progress every few hundred rows. The reports listed by date
-// also tell how far through the period their rows have come: the day of the
-// row told, from its first column (ISO text, or epoch milliseconds for the
-// maintenance report, which lists the newest first).
+// Tells a run's progress every few hundred rows and hands over the rows made
+// since the last tell (copies share their cells: no text is copied). The
+// reports listed by date also tell how far through the period their rows have
+// come: the day of the row told, from its first column (ISO text, or epoch
+// milliseconds for the maintenance report, which lists the newest first).
 class RowProgress {
 public:
     RowProgress(ReportProgress* shared, ReportKind kind, QDate from, QDate to) : shared_(shared), kind_(kind) {
@@ -96,9 +97,11 @@ public:
             days_ = to.toJulianDay() - from_ + 1;
         }
     }
-    void rowMade(const ReportRows& row, std::size_t made) {
+    void rowMade(const ReportRows& row, const std::vector<QStringList>& made) {
         constexpr std::size_t kRowsBetweenTells = 256;
-        if (!shared_ || made % kRowsBetweenTells != 0) return;
+        if (!shared_ || made.size() % kRowsBetweenTells != 0) return;
+        shared_->hand(std::vector<QStringList>(made.begin() + std::ptrdiff_t(handed_), made.end()));
+        handed_ = made.size();
         int perMille = -1;
         if (days_ > 0) {
             const bool epoch = kind_ == ReportKind::Maintenance;
@@ -109,12 +112,13 @@ public:
                 perMille = int(std::clamp<qint64>(passed * 1000 / days_, 0, 1000));
             }
         }
-        shared_->tell(int(made), perMille);
+        shared_->tell(int(made.size()), perMille);
     }
 
 private:
     ReportProgress* shared_;
     ReportKind kind_;
+    std::size_t handed_ = 0;
     qint64 from_ = 0;
     qint64 days_ = 0;  // 0: the rows' order does not tell
     LocalDays localDays_;
@@ -146,7 +150,7 @@ void eachRow(DbSession& s, ReportKind kind, const std::vector<SqlValue>& binds, 
     for (bool first = true; rows.next(); first = false) {
         if (first) out.rows.reserve(rows.rowsLastRun());
         out.rows.push_back(cells(rows));
-        if (progress) progress->rowMade(rows, out.rows.size());
+        if (progress) progress->rowMade(rows, out.rows);
     }
 }
 

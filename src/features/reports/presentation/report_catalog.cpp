@@ -151,16 +151,22 @@ QString reportValueLabel(const QString& cell) {
     return it == labels.cend() ? cell : bi(QString::fromUtf16(it->ar), QString::fromUtf16(it->en));
 }
 
+QStringList labelledRow(QStringList row) {
+    for (QString& cell : row) cell = reportValueLabel(cell);
+    return row;
+}
+
+QStringList labelledTotals(QStringList totals) {
+    totals = labelledRow(std::move(totals));
+    // A totals row says what it is in its first cell when that cell is free.
+    if (!totals.isEmpty() && totals.first().isEmpty()) totals.first() = bi(QStringLiteral("الإجمالي"), QStringLiteral("Total"));
+    return totals;
+}
+
 ReportData labelledReport(const ReportData& data) {
     ReportData out = data;
-    for (QStringList& row : out.rows)
-        for (QString& cell : row) cell = reportValueLabel(cell);
-    if (out.totals) {
-        for (QString& cell : *out.totals) cell = reportValueLabel(cell);
-        // A totals row says what it is in its first cell when that cell is free.
-        if (!out.totals->isEmpty() && out.totals->first().isEmpty())
-            out.totals->first() = bi(QStringLiteral("الإجمالي"), QStringLiteral("Total"));
-    }
+    for (QStringList& row : out.rows) row = labelledRow(std::move(row));
+    if (out.totals) out.totals = labelledTotals(std::move(*out.totals));
     return out;
 }
 

@@ -23,6 +23,9 @@ QSet<int> reportDateColumns(ReportKind kind);
 // A cell whose whole text is a stored key ("active", "cash", "output"…)
 // becomes its label; every other text stays.
 QString reportValueLabel(const QString& cell);
+QStringList labelledRow(QStringList row);
+// The row labelled, its free first cell saying "Total".
+QStringList labelledTotals(QStringList totals);
 ReportData labelledReport(const ReportData& data);
 
 }  // namespace dv

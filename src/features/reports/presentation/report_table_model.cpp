@@ -16,6 +16,27 @@ void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> nume
     endResetModel();
 }
 
+void ReportTableModel::append(std::vector<QStringList> rows) {
+    if (rows.empty()) return;
+    const int first = reportRows();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    data_.rows.insert(data_.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
+void ReportTableModel::setTotals(QStringList totals) {
+    if (data_.totals) {
+        data_.totals = std::move(totals);
+        const int last = reportRows();
+        emit dataChanged(index(last, 0), index(last, columnCount() - 1));
+        return;
+    }
+    const int last = reportRows();
+    beginInsertRows({}, last, last);
+    data_.totals = std::move(totals);
+    endInsertRows();
+}
+
 int ReportTableModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     return static_cast<int>(data_.rows.size()) + (data_.totals ? 1 : 0);

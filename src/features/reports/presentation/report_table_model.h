@@ -16,6 +16,13 @@ public:
     explicit ReportTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
     void show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns = {});
+    // The rows of a run still under way, after those shown: added, not
+    // reset, so the view keeps its place.
+    void append(std::vector<QStringList> rows);
+    // The run's end: its totals row after the rows.
+    void setTotals(QStringList totals);
+    // The rows shown, the totals row left out.
+    int reportRows() const { return static_cast<int>(data_.rows.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

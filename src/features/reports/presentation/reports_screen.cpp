@@ -150,24 +150,45 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     headerRow->addWidget(count_);
 
     // The table area: the run's progress, table card or empty state.
+    const QString preparing = bi(QStringLiteral("جارٍ إعداد التقرير…"), QStringLiteral("Preparing the report…"));
+    const QString cancel = bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel"));
+    auto tonedLabel = [](const QString& text, const char* tone) {
+        auto* label = new QLabel(text);
+        label->setProperty("dvTone", QString::fromLatin1(tone));
+        return label;
+    };
     spinner_ = new QWidget;
     auto* spinnerBox = new QVBoxLayout(spinner_);
     spinnerBox->addStretch(1);
     ring_ = new ProgressRing(32, &AppColorTokens::primary);
     spinnerBox->addWidget(ring_, 0, Qt::AlignHCenter);
     spinnerBox->addSpacing(12);
-    auto* preparing = new QLabel(bi(QStringLiteral("جارٍ إعداد التقرير…"), QStringLiteral("Preparing the report…")));
-    preparing->setProperty("dvTone", QStringLiteral("muted"));
-    spinnerBox->addWidget(preparing, 0, Qt::AlignHCenter);
-    progressCount_ = new QLabel;
-    progressCount_->setProperty("dvTone", QStringLiteral("subtle"));
+    spinnerBox->addWidget(tonedLabel(preparing, "muted"), 0, Qt::AlignHCenter);
+    progressCount_ = tonedLabel({}, "subtle");
     spinnerBox->addWidget(progressCount_, 0, Qt::AlignHCenter);
     spinnerBox->addSpacing(8);
-    cancel_ = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
+    cancel_ = new QPushButton(cancel);
     cancel_->setObjectName(QStringLiteral("cancel-report"));
     connect(cancel_, &QPushButton::clicked, this, &ReportsScreen::cancelRun);
     spinnerBox->addWidget(cancel_, 0, Qt::AlignHCenter);
     spinnerBox->addStretch(1);
+    // Once a run's first rows show: its progress in a strip under them, which
+    // goes with the run without moving a row.
+    strip_ = new QWidget;
+    auto* stripRow = new QHBoxLayout(strip_);
+    stripRow->setContentsMargins(12, 6, 12, 6);
+    stripRow->setSpacing(8);
+    stripRing_ = new ProgressRing(16, &AppColorTokens::primary);
+    stripRow->addWidget(stripRing_);
+    stripRow->addWidget(tonedLabel(preparing, "muted"));
+    stripCount_ = tonedLabel({}, "subtle");
+    stripRow->addWidget(stripCount_);
+    stripRow->addStretch(1);
+    stripCancel_ = new QPushButton(cancel);
+    stripCancel_->setObjectName(QStringLiteral("cancel-report"));
+    connect(stripCancel_, &QPushButton::clicked, this, &ReportsScreen::cancelRun);
+    stripRow->addWidget(stripCancel_);
+    strip_->hide();
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(100);
     connect(progressTimer_, &QTimer::timeout, this, &ReportsScreen::showProgress);
@@ -185,7 +206,9 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     tableCard_->setProperty("dvCard", true);
     auto* cardBox = new QVBoxLayout(tableCard_);
     cardBox->setContentsMargins(1, 1, 1, 1);
+    cardBox->setSpacing(0);
     cardBox->addWidget(table_);
+    cardBox->addWidget(strip_);
     error_ = new QLabel;
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
@@ -283,6 +306,7 @@ void ReportsScreen::run() {
     progress_ = std::make_shared<ReportProgress>();
     const quint64 mine = ++runCounter_;
     loading_ = true;
+    streamed_ = 0;  // an older run's rows are dropped with its progress
     showProgress();
     progressTimer_->start();
     showState();
@@ -295,10 +319,12 @@ void ReportsScreen::run() {
         if (r.isOk()) {
             result_ = r.value();
             failure_.reset();
+            modelShowsResult_ = completeShownRows(*result_);
         } else {
             result_.reset();
             failure_ = failureText(r.failure());
         }
+        streamed_ = 0;
         showState();
     });
 }
@@ -309,6 +335,8 @@ void ReportsScreen::cancelRun() {
     progress_.reset();
     ++runCounter_;  // whatever the cancelled job still gives is dropped
     loading_ = false;
+    streamed_ = 0;
+    modelShowsResult_ = false;
     progressTimer_->stop();
     if (beforeRun_) {
         Shown before = std::move(*beforeRun_);
@@ -332,14 +360,45 @@ void ReportsScreen::cancelRun() {
 
 void ReportsScreen::showProgress() {
     if (!progress_) return;
+    if (std::vector<QStringList> rows = progress_->takeRows(); !rows.empty()) showRowsSoFar(std::move(rows));
     const int perMille = progress_->perMille();
-    const int rows = progress_->rows();
-    ring_->setPerMille(perMille);
+    const int rows = std::max(progress_->rows(), streamed_);  // rows may be handed before they are told
     QStringList parts;
     if (perMille >= 0) parts << QString::number(perMille / 10) + QLatin1Char('%');
     if (rows > 0) parts << CurrentLanguage::catalogue().reportRowsCount(rows);
-    progressCount_->setText(parts.join(QStringLiteral(" · ")));
-    progressCount_->setVisible(!parts.isEmpty());
+    for (ProgressRing* ring : {ring_, stripRing_}) ring->setPerMille(perMille);
+    for (QLabel* line : {progressCount_, stripCount_}) {
+        line->setText(parts.join(QStringLiteral(" · ")));
+        line->setVisible(!parts.isEmpty());
+    }
+}
+
+void ReportsScreen::showRowsSoFar(std::vector<QStringList> rows) {
+    for (QStringList& row : rows) row = labelledRow(std::move(row));
+    const bool first = streamed_ == 0;
+    streamed_ += static_cast<int>(rows.size());
+    if (!first) {
+        model_->append(std::move(rows));
+        return;
+    }
+    // The run's first rows take the place of what showed.
+    model_->show(reportHeaders(kind_), ReportData{std::move(rows), std::nullopt}, reportNumericColumns(kind_), reportDateColumns(kind_));
+    modelShowsResult_ = false;
+    showState();
+}
+
+// The rows of a finished run after those it handed over, then its totals:
+// the table is completed, not made again. False when it handed none.
+bool ReportsScreen::completeShownRows(const ReportData& result) {
+    const auto shown = static_cast<std::size_t>(streamed_);
+    if (shown == 0 || shown > result.rows.size()) return false;
+    std::vector<QStringList> rest;
+    rest.reserve(result.rows.size() - shown);
+    for (auto row = result.rows.begin() + static_cast<std::ptrdiff_t>(shown); row != result.rows.end(); ++row)
+        rest.push_back(labelledRow(*row));
+    model_->append(std::move(rest));
+    if (result.totals) model_->setTotals(labelledTotals(*result.totals));
+    return true;
 }
 
 void ReportsScreen::rebuildEmptyState() {
@@ -376,18 +435,28 @@ void ReportsScreen::showState() {
     if (kind_ == ReportKind::Income || kind_ == ReportKind::Vat || kind_ == ReportKind::CashFlow)
         header += QStringLiteral(" · ") + bi(QStringLiteral("على الأساس النقدي"), QStringLiteral("Cash basis"));
     header_->setText(header);
-    count_->setVisible(result_.has_value());
+    // A run's rows so far are counted in its strip; the header counts a result.
+    const bool rowsSoFar = loading_ && streamed_ > 0;
+    count_->setVisible(result_.has_value() && !rowsSoFar);
     if (result_) count_->setText(CurrentLanguage::catalogue().reportRowsCount(static_cast<qint64>(result_->rows.size())));
 
     const bool hasRows = result_ && !result_->rows.empty();
-    for (QPushButton* b : exports_) b->setVisible(hasRows && !loading_);
-    if (loading_) {
+    // Exports take a whole result: beside a run's first rows they show, but off.
+    for (QPushButton* b : exports_) {
+        b->setVisible((hasRows && !loading_) || rowsSoFar);
+        b->setEnabled(!loading_);
+    }
+    strip_->setVisible(rowsSoFar);
+    if (rowsSoFar) {
+        area_->setCurrentWidget(tableCard_);
+    } else if (loading_) {
         area_->setCurrentWidget(spinner_);
     } else if (failure_) {
         error_->setText(*failure_);
         area_->setCurrentWidget(error_);
     } else if (hasRows) {
-        model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_), reportDateColumns(kind_));
+        if (!std::exchange(modelShowsResult_, true))
+            model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_), reportDateColumns(kind_));
         area_->setCurrentWidget(tableCard_);
     } else {
         static_cast<DvEmptyState*>(empty_)->titleLabel()->setText(
@@ -416,7 +485,7 @@ QString ReportsScreen::subtitle() const {
 }
 
 std::optional<QString> ReportsScreen::exportAs(const QString& format) {
-    if (!result_) return std::nullopt;
+    if (loading_ || !result_) return std::nullopt;
     const ReportData labelled = labelledReport(*result_);  // the copy taken when the button is pressed
     if (format != QStringLiteral("pdf") || !services_.registry().has<DocBrandState>()) return write(format, labelled, {});
     auto written = std::make_shared<std::optional<QString>>();

@@ -39,7 +39,9 @@ enum class ReportPreset;
 // and the two filters, the result table with its totals, and the exports.
 // Every change runs the report; only the newest run's result is shown. A run
 // shows how far it has come and can be cancelled: the screen then shows what
-// it showed before, with the report, period and filters of that result.
+// it showed before, with the report, period and filters of that result. The
+// rows a run hands over show as they come, with its progress in a strip above
+// them; its result then completes that table with the totals.
 class ReportsScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +59,7 @@ public:
     void setPeriod(QDate from, QDate to);
     void setPropertyFilter(const std::optional<QString>& propertyId);
     void setOwnerFilter(const std::optional<QString>& ownerId);
-    // The path written, or none (no result, cancelled, or failed: a snack bar says why).
+    // The path written, or none (no result or a run under way, cancelled, or failed: a snack bar says why).
     std::optional<QString> exportAs(const QString& format);
     // Stops the run under way (the Cancel button).
     void cancelRun();
@@ -80,9 +82,12 @@ public:
     QComboBox* propertyFilter() const { return property_; }
     QComboBox* ownerFilter() const { return owner_; }
     QPushButton* exportButton(const QString& format) const;
-    QPushButton* cancelButton() const { return cancel_; }
-    ProgressRing* progressRing() const { return ring_; }
-    QLabel* progressLine() const { return progressCount_; }
+    // The run's progress and Cancel: centred until its first rows show, then
+    // in the strip above them.
+    QPushButton* cancelButton() const { return streamed_ > 0 ? stripCancel_ : cancel_; }
+    ProgressRing* progressRing() const { return streamed_ > 0 ? stripRing_ : ring_; }
+    QLabel* progressLine() const { return streamed_ > 0 ? stripCount_ : progressCount_; }
+    QWidget* progressStrip() const { return strip_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -100,6 +105,8 @@ private:
     void keepShown();
     void run();
     void showProgress();
+    void showRowsSoFar(std::vector<QStringList> rows);
+    bool completeShownRows(const ReportData& result);
     void showState();
     void rebuildEmptyState();
     void rebuildFilterOptions();
@@ -120,6 +127,8 @@ private:
     bool started_ = false;
     quint64 runCounter_ = 0;
     std::shared_ptr<ReportProgress> progress_;  // of the newest run
+    int streamed_ = 0;                          // rows of the newest run in the table so far
+    bool modelShowsResult_ = false;             // the table holds result_ labelled, totals and all
     std::optional<Shown> beforeRun_;
 
     ReportRail* rail_;
@@ -137,6 +146,10 @@ private:
     ProgressRing* ring_;
     QLabel* progressCount_;
     QPushButton* cancel_;
+    QWidget* strip_;
+    ProgressRing* stripRing_;
+    QLabel* stripCount_;
+    QPushButton* stripCancel_;
     QTimer* progressTimer_;
     QWidget* tableCard_;
     QTableView* table_;
