@@ -59,10 +59,12 @@ public:
     VoidResult applyStagedRestore() override { return okVoid(); }
     VoidResult initNotifier() override { return okVoid(); }
     std::shared_ptr<SecureStore> secureStore() override { return store_; }
-    Result<DbKey> obtainDatabaseKey() override {
-        DbKeyOutcome outcome = DbKeyStore::obtain(*store_, AppDatabase::defaultPath(SystemFolders()));
-        if (outcome.ok()) return outcome.key;
-        return UnexpectedFailure{};
+    QFuture<Result<DbKey>> obtainDatabaseKey() override {
+        return DbKeyStore::obtain(*store_, AppDatabase::defaultPath(SystemFolders()))
+            .then([](const DbKeyOutcome& outcome) -> Result<DbKey> {
+                if (outcome.ok()) return outcome.key;
+                return UnexpectedFailure{};
+            });
     }
 
 private:

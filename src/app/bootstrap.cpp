@@ -21,6 +21,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 #include <optional>
 
@@ -60,12 +61,25 @@ int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* in
 }  // namespace
 
 int runWithServices(StartupServices& services, SingleInstance* instance) {
-    auto outcome = runStartupSteps(services);
-    if (auto* error = std::get_if<StartupError>(&outcome)) {
+    // The keyring answers only through the application's loop: the steps run
+    // in a first turn of it, which ends once they have answered.
+    std::optional<StartupOutcome> outcome;
+    {
+        QObject steps;
+        QTimer::singleShot(0, &steps, [&services, &steps, &outcome] {
+            runStartupSteps(services, &steps, [&outcome](StartupOutcome o) {
+                outcome = std::move(o);
+                QCoreApplication::exit(0);
+            });
+        });
+        const int status = QApplication::exec();
+        if (!outcome) return status;  // the run was ended before the steps answered
+    }
+    if (auto* error = std::get_if<StartupError>(&*outcome)) {
         StartupFailureReport::show(*error);
         return 1;
     }
-    auto& ready = std::get<StartupReady>(outcome);
+    auto& ready = std::get<StartupReady>(*outcome);
     if (const QString notice = setAsideEmptyDatabaseFile(SystemFolders(), SystemClock()); !notice.isEmpty())
         QMessageBox::information(nullptr, QStringLiteral("Dalvor"), notice);
     // A restore the start-up swapped in (the last run ended before it could) is told as well.

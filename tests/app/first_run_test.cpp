@@ -14,7 +14,7 @@
 #include "app/shell/nav_rail.h"
 #include "app/shell/org_brand_header.h"
 #include "l10n/bi_text.h"
-#include "support/nested_loop_secure_store.h"
+#include "support/slow_secure_store.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -43,7 +43,7 @@ QString newRoot() {
 
 // The application's own wiring over a folder tree: the real database, the
 // organisation it holds, the settings hook; no network, tray or keyring. The
-// secure store answers after a nested event loop, as the keyring does.
+// secure store answers some time later, as the keyring does.
 struct RunFixture {
     explicit RunFixture(QString rootFolder = newRoot(), const QString& key = kKey,
                         std::shared_ptr<MemorySecureStore> values = std::make_shared<MemorySecureStore>())
@@ -51,7 +51,7 @@ struct RunFixture {
           prefsStore(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat),
           values(std::move(values)) {
         AppScope::Overrides o;
-        o.secureStore = std::make_shared<test::NestedLoopSecureStore>(this->values);
+        o.secureStore = std::make_shared<test::SlowSecureStore>(this->values);
         o.folders = std::make_shared<FixedFolders>(root);
         o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 2, 1), QTime(8, 0)));
         o.trayAvailable = [] { return false; };

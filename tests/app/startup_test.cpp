@@ -3,7 +3,11 @@
 
 #include "support/test_env.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace dv;
 
@@ -11,6 +15,7 @@ namespace {
 struct ScriptedServices final : StartupServices {
     QString failAt;
     QStringList ran;
+    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
     VoidResult step(const char* name) {
         ran << QString::fromLatin1(name);
         if (failAt == QLatin1String(name)) return BackupFailure{QStringLiteral("disk full")};
@@ -18,28 +23,39 @@ struct ScriptedServices final : StartupServices {
     }
     VoidResult applyStagedRestore() override { return step("restore"); }
     VoidResult initNotifier() override { return step("notifier"); }
-    std::shared_ptr<SecureStore> secureStore() override { return std::make_shared<MemorySecureStore>(); }
-    Result<DbKey> obtainDatabaseKey() override {
-        if (auto r = step("key"); r.isErr()) return r.failure();
-        return SecretBytes::fromText(QStringLiteral("k"));
+    std::shared_ptr<SecureStore> secureStore() override { return store; }
+    // The key is answered on a later turn, as the keyring answers.
+    QFuture<Result<DbKey>> obtainDatabaseKey() override {
+        if (auto r = step("key"); r.isErr()) return QtFuture::makeReadyFuture(Result<DbKey>(r.failure()));
+        return store->readAsync(QStringLiteral("k")).then(
+            [](const SecureStore::ReadResult&) { return Result<DbKey>(SecretBytes::fromText(QStringLiteral("k"))); });
     }
     std::unique_ptr<QSettings> openPreferences() override {
         ran << QStringLiteral("preferences");
         return std::make_unique<QSettings>(test::tempDir("startup") + "/p.ini", QSettings::IniFormat);
     }
 };
+
+// The outcome once the steps have answered.
+StartupOutcome run(StartupServices& services) {
+    QObject context;
+    std::optional<StartupOutcome> outcome;
+    runStartupSteps(services, &context, [&outcome](StartupOutcome o) { outcome = std::move(o); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, test::kAwaitLimitMs));
+    return outcome ? std::move(*outcome) : StartupOutcome(StartupError{});
+}
 }  // namespace
 
 TEST(StartupTest, StepsRunInOrderAndTheFirstFailureStopsTheStart) {
     ScriptedServices ok;
-    auto outcome = runStartupSteps(ok);
+    auto outcome = run(ok);
     ASSERT_TRUE(std::holds_alternative<StartupReady>(outcome));
     EXPECT_TRUE(std::get<StartupReady>(outcome).dbKey->equals("k"));
     EXPECT_EQ(ok.ran, (QStringList{"restore", "notifier", "key", "preferences"}));
 
     ScriptedServices broken;
     broken.failAt = QStringLiteral("restore");
-    outcome = runStartupSteps(broken);
+    outcome = run(broken);
     ASSERT_TRUE(std::holds_alternative<StartupError>(outcome));
     EXPECT_EQ(broken.ran, QStringList{"restore"});
     const StartupError& e = std::get<StartupError>(outcome);
@@ -55,10 +71,12 @@ TEST(StartupTest, AStepsOwnExplanationFollowsTheSummary) {
         VoidResult applyStagedRestore() override { return okVoid(); }
         VoidResult initNotifier() override { return okVoid(); }
         std::shared_ptr<SecureStore> secureStore() override { return std::make_shared<MemorySecureStore>(); }
-        Result<DbKey> obtainDatabaseKey() override { return UnexpectedFailure{}; }
+        QFuture<Result<DbKey>> obtainDatabaseKey() override {
+            return QtFuture::makeReadyFuture(Result<DbKey>(UnexpectedFailure{}));
+        }
         QString failureMessage() const override { return QStringLiteral("افتح حلقة المفاتيح\nUnlock the keyring"); }
     } services;
-    auto outcome = runStartupSteps(services);
+    auto outcome = run(services);
     ASSERT_TRUE(std::holds_alternative<StartupError>(outcome));
     const QString message = startupFailureMessage(std::get<StartupError>(outcome));
     EXPECT_TRUE(message.startsWith(QStringLiteral("تعذّر تشغيل دالفور (key). الرمز: DVR-9001")));

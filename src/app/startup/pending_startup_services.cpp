@@ -8,6 +8,8 @@
 #include "features/backup/application/backup_service.h"
 #include "features/notifications/data/desktop_notifier.h"
 
+#include <QCoreApplication>
+
 namespace dv {
 
 // --- backup: the restore staged by the previous run ---
@@ -33,22 +35,29 @@ std::shared_ptr<SecureStore> PendingStartupServices::secureStore() {
     return store_;
 }
 
-Result<DbKey> PendingStartupServices::obtainDatabaseKey() {
-    DbKeyOutcome outcome = DbKeyStore::obtain(*secureStore(), AppDatabase::defaultPath(folders_));
-    if (outcome.ok()) return outcome.key;
-    AppLogger::of(QStringLiteral("bootstrap")).error(QStringLiteral("the database key could not be had"), outcome.failure->detail);
-    failureMessage_ = outcome.failure->message();
+// These services outlive the loop that answers the key (runApplication's own).
+QFuture<Result<DbKey>> PendingStartupServices::obtainDatabaseKey() {
+    return DbKeyStore::obtain(*secureStore(), AppDatabase::defaultPath(folders_))
+        .then(QCoreApplication::instance(), [this](const DbKeyOutcome& outcome) -> Result<DbKey> {
+            if (outcome.ok()) return outcome.key;
+            keyFailed(*outcome.failure);
+            return UnexpectedFailure{};
+        });
+}
+
+void PendingStartupServices::keyFailed(const DbKeyFailure& failure) {
+    AppLogger::of(QStringLiteral("bootstrap")).error(QStringLiteral("the database key could not be had"), failure.detail);
+    failureMessage_ = failure.message();
     // In the private keyring session of scripts/run.sh the keyring was opened
     // with a passphrase given at start: a key that is missing or unreadable
     // there almost always means that passphrase was not the first one.
-    if (qEnvironmentVariableIsSet("DALVOR_KEYRING_SESSION") && outcome.failure->kind != DbKeyFailure::Kind::KeyringUnavailable)
+    if (qEnvironmentVariableIsSet("DALVOR_KEYRING_SESSION") && failure.kind != DbKeyFailure::Kind::KeyringUnavailable)
         failureMessage_ = QStringLiteral(
                               "عبارة مرور حلقة المفاتيح لم تفتح المفتاح المحفوظ. أعد التشغيل بالعبارة التي استُخدمت أول مرة "
                               "(DALVOR_KEYRING_PASSPHRASE).\n"
                               "The keyring passphrase did not unlock the stored key. Start again with the passphrase used "
                               "the first time (DALVOR_KEYRING_PASSPHRASE).\n\n") +
                           failureMessage_;
-    return UnexpectedFailure{};
 }
 
 }  // namespace dv

@@ -5,6 +5,7 @@
 namespace dv {
 
 class AppFolders;
+struct DbKeyFailure;
 
 // The start-up steps: the staged restore, the desktop notices, the keyring
 // store and the database key.
@@ -18,10 +19,12 @@ public:
     VoidResult initNotifier() override;  // notifications feature
     std::shared_ptr<Notifier> notifier() override { return notifier_; }
     std::shared_ptr<SecureStore> secureStore() override;
-    Result<DbKey> obtainDatabaseKey() override;
+    QFuture<Result<DbKey>> obtainDatabaseKey() override;
     QString failureMessage() const override { return failureMessage_; }
 
 private:
+    void keyFailed(const DbKeyFailure& failure);
+
     const AppFolders& folders_;
     std::shared_ptr<SecureStore> store_;
     std::shared_ptr<Notifier> notifier_;

@@ -12,18 +12,20 @@ StartupError failed(const char* step, const QString& code, const StartupServices
 }
 }  // namespace
 
-std::variant<StartupReady, StartupError> runStartupSteps(StartupServices& services) {
+void runStartupSteps(StartupServices& services, QObject* context, std::function<void(StartupOutcome)> done) {
     qCInfo(lcStartup) << "starting Dalvor [prod]";
-    if (auto r = services.applyStagedRestore(); r.isErr()) return failed("restore", r.failure().code(), services);
-    if (auto r = services.initNotifier(); r.isErr()) return failed("notifier", r.failure().code(), services);
+    if (auto r = services.applyStagedRestore(); r.isErr()) return done(failed("restore", r.failure().code(), services));
+    if (auto r = services.initNotifier(); r.isErr()) return done(failed("notifier", r.failure().code(), services));
     auto store = services.secureStore();
-    if (!store) return failed("key", AppFailure(UnexpectedFailure{}).code(), services);
-    auto key = services.obtainDatabaseKey();
-    if (key.isErr()) return failed("key", key.failure().code(), services);
-    auto prefs = services.openPreferences();
-    if (!prefs || prefs->status() != QSettings::NoError)
-        return failed("preferences", AppFailure(UnexpectedFailure{}).code(), services);
-    return StartupReady{key.value(), std::move(store), std::move(prefs)};
+    if (!store) return done(failed("key", AppFailure(UnexpectedFailure{}).code(), services));
+    services.obtainDatabaseKey().then(
+        context, [&services, store = std::move(store), done = std::move(done)](const Result<DbKey>& key) {
+            if (key.isErr()) return done(failed("key", key.failure().code(), services));
+            auto prefs = services.openPreferences();
+            if (!prefs || prefs->status() != QSettings::NoError)
+                return done(failed("preferences", AppFailure(UnexpectedFailure{}).code(), services));
+            done(StartupReady{key.value(), store, std::move(prefs)});
+        });
 }
 
 QString startupFailureMessage(const StartupError& e) {

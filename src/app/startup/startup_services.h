@@ -4,6 +4,7 @@
 #include "core/security/secret_bytes.h"
 #include "core/security/secure_store.h"
 
+#include <QFuture>
 #include <QSettings>
 
 #include <memory>
@@ -26,8 +27,9 @@ public:
     virtual std::shared_ptr<Notifier> notifier() { return nullptr; }
     // The secure store of the run (the key and the lock record live there).
     virtual std::shared_ptr<SecureStore> secureStore() = 0;
-    // The database key, made and stored on the first run.
-    virtual Result<DbKey> obtainDatabaseKey() = 0;
+    // The database key, made and stored on the first run; answered on a later
+    // turn of the event loop.
+    virtual QFuture<Result<DbKey>> obtainDatabaseKey() = 0;
     // The per-user preferences store.
     virtual std::unique_ptr<QSettings> openPreferences() { return std::make_unique<QSettings>(); }
     // What the user should know about the last failed step, in Arabic and

@@ -3,6 +3,7 @@
 #include "core/db/database_file.h"
 #include "core/db/table_api.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 
 #include <array>
@@ -48,33 +49,55 @@ DbKeyFailure storeFailure(SecureStore::Status status, const QString& detail) {
                                                        : DbKeyFailure::Kind::KeyringError,
             detail};
 }
+
+QFuture<DbKeyOutcome> answer(DbKeyOutcome outcome) { return QtFuture::makeReadyFuture(std::move(outcome)); }
+
+// A new key, written and read back: a keyring that accepts the write and keeps
+// nothing must not send the start on with a key no later run can have.
+QFuture<DbKeyOutcome> makeAndKeep(SecureStore& store) {
+    QByteArray made = DbKeyStore::newKey().toLatin1();
+    const auto key = SecretBytes::take(made);
+    return store.writeAsync(DbKeyStore::kEntryName, key->copy())
+        .then(QCoreApplication::instance(),
+              [&store, key](SecureStore::Status status) -> QFuture<DbKeyOutcome> {
+                  if (status != SecureStore::Status::Ok)
+                      return answer({{}, storeFailure(status, QStringLiteral("writing the key failed"))});
+                  return store.readAsync(DbKeyStore::kEntryName)
+                      .then(QCoreApplication::instance(), [key](SecureStore::ReadResult back) -> DbKeyOutcome {
+                          const bool kept = back.status == SecureStore::Status::Ok && key->equals(back.value);
+                          SecretBytes::wipe(back.value);
+                          if (!kept)
+                              return {{}, DbKeyFailure{DbKeyFailure::Kind::KeyringError,
+                                                       QStringLiteral("the keyring did not keep the key")}};
+                          return {key, {}};
+                      });
+              })
+        .unwrap();
+}
 }  // namespace
 
-DbKeyOutcome DbKeyStore::obtain(SecureStore& store, const QString& databasePath) {
-    auto read = store.read(kEntryName);
-    if (read.status == SecureStore::Status::Ok && !read.value.isEmpty()) return {SecretBytes::take(read.value), {}};
-    if (read.status != SecureStore::Status::Ok && read.status != SecureStore::Status::NotFound)
-        return {{}, storeFailure(read.status, read.error)};
+// The continuations run where the store answers: the thread that owns the application.
+QFuture<DbKeyOutcome> DbKeyStore::obtain(SecureStore& store, const QString& databasePath) {
+    return store.readAsync(kEntryName)
+        .then(QCoreApplication::instance(),
+              [&store, databasePath](SecureStore::ReadResult read) -> QFuture<DbKeyOutcome> {
+                  if (read.status == SecureStore::Status::Ok && !read.value.isEmpty())
+                      return answer({SecretBytes::take(read.value), {}});
+                  if (read.status != SecureStore::Status::Ok && read.status != SecureStore::Status::NotFound)
+                      return answer({{}, storeFailure(read.status, read.error)});
 
-    DatabaseFileKind kind = DatabaseFileKind::Other;
-    try {
-        kind = inspectDatabaseFile(databasePath);
-    } catch (const DbException& e) {
-        return {{}, DbKeyFailure{DbKeyFailure::Kind::KeyringError, QString::fromUtf8(e.what())}};
-    }
-    if (kind == DatabaseFileKind::Other)
-        return {{}, DbKeyFailure{DbKeyFailure::Kind::KeyMissing,
-                                 QStringLiteral("no stored key for the encrypted file %1").arg(databasePath)}};
-
-    QByteArray made = newKey().toLatin1();
-    const auto key = SecretBytes::take(made);
-    const auto written = store.write(kEntryName, key->copy());
-    if (written != SecureStore::Status::Ok) return {{}, storeFailure(written, QStringLiteral("writing the key failed"))};
-    auto back = store.read(kEntryName);
-    const bool kept = back.status == SecureStore::Status::Ok && key->equals(back.value);
-    SecretBytes::wipe(back.value);
-    if (!kept) return {{}, DbKeyFailure{DbKeyFailure::Kind::KeyringError, QStringLiteral("the keyring did not keep the key")}};
-    return {key, {}};
+                  DatabaseFileKind kind = DatabaseFileKind::Other;
+                  try {
+                      kind = inspectDatabaseFile(databasePath);
+                  } catch (const DbException& e) {
+                      return answer({{}, DbKeyFailure{DbKeyFailure::Kind::KeyringError, QString::fromUtf8(e.what())}});
+                  }
+                  if (kind == DatabaseFileKind::Other)
+                      return answer({{}, DbKeyFailure{DbKeyFailure::Kind::KeyMissing,
+                                                      QStringLiteral("no stored key for the encrypted file %1").arg(databasePath)}});
+                  return makeAndKeep(store);
+              })
+        .unwrap();
 }
 
 }  // namespace dv

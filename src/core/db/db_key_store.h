@@ -3,6 +3,7 @@
 #include "core/security/secret_bytes.h"
 #include "core/security/secure_store.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <memory>
@@ -38,7 +39,8 @@ public:
     // Reads the stored key. Only when none is stored and no encrypted database
     // file exists is a new one made, stored and read back: a keyring that
     // answers "no value" while locked would otherwise replace the only key.
-    static DbKeyOutcome obtain(SecureStore& store, const QString& databasePath);
+    // Answers on a later turn of the event loop; `store` outlives the answer.
+    static QFuture<DbKeyOutcome> obtain(SecureStore& store, const QString& databasePath);
 
     // 32 random bytes as base64url with padding (44 characters).
     static QString newKey();

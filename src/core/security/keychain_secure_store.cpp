@@ -2,7 +2,6 @@
 
 #include <qt6keychain/keychain.h>
 
-#include <QEventLoop>
 #include <QPromise>
 
 #include <memory>
@@ -23,15 +22,6 @@ SecureStore::Status statusOf(QKeychain::Error error) {
     default:
         return SecureStore::Status::Error;
     }
-}
-
-void runJob(QKeychain::Job& job) {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 SecureStore::ReadResult readResultOf(const QKeychain::ReadPasswordJob& job) {
@@ -63,28 +53,6 @@ QFuture<T> startAsync(JobT* job, Answer answer) {
 }  // namespace
 
 KeychainSecureStore::KeychainSecureStore(QString service) : service_(std::move(service)) {}
-
-SecureStore::ReadResult KeychainSecureStore::read(const QString& key) {
-    QKeychain::ReadPasswordJob job(service_);
-    job.setKey(key);
-    runJob(job);
-    return readResultOf(job);
-}
-
-SecureStore::Status KeychainSecureStore::write(const QString& key, const QByteArray& value) {
-    QKeychain::WritePasswordJob job(service_);
-    job.setKey(key);
-    job.setBinaryData(value);
-    runJob(job);
-    return statusOf(job.error());
-}
-
-SecureStore::Status KeychainSecureStore::remove(const QString& key) {
-    QKeychain::DeletePasswordJob job(service_);
-    job.setKey(key);
-    runJob(job);
-    return statusOf(job.error());
-}
 
 QFuture<SecureStore::ReadResult> KeychainSecureStore::readAsync(const QString& key) {
     auto* job = new QKeychain::ReadPasswordJob(service_);

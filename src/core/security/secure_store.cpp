@@ -26,16 +26,16 @@ QFuture<T> later(std::weak_ptr<int> alive, T gone, Call call) {
 
 }  // namespace
 
-QFuture<SecureStore::ReadResult> SecureStore::readAsync(const QString& key) {
+QFuture<SecureStore::ReadResult> ImmediateSecureStore::readAsync(const QString& key) {
     return later<ReadResult>(alive_, {Status::Unavailable, {}, QStringLiteral("store closed")},
                              [this, key] { return read(key); });
 }
 
-QFuture<SecureStore::Status> SecureStore::writeAsync(const QString& key, const QByteArray& value) {
+QFuture<SecureStore::Status> ImmediateSecureStore::writeAsync(const QString& key, const QByteArray& value) {
     return later<Status>(alive_, Status::Unavailable, [this, key, value] { return write(key, value); });
 }
 
-QFuture<SecureStore::Status> SecureStore::removeAsync(const QString& key) {
+QFuture<SecureStore::Status> ImmediateSecureStore::removeAsync(const QString& key) {
     return later<Status>(alive_, Status::Unavailable, [this, key] { return remove(key); });
 }
 

@@ -13,11 +13,12 @@ namespace dv {
 // Named secrets protected by the user's keyring (database key, backup
 // passphrase, lock record).
 //
-// The blocking calls (read, write, remove) wait for the keyring, which means a
-// nested event loop: they are for start-up only, before the event loop and any
-// window exist. Once the application runs, callers on the UI thread use the
-// *Async forms and continue with `.then(context, ...)`, so an answer that comes
-// after its caller was deleted simply finds no one.
+// Every call answers on a later turn of the event loop and none waits: the
+// keyring's answer reaches only the main thread's loop, so waiting for it
+// would mean a nested loop. Callers on the UI thread continue with
+// `.then(context, ...)`, so an answer that comes after its caller was deleted
+// simply finds no one; start-up asks for the database key inside the
+// application's own loop, before the window exists.
 class SecureStore {
 public:
     enum class Status {
@@ -33,23 +34,30 @@ public:
     };
 
     virtual ~SecureStore() = default;
+    // Answer on a later turn of the event loop, never before returning.
+    virtual QFuture<ReadResult> readAsync(const QString& key) = 0;
+    virtual QFuture<Status> writeAsync(const QString& key, const QByteArray& value) = 0;
+    virtual QFuture<Status> removeAsync(const QString& key) = 0;
+};
+
+// A store that never waits (memory, tests): its own calls answer at once and
+// the async forms hand them over on the next turn of the event loop.
+class ImmediateSecureStore : public SecureStore {
+public:
     virtual ReadResult read(const QString& key) = 0;
     virtual Status write(const QString& key, const QByteArray& value) = 0;
     virtual Status remove(const QString& key) = 0;
 
-    // Answer on a later turn of the event loop, never before returning. The
-    // default runs the blocking call on that later turn (fine for a store that
-    // never waits, such as the memory store); the keyring store overrides them.
-    virtual QFuture<ReadResult> readAsync(const QString& key);
-    virtual QFuture<Status> writeAsync(const QString& key, const QByteArray& value);
-    virtual QFuture<Status> removeAsync(const QString& key);
+    QFuture<ReadResult> readAsync(const QString& key) override;
+    QFuture<Status> writeAsync(const QString& key, const QByteArray& value) override;
+    QFuture<Status> removeAsync(const QString& key) override;
 
 private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // answers due after the store is gone see it expired
 };
 
 // In memory; for tests and nothing else.
-class MemorySecureStore final : public SecureStore {
+class MemorySecureStore final : public ImmediateSecureStore {
 public:
     ReadResult read(const QString& key) override {
         if (failWith_) return {*failWith_, {}, QStringLiteral("forced failure")};

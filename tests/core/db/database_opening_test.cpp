@@ -1,6 +1,7 @@
 #include "core/db/database_file.h"
 #include "core/db/sqlite_connection.h"
 #include "db_fixture.h"
+#include "support/fixtures/app_db_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ TEST_F(DbTest, FileUnderAnotherKeyFailsEveryQueryAndKeepsItsBytesAndTheStoredKey
 
     MemorySecureStore store;
     ASSERT_EQ(store.write(DbKeyStore::kEntryName, "another-key"), SecureStore::Status::Ok);
-    const DbKeyOutcome key = DbKeyStore::obtain(store, path);
+    const DbKeyOutcome key = awaitResult(DbKeyStore::obtain(store, path));
     ASSERT_TRUE(key.ok());
     open(key.key);
     EXPECT_EQ(noteCount(*db), -1);

@@ -19,6 +19,15 @@ namespace {
 
 bool insideKeyringSession() { return qEnvironmentVariableIsSet("DALVOR_KEYRING_TEST"); }
 
+template <typename T>
+T answerOf(QFuture<T> future) {
+    EXPECT_FALSE(future.isFinished());  // never answered before returning
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, test::kAwaitLimitMs));
+    return future.result();
+}
+
+DbKeyOutcome obtain(SecureStore& store, const QString& path) { return answerOf(DbKeyStore::obtain(store, path)); }
+
 class KeyringIntegration : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,41 +36,24 @@ protected:
     KeychainSecureStore store{QStringLiteral("dalvor-test")};
 };
 
+// Every call is answered later, without a nested loop.
 TEST_F(KeyringIntegration, StoresReadsAndRemovesASecret) {
     const QByteArray secret("sécret\0with a zero", 18);
-    ASSERT_EQ(store.write(QStringLiteral("probe"), secret), SecureStore::Status::Ok);
-    const auto read = store.read(QStringLiteral("probe"));
+    EXPECT_EQ(answerOf(store.writeAsync(QStringLiteral("probe"), secret)), SecureStore::Status::Ok);
+    const SecureStore::ReadResult read = answerOf(store.readAsync(QStringLiteral("probe")));
     EXPECT_EQ(read.status, SecureStore::Status::Ok);
     EXPECT_EQ(read.value, secret);
-    EXPECT_EQ(store.remove(QStringLiteral("probe")), SecureStore::Status::Ok);
-    EXPECT_EQ(store.read(QStringLiteral("probe")).status, SecureStore::Status::NotFound);
-}
-
-template <typename T>
-T answerOf(QFuture<T> future) {
-    EXPECT_FALSE(future.isFinished());  // never answered before returning
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, test::kAwaitLimitMs));
-    return future.result();
-}
-
-// The calls the running application makes: answered later, without a nested loop.
-TEST_F(KeyringIntegration, AsynchronousCallsStoreReadAndRemove) {
-    const QByteArray secret("correct horse battery");
-    EXPECT_EQ(answerOf(store.writeAsync(QStringLiteral("probe-async"), secret)), SecureStore::Status::Ok);
-    const SecureStore::ReadResult read = answerOf(store.readAsync(QStringLiteral("probe-async")));
-    EXPECT_EQ(read.status, SecureStore::Status::Ok);
-    EXPECT_EQ(read.value, secret);
-    EXPECT_EQ(answerOf(store.removeAsync(QStringLiteral("probe-async"))), SecureStore::Status::Ok);
-    EXPECT_EQ(answerOf(store.readAsync(QStringLiteral("probe-async"))).status, SecureStore::Status::NotFound);
+    EXPECT_EQ(answerOf(store.removeAsync(QStringLiteral("probe"))), SecureStore::Status::Ok);
+    EXPECT_EQ(answerOf(store.readAsync(QStringLiteral("probe"))).status, SecureStore::Status::NotFound);
 }
 
 TEST_F(KeyringIntegration, DatabaseKeyIsMadeOnceAndThenReadBack) {
     const QString path = tempDir(QStringLiteral("keyring")) + QStringLiteral("/dalvor.db");
-    const DbKeyOutcome first = DbKeyStore::obtain(store, path);
+    const DbKeyOutcome first = obtain(store, path);
     ASSERT_TRUE(first.ok()) << first.failure->detail.toStdString();
     EXPECT_EQ(first.key->size(), 44u);
-    EXPECT_EQ(DbKeyStore::obtain(store, path).key->copy(), first.key->copy());
-    store.remove(DbKeyStore::kEntryName);
+    EXPECT_EQ(obtain(store, path).key->copy(), first.key->copy());
+    answerOf(store.removeAsync(DbKeyStore::kEntryName));
 }
 
 // Two sessions over one keyring (dv_keyring_locked): the first unlocks it and
@@ -71,14 +63,14 @@ QString sharedDatabase() { return qEnvironmentVariable("DALVOR_TEST_DB"); }
 
 TEST_F(KeyringIntegration, UnlockedSessionMakesTheKeyAndTheFile) {
     if (sharedDatabase().isEmpty()) GTEST_SKIP() << "run by dv_keyring_locked";
-    const DbKeyOutcome made = DbKeyStore::obtain(store, sharedDatabase());
+    const DbKeyOutcome made = obtain(store, sharedDatabase());
     ASSERT_TRUE(made.ok());
     SqliteConnection::open(sharedDatabase(), made.key->copy())->executeUncached(QStringLiteral("CREATE TABLE t (x)"));
 }
 
 TEST_F(KeyringIntegration, LockedSessionIsNotTakenForAFirstRun) {
     if (sharedDatabase().isEmpty()) GTEST_SKIP() << "run by dv_keyring_locked";
-    const DbKeyOutcome locked = DbKeyStore::obtain(store, sharedDatabase());
+    const DbKeyOutcome locked = obtain(store, sharedDatabase());
     ASSERT_FALSE(locked.ok());
     EXPECT_EQ(locked.failure->kind, DbKeyFailure::Kind::KeyMissing);
 }
@@ -87,12 +79,9 @@ TEST(KeychainSecureStore, WithoutASessionBusEveryCallIsUnavailable) {
     if (insideKeyringSession()) GTEST_SKIP() << "a session bus is running";
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/dalvor-test-bus");
     KeychainSecureStore store(QStringLiteral("dalvor-test"));
-    EXPECT_EQ(store.read(QStringLiteral("x")).status, SecureStore::Status::Unavailable);
-    EXPECT_EQ(store.write(QStringLiteral("x"), "y"), SecureStore::Status::Unavailable);
-    auto later = store.writeAsync(QStringLiteral("x"), "y");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later.isFinished(); }, test::kAwaitLimitMs));
-    EXPECT_EQ(later.result(), SecureStore::Status::Unavailable);
-    const DbKeyOutcome r = DbKeyStore::obtain(store, tempDir(QStringLiteral("nobus")) + QStringLiteral("/dalvor.db"));
+    EXPECT_EQ(answerOf(store.readAsync(QStringLiteral("x"))).status, SecureStore::Status::Unavailable);
+    EXPECT_EQ(answerOf(store.writeAsync(QStringLiteral("x"), "y")), SecureStore::Status::Unavailable);
+    const DbKeyOutcome r = obtain(store, tempDir(QStringLiteral("nobus")) + QStringLiteral("/dalvor.db"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.failure->kind, DbKeyFailure::Kind::KeyringUnavailable);
 }
