@@ -4,6 +4,7 @@
 // office file, the same statements run raw through the SQLCipher C API, the
 // timing of the typed layer beside them and the table of figures.
 
+#include "core/db/db_worker.h"
 #include "core/db/live_query.h"
 #include "core/db/sql_value.h"
 
@@ -30,7 +31,7 @@ class AppDatabase;
 
 namespace dv::bench {
 
-constexpr int kCacheKiB = 32 * 1024;  // the engine's page cache
+constexpr int kCacheKiB = kPageCacheKiB;  // the engine's page cache
 // The CPU time a list window, count, page or report may take: 100 ms on an
 // office of scale 1, 300 ms at scale 10; and the layer's time over the raw
 // code's. A report whose raw statements alone take longer than the time is

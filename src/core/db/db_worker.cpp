@@ -22,8 +22,6 @@ namespace {
 // The closing flag of the worker whose thread this is.
 thread_local const std::atomic<bool>* tClosing = nullptr;
 
-// Large enough that a working set of a few thousand rows stays decrypted in memory.
-constexpr int kCacheSizeKiB = 32 * 1024;
 
 int userVersion(DbSession& s) {
     return static_cast<int>(std::get<std::int64_t>(s.connection().queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0)));
@@ -131,7 +129,7 @@ void DbWorker::open() {
         session_ = std::make_unique<DbSession>(*connection_, *clock_, onCommit_);
         DbSession& s = *session_;
         s.executeOnce(QStringLiteral("PRAGMA foreign_keys = ON"));
-        s.connection().queryUncached(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheSizeKiB));
+        s.connection().queryUncached(QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
         s.connection().queryUncached(QStringLiteral("PRAGMA journal_mode = WAL"));
         // Each commit syncs the log before it returns: a payment whose receipt was
         // printed must survive a power cut a moment later, or its number is given again.

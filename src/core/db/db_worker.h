@@ -22,6 +22,11 @@ class Clock;
 class DbSession;
 class SqliteConnection;
 
+// The engine's page cache, in KiB: a large office's search and list indexes
+// stay decrypted in memory (a page read again is a page decrypted again).
+// It fills only as pages are read.
+inline constexpr int kPageCacheKiB = 256 * 1024;
+
 // The one thread that owns the connection. Jobs run there one after another,
 // in the order they were posted. The file is opened by the first job; when the
 // opening fails its error is kept, and every job of the run gets it.
