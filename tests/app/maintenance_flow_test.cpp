@@ -56,7 +56,7 @@ protected:
         return page;
     }
 
-    test::AppFixture f;
+    test::AppFixture f{{}, false, true};  // a database of its own per test
     std::unique_ptr<RootView> root;
 };
 

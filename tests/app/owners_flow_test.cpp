@@ -86,7 +86,7 @@ protected:
         DvSnackBar* bar = f.scope->snackBarHost().current();
         return bar ? bar->textLabel()->text() : QString();
     }
-    test::AppFixture f;
+    test::AppFixture f{{}, false, true};  // a database of its own per test
     std::unique_ptr<RootView> root;
 };
 

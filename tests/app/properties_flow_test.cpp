@@ -76,7 +76,7 @@ protected:
             if (b->text() == text) b->click();
     }
 
-    test::AppFixture f;
+    test::AppFixture f{{}, false, true};  // a database of its own per test
     std::unique_ptr<RootView> root;
 };
 
