@@ -9,7 +9,6 @@
 #include "core/formatting/unit_labels.h"
 #include "core/time/clock.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace dv {
@@ -148,8 +147,6 @@ QString expiringSoon(const QString& day) {
 // Every text is matched as its index keeps it, lower-cased with its digits
 // folded; names and labels match lower-cased only, which a key without digits
 // matches the same, and a key with digits then checks on the few folded hits.
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 QString searchHits(const QString& k, bool keyHasDigits) {
     const QString lowered = QStringLiteral(" AND instr(dv_lower(%1), %2) > 0");
     return QStringLiteral(
@@ -190,7 +187,7 @@ QString listWhere(const ContractsListState& state, QDate today, ListBinds& bind)
         // labels (" + "), which only the joined labels show.
         const bool spansLabels = key.contains(u' ') || key.contains(u'+');
         where << QStringLiteral("(+c.rowid IN (%1)%2)")
-                     .arg(searchHits(k, std::any_of(key.begin(), key.end(), isAsciiDigit)), spansLabels ? QStringLiteral(" OR instr(dv_lower(%1), %2) > 0").arg(kUnitsOfC, k)
+                     .arg(searchHits(k, !asciiDigitsOnly(key).isEmpty()), spansLabels ? QStringLiteral(" OR instr(dv_lower(%1), %2) > 0").arg(kUnitsOfC, k)
                                                      : QString());
     }
     return where.join(QStringLiteral(" AND "));
