@@ -80,8 +80,13 @@ int runWithServices(StartupServices& services, SingleInstance* instance) {
         return 1;
     }
     auto& ready = std::get<StartupReady>(*outcome);
-    if (const QString notice = setAsideEmptyDatabaseFile(SystemFolders(), SystemClock()); !notice.isEmpty())
-        QMessageBox::information(nullptr, QStringLiteral("Dalvor"), notice);
+    if (const QString notice = setAsideEmptyDatabaseFile(SystemFolders(), SystemClock()); !notice.isEmpty()) {
+        // Nobody could answer a dialog on the virtual display: the notice goes to standard error there.
+        if (StartupFailureReport::dialogWanted())
+            QMessageBox::information(nullptr, QStringLiteral("Dalvor"), notice);
+        else
+            std::fprintf(stderr, "%s\n", notice.toUtf8().constData());
+    }
     // A restore the start-up swapped in (the last run ended before it could) is told as well.
     std::optional<RestoreSwap> restored;
     if (!services.preRestoreCopy().isEmpty()) restored = RestoreSwap{true, services.preRestoreCopy(), {}};
@@ -108,20 +113,8 @@ int runApplication(int argc, char** argv) {
     nameApplicationAndLog(folders);
     // Before anything touches the database: one Dalvor per user and data folder.
     SingleInstance instance(dataFolderOf(folders));
-    switch (instance.start(QApplication::arguments().mid(1))) {
-    case SingleInstance::Start::First:
-        break;
-    case SingleInstance::Start::HandedOver:
-        return 0;
-    case SingleInstance::Start::NoAnswer:
-        AppLogger::of(QStringLiteral("bootstrap")).error(QStringLiteral("another Dalvor holds the data folder"), QString());
-        QMessageBox::critical(nullptr, QStringLiteral("Dalvor"), databaseInUseMessage());
-        return 1;
-    case SingleInstance::Start::Failed:
-        QMessageBox::critical(nullptr, QStringLiteral("Dalvor"),
-                              startupFailureMessage({QStringLiteral("instance"), AppFailure(UnexpectedFailure{}).code(), {}}));
-        return 1;
-    }
+    if (const int status = endOfLaterStart(instance.start(QApplication::arguments().mid(1))); status >= 0)
+        return status;
     DvTheme::loadFonts();
     PendingStartupServices services(folders);
     return runWithServices(services, &instance);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -69,6 +70,19 @@ TEST(SingleInstance, AHeldLockWithNobodyListeningGivesNoAnswer) {
     // Held by this very process, which is alive but does not listen.
     QLockFile held(folder + QStringLiteral("/dalvor.lock"));
     ASSERT_TRUE(held.tryLock(0));
+    EXPECT_EQ(SingleInstance(folder).start({}, 300), SingleInstance::Start::NoAnswer);
+}
+
+// A holder that is stopped (or hung) still takes the bytes into its socket; without its
+// answer the later start must not end as if the window had come to the front.
+TEST(SingleInstance, AHolderThatTakesTheMessageButNeverAnswersGivesNoAnswer) {
+    const QString folder = freshFolder();
+    QDir().mkpath(folder);
+    QLockFile held(folder + QStringLiteral("/dalvor.lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    QLocalServer silent;  // listens, but this thread is busy in start() and never reads
+    QLocalServer::removeServer(SingleInstance::serverName(folder));
+    ASSERT_TRUE(silent.listen(SingleInstance::serverName(folder)));
     EXPECT_EQ(SingleInstance(folder).start({}, 300), SingleInstance::Start::NoAnswer);
 }
 

@@ -1,3 +1,4 @@
+#include "app/startup/database_file_step.h"
 #include "app/startup/startup_failure_report.h"
 #include "app/startup/startup_sequence.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 using namespace dv;
 
@@ -81,6 +83,42 @@ TEST(StartupTest, AStepsOwnExplanationFollowsTheSummary) {
     const QString message = startupFailureMessage(std::get<StartupError>(outcome));
     EXPECT_TRUE(message.startsWith(QStringLiteral("تعذّر تشغيل دالفور (key). الرمز: DVR-9001")));
     EXPECT_TRUE(message.endsWith(QStringLiteral("افتح حلقة المفاتيح\nUnlock the keyring")));
+}
+
+// What endOfLaterStart gave and wrote to its standard error.
+std::pair<int, QString> laterStartEnd(SingleInstance::Start start) {
+    std::FILE* err = std::tmpfile();
+    const int status = endOfLaterStart(start, err);
+    std::rewind(err);
+    char buffer[2048] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, err);
+    std::fclose(err);
+    return {status, QString::fromUtf8(buffer, qsizetype(n))};
+}
+
+// A later start ends with status 0 only when the running one answered; otherwise with 1
+// and its message on standard error, never a dialog on the virtual display.
+TEST(StartupTest, ALaterStartEndsWithTheStatusAndMessageOfWhatTheInstanceSaid) {
+    qputenv("DALVOR_VIRTUAL_DISPLAY", "1");
+    const struct {
+        SingleInstance::Start start;
+        int status;
+        QString written;  // empty: nothing
+    } cases[] = {
+        {SingleInstance::Start::First, -1, {}},
+        {SingleInstance::Start::HandedOver, 0, {}},
+        {SingleInstance::Start::NoAnswer, 1, databaseInUseMessage()},
+        {SingleInstance::Start::Failed, 1, QStringLiteral("Dalvor could not start (instance)")},
+    };
+    for (const auto& c : cases) {
+        const auto [status, written] = laterStartEnd(c.start);
+        EXPECT_EQ(status, c.status) << c.written.toStdString();
+        if (c.written.isEmpty())
+            EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+        else
+            EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
+    }
+    qunsetenv("DALVOR_VIRTUAL_DISPLAY");
 }
 
 // On the invisible display that scripts/run.sh makes, a failed start is told

@@ -153,10 +153,13 @@ bool SingleInstance::handOver(const QStringList& arguments) {
     out << kMagic << arguments;
     socket.write(message);
     if (!socket.waitForBytesWritten(2000)) return false;
-    // The holder reads once its event loop runs; what is in the socket is delivered.
-    if (socket.waitForReadyRead(2000)) socket.readAll();
+    // Only the holder's answer says it will come to the front: a stopped or hung holder
+    // still takes the bytes into its socket, and this start must then say so, not end
+    // as if it had been shown.
+    QByteArray answer;
+    while (answer.size() < 2 && socket.waitForReadyRead(2000)) answer += socket.readAll();
     socket.disconnectFromServer();
-    return true;
+    return answer.startsWith("ok");
 }
 
 void bringToFront(QWidget* window) {

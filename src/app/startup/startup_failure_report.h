@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/startup/single_instance.h"
+
 #include <QString>
 
 #include <cstdio>
@@ -16,6 +18,11 @@ struct StartupFailureReport {
     static bool dialogWanted();
     // Writes the message to `err` and shows the dialog when wanted.
     static void show(const StartupError& error, std::FILE* err = stderr);
+    static void showMessage(const QString& message, std::FILE* err = stderr);
 };
+
+// What a start that did not take the instance ends with: -1 when it did and goes on, 0 when
+// the running one answered, else 1 with the message shown as a failed start's is.
+int endOfLaterStart(SingleInstance::Start start, std::FILE* err = stderr);
 
 }  // namespace dv

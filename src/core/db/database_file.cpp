@@ -76,7 +76,17 @@ void syncFile(const QString& path) {
 #endif
 }
 
+namespace {
+std::function<void(const QString&)>& folderSyncWatcher() {
+    static std::function<void(const QString&)> watcher;
+    return watcher;
+}
+}  // namespace
+
+void setFolderSyncWatcher(std::function<void(const QString&)> watcher) { folderSyncWatcher() = std::move(watcher); }
+
 void syncFolder(const QString& folder) {
+    if (const auto& watcher = folderSyncWatcher()) watcher(folder);
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {

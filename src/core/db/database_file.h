@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace dv {
 
 // What lies at a database path before it is opened.
@@ -38,5 +40,8 @@ QString setAsideEmptyDatabase(const QString& path, const QString& stamp);
 // Flushes a file's contents, and the entry of a renamed file in its folder, to disk.
 void syncFile(const QString& path);
 void syncFolder(const QString& folder);
+
+// Tests see each folder synced (an empty function: none). Set it before the work it watches.
+void setFolderSyncWatcher(std::function<void(const QString&)> watcher);
 
 }  // namespace dv

@@ -59,12 +59,16 @@ QString fittedStem(const QString& stem, const QString& tail) {
     return out;
 }
 
-// documents/Dalvor/<name>, made private with any missing parents.
+// documents/Dalvor/<name>, made private with any missing parents. Documents/Dalvor itself is
+// narrowed too on every write: a copy of it made wider (by hand, by a sync tool, by an older
+// version under the umask) would otherwise show every receipt's folder to other users.
 QString documentFolder(const ExportTarget& target, const QString& name) {
     const QString documents = target.folders.documents();
     if (documents.isEmpty()) throw std::runtime_error("no documents folder");
-    const QString folder = QDir(documents).filePath(QStringLiteral("Dalvor/") + name);
-    if (!makePrivateFolder(folder)) throw std::runtime_error("cannot create " + folder.toStdString());
+    const QString root = QDir(documents).filePath(QStringLiteral("Dalvor"));
+    const QString folder = QDir(root).filePath(name);
+    for (const QString& level : {root, folder})
+        if (!makePrivateFolder(level)) throw std::runtime_error("cannot create " + level.toStdString());
     return folder;
 }
 

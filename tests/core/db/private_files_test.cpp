@@ -1,11 +1,14 @@
 #include "core/db/sqlite_connection.h"
 #include "core/export/csv_export.h"
+#include "core/export/export_files.h"
 #include "core/logging/log_sinks.h"
 #include "core/os/app_folders.h"
 #include "db_fixture.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -67,6 +70,29 @@ TEST_F(Umask022, FilesLeftWideByAnOlderRunAreNarrowedAndTheConvertedFileIsPrivat
     EXPECT_TRUE(lastOpen.convertedFromPlain);
     EXPECT_EQ(modeOf(QFileInfo(path).absolutePath()), 0700u);
     for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(modeOf(path + QLatin1String(suffix)), 0600u) << suffix;
+}
+
+// Documents/Dalvor made wider (by hand, or by a sync tool) is narrowed by every kind of
+// document written into it, not only by a backup.
+TEST_F(Umask022, AWiderDocumentsFolderIsNarrowedByEveryDocumentWrite) {
+    const FixedFolders folders(folder);
+    const ExportTarget target{folders, *clock};
+    const QString root = folders.documents() + QStringLiteral("/Dalvor");
+    const struct {
+        const char* name;
+        std::function<QString()> write;
+    } writers[] = {
+        {"receipt", [&] { return receiptOutPath(target, QStringLiteral("RCP-2026-0001")); }},
+        {"statement", [&] { return statementOutPath(target, QStringLiteral("C-2026-0001")); }},
+        {"export", [&] { return exportCsv(target, {QStringLiteral("A")}, QStringLiteral("r"), {}, std::nullopt); }},
+    };
+    for (const auto& w : writers) {
+        ASSERT_TRUE(QDir().mkpath(root));
+        ::chmod(QFile::encodeName(root).constData(), 0755);
+        const QString path = w.write();
+        EXPECT_EQ(modeOf(root), 0700u) << w.name;
+        EXPECT_EQ(modeOf(QFileInfo(path).absolutePath()), 0700u) << w.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "attachment_test_support.h"
 
+#include "core/db/database_file.h"
 #include "features/attachments/domain/attachment_rules.h"
 
 #include <QFileInfo>
@@ -75,6 +76,26 @@ TEST(AttachmentStore, RepeatedContentKeepsOneBlobAndWritesNothing) {
     EXPECT_EQ(store.put("same bytes"), hex);
     EXPECT_EQ(readAll(store.fileFor(hex)), first);  // not rewritten: same nonce
     EXPECT_EQ(QDir(QFileInfo(store.fileFor(hex)).path()).entryList(QDir::Files).size(), 1);
+}
+
+// The row that names a blob commits after put() returns, so the blob's rename, and a new
+// two-letter folder's own entry, are synced by then.
+TEST(AttachmentStore, ABlobsRenameAndANewFoldersEntryAreSyncedBeforePutReturns) {
+    const QString root = freshDir(QStringLiteral("synced"));
+    const AttachmentStore store(root, test::attachmentKey());
+    QStringList synced;
+    setFolderSyncWatcher([&](const QString& folder) { synced << QDir::cleanPath(folder); });
+    const QString first = store.put("lease scan");
+    const QString firstFolder = QFileInfo(store.fileFor(first)).path();
+    EXPECT_EQ(synced, (QStringList{firstFolder, QDir::cleanPath(root)}));
+
+    synced.clear();
+    QByteArray sameFolder;  // another content whose address starts with the same two letters
+    for (int i = 0; AttachmentStore::sha256Hex(sameFolder).left(2) != first.left(2); ++i)
+        sameFolder = QByteArray::number(i);
+    store.put(sameFolder);
+    EXPECT_EQ(synced, QStringList{firstFolder});
+    setFolderSyncWatcher({});
 }
 
 // A run killed while writing a blob leaves "<hex>.tmp"; the next store removes it

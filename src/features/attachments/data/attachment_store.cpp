@@ -2,6 +2,7 @@
 
 #include "core/security/secret_bytes.h"
 
+#include "core/db/database_file.h"
 #include "core/os/private_files.h"
 #include "features/attachments/domain/attachment_rules.h"
 
@@ -125,7 +126,9 @@ QString AttachmentStore::put(const QByteArray& bytes) const {
     const QString hex = sha256Hex(bytes);
     const QString file = fileFor(hex);
     if (QFileInfo::exists(file)) return hex;
-    if (!makePrivateFolder(root_) || !makePrivateFolder(QFileInfo(file).path())) fail(Kind::Io, QStringLiteral("cannot make the blob folder"));
+    const QString folder = QFileInfo(file).path();
+    const bool newFolder = !QFileInfo::exists(folder);
+    if (!makePrivateFolder(root_) || !makePrivateFolder(folder)) fail(Kind::Io, QStringLiteral("cannot make the blob folder"));
 
     QByteArray key = fileKey(key_, hex);
     QByteArray blob(kOverhead + bytes.size(), Qt::Uninitialized);
@@ -145,6 +148,10 @@ QString AttachmentStore::put(const QByteArray& bytes) const {
         QFile::remove(tmp);
         fail(Kind::Io, QStringLiteral("cannot rename the blob"));
     }
+    // The row naming this blob commits after put() returns: the rename (and a new folder's
+    // entry) must be on the disk first, or a power cut leaves a row whose file is gone.
+    syncFolder(folder);
+    if (newFolder) syncFolder(root_);
     return hex;
 }
 
