@@ -197,7 +197,7 @@ void checkArchives(OfficeUnderTest& o, QStringList& problems) {
 QStringList leftoversIn(const OfficeUnderTest& o, bool allowPlainDatabase, const QByteArray& rowText) {
     QStringList problems;
     static const QRegularExpression working(QStringLiteral(
-        "^(dvbk|dalvor_view|qt_temp\\.)|\\.(encrypting|partial|checking|tmp)(-journal|-wal|-shm)?$|\\.restore$"));
+        "^(dvbk|dalvor_view|qt_temp\\.)|\\.(encrypting|partial|checking|tmp|snapshot|incoming)(-journal|-wal|-shm)?$|\\.restore$"));
     QDirIterator it(o.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
