@@ -255,8 +255,9 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
 }
 
 // Reads the whole archive once: every chunk's tag, every entry's checksum, the
-// directory and the manifest; nothing is written.
-std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passphrase, const QString& path) {
+// directory and the manifest; nothing is written. `manifestOnly` stops after
+// the manifest, for its time alone (a chunked archive's first chunk).
+std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passphrase, const QString& path, bool manifestOnly) {
     auto opened = std::make_shared<OpenedBackup>();
     opened->path = path;
     QFile file(path);
@@ -265,14 +266,18 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     opened->key = archive.key();
     ZipStreamReader zip(archive);
     QByteArray manifestBytes;
+    bool haveManifest = false;
     for (QString name; zip.next(&name);) {
-        if (name == kManifestEntry && manifestBytes.isNull())
+        if (name == kManifestEntry && !haveManifest) {
+            haveManifest = true;
             manifestBytes = capped([&] { return zip.readAll(kManifestBytes); });
-        else
+            if (manifestOnly) break;
+        } else {
             capped([&] { return zip.skip(options_.maxEntryBytes); });
+        }
     }
     opened->entries = zip.names();
-    if (!opened->entries.contains(kManifestEntry) || !opened->entries.contains(kDatabaseEntry))
+    if (!haveManifest || (!manifestOnly && !opened->entries.contains(kDatabaseEntry)))
         throw BackupError(backup_details::kMissingEntries);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(manifestBytes, &parseError);
@@ -381,7 +386,7 @@ std::optional<QDateTime> BackupService::writtenAt(const BackupInfo& info, const 
     }
     if (passphrase.isEmpty()) return std::nullopt;
     try {
-        openNow(passphrase, info.path);  // remembers the time
+        openNow(passphrase, info.path, true);  // remembers the time
     } catch (const std::exception&) {
         return std::nullopt;  // another passphrase, or damaged: the file's time
     }

@@ -101,7 +101,7 @@ public:
 
 private:
     Result<QString> createNow(const QString& passphrase);
-    std::shared_ptr<const OpenedBackup> openNow(const QString& passphrase, const QString& path);
+    std::shared_ptr<const OpenedBackup> openNow(const QString& passphrase, const QString& path, bool manifestOnly = false);
     QString stageNow(const OpenedBackup& opened);
     void restoreAttachment(ZipStreamReader& zip, const QString& hex, const QByteArray& key, int& damaged);
     std::optional<QDateTime> writtenAt(const BackupInfo& info, const QString& passphrase);
