@@ -101,10 +101,10 @@ TEST(BackupService, WritesAPrivateArchiveRecordsItAndLeavesNoPlainCopy) {
     ASSERT_TRUE(second.isOk());
     const QByteArray a = readFile(first.value());
     const QByteArray b = readFile(second.value());
-    EXPECT_EQ(a.left(5), QByteArray("DVBK\x01", 5));
+    EXPECT_EQ(a.left(5), QByteArray("DVBK\x02", 5));
     EXPECT_NE(a.mid(5, 16), b.mid(5, 16));
     EXPECT_NE(a.mid(21, 12), b.mid(21, 12));
-    EXPECT_NE(a.mid(49, 64), b.mid(49, 64));
+    EXPECT_NE(a.mid(37, 64), b.mid(37, 64));
     EXPECT_EQ(f.backupFiles().size(), 2);
     EXPECT_TRUE(f.workFolders().isEmpty());
 }
@@ -234,7 +234,7 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
         return b;
     };
     QByteArray newer = good;
-    newer[4] = 2;
+    newer[4] = 3;
     QByteArray bigDb = goodDb;
     bigDb.append(QByteArray(200 * 1024, '\0'));
 
@@ -247,7 +247,7 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
     } cases[] = {
         {"48 bytes", QByteArray("DVBK\x01", 5) + QByteArray(43, '\0'), kTestPassphrase, QStringLiteral("not an .dvbk file")},
         {"other magic", changedAt(0), kTestPassphrase, QStringLiteral("not an .dvbk file")},
-        {"version 2", newer, kTestPassphrase, QStringLiteral("backup from newer app")},
+        {"version 3", newer, kTestPassphrase, QStringLiteral("backup from newer app")},
         {"wrong passphrase", good, QStringLiteral("not the passphrase"), QStringLiteral("wrong passphrase or corrupted file")},
         {"salt changed", changedAt(5), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
         {"nonce changed", changedAt(25), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
@@ -295,6 +295,42 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
             EXPECT_EQ(r.failure().as<BackupFailure>()->detail, c.detail);
             EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(',')).toStdString();
         }
+    }
+}
+
+// One limit binds both ways: a backup that would write an entry over it fails
+// before any archive exists, and what a backup writes restores under it.
+TEST(BackupService, TheEntryLimitBindsTheBackupAsTheRestore) {
+    BackupFixture f;
+    f.withAttachments();
+    const LeaseRows lease = writeBackupSample(*f.db);
+    QByteArray scan(3 << 20, '\0');
+    for (qsizetype i = 0; i < scan.size(); i += 4096) scan[i] = char(i / 4096);
+    addAttachment(*f.db, lease, QStringLiteral("att-big"), f.attachments->put(scan));
+    struct Case {
+        const char* name;
+        qint64 cap;
+        bool written;
+    };
+    for (const Case& c : std::vector<Case>{{"the database over the limit", 4 * 1024, false},
+                                           {"an attachment over the limit", (3 << 20) - 1024, false},
+                                           {"everything under the limit", (3 << 20) + 1024, true}}) {
+        SCOPED_TRACE(c.name);
+        BackupServiceOptions options;
+        options.attachments = f.attachments;
+        options.maxEntryBytes = c.cap;
+        f.service = std::make_unique<BackupService>(*f.db, f.folders, *f.clock, f.store, SecretBytes::fromText(f.keyText), options);
+        const Result<QString> r = f.backup();
+        const QStringList snapshots = QDir(f.dataDir()).entryList({QStringLiteral("dalvor.db.*")}, QDir::Files);
+        EXPECT_TRUE(snapshots.isEmpty()) << snapshots.join(QLatin1Char(',')).toStdString();
+        if (!c.written) {
+            ASSERT_TRUE(r.isErr());
+            EXPECT_EQ(r.failure().as<BackupFailure>()->detail, QStringLiteral("backup entry too large"));
+            EXPECT_TRUE(f.backupFiles().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(r.isOk());
+        EXPECT_TRUE(f.restore(r.value()).isOk());
     }
 }
 

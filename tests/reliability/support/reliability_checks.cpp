@@ -9,7 +9,9 @@
 #include "reliability/support/office_under_test.h"
 
 #include <QDirIterator>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,8 +169,21 @@ void checkArchives(OfficeUnderTest& o, QStringList& problems) {
             if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read it");
             const ZipMemoryReader zip(backup_archive::open(f.readAll(), OfficeUnderTest::passphrase()));
             if (!zip.contains(QStringLiteral("manifest.json"))) throw std::runtime_error("no manifest");
-            // Checked in memory: the check itself writes no plain copy.
-            backup_files::checkRestorableBytes(zip.read(QStringLiteral("db.sqlite"), qint64(1) << 30), kCurrentSchemaVersion);
+            const QByteArray database = zip.read(QStringLiteral("db.sqlite"), qint64(1) << 30);
+            if (!zip.contains(QStringLiteral("db.key"))) {
+                // The first format's plain copy, checked in memory: the check writes no plain copy.
+                backup_files::checkRestorableBytes(database, kCurrentSchemaVersion);
+            } else {
+                // Still under the archive's own key: it may pass through the disk.
+                const QString copy = o.harnessDir() + QStringLiteral("/harness-archive-check.db");
+                QDir().mkpath(o.harnessDir());
+                QFile::remove(copy);
+                QFile out(copy);
+                if (!out.open(QIODevice::WriteOnly) || out.write(database) != database.size()) throw std::runtime_error("cannot write its copy");
+                out.close();
+                const auto removeCopy = qScopeGuard([&copy] { QFile::remove(copy); });
+                backup_files::checkRestorableDatabase(copy, kCurrentSchemaVersion, zip.read(QStringLiteral("db.key"), 256));
+            }
             o.checkedArchives.insert(seen);
         } catch (const std::exception& e) {
             problems << QStringLiteral("archive %1 does not restore: %2").arg(info.name, QString::fromUtf8(e.what()));
@@ -182,7 +197,7 @@ void checkArchives(OfficeUnderTest& o, QStringList& problems) {
 QStringList leftoversIn(const OfficeUnderTest& o, bool allowPlainDatabase, const QByteArray& rowText) {
     QStringList problems;
     static const QRegularExpression working(QStringLiteral(
-        "^(dvbk|dalvor_view|qt_temp\\.)|\\.(encrypting|partial|checking|tmp)(-journal|-wal|-shm)?$|\\.restore$"));
+        "^(dvbk|dalvor_view|qt_temp\\.)|\\.(encrypting|partial|checking|tmp|snapshot|incoming)(-journal|-wal|-shm)?$|\\.restore$"));
     QDirIterator it(o.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {

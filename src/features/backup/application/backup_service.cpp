@@ -1,12 +1,13 @@
 #include "features/backup/application/backup_service.h"
 
-#include "core/archive/zip_memory.h"
+#include "core/archive/zip_stream.h"
 #include "core/db/app_database.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/app_settings_table.h"
 #include "core/json/ordered_json.h"
 #include "core/logging/app_logger.h"
+#include "core/os/private_files.h"
 #include "core/os/app_folders.h"
 #include "core/security/secure_store.h"
 #include "core/time/clock.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -41,25 +43,58 @@ BackupFailure failureOf(const std::exception& e, const QString& step) {
     return BackupFailure{QString::fromUtf8(e.what()) + QLatin1Char('\n') + QStringLiteral("while ") + step};
 }
 
-QByteArray readWhole(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " + f.errorString().toStdString());
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " + f.errorString().toStdString());
-    return bytes;
-}
-
+const QString kManifestEntry = QStringLiteral("manifest.json");
+const QString kDatabaseEntry = QStringLiteral("db.sqlite");
+const QString kDatabaseKeyEntry = QStringLiteral("db.key");
 const QString kAttachmentKeyEntry = QStringLiteral("attachments.key");
 const QString kAttachmentPrefix = QStringLiteral("attachments/");
+constexpr qint64 kKeyEntryBytes = 256;
+constexpr qint64 kManifestBytes = 1 << 20;
+constexpr qint64 kPiece = 1 << 20;
 
-QByteArray entryOf(const ZipMemoryReader& reader, const QString& name, qint64 cap) {
+BackupError tooLarge() { return BackupError(QStringLiteral("backup entry too large")); }
+
+// Runs a step of the ZIP reader, turning an over-limit entry into its named failure.
+template <typename Step>
+auto capped(Step&& step) {
     try {
-        return reader.read(name, cap);
-    } catch (const ZipMemoryReader::TooLarge&) {
-        throw BackupError(QStringLiteral("backup entry too large"));
+        return step();
+    } catch (const ZipStreamReader::TooLarge&) {
+        throw tooLarge();
     }
+}
+
+void openForReading(QFile& f) {
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + f.fileName().toStdString() + ": " + f.errorString().toStdString());
+}
+
+// One file into the current entry, a piece at a time.
+void copyInto(ZipStreamWriter& zip, const QString& path, qint64 cap) {
+    QFile f(path);
+    openForReading(f);
+    if (f.size() > cap) throw tooLarge();
+    QByteArray piece(kPiece, '\0');
+    for (;;) {
+        const qint64 n = f.read(piece.data(), piece.size());
+        if (n < 0) throw std::runtime_error("cannot read " + path.toStdString() + ": " + f.errorString().toStdString());
+        if (n == 0) break;
+        zip.write(piece.constData(), n);
+    }
+}
+
+// The current entry into a new private file, a piece at a time.
+void copyOut(ZipStreamReader& zip, const QString& path, qint64 cap) {
+    QFile::remove(path);
+    const int fd = openPrivateFile(path, true);
+    if (fd < 0) throw std::runtime_error("cannot create " + path.toStdString());
+    QFile f;
+    f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    QByteArray piece(kPiece, '\0');
+    for (qint64 n; (n = capped([&] { return zip.read(piece.data(), piece.size(), cap); })) > 0;)
+        if (f.write(piece.constData(), n) != n)
+            throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
+    if (!f.flush()) throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
 }
 
 // The same file as last seen: its name, length and time.
@@ -70,7 +105,7 @@ QString archiveKey(const BackupInfo& info) {
 
 }  // namespace
 
-OpenedBackup::~OpenedBackup() { SecretBytes::wipe(zip); }
+OpenedBackup::~OpenedBackup() { SecretBytes::wipe(key); }
 
 BackupService::BackupService(AppDatabase& db, const AppFolders& folders, const Clock& clock, SecureStore& store,
                              DbKey key, BackupServiceOptions options)
@@ -124,27 +159,20 @@ QFuture<Result<QString>> BackupService::restoreBackup(const QString& passphrase,
 
 Result<QString> BackupService::createNow(const QString& passphrase) {
     QString step = QStringLiteral("copying the database");
+    QString snapshotPath;
     try {
         if (passphrase.isEmpty()) throw BackupError(QStringLiteral("no backup passphrase"));
-        // In memory only: the plain copy never reaches the disk.
-        Result<DatabaseSnapshot> copied = takeSnapshot(db_).result();
+        // Encrypted under a key of its own: no plain page reaches the disk.
+        snapshotPath = backup_files::databaseFolder(folders_) + QLatin1Char('/') + backup_files::kSnapshotName;
+        Result<DatabaseSnapshot> copied = takeSnapshot(db_, snapshotPath).result();
         if (copied.isErr()) throw std::runtime_error("the database copy failed (" + copied.failure().code().toStdString() + ")");
         DatabaseSnapshot snapshot = std::move(copied).value();
+        const auto wipeSnapshotKey = qScopeGuard([&snapshot] { SecretBytes::wipe(snapshot.key); });
 
-        step = QStringLiteral("building the archive");
-        const QDateTime now = clock_.now();
-        const QString createdAt = utcIsoMicros(now);
-        const QByteArray manifest = OrderedJson::object()
-                                        .add(QStringLiteral("format"), 1)
-                                        .add(QStringLiteral("schema_version"), kCurrentSchemaVersion)
-                                        .add(QStringLiteral("created_at"), createdAt)
-                                        .add(QStringLiteral("app_version"), QString::fromLatin1(kAppVersion))
-                                        .toCompactJson();
-        QList<std::pair<QString, QByteArray>> entries{{QStringLiteral("manifest.json"), manifest},
-                                                      {QStringLiteral("db.sqlite"), snapshot.database}};
-        SecretBytes::wipe(snapshot.database);
         step = QStringLiteral("reading the attachments");
         QByteArray attachmentKey;
+        const auto wipeAttachmentKey = qScopeGuard([&attachmentKey] { SecretBytes::wipe(attachmentKey); });
+        QList<std::pair<QString, QString>> blobs;  // entry name, file
         if (options_.attachments && key_) {
             attachmentKey = attachmentMasterKey(QByteArrayView(key_->data(), qsizetype(key_->size()))).value_or(QByteArray());
             for (const QString& hex : snapshot.attachments) {
@@ -154,22 +182,56 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
                 } catch (const AttachmentStoreError&) {
                     continue;  // no content address: nothing to carry
                 }
-                if (!QFileInfo(file).isFile()) continue;  // missing: the health check reports it
-                entries.append({kAttachmentPrefix + hex, readWhole(file)});
+                const QFileInfo fi(file);
+                if (!fi.isFile()) continue;  // missing: the health check reports it
+                // Refused before anything is written: a restore would refuse it too.
+                if (fi.size() > options_.maxEntryBytes) throw tooLarge();
+                blobs.append({kAttachmentPrefix + hex, file});
             }
-            if (entries.size() > 2 && !attachmentKey.isEmpty()) entries.insert(2, {kAttachmentKeyEntry, attachmentKey});
         }
-        QByteArray zip = zipInMemory(entries);
-        for (auto& entry : entries) SecretBytes::wipe(entry.second);
-        SecretBytes::wipe(attachmentKey);
-        step = QStringLiteral("encrypting the archive");
-        const QByteArray sealed = backup_archive::seal(zip, passphrase);
-        SecretBytes::wipe(zip);
+        if (QFileInfo(snapshot.path).size() > options_.maxEntryBytes) throw tooLarge();
 
         step = QStringLiteral("writing the archive");
+        const QDateTime now = clock_.now();
+        const QString createdAt = utcIsoMicros(now);
+        const QByteArray manifest = OrderedJson::object()
+                                        .add(QStringLiteral("format"), 2)
+                                        .add(QStringLiteral("schema_version"), kCurrentSchemaVersion)
+                                        .add(QStringLiteral("created_at"), createdAt)
+                                        .add(QStringLiteral("app_version"), QString::fromLatin1(kAppVersion))
+                                        .toCompactJson();
         const QString folder = backup_files::backupsFolder(folders_);
         const QString path = folder + QLatin1Char('/') + backup_files::archiveName(now);
-        backup_files::writePrivateFile(path, sealed, options_.writeArchive);
+        const qint64 cap = options_.maxEntryBytes;
+        backup_files::writePrivateStream(
+            path,
+            [&](const auto& sink) {
+                backup_archive::ArchiveWriter archive(passphrase, sink);
+                ZipStreamWriter zip([&archive](const char* data, qint64 size) { archive.write(data, size); });
+                zip.beginEntry(kManifestEntry);
+                zip.write(manifest);
+                zip.endEntry();
+                zip.beginEntry(kDatabaseEntry);
+                copyInto(zip, snapshot.path, cap);
+                zip.endEntry();
+                zip.beginEntry(kDatabaseKeyEntry);
+                zip.write(snapshot.key);
+                zip.endEntry();
+                if (!blobs.isEmpty() && !attachmentKey.isEmpty()) {
+                    zip.beginEntry(kAttachmentKeyEntry);
+                    zip.write(attachmentKey);
+                    zip.endEntry();
+                }
+                for (const auto& [name, file] : blobs) {
+                    zip.beginEntry(name);
+                    copyInto(zip, file, cap);
+                    zip.endEntry();
+                }
+                zip.finish();
+                archive.finish();
+            },
+            options_.writeArchive);
+        QFile::remove(snapshot.path);
         remember(path, createdAt);
 
         step = QStringLiteral("recording the backup");
@@ -185,23 +247,40 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
             throw std::runtime_error("the archive was written but not recorded (" + recorded.failure().code().toStdString() + ")");
         return path;
     } catch (const std::exception& e) {
+        if (!snapshotPath.isEmpty()) QFile::remove(snapshotPath);
         const BackupFailure failure = failureOf(e, step);
         logger().warn(QStringLiteral("backup failed"), failure.detail);
         return failure;
     }
 }
 
-std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passphrase, const QString& path) {
+// Reads the whole archive once: every chunk's tag, every entry's checksum, the
+// directory and the manifest; nothing is written. `manifestOnly` stops after
+// the manifest, for its time alone (a chunked archive's first chunk).
+std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passphrase, const QString& path, bool manifestOnly) {
     auto opened = std::make_shared<OpenedBackup>();
     opened->path = path;
-    opened->zip = backup_archive::open(readWhole(path), passphrase);
-
-    const ZipMemoryReader reader(opened->zip);
-    if (!reader.contains(QStringLiteral("manifest.json")) || !reader.contains(QStringLiteral("db.sqlite")))
+    QFile file(path);
+    openForReading(file);
+    backup_archive::ArchiveReader archive(file, passphrase);
+    opened->key = archive.key();
+    ZipStreamReader zip(archive);
+    QByteArray manifestBytes;
+    bool haveManifest = false;
+    for (QString name; zip.next(&name);) {
+        if (name == kManifestEntry && !haveManifest) {
+            haveManifest = true;
+            manifestBytes = capped([&] { return zip.readAll(kManifestBytes); });
+            if (manifestOnly) break;
+        } else {
+            capped([&] { return zip.skip(options_.maxEntryBytes); });
+        }
+    }
+    opened->entries = zip.names();
+    if (!haveManifest || (!manifestOnly && !opened->entries.contains(kDatabaseEntry)))
         throw BackupError(backup_details::kMissingEntries);
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(entryOf(reader, QStringLiteral("manifest.json"), options_.maxEntryBytes),
-                                                      &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(manifestBytes, &parseError);
     if (!doc.isObject()) throw std::runtime_error("the manifest is no JSON object");
     const QJsonObject manifest = doc.object();
     const QJsonValue version = manifest.value(QStringLiteral("schema_version"));
@@ -215,55 +294,80 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     return opened;
 }
 
+// One pass over the archive again: attachments go into the store as they
+// come, the database into a file still under the archive's key (or, from
+// archives of the first format, into memory), which is then checked and
+// staged under this installation's key.
 QString BackupService::stageNow(const OpenedBackup& opened) {
-    const ZipMemoryReader reader(opened.zip);
-    restoreAttachments(reader);
     if (!key_) throw std::runtime_error("no database key to keep the staged restore encrypted");
-    QByteArray database = entryOf(reader, QStringLiteral("db.sqlite"), options_.maxEntryBytes);
-    try {
-        backup_files::stageRestore(backup_files::databaseFolder(folders_), database, *key_, kCurrentSchemaVersion);
-    } catch (...) {
-        SecretBytes::wipe(database);
-        throw;
+    const QString folder = backup_files::databaseFolder(folders_);
+    const QString incoming = folder + QLatin1Char('/') + backup_files::kStagedName + backup_files::kIncomingSuffix;
+    const auto removeIncoming = qScopeGuard([&incoming] {
+        QFile::remove(incoming);
+        QFile::remove(incoming + QStringLiteral("-journal"));
+    });
+    QByteArray databaseKey;
+    QByteArray plainDatabase;  // first format only: a plain file, never written out
+    QByteArray attachmentKey;
+    const auto wipeKeys = qScopeGuard([&] {
+        SecretBytes::wipe(databaseKey);
+        SecretBytes::wipe(plainDatabase);
+        SecretBytes::wipe(attachmentKey);
+    });
+    const bool chunkedDatabase = opened.entries.contains(kDatabaseKeyEntry);
+    const qint64 cap = options_.maxEntryBytes;
+    bool attachmentsWanted = opened.entries.contains(kAttachmentKeyEntry);
+    if (attachmentsWanted && !options_.attachments) {
+        logger().warn(QStringLiteral("the backup's attachments were not restored"), QStringLiteral("no attachment store"));
+        attachmentsWanted = false;
     }
-    SecretBytes::wipe(database);
+    int damaged = 0;
+
+    QFile file(opened.path);
+    openForReading(file);
+    backup_archive::ArchiveReader archive(file, QString(), opened.key);
+    ZipStreamReader zip(archive);
+    for (QString name; zip.next(&name);) {
+        if (name == kDatabaseEntry) {
+            if (chunkedDatabase)
+                copyOut(zip, incoming, cap);
+            else
+                plainDatabase = capped([&] { return zip.readAll(cap); });
+        } else if (name == kDatabaseKeyEntry) {
+            databaseKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
+        } else if (name == kAttachmentKeyEntry) {
+            attachmentKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
+        } else if (attachmentsWanted && name.startsWith(kAttachmentPrefix)) {
+            restoreAttachment(zip, name.mid(kAttachmentPrefix.size()), attachmentKey, damaged);
+        }
+    }
+    if (damaged) logger().warn(QStringLiteral("damaged attachments in the backup were skipped"), QString::number(damaged));
+
+    if (chunkedDatabase)
+        backup_files::stageRestoreFile(folder, incoming, databaseKey, *key_, kCurrentSchemaVersion);
+    else
+        backup_files::stageRestore(folder, plainDatabase, *key_, kCurrentSchemaVersion);
     return opened.createdAt;
 }
 
-// Archives made before attachments were carried have no such entries. Each
-// blob is opened with the key of the installation that wrote it and stored
-// again under this one's; a blob already here that reads stays as it is.
-void BackupService::restoreAttachments(const ZipMemoryReader& reader) {
-    if (!reader.contains(kAttachmentKeyEntry)) return;
-    if (!options_.attachments) {
-        logger().warn(QStringLiteral("the backup's attachments were not restored"), QStringLiteral("no attachment store"));
+// One attachment entry: opened with the key of the installation that wrote
+// it and stored again under this one's; a blob already here that reads stays
+// as it is. A blob that does not open is counted and skipped: the health
+// check shows its row.
+void BackupService::restoreAttachment(ZipStreamReader& zip, const QString& hex, const QByteArray& key, int& damaged) {
+    const QByteArray blob = capped([&] { return zip.readAll(options_.maxEntryBytes); });
+    QByteArray plain;
+    try {
+        plain = AttachmentStore::openBlob(blob, hex, key);
+    } catch (const AttachmentStoreError&) {
+        ++damaged;
         return;
     }
-    QByteArray key = entryOf(reader, kAttachmentKeyEntry, 64);
-    int damaged = 0;
-    try {
-        for (const QString& name : reader.names()) {
-            if (!name.startsWith(kAttachmentPrefix)) continue;
-            const QString hex = name.mid(kAttachmentPrefix.size());
-            QByteArray plain;
-            try {
-                plain = AttachmentStore::openBlob(entryOf(reader, name, options_.maxEntryBytes), hex, key);
-            } catch (const AttachmentStoreError&) {
-                ++damaged;  // carried damaged: the health check will show the row
-                continue;
-            }
-            if (!options_.attachments->isReadable(hex)) {
-                QFile::remove(options_.attachments->fileFor(hex));  // unreadable here (another key, damaged)
-                options_.attachments->put(plain);
-            }
-            SecretBytes::wipe(plain);
-        }
-    } catch (...) {
-        SecretBytes::wipe(key);
-        throw;
+    const auto wipePlain = qScopeGuard([&plain] { SecretBytes::wipe(plain); });
+    if (!options_.attachments->isReadable(hex)) {
+        QFile::remove(options_.attachments->fileFor(hex));  // unreadable here (another key, damaged)
+        options_.attachments->put(plain);
     }
-    SecretBytes::wipe(key);
-    if (damaged) logger().warn(QStringLiteral("damaged attachments in the backup were skipped"), QString::number(damaged));
 }
 
 void BackupService::remember(const QString& path, const QString& createdAt) {
@@ -282,7 +386,7 @@ std::optional<QDateTime> BackupService::writtenAt(const BackupInfo& info, const 
     }
     if (passphrase.isEmpty()) return std::nullopt;
     try {
-        openNow(passphrase, info.path);  // remembers the time
+        openNow(passphrase, info.path, true);  // remembers the time
     } catch (const std::exception&) {
         return std::nullopt;  // another passphrase, or damaged: the file's time
     }

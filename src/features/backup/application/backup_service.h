@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <memory>
@@ -21,13 +22,16 @@ namespace dv {
 class AppDatabase;
 class AppFolders;
 class AttachmentStore;
-class ZipMemoryReader;
+class ZipStreamReader;
 class Clock;
 class SecureStore;
 
 struct BackupServiceOptions {
-    // The largest ZIP entry a restore will inflate.
-    qint64 maxEntryBytes = qint64(1) << 30;
+    // The largest entry a backup writes and a restore reads, the same for
+    // both, so a backup never writes what its restore would refuse. Entries
+    // stream through a fixed amount of memory, so the limit only guards the
+    // disk against an archive that inflates without end.
+    qint64 maxEntryBytes = qint64(1) << 42;
     // Writes the archive's bytes; tests make it fail half-way.
     backup_files::ByteWriter writeArchive;
     // The run's attachment store: a backup carries its blobs and their key, a
@@ -38,9 +42,10 @@ struct BackupServiceOptions {
 // An archive opened with its passphrase and checked, ready to be staged.
 struct OpenedBackup {
     QString path;
-    QString createdAt;  // the manifest's "created_at", as written
-    QByteArray zip;     // the decrypted archive, held in memory only
-    ~OpenedBackup();    // wipes the ZIP
+    QString createdAt;    // the manifest's "created_at", as written
+    QStringList entries;  // every entry's name, in the archive's order
+    QByteArray key;       // the archive's key, so staging derives it once
+    ~OpenedBackup();      // wipes the key
 };
 
 // Writes passphrase-encrypted archives of the database, lists and prunes the
@@ -56,12 +61,14 @@ public:
                   BackupServiceOptions options = {});
     ~BackupService();  // waits for a running backup or restore
 
-    // The archive holds "manifest.json", "db.sqlite" and, when the office has
-    // attachments, "attachments.key" (the store's 32-byte key) and one
-    // "attachments/<hex>" per blob, as stored. Gives the new archive's full
-    // path, or BackupFailure.
+    // The archive holds "manifest.json", "db.sqlite" (the snapshot, encrypted
+    // under its own key), "db.key" (that key's raw-key text) and, when the
+    // office has attachments, "attachments.key" (the store's 32-byte key) and
+    // one "attachments/<hex>" per blob, as stored. Everything streams from
+    // disk to disk. Gives the new archive's full path, or BackupFailure.
     QFuture<Result<QString>> createBackup(const QString& passphrase);
-    // Decrypts and checks an archive without changing anything.
+    // Decrypts and checks the whole archive without changing anything; the
+    // entries' names are known before anything is staged.
     QFuture<Result<std::shared_ptr<const OpenedBackup>>> openBackup(const QString& passphrase, const QString& path);
     // Brings the archive's attachments into the store, then stages its
     // database for the next opening; gives the archive's "created_at".
@@ -94,9 +101,9 @@ public:
 
 private:
     Result<QString> createNow(const QString& passphrase);
-    std::shared_ptr<const OpenedBackup> openNow(const QString& passphrase, const QString& path);
+    std::shared_ptr<const OpenedBackup> openNow(const QString& passphrase, const QString& path, bool manifestOnly = false);
     QString stageNow(const OpenedBackup& opened);
-    void restoreAttachments(const ZipMemoryReader& reader);
+    void restoreAttachment(ZipStreamReader& zip, const QString& hex, const QByteArray& key, int& damaged);
     std::optional<QDateTime> writtenAt(const BackupInfo& info, const QString& passphrase);
     void remember(const QString& path, const QString& createdAt);
 

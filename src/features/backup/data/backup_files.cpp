@@ -60,15 +60,26 @@ QString archiveName(const QDateTime& local) {
 }
 
 void writePrivateFile(const QString& path, const QByteArray& bytes, const ByteWriter& write) {
+    writePrivateStream(path, [&bytes](const auto& sink) { sink(bytes.constData(), bytes.size()); }, write);
+}
+
+void writePrivateStream(const QString& path, const std::function<void(const std::function<void(const char*, qint64)>&)>& produce,
+                        const ByteWriter& write) {
     const QString partial = path + kPartialSuffix;
     QFile::remove(partial);  // left by a run that died half-way
     try {
         QFile f(partial);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))
             throw std::runtime_error("cannot create " + partial.toStdString() + ": " + f.errorString().toStdString());
-        const qint64 written = write ? write(f, bytes) : f.write(bytes);
-        if (written != bytes.size() || !f.flush())
-            throw std::runtime_error("cannot write " + partial.toStdString() + ": " + f.errorString().toStdString());
+        const auto failed = [&] {
+            return std::runtime_error("cannot write " + partial.toStdString() + ": " + f.errorString().toStdString());
+        };
+        produce([&](const char* data, qint64 size) {
+            const QByteArray piece = QByteArray::fromRawData(data, size);
+            const qint64 written = write ? write(f, piece) : f.write(piece);
+            if (written != size) throw failed();
+        });
+        if (!f.flush()) throw failed();
         f.close();
         syncFile(partial);
         renameOver(partial, path);
@@ -134,7 +145,9 @@ int removeLeftovers(const AppFolders& folders) {
                    QDir::Files);
     removeMatching(folders.applicationSupport() + QStringLiteral("/data"),
                    {kStagedName + kCheckingSuffix, kStagedName + kCheckingSuffix + QStringLiteral("-journal"),
-                    kStagedName + kCheckingSuffix + kPartialSuffix},
+                    kStagedName + kCheckingSuffix + kPartialSuffix, kStagedName + kIncomingSuffix,
+                    kStagedName + kIncomingSuffix + QStringLiteral("-journal"), kSnapshotName,
+                    kSnapshotName + QStringLiteral("-journal")},
                    QDir::Files);
     if (removed)
         AppLogger::of(QStringLiteral("backup"))

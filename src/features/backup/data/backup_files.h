@@ -27,6 +27,10 @@ inline const QString kLiveName = QStringLiteral("dalvor.db");
 inline const QString kPreRestorePrefix = QStringLiteral("dalvor.db.pre-restore-");
 inline const QString kPartialSuffix = QStringLiteral(".partial");
 inline const QString kCheckingSuffix = QStringLiteral(".checking");
+// The archive's database as it comes out of the archive, still under the key it carries.
+inline const QString kIncomingSuffix = QStringLiteral(".incoming");
+// The copy a backup exports the live database into, under a key of its own.
+inline const QString kSnapshotName = QStringLiteral("dalvor.db.snapshot");
 // The backup's working folder in the temporary folder: "dvbk" and six letters.
 inline const QString kWorkFolderPrefix = QStringLiteral("dvbk");
 inline constexpr int kKeptArchives = 8;
@@ -44,6 +48,10 @@ QString archiveName(const QDateTime& local);
 // std::runtime_error thrown. `write` writes the bytes (tests make it fail).
 using ByteWriter = std::function<qint64(QFile&, const QByteArray&)>;
 void writePrivateFile(const QString& path, const QByteArray& bytes, const ByteWriter& write = {});
+// The same for bytes made as they are written: `produce` hands each piece to
+// the sink it is given.
+void writePrivateStream(const QString& path, const std::function<void(const std::function<void(const char*, qint64)>&)>& produce,
+                        const ByteWriter& write = {});
 
 // The archives directly in the folder (exact ".dvbk" suffix), newest modified first.
 std::vector<BackupInfo> listArchives(const QString& folder);
@@ -64,8 +72,9 @@ void pruneArchives(const QString& folder, const PruneOptions& options = {});
 
 // Removes what a backup or restore stopped half-way (a killed process, a
 // power cut) left: the working folder an earlier version copied the database
-// to in the temporary folder, partial archives in the backups folder and an unchecked staged
-// file in the database folder. Only for the start, while no backup runs;
+// to in the temporary folder, partial archives in the backups folder, and a
+// snapshot, an incoming archive database or an unchecked staged file in the
+// database folder. Only for the start, while no backup runs;
 // gives how many it removed.
 int removeLeftovers(const AppFolders& folders);
 

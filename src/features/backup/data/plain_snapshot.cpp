@@ -1,18 +1,22 @@
 #include "features/backup/data/plain_snapshot.h"
 
 #include "core/db/app_database.h"
+#include "core/os/private_files.h"
+#include "core/security/secret_bytes.h"
+#include "features/backup/data/staged_restore.h"
 
+#include <QFile>
+
+#include <openssl/rand.h>
 #include <sqlite3.h>
-
-#include <memory>
 
 namespace dv {
 namespace {
 
 // The copy leaves out the indexes that name a collation or function of ours
-// (every one is named dv_…): a plain SQLite tool could not read or write
-// through them, and a backup must open there. They are performance indexes,
-// made again when a restored file opens.
+// (every one is named dv_…): another tool could not read or write through
+// them, and a backup must open there. They are performance indexes, made
+// again when a restored file opens.
 void dropIndexesNamingOurSql(SqliteConnection& c) {
     const SqlRows names = c.queryUncached(QStringLiteral(
         "SELECT name FROM dvbk_snapshot.sqlite_master WHERE type = 'index' AND sql GLOB '*[ (,]dv_*'"));
@@ -21,21 +25,40 @@ void dropIndexesNamingOurSql(SqliteConnection& c) {
             c.executeUncached(QStringLiteral("DROP INDEX dvbk_snapshot.\"%1\"").arg(QString(*name).replace(QLatin1Char('"'), QLatin1String("\"\""))));
 }
 
+QByteArray newRawKey() {
+    QByteArray raw(32, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), int(raw.size())) != 1)
+        throw std::runtime_error("no random bytes available");
+    QByteArray text = "x'" + raw.toHex() + "'";
+    SecretBytes::wipe(raw);
+    return text;
+}
+
+void removeWithJournal(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
 }  // namespace
 
-QFuture<Result<DatabaseSnapshot>> takeSnapshot(AppDatabase& db) {
-    return db.run<DatabaseSnapshot>([](DbSession& s) -> Result<DatabaseSnapshot> {
+QFuture<Result<DatabaseSnapshot>> takeSnapshot(AppDatabase& db, const QString& path) {
+    return db.run<DatabaseSnapshot>([path](DbSession& s) -> Result<DatabaseSnapshot> {
         SqliteConnection& c = s.connection();
-        // An empty key, not none: none would hand the attached copy the live key.
-        c.executeUncached(QStringLiteral("ATTACH DATABASE ':memory:' AS dvbk_snapshot KEY ''"));
-        const auto detach = [&c] {
-            try {
-                c.executeUncached(QStringLiteral("DETACH DATABASE dvbk_snapshot"));
-            } catch (...) {
-            }
-        };
         DatabaseSnapshot out;
+        out.path = path;
+        out.key = newRawKey();
+        removeWithJournal(path);
+        // Made 0600 before SQLite opens it, whatever the umask.
+        const int fd = openPrivateFile(path, true);
+        if (fd < 0) throw std::runtime_error("cannot create " + path.toStdString());
+        {
+            QFile made;
+            made.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
+        }
+        bool attached = false;
         try {
+            backup_files::execWithKey(c.handle(), "ATTACH DATABASE ?1 AS dvbk_snapshot KEY ?2", path, out.key);
+            attached = true;
             c.executeUncached(QStringLiteral("BEGIN"));
             try {
                 c.queryUncached(QStringLiteral("SELECT sqlcipher_export('dvbk_snapshot')"));
@@ -55,18 +78,18 @@ QFuture<Result<DatabaseSnapshot>> takeSnapshot(AppDatabase& db) {
                 "SELECT DISTINCT file_sha256 FROM dvbk_snapshot.attachments WHERE file_sha256 IS NOT NULL"));
             for (std::size_t i = 0; i < hexes.size(); ++i)
                 if (const auto* hex = std::get_if<QString>(&hexes.at(i, 0))) out.attachments << *hex;
-
-            sqlite3_int64 size = 0;
-            std::unique_ptr<unsigned char, decltype(&sqlite3_free)> bytes(
-                sqlite3_serialize(c.handle(), "dvbk_snapshot", &size, 0), &sqlite3_free);
-            if (!bytes) throw DbException(QStringLiteral("cannot serialise the database copy"), SQLITE_NOMEM);
-            out.database = QByteArray(reinterpret_cast<const char*>(bytes.get()), static_cast<qsizetype>(size));
-            std::fill_n(bytes.get(), static_cast<size_t>(size), static_cast<unsigned char>(0));
+            c.executeUncached(QStringLiteral("DETACH DATABASE dvbk_snapshot"));
         } catch (...) {
-            detach();
+            if (attached) {
+                try {
+                    c.executeUncached(QStringLiteral("DETACH DATABASE dvbk_snapshot"));
+                } catch (...) {
+                }
+            }
+            SecretBytes::wipe(out.key);
+            removeWithJournal(path);
             throw;
         }
-        c.executeUncached(QStringLiteral("DETACH DATABASE dvbk_snapshot"));
         return out;
     });
 }

@@ -59,8 +59,9 @@ std::unique_ptr<SqliteConnection> openInMemory(const QByteArray& database) {
     return c;
 }
 
-// Runs one statement whose only parameter is a blob (the key stays bytes).
-void execWithBlob(sqlite3* db, const char* sql, const QString& text, const SecretBytes& key) {
+}  // namespace
+
+void execWithKey(sqlite3* db, const char* sql, const QString& text, QByteArrayView key) {
     sqlite3_stmt* stmt = nullptr;
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> guard(nullptr, &sqlite3_finalize);
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
@@ -70,6 +71,8 @@ void execWithBlob(sqlite3* db, const char* sql, const QString& text, const Secre
     sqlite3_bind_blob(stmt, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(stmt) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
 }
+
+namespace {
 
 void removeFileSet(const QString& path) {
     for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -98,7 +101,22 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const
 
 void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion) {
     if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
-    auto source = openInMemory(database);
+    stageFrom(openInMemory(database), folder, key, newestSchemaVersion);
+}
+
+void stageRestoreFile(const QString& folder, const QString& incoming, const QByteArray& incomingKey, const SecretBytes& key,
+                      int newestSchemaVersion) {
+    if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
+    std::unique_ptr<SqliteConnection> source;
+    try {
+        source = SqliteConnection::open(incoming, incomingKey);
+    } catch (const DbException&) {
+        throw damaged();
+    }
+    stageFrom(std::move(source), folder, key, newestSchemaVersion);
+}
+
+void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, int newestSchemaVersion) {
     checkOpenDatabase(*source, newestSchemaVersion);
     const std::int64_t version = std::get<std::int64_t>(source->queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0));
 
@@ -111,7 +129,7 @@ void stageRestore(const QString& folder, const QByteArray& database, const Secre
         QFile made;
         made.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
         made.close();
-        execWithBlob(source->handle(), "ATTACH DATABASE ?1 AS dvrs_staged KEY ?2", checking, key);
+        execWithKey(source->handle(), "ATTACH DATABASE ?1 AS dvrs_staged KEY ?2", checking, QByteArrayView(key.data(), qsizetype(key.size())));
         try {
             // One transaction begun while the copy is empty: undoing it only truncates the file.
             source->executeUncached(QStringLiteral("BEGIN"));

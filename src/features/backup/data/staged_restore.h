@@ -3,7 +3,16 @@
 #include "core/security/secret_bytes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace dv {
+class SqliteConnection;
+}
 
 namespace dv::backup_files {
 
@@ -23,5 +32,15 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const
 // start then finds a file the key opens. Throws BackupError (or
 // std::runtime_error); nothing is left behind when it fails.
 void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion);
+// The same for a database file encrypted under `incomingKey` (the archive's
+// own), checked and exported from there; the caller removes `incoming`.
+void stageRestoreFile(const QString& folder, const QString& incoming, const QByteArray& incomingKey, const SecretBytes& key,
+                      int newestSchemaVersion);
+// The same for an open database; takes the connection and closes it.
+void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, int newestSchemaVersion);
+
+// Runs one statement whose parameters are a path and a key (bound as bytes, so
+// a key never passes through SQL text).
+void execWithKey(sqlite3* db, const char* sql, const QString& path, QByteArrayView key);
 
 }  // namespace dv::backup_files

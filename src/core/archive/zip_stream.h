@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace dv {
+
+// Where a streamed ZIP goes: each call gets the next bytes in order.
+using ByteSink = std::function<void(const char* data, qint64 size)>;
+
+// Where a streamed ZIP comes from: fills at most `max` bytes and gives how
+// many, 0 only at the end. Throws on a read or check failure.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual qint64 read(char* data, qint64 max) = 0;
+};
+
+// A ZIP written front to back without seeking or holding an entry: Deflate,
+// UTF-8 names, a data descriptor after each entry and ZIP64 sizes and offsets
+// throughout, so entries and archives may be of any size.
+class ZipStreamWriter {
+public:
+    explicit ZipStreamWriter(ByteSink out);
+    ~ZipStreamWriter();
+    ZipStreamWriter(const ZipStreamWriter&) = delete;
+    ZipStreamWriter& operator=(const ZipStreamWriter&) = delete;
+
+    void beginEntry(const QString& name);
+    void write(const char* data, qint64 size);
+    void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+    void endEntry();
+    // Writes the central directory; nothing may follow.
+    void finish();
+    // Everything written so far, the current entry's compressed part included.
+    std::uint64_t bytesWritten() const { return offset_; }
+
+private:
+    struct Entry {
+        QByteArray name;
+        std::uint32_t crc = 0;
+        std::uint64_t compressed = 0;
+        std::uint64_t size = 0;
+        std::uint64_t offset = 0;
+    };
+    void putBytes(const char* data, qint64 size);
+    void deflateSome(const char* data, qint64 size, int flush);
+
+    ByteSink out_;
+    std::vector<Entry> entries_;
+    struct Deflater;
+    std::unique_ptr<Deflater> deflater_;
+    std::uint64_t offset_ = 0;
+    bool open_ = false;
+};
+
+// Reads a ZIP front to back from a source: each local entry in order, its
+// data inflated (or stored) and checked against its CRC and sizes, then the
+// central directory, which must name the same entries in the same order.
+// Entries must be Deflate or stored with their sizes known; a stored entry
+// after a data descriptor cannot be delimited and is refused.
+class ZipStreamReader {
+public:
+    struct TooLarge : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    explicit ZipStreamReader(ByteSource& in);
+    ~ZipStreamReader();
+    ZipStreamReader(const ZipStreamReader&) = delete;
+    ZipStreamReader& operator=(const ZipStreamReader&) = delete;
+
+    // Moves to the next entry (skipping what is left of the current one) and
+    // gives its name; false after the last, once the central directory and the
+    // end of the source were checked.
+    bool next(QString* name);
+    // The current entry's data; 0 at its end. Throws TooLarge when the entry
+    // grows past `capBytes`, std::runtime_error when it is damaged.
+    qint64 read(char* data, qint64 max, qint64 capBytes);
+    // Reads past the current entry, checking it; gives its size.
+    qint64 skip(qint64 capBytes);
+    // The whole current entry, for small ones.
+    QByteArray readAll(qint64 capBytes);
+    // The names of the entries passed so far.
+    const QStringList& names() const { return names_; }
+
+private:
+    void fill();
+    qint64 take(char* data, qint64 max);
+    void readExact(char* data, qint64 size);
+    std::uint32_t u32();
+    std::uint16_t u16();
+    std::uint64_t u64();
+    void finishEntry();
+    void readCentralDirectory();
+
+    ByteSource& in_;
+    QByteArray buffer_;
+    qint64 at_ = 0;
+    bool sourceDone_ = false;
+    struct Inflater;
+    std::unique_ptr<Inflater> inflater_;
+    QStringList names_;
+    bool inEntry_ = false;
+    bool done_ = false;
+};
+
+}  // namespace dv

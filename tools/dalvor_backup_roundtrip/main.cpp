@@ -1,0 +1,257 @@
+// dalvor-backup-roundtrip: backs up a large office and restores it on a second
+// installation through the real BackupService, then compares them. Each phase
+// is a process of its own so that its time and peak memory stand alone.
+//   dalvor-backup-roundtrip --phase prepare --work W [--attachments-mb 3072] [--attachment-mb 100]
+//   dalvor-backup-roundtrip --phase backup|restore|compare --work W
+// W/a/support/data/dalvor.db with its key text in W/a.key is the office
+// (scripts/backup_roundtrip.sh puts them there); the second installation
+// is made in W/b with a key of its own.
+#include "core/db/app_database.h"
+#include "core/db/database_provider.h"
+#include "core/db/sqlite_connection.h"
+#include "core/os/app_folders.h"
+#include "core/security/secret_bytes.h"
+#include "core/security/secure_store.h"
+#include "core/time/clock.h"
+#include "features/attachments/data/attachment_store.h"
+#include "features/backup/application/backup_service.h"
+#include "features/backup/data/staged_restore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sodium.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace dv;
+
+namespace {
+
+const QString kPassphrase = QStringLiteral("round trip passphrase 2026");
+
+[[noreturn]] void fail(const QString& message) {
+    std::fprintf(stderr, "dalvor-backup-roundtrip: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+QString readKey(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("no key file ") + path);
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+template <typename T>
+T wait(QFuture<T> f) {
+    while (!f.isFinished()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return f.result();
+}
+
+struct Installation {
+    Installation(const QString& root, const QString& keyText)
+        : folders(root), key(keyText), db(appDatabaseConfig(AppDatabase::defaultPath(folders), keyText, clock)),
+          attachments(std::make_shared<const AttachmentStore>(folders.applicationSupport() + QStringLiteral("/attachments"),
+                                                              *attachmentMasterKey(keyText))) {
+        BackupServiceOptions options;
+        options.attachments = attachments;
+        service = std::make_unique<BackupService>(db, folders, *clock, store, SecretBytes::fromText(keyText), options);
+    }
+    FixedFolders folders;
+    QString key;
+    std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
+    MemorySecureStore store;
+    AppDatabase db;
+    std::shared_ptr<const AttachmentStore> attachments;
+    std::unique_ptr<BackupService> service;
+};
+
+// Content that does not compress, as scans and photos mostly do not.
+QByteArray noise(qint64 size, quint64 seed) {
+    QByteArray out(size, '\0');
+    randombytes_buf_deterministic(out.data(), size_t(size), reinterpret_cast<const unsigned char*>(QByteArray(32, char(seed)).constData()));
+    return out;
+}
+
+void prepare(const QString& work, qint64 totalMb, qint64 eachMb) {
+    Installation a(work + QStringLiteral("/a"), readKey(work + QStringLiteral("/a.key")));
+    const qint64 count = (totalMb + eachMb - 1) / eachMb;
+    for (qint64 i = 0; i < count; ++i) {
+        const QByteArray content = noise(std::min(eachMb, totalMb - i * eachMb) * 1024 * 1024, quint64(i + 1));
+        const QString hex = a.attachments->put(content);
+        const QString id = QStringLiteral("roundtrip-%1").arg(i);
+        const auto done = wait(a.db.run<Unit>([id, hex, size = content.size()](DbSession& s) -> Result<Unit> {
+            s.execute(QStringLiteral("INSERT OR REPLACE INTO attachments (id, created_at, updated_at, entity_table, entity_id, kind, "
+                                     "file_sha256, file_ext, original_name, size_bytes) SELECT ?1, 1, 1, 'tenants', id, "
+                                     "'document', ?2, 'pdf', 'scan.pdf', ?3 FROM tenants LIMIT 1"),
+                      {id, hex, std::int64_t(size)});
+            return Unit{};
+        }));
+        if (done.isErr()) fail(QStringLiteral("cannot add an attachment row"));
+    }
+    std::printf("prepare: %lld attachments, %lld MB\n", static_cast<long long>(count), static_cast<long long>(totalMb));
+}
+
+void backup(const QString& work) {
+    Installation a(work + QStringLiteral("/a"), readKey(work + QStringLiteral("/a.key")));
+    const Result<QString> r = wait(a.service->createBackup(kPassphrase));
+    if (r.isErr()) fail(QStringLiteral("backup failed: ") + r.failure().as<BackupFailure>()->detail);
+    QFile::remove(work + QStringLiteral("/archive.dvbk"));
+    if (!QFile::rename(r.value(), work + QStringLiteral("/archive.dvbk"))) fail(QStringLiteral("cannot move the archive"));
+    std::printf("backup: archive %lld bytes\n", static_cast<long long>(QFileInfo(work + QStringLiteral("/archive.dvbk")).size()));
+}
+
+QString newKeyText() {
+    QByteArray raw(32, '\0');
+    randombytes_buf(raw.data(), size_t(raw.size()));
+    return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+void restore(const QString& work) {
+    QDir(work + QStringLiteral("/b")).removeRecursively();
+    const QString keyText = newKeyText();
+    QFile keyFile(work + QStringLiteral("/b.key"));
+    if (!keyFile.open(QIODevice::WriteOnly) || keyFile.write(keyText.toUtf8()) < 0) fail(QStringLiteral("cannot write b.key"));
+    keyFile.close();
+    {
+        Installation b(work + QStringLiteral("/b"), keyText);
+        const Result<QString> r = wait(b.service->restoreBackup(kPassphrase, work + QStringLiteral("/archive.dvbk")));
+        if (r.isErr()) fail(QStringLiteral("restore failed: ") + r.failure().as<BackupFailure>()->detail);
+    }
+    const FixedFolders folders(work + QStringLiteral("/b"));
+    SystemClock clock;
+    if (BackupService::applyStagedRestoreIfAny(folders, clock).isErr()) fail(QStringLiteral("the staged restore did not apply"));
+    std::printf("restore: staged and swapped in\n");
+}
+
+// Every row of a table folded into one hash, value by value.
+// Left out: what the backup itself recorded after its copy (its time, its
+// journal row and that row's counter) and the statistics of the indexes the
+// copy leaves out.
+QString rowsCompared(const QString& table) {
+    if (table == QLatin1String("app_settings")) return QStringLiteral("key <> 'last_backup_at'");
+    if (table == QLatin1String("change_log")) return QStringLiteral("entity_table <> 'backups'");
+    if (table == QLatin1String("sqlite_sequence")) return QStringLiteral("name <> 'change_log'");
+    if (table == QLatin1String("sqlite_stat1")) return QStringLiteral("idx IS NULL OR idx IN (SELECT name FROM restored.sqlite_master)");
+    return QStringLiteral("1");
+}
+
+QByteArray tableHash(sqlite3* db, const QString& schema, const QString& table, qint64* rows) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, 32);
+    const QByteArray sql = QStringLiteral("SELECT * FROM %1.\"%2\" WHERE %3").arg(schema, table, rowsCompared(table)).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    *rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ++*rows;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const unsigned char type = static_cast<unsigned char>(sqlite3_column_type(stmt, i));
+            crypto_generichash_update(&state, &type, 1);
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                const sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+                const double d = sqlite3_column_double(stmt, i);
+                crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(type == SQLITE_INTEGER ? static_cast<const void*>(&v) : &d), 8);
+            } else if (type != SQLITE_NULL) {
+                const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i)) : sqlite3_column_blob(stmt, i);
+                const int n = sqlite3_column_bytes(stmt, i);
+                crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(&n), sizeof n);
+                if (n > 0) crypto_generichash_update(&state, static_cast<const unsigned char*>(p), size_t(n));
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    QByteArray out(32, '\0');
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(out.data()), 32);
+    return out;
+}
+
+int compare(const QString& work) {
+    const QString aKey = readKey(work + QStringLiteral("/a.key"));
+    const QString bKey = readKey(work + QStringLiteral("/b.key"));
+    auto c = SqliteConnection::open(work + QStringLiteral("/a/support/data/dalvor.db"), aKey.toUtf8());
+    backup_files::execWithKey(c->handle(), "ATTACH DATABASE ?1 AS restored KEY ?2", work + QStringLiteral("/b/support/data/dalvor.db"),
+                              bKey.toUtf8());
+    const SqlRows tables = c->queryUncached(QStringLiteral(
+        "SELECT name FROM main.sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
+    int differ = 0;
+    qint64 totalRows = 0;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const QString name = std::get<QString>(tables.at(i, 0));
+        qint64 aRows = 0, bRows = 0;
+        const QByteArray a = tableHash(c->handle(), QStringLiteral("main"), name, &aRows);
+        const QByteArray b = tableHash(c->handle(), QStringLiteral("restored"), name, &bRows);
+        totalRows += aRows;
+        if (a != b || aRows != bRows) {
+            ++differ;
+            std::printf("compare: table %s differs (%lld rows, restored %lld)\n", qPrintable(name), static_cast<long long>(aRows),
+                        static_cast<long long>(bRows));
+        }
+    }
+    std::printf("compare: %zu tables, %lld rows, %d differ\n", tables.size(), static_cast<long long>(totalRows), differ);
+
+    const AttachmentStore aStore(work + QStringLiteral("/a/support/attachments"), *attachmentMasterKey(aKey));
+    const AttachmentStore bStore(work + QStringLiteral("/b/support/attachments"), *attachmentMasterKey(bKey));
+    const SqlRows hexes = c->queryUncached(QStringLiteral("SELECT DISTINCT file_sha256 FROM main.attachments WHERE file_sha256 IS NOT NULL"));
+    int same = 0, bad = 0;
+    for (std::size_t i = 0; i < hexes.size(); ++i) {
+        const QString hex = std::get<QString>(hexes.at(i, 0));
+        if (!aStore.isReadable(hex)) continue;  // missing in the office itself: not carried
+        // isReadable decrypts and checks the content's SHA-256 against its name.
+        if (bStore.isReadable(hex)) ++same;
+        else ++bad;
+    }
+    std::printf("compare: %d attachments identical, %d missing or damaged\n", same, bad);
+    return differ == 0 && bad == 0 ? 0 : 1;
+}
+
+void usage(const char* phase, QElapsedTimer& timer) {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("%s: %.1f s, peak resident memory %ld MB\n", phase, double(timer.elapsed()) / 1000.0, ru.ru_maxrss / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (sodium_init() < 0) fail(QStringLiteral("libsodium did not start"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Backs up and restores a large office through the backup service."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("phase"), QStringLiteral("prepare, backup, restore or compare."), QStringLiteral("name")});
+    parser.addOption({QStringLiteral("work"), QStringLiteral("The working folder."), QStringLiteral("path")});
+    parser.addOption({QStringLiteral("attachments-mb"), QStringLiteral("Attachments to add (MB)."), QStringLiteral("n"), QStringLiteral("3072")});
+    parser.addOption({QStringLiteral("attachment-mb"), QStringLiteral("Size of each (MB)."), QStringLiteral("n"), QStringLiteral("100")});
+    parser.process(app);
+    const QString phase = parser.value(QStringLiteral("phase"));
+    const QString work = QFileInfo(parser.value(QStringLiteral("work"))).absoluteFilePath();
+    if (parser.value(QStringLiteral("work")).isEmpty()) fail(QStringLiteral("--work is required"));
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    if (phase == QLatin1String("prepare"))
+        prepare(work, parser.value(QStringLiteral("attachments-mb")).toLongLong(), std::max(1LL, parser.value(QStringLiteral("attachment-mb")).toLongLong()));
+    else if (phase == QLatin1String("backup"))
+        backup(work);
+    else if (phase == QLatin1String("restore"))
+        restore(work);
+    else if (phase == QLatin1String("compare"))
+        status = compare(work);
+    else
+        fail(QStringLiteral("--phase must be prepare, backup, restore or compare"));
+    usage(qPrintable(phase), timer);
+    return status;
+}
