@@ -103,6 +103,36 @@ TEST_F(MapTest, FailingTilesReportUnavailableOncePerWindow) {
     EXPECT_EQ(unavailable, 2);
 }
 
+// Offline: no server answers at all. The first failure says so, not the sixth,
+// and a map opened afterwards says so before any tile of its own has failed.
+TEST_F(MapTest, AnUnreachableServerIsReportedAtOnceAlsoToAMapShownLater) {
+    LoopbackTileServer gone;
+    gone.close();  // its port refuses connections
+    int failed = 0;
+    QObject::connect(&loader, &DvTileLoader::tileFailed, [&] { ++failed; });
+    int first = 0, second = 0;
+    DvMapInputs in = inputs();
+    in.tileConfig.urlTemplate = gone.urlTemplate();
+    in.onTilesUnavailable = [&] { ++first; };
+    auto map = showMap(in, &loader);
+    ASSERT_TRUE(waitUntil([&] { return first == 1; }));
+    EXPECT_TRUE(loader.unreachable());
+    ASSERT_TRUE(waitUntil([&] { return failed == visibleTileCount(*map); }));
+    EXPECT_EQ(first, 1) << "told once";
+
+    in.onTilesUnavailable = [&] { ++second; };
+    auto later = showMap(in, &loader);  // its tiles wait out the retry pause: none fails
+    ASSERT_TRUE(waitUntil([&] { return second == 1; }));
+
+    // A server that answers, even with errors, is not offline: back to counting.
+    server.status = 503;
+    clock.advanceMs(DvTileLoader::kRetryAfterMs + 1);
+    in.tileConfig.urlTemplate = server.urlTemplate();
+    loader.tile(in.tileConfig, {11, 1289, 878});
+    ASSERT_TRUE(waitUntil([&] { return server.paths.size() == 1 && failed > visibleTileCount(*map); }));
+    EXPECT_FALSE(loader.unreachable());
+}
+
 TEST_F(MapTest, ErrorStatusAndUndecodableBodyAreFailedTilesAndNeverCached) {
     const TileConfig config = inputs().tileConfig;
     QList<QString> failed;
