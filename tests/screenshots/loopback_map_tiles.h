@@ -18,9 +18,11 @@ inline test::LoopbackTileServer& tileServer() {
 
 // A port nothing listens on: tiles as on a computer without a network.
 inline QString unreachableTiles() {
-    static test::LoopbackTileServer gone;
-    gone.close();
-    return gone.urlTemplate();
+    static const QString refused = [] {
+        test::LoopbackTileServer gone;
+        return gone.urlTemplate();  // its port refuses connections once it is gone
+    }();
+    return refused;
 }
 
 // The scope's map services, with tiles from the loopback server (or its errors,

@@ -117,7 +117,7 @@ TEST(SystemOpen, ThePathShowsTheNameOnItsOwnLineAndTheFolderUnderIt) {
              QStringLiteral("Dalvor/") + zw + QStringLiteral("receipts")},
         {QStringLiteral("C:\\Users\\a\\x.pdf"), QStringLiteral("x.pdf"),
          QStringLiteral("C:\\") + zw + QStringLiteral("Users\\") + zw + QStringLiteral("a")},
-        {QStringLiteral("/x.pdf"), QStringLiteral("x.pdf"), QStringLiteral("/")},
+        {QStringLiteral("/x.pdf"), QStringLiteral("x.pdf"), QStringLiteral("/") + zw},
     };
     for (const auto& c : cases) {
         const QString text = textWithPath(QStringLiteral("Saved at: "), c.path);

@@ -107,12 +107,13 @@ TEST_F(MapTest, FailingTilesReportUnavailableOncePerWindow) {
 // and a map opened afterwards says so before any tile of its own has failed.
 TEST_F(MapTest, AnUnreachableServerIsReportedAtOnceAlsoToAMapShownLater) {
     LoopbackTileServer gone;
-    gone.close();  // its port refuses connections
+    const QString refused = gone.urlTemplate();
+    gone.close();  // its port refuses connections now
     int failed = 0;
     QObject::connect(&loader, &DvTileLoader::tileFailed, [&] { ++failed; });
     int first = 0, second = 0;
     DvMapInputs in = inputs();
-    in.tileConfig.urlTemplate = gone.urlTemplate();
+    in.tileConfig.urlTemplate = refused;
     in.onTilesUnavailable = [&] { ++first; };
     auto map = showMap(in, &loader);
     ASSERT_TRUE(waitUntil([&] { return first == 1; }));
@@ -124,12 +125,15 @@ TEST_F(MapTest, AnUnreachableServerIsReportedAtOnceAlsoToAMapShownLater) {
     auto later = showMap(in, &loader);  // its tiles wait out the retry pause: none fails
     ASSERT_TRUE(waitUntil([&] { return second == 1; }));
 
-    // A server that answers, even with errors, is not offline: back to counting.
+    // A server that answers, even with an error, is not offline: back to counting.
+    later.reset();
+    map.reset();
+    const int before = failed;
     server.status = 503;
-    clock.advanceMs(DvTileLoader::kRetryAfterMs + 1);
     in.tileConfig.urlTemplate = server.urlTemplate();
     loader.tile(in.tileConfig, {11, 1289, 878});
-    ASSERT_TRUE(waitUntil([&] { return server.paths.size() == 1 && failed > visibleTileCount(*map); }));
+    ASSERT_TRUE(waitUntil([&] { return failed == before + 1; }));
+    EXPECT_EQ(server.paths.size(), 1);
     EXPECT_FALSE(loader.unreachable());
 }
 
