@@ -111,12 +111,16 @@ TEST_F(MapTest, AnUnreachableServerIsReportedAtOnceAlsoToAMapShownLater) {
     gone.close();  // its port refuses connections now
     int failed = 0;
     QObject::connect(&loader, &DvTileLoader::tileFailed, [&] { ++failed; });
-    int first = 0, second = 0;
+    int first = 0, second = 0, failedWhenTold = 0;
     DvMapInputs in = inputs();
     in.tileConfig.urlTemplate = refused;
-    in.onTilesUnavailable = [&] { ++first; };
+    in.onTilesUnavailable = [&] {
+        ++first;
+        failedWhenTold = failed;
+    };
     auto map = showMap(in, &loader);
     ASSERT_TRUE(waitUntil([&] { return first == 1; }));
+    EXPECT_EQ(failedWhenTold, 1) << "told with the first failure";
     EXPECT_TRUE(loader.unreachable());
     ASSERT_TRUE(waitUntil([&] { return failed == visibleTileCount(*map); }));
     EXPECT_EQ(first, 1) << "told once";
