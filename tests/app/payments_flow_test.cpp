@@ -30,6 +30,7 @@
 #include "support/pdf_probe.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/dv_empty_state.h"
+#include "ui/components/system_open.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/live_table_model.h"
@@ -205,10 +206,14 @@ TEST_F(PaymentsFlow, TheSavedReceiptIsNamedAndOneNoProgramOpensIsShownWhereItIs)
     dialog->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, test::kAwaitLimitMs));
     const QString text = snackText();
-    const QString path = text.section(QChar(0x202A), 1).chopped(1);
-    EXPECT_TRUE(path.endsWith(QStringLiteral(".pdf"))) << text.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(path));
+    const QString folder = f.scope->folders().documents() + QStringLiteral("/Dalvor/receipts");
+    const QStringList written = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString path = folder + QLatin1Char('/') + written[0];
     EXPECT_TRUE(text.contains(QStringLiteral("، حُفظ في: ")));
+    // The whole name on a line of its own, whatever the bar's width: it may wrap, never be cut.
+    EXPECT_TRUE(text.endsWith(textWithPath({}, path))) << text.toStdString();
+    EXPECT_TRUE(QString(text).remove(QChar(0x200B)).contains(QChar(0x202A) + written[0] + QChar(0x202C)));
 
     f.opener->fail = true;
     auto button = [&](const QString& label) -> QPushButton* {
@@ -218,8 +223,7 @@ TEST_F(PaymentsFlow, TheSavedReceiptIsNamedAndOneNoProgramOpensIsShownWhereItIs)
     };
     ASSERT_NE(button(QStringLiteral("فتح السند")), nullptr);
     button(QStringLiteral("فتح السند"))->click();
-    EXPECT_EQ(snackText(), QStringLiteral("لا يوجد برنامج يفتح هذا الملف. الملف محفوظ في: ") + QChar(0x200F) + QLatin1Char('\n') +
-                               QChar(0x202A) + path + QChar(0x202C));
+    EXPECT_EQ(snackText(), notOpenedText(path));
     ASSERT_NE(button(QStringLiteral("إظهار في المجلد")), nullptr);
     f.opener->fail = false;
     button(QStringLiteral("إظهار في المجلد"))->click();

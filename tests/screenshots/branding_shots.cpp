@@ -15,6 +15,7 @@
 #include "features/settings_branding/presentation/doc_template_designer.h"
 #include "features/settings_branding/presentation/export_options_dialog.h"
 #include "support/fixtures/app_db_fixture.h"
+#include "ui/components/dv_snack_bar.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -124,6 +125,7 @@ public:
     const AppFolders& folders() const { return folders_; }
     const Clock& clock() const { return *db_.clock; }
     SystemOpener& opener() { return opener_; }
+    SnackBars& snackBars() { return snackBars_; }
     const OrganizationRepository& orgs() const { return orgs_; }
     void add(QWidget* w) {
         content_.push_back(w);
@@ -152,13 +154,14 @@ private:
     DocBrandState state_{*db_.db, orgs_, attachments_};
     FakeFilePicker picker_;
     RecordingSystemOpener opener_;
+    DvSnackBarHost snackBars_;
     std::vector<QWidget*> content_;
 };
 
 QWidget* organizationTabShot(bool images) {
     auto* shot = new BrandShot(images);
     auto* branding = new BrandingCard(shot->orgs());
-    auto* doc = new DocBrandCard(shot->state(), shot->picker(), shot->folders(), shot->clock(), shot->opener());
+    auto* doc = new DocBrandCard(shot->state(), shot->picker(), shot->folders(), shot->clock(), shot->opener(), shot->snackBars());
     shot->add(branding);
     shot->add(doc);
     shot->addStretch();

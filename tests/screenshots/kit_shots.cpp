@@ -109,3 +109,14 @@ DV_SCREENSHOT("ui.snack_bar_not_opened", [](ShotContext& c) {
     openOrShowWhere(*host, opener, QStringLiteral("/home/office/Documents/Dalvor/Receipts/RCP-2026-000014.pdf"));
     return list;
 });
+// A document written and handed to a program that may show nothing: where it is, all the same.
+DV_SCREENSHOT("ui.snack_bar_saved", [](ShotContext& c) {
+    auto* list = new KitList(c, true);
+    auto* host = new DvSnackBarHost(list);
+    settled(list, {1280, 800}, [] { return true; });
+    host->attach(list);
+    static RecordingSystemOpener opener;
+    openAndShowWhere(*host, opener,
+                     QStringLiteral("/home/office/Documents/Dalvor/statements/statement-C-2026-0001-2026-12-14_100000.pdf"));
+    return list;
+});

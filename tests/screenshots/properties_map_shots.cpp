@@ -67,8 +67,8 @@ std::vector<PropertyListRow> seedPortfolio(ShotContext& c) {
     return rows->value().value_or(std::vector<PropertyListRow>{});
 }
 
-PropertiesMapView* mapView(ShotContext& c, int tileStatus = 200) {
-    useLoopbackTiles(c, tileStatus);
+PropertiesMapView* mapView(ShotContext& c, int tileStatus = 200, bool offline = false) {
+    useLoopbackTiles(c, tileStatus, offline);
     auto* view = new PropertiesMapView(c.app(), seedPortfolio(c));
     view->setProperty("dvSurface", QStringLiteral("background"));
     return view;
@@ -100,6 +100,22 @@ DV_SCREENSHOT("properties.map_tiles_failed", [](ShotContext& c) {
     QTest::qWait(100);
     return view;
 });
+
+// No network at all: the notice comes with the first failed tile and says what still works.
+DV_SCREENSHOT("properties.map_offline", [](ShotContext& c) {
+    PropertiesMapView* view = mapView(c, 200, true);
+    settled(view, {1280, 800}, [view] { return !view->extrasLoading() && view->notice(); });
+    QTest::qWait(100);
+    return view;
+});
+
+DV_SCREENSHOT("properties.location_picker_offline", [](ShotContext& c) {
+    useLoopbackTiles(c, 200, true);
+    auto* dialog = new LocationPickerDialog(c.app().get<PropertyMapAccess>(), GeoPoint{24.7136, 46.6753}, std::nullopt);
+    settled(dialog, {760, 560}, [dialog] { return dialog->statusText().size() > 12 && dialog->notice(); });
+    QTest::qWait(100);
+    return dialog;
+}, QSize{760, 560});
 
 DV_SCREENSHOT("properties.location_picker", [](ShotContext& c) {
     const qsizetype before = tileServer().paths.size();

@@ -7,6 +7,8 @@
 #include "features/properties/presentation/property_statement.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/property_fixtures.h"
+#include "ui/components/dv_snack_bar.h"
+#include "ui/components/inline_snack_bars.h"
 
 using namespace dv;
 using namespace dv::shots;
@@ -65,6 +67,18 @@ DV_SCREENSHOT("properties.statement", [](ShotContext& c) {
     const QString id = seedBuildingYear(app.database());
     auto* dialog = new StatementDialog(
         propertyStatementConfig(app.get<PropertyInsightsRepository>(), id, QStringLiteral("برج الريان"), QStringLiteral("P-0007")),
-        {app.folders(), app.clock(), app.snackBars(), app.opener()});
+        {app.folders(), app.clock(), app.opener()});
     return settled(inPage(dialog, true), {960, 680}, [dialog] { return !dialog->isLoading(); });
+}, QSize{960, 680});
+
+// An export while the dialog is open: where the file went shows inside it, above its buttons.
+DV_SCREENSHOT("properties.statement_exported", [](ShotContext& c) {
+    AppScope& app = c.app();
+    const QString id = seedBuildingYear(app.database());
+    auto* dialog = new StatementDialog(
+        propertyStatementConfig(app.get<PropertyInsightsRepository>(), id, QStringLiteral("برج الريان"), QStringLiteral("P-0007")),
+        {app.folders(), app.clock(), app.opener()});
+    QWidget* page = settled(inPage(dialog, true), {960, 680}, [dialog] { return !dialog->isLoading(); });
+    dialog->exportAs(QStringLiteral("xlsx"));
+    return settled(page, {960, 680}, [dialog] { return dialog->notices().current() && dialog->notices().current()->isVisible(); });
 }, QSize{960, 680});

@@ -145,7 +145,7 @@ DV_SCREENSHOT("tenants.statement", [](ShotContext& c) {
     auto q = app.database().watchSingleOrNull(select(app.database().tables().tenants()).where(QStringLiteral("id = ?1"), {id}));
     const Tenant tenant = *test::firstValue(std::move(q));
     auto* dialog = new StatementDialog(tenantStatementConfig(app.get<TenantInsightsRepository>(), tenant),
-                                       {app.folders(), app.clock(), app.snackBars(), app.opener()});
+                                       {app.folders(), app.clock(), app.opener()});
     return settled(inPage(dialog, true), {960, 680}, [dialog] { return !dialog->isLoading(); });
 }, QSize{960, 680});
 

@@ -85,7 +85,7 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
         return new BrandingCard(s.get<OrganizationRepository>());
     });
     pages().settingsCards().add(SettingsTab::Organization, 20, [this](FeatureServices& s) -> QWidget* {
-        return new DocBrandCard(s.get<DocBrandState>(), attachments().picker(), s.folders(), s.clock(), s.opener());
+        return new DocBrandCard(s.get<DocBrandState>(), attachments().picker(), s.folders(), s.clock(), s.opener(), s.snackBars());
     });
     registry_.provide<SettingsHost>([this](FeatureServices&) {
         return std::make_unique<SettingsHost>(SettingsHost{

@@ -77,7 +77,7 @@ void provideDocBranding(ServiceRegistry& services, std::function<AttachmentsRepo
 
 std::vector<QWidget*> makeOrganizationBrandCards(FeatureServices& s, FilePicker& picker) {
     return {new BrandingCard(s.get<OrganizationRepository>()),
-            new DocBrandCard(s.get<DocBrandState>(), picker, s.folders(), s.clock(), s.opener())};
+            new DocBrandCard(s.get<DocBrandState>(), picker, s.folders(), s.clock(), s.opener(), s.snackBars())};
 }
 
 }  // namespace dv

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace dv {
 namespace {
 
@@ -17,11 +19,30 @@ bool isWebLink(const QString& target) { return systemOpenUrl(target).scheme().st
 
 QString copyLinkLabel() { return bi(QStringLiteral("نسخ الرابط"), QStringLiteral("Copy link")); }
 
+// A zero-width space after each of `marks`: a chance for the label to break a
+// piece that has no space in it, where a reader expects it.
+QString breakableAfter(const QString& text, QStringView marks) {
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    for (const QChar c : text) {
+        out += c;
+        if (marks.contains(c)) out += QChar(0x200B);
+    }
+    return out;
+}
+
+QString leftToRight(const QString& text) { return QChar(0x202A) + text + QChar(0x202C); }
+
 }  // namespace
 
 QString textWithPath(const QString& lead, const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     // The mark keeps the line's last space from pushing its first letter out of the bar.
-    return lead + QChar(0x200F) + QLatin1Char('\n') + QChar(0x202A) + path + QChar(0x202C);
+    QString text = lead + QChar(0x200F);
+    if (cut < 0 || cut == path.size() - 1) return text + QLatin1Char('\n') + leftToRight(breakableAfter(path, u"/\\"));
+    const QString folder = cut == 0 ? path.left(1) : path.left(cut);
+    return text + QLatin1Char('\n') + leftToRight(breakableAfter(path.mid(cut + 1), u"-_")) + QLatin1Char('\n') +
+           leftToRight(breakableAfter(folder, u"/\\"));
 }
 
 QString notOpenedText(const QString& target) {
@@ -52,22 +73,39 @@ void openOrShowWhere(SnackBars& bars, SystemOpener& opener, const QString& targe
     showWhere(bars, opener, target);
 }
 
-void showWhere(SnackBars& bars, SystemOpener& opener, const QString& target) {
+std::vector<SnackAction> whereActions(SystemOpener& opener, const QString& path) {
     SystemOpener* reveal = &opener;
-    SnackMessage notice{notOpenedText(target), {}, {}, kExportedSnackStays, {}};
-    // Showing the folder keeps the bar: when that fails too, the path is still there to copy.
-    notice.moreActions.push_back({bi(QStringLiteral("إظهار في المجلد"), QStringLiteral("Show in folder")),
-                                  [reveal, target] {
-                                      try {
-                                          reveal->revealInFolder(target);
-                                      } catch (const SystemOpenError& e) {
-                                          AppLogger::of(QStringLiteral("open")).warn(QStringLiteral("the folder could not be shown"), e);
-                                      }
-                                  },
-                                  true});
-    notice.moreActions.push_back({bi(QStringLiteral("نسخ المسار"), QStringLiteral("Copy path")),
-                                  [target] { QApplication::clipboard()->setText(target); }, false});
-    bars.show(std::move(notice));
+    std::vector<SnackAction> actions;
+    actions.push_back({bi(QStringLiteral("إظهار في المجلد"), QStringLiteral("Show in folder")),
+                       [reveal, path] {
+                           try {
+                               reveal->revealInFolder(path);
+                           } catch (const SystemOpenError& e) {
+                               AppLogger::of(QStringLiteral("open")).warn(QStringLiteral("the folder could not be shown"), e);
+                           }
+                       },
+                       true});
+    actions.push_back({bi(QStringLiteral("نسخ المسار"), QStringLiteral("Copy path")), [path] { QApplication::clipboard()->setText(path); },
+                       false});
+    return actions;
+}
+
+void showWhere(SnackBars& bars, SystemOpener& opener, const QString& target) {
+    bars.show(SnackMessage{notOpenedText(target), {}, {}, kExportedSnackStays, whereActions(opener, target)});
+}
+
+QString savedText(const QString& path) {
+    return textWithPath(bi(QStringLiteral("حُفظ الملف في: "), QStringLiteral("The file was saved at: ")), path);
+}
+
+void openAndShowWhere(SnackBars& bars, SystemOpener& opener, const QString& path) {
+    try {
+        opener.openWithSystemApp(path);
+    } catch (const SystemOpenError& e) {
+        AppLogger::of(QStringLiteral("open")).warn(QStringLiteral("no program opened the document"), e);
+        return showWhere(bars, opener, path);
+    }
+    bars.show(SnackMessage{savedText(path), {}, {}, kExportedSnackStays, whereActions(opener, path)});
 }
 
 }  // namespace dv

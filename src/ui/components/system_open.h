@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/components/snack_bars.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace dv {
 
-class SnackBars;
 class SystemOpener;
 
 // Every file, folder or web link the interface opens goes through here. The
@@ -17,6 +20,19 @@ void openOrShowWhere(SnackBars& bars, SystemOpener& opener, const QString& targe
 // where it is, "Show in folder" and "Copy path".
 void showWhere(SnackBars& bars, SystemOpener& opener, const QString& path);
 
+// A document the application has just written, handed to the system's program.
+// A program may start and show nothing (no viewer for the type), so a bar says
+// where the file is all the same, with "Show in folder" and "Copy path"; when no
+// program starts at all it says that too.
+void openAndShowWhere(SnackBars& bars, SystemOpener& opener, const QString& path);
+
+// The bar's text when `path` was written and handed to its program.
+QString savedText(const QString& path);
+
+// "Show in folder", which keeps the bar (when that fails too the path is still
+// there to copy), and "Copy path".
+std::vector<SnackAction> whereActions(SystemOpener& opener, const QString& path);
+
 // The bar's text when `target` could not be opened: the file's or folder's
 // location on a line of its own, left to right; a link's advice.
 QString notOpenedText(const QString& target);
@@ -25,7 +41,9 @@ QString notOpenedText(const QString& target);
 // link on the clipboard. The bar stays until it is closed.
 void showLinkNotOpened(SnackBars& bars, const QString& message, const QString& link);
 
-// A path on a line of its own after `lead`, kept left to right inside an Arabic line.
+// After `lead`, the file's name on a line of its own and its folder on the next,
+// each kept left to right inside an Arabic line. A label may wrap the folder
+// after its separators and the name after its dashes, so neither is ever cut off.
 QString textWithPath(const QString& lead, const QString& path);
 
 }  // namespace dv

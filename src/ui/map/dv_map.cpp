@@ -169,6 +169,7 @@ void DvMap::paintEvent(QPaintEvent*) {
     if (!tiles_) return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const TileConfig& config = inputs_.tileConfig;
+    bool missing = false;
     for (const TilePlacement& t : visibleTiles(camera_, size())) {
         const DvTileLoader::Lookup found = tiles_->tile(config, t.key);
         if (found.fetching) pending_.insert(config.tileUrl(t.key));
@@ -176,6 +177,7 @@ void DvMap::paintEvent(QPaintEvent*) {
             p.drawImage(t.rect, found.image);
             continue;
         }
+        missing = true;
         // Until the tile arrives, a coarser one already in memory stands in for it.
         for (int up = 1; up <= std::min(4, t.key.z); ++up) {
             const QImage coarse = tiles_->cachedTile(config, t.key.ancestor(up));
@@ -188,15 +190,26 @@ void DvMap::paintEvent(QPaintEvent*) {
             break;
         }
     }
+    // A map opened while the server cannot be reached says so at once, not
+    // after its own tiles have failed one by one. Not from inside the paint.
+    if (missing && tiles_->unreachable() && !unreachableReported_) QTimer::singleShot(0, this, &DvMap::reportUnreachable);
 }
 
 void DvMap::tileLoaded(const QString& url) {
+    unreachableReported_ = false;  // reachable again: a later loss is told again
     if (pending_.remove(url)) update();
 }
 
 void DvMap::tileFailed(const QString& url) {
     if (!pending_.remove(url)) return;
+    if (tiles_ && tiles_->unreachable()) return reportUnreachable();
     if (errors_.recordFailure() && inputs_.onTilesUnavailable) inputs_.onTilesUnavailable();
+}
+
+void DvMap::reportUnreachable() {
+    if (unreachableReported_ || !tiles_ || !tiles_->unreachable()) return;
+    unreachableReported_ = true;
+    if (inputs_.onTilesUnavailable) inputs_.onTilesUnavailable();
 }
 
 int DvMap::markerAt(const QPoint& pos) const {

@@ -36,7 +36,9 @@ struct DvMapInputs {
     std::function<void(double)> onZoomChanged;  // after the user changed the view
     DvMapController* controller = nullptr;      // attached when the map is first shown
     TileConfig tileConfig;
-    std::function<void()> onTilesUnavailable;   // tiles keep failing to load
+    // Tiles keep failing to load; at once when the tile server cannot be
+    // reached at all (offline), also for a map shown while it is so.
+    std::function<void()> onTilesUnavailable;
 };
 
 // What the application gives every map.
@@ -100,6 +102,8 @@ private:
     void reportZoom();
     void tileFailed(const QString& url);
     void tileLoaded(const QString& url);
+    // Once per map: the tile server cannot be reached, which needs no count.
+    void reportUnreachable();
     void flingStep();
     int markerAt(const QPoint& pos) const;
 
@@ -116,6 +120,7 @@ private:
 
     bool shown_ = false;
     bool firstFitPending_ = false;
+    bool unreachableReported_ = false;
 
     // Pointer state.
     QPoint pressPos_;

@@ -101,10 +101,13 @@ void DvTileLoader::finished(QNetworkReply* reply, const QString& url, const QStr
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     const QImage image = decoded(bytes);
     if (image.isNull()) {
+        // No status at all: the request never reached a server. An answer, even an error, means it did.
+        unreachable_ = !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
         failedAtMs_.insert(url, clock_.nowMs());
         emit tileFailed(url);
         return;
     }
+    unreachable_ = false;
     failedAtMs_.remove(url);
     memory_.insert(url, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     if (!file.isEmpty() && QDir().mkpath(QFileInfo(file).path())) {

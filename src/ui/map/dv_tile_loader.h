@@ -49,6 +49,11 @@ public:
 
     QString cacheFile(const TileConfig& config, const TileKey& key) const;
 
+    // The tile server could not be reached at all the last time a tile was
+    // asked for (no network, no name lookup, a refused connection, a transfer
+    // that timed out). Any answer of a server, an error status too, clears it.
+    bool unreachable() const { return unreachable_; }
+
 signals:
     void tileLoaded(const QString& url);
     void tileFailed(const QString& url);
@@ -63,6 +68,7 @@ private:
     QCache<QString, QImage> memory_;
     QHash<QString, QNetworkReply*> inFlight_;
     QHash<QString, qint64> failedAtMs_;
+    bool unreachable_ = false;
 };
 
 }  // namespace dv

@@ -312,8 +312,9 @@ TEST_F(OwnersScreensTest, StatementPresetsRowsAndTheSendActions) {
     const QList<QStringList> rows = OwnerStatementTab::pdfRows(*tab->lines());
     EXPECT_EQ(rows[0].mid(2), (QStringList{QStringLiteral("500.00"), QStringLiteral("—"), QStringLiteral("500.00")}));
     EXPECT_EQ(rows[1].mid(2), (QStringList{QStringLiteral("—"), QStringLiteral("120.00"), QStringLiteral("380.00")}));
-    EXPECT_EQ(OwnerStatementTab::pdfTotals(*tab->lines()).mid(2),
-              (QStringList{QStringLiteral("500.00"), QStringLiteral("120.00"), QStringLiteral("380.00")}));
+    EXPECT_EQ(OwnerStatementTab::pdfTotals(*tab->lines()),
+              (QStringList{QString(), QStringLiteral("Total"), QStringLiteral("500.00"), QStringLiteral("120.00"), QStringLiteral("380.00")}))
+        << "labelled as the other statements' totals rows";
     EXPECT_EQ(tab->totalsLabel()->text(), QStringLiteral("Collected: 500.00   Expenses (excl. VAT): 120.00   Net: 380.00 SAR"));
     EXPECT_EQ(tab->list()->trailings()[1]->text(), inUiDirection(QString(QChar(0x2212)) + QStringLiteral("120.00  ·  380.00")));
 

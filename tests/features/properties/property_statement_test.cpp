@@ -12,6 +12,7 @@
 #include "support/fixtures/property_fixtures.h"
 #include "support/pdf_probe.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/inline_snack_bars.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
 #include "support/test_env.h"
@@ -66,7 +67,8 @@ protected:
         return d->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
     }
     QString reports() { return f.folders().documents() + QStringLiteral("/Dalvor/reports"); }
-    QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
+    // The dialog's own notice: it shows while the dialog is open.
+    static QString snackText(StatementDialog* d) { return d->notices().current() ? d->notices().current()->textLabel()->text() : QString(); }
 
     FeatureFixture f;
     PropertyFixtureIds property;
@@ -188,6 +190,6 @@ TEST_F(PropertyStatementTest, AReportsFolderThatCannotBeWrittenGivesTheFailureSn
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(d->exportAs(QStringLiteral("xlsx")).has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("Export failed: ")); }, test::kAwaitLimitMs))
-        << snackText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText(d).startsWith(QStringLiteral("Export failed: ")); }, test::kAwaitLimitMs))
+        << snackText(d).toStdString();
 }

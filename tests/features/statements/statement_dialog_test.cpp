@@ -4,6 +4,7 @@
 #include "features/statements/presentation/statement_table_model.h"
 #include "support/fixtures/feature_fixture.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/inline_snack_bars.h"
 #include "support/test_env.h"
 
 #include <QFileInfo>
@@ -34,8 +35,8 @@ StatementConfig configWith(std::function<QFuture<Loaded>(const QString&, const Q
                            .load = std::move(load)};
 }
 
-QString snackText(FeatureFixture& f) {
-    return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString();
+QString snackText(const StatementDialog& d) {
+    return d.notices().current() ? d.notices().current()->textLabel()->text() : QString();
 }
 
 bool anyExportEnabled(const StatementDialog& d) {
@@ -51,7 +52,7 @@ TEST(StatementDialogTest, AFailedLoadShowsItsFailureInPlaceOfTheTable) {
     StatementDialog d(configWith([](const QString&, const QString&) {
                           return ready(AppFailure(NotFoundFailure{QStringLiteral("properties"), QStringLiteral("x")}));
                       }),
-                      {f.folders(), f.clock(), f.snackBars(), f.opener()});
+                      {f.folders(), f.clock(), f.opener()});
     d.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(d.statusLabel()->isVisible());
@@ -70,7 +71,7 @@ TEST(StatementDialogTest, TheNewestPeriodWinsAndExportsWaitWhileALoadRuns) {
                           if (calls == 1) return ready(oneLine(QStringLiteral("opening load")));
                           return (calls == 2 ? first : second).future();
                       }),
-                      {f.folders(), f.clock(), f.snackBars(), f.opener()});
+                      {f.folders(), f.clock(), f.opener()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, test::kAwaitLimitMs));
     EXPECT_TRUE(anyExportEnabled(d));
 
@@ -101,18 +102,18 @@ TEST(StatementDialogTest, APdfAsksTheOptionsFirstAndACancelWritesNothing) {
         ++asked;
         done(*answer);
     };
-    StatementDialog d(config, {f.folders(), f.clock(), f.snackBars(), f.opener()});
+    StatementDialog d(config, {f.folders(), f.clock(), f.opener()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, test::kAwaitLimitMs));
 
     answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>());  // cancelled
     EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
     EXPECT_EQ(asked, 1);
     QTest::qWait(20);
-    EXPECT_EQ(f.snackBarHost().current(), nullptr) << "a cancel says nothing";
+    EXPECT_EQ(d.notices().current(), nullptr) << "a cancel says nothing";
 
     answer = Result<std::optional<DocExportOptions>>(AppFailure(NotFoundFailure{QStringLiteral("settings"), QStringLiteral("brand")}));
     EXPECT_FALSE(d.exportAs(QStringLiteral("pdf")).has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText(f).contains(QStringLiteral("DVR-1002")); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText(d).contains(QStringLiteral("DVR-1002")); }, test::kAwaitLimitMs));
 
     answer = Result<std::optional<DocExportOptions>>(std::optional<DocExportOptions>(DocExportOptions{false, false}));
     const std::optional<QString> pdf = d.exportAs(QStringLiteral("pdf"));

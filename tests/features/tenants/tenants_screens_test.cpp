@@ -31,6 +31,7 @@
 #include "support/fixtures/people_fixtures.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/inline_snack_bars.h"
 #include "ui/components/export_snack.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/table/dv_live_table.h"
@@ -504,10 +505,10 @@ TEST_F(StatementTest, ExportsAreNamedByTheIdAndTitledWithTheArabicAddress) {
     const QString name = QFileInfo(*csv).fileName();
     EXPECT_TRUE(name.startsWith(QStringLiteral("tenant-statement-") + tenant.left(8) + QLatin1Char('-'))) << name.toStdString();
     EXPECT_TRUE(name.endsWith(QStringLiteral(".csv")));
-    QTest::qWait(20);
-    ASSERT_NE(f.snackBarHost().current(), nullptr);
-    EXPECT_EQ(snackText(), exportedText(*csv));
-    f.snackBarHost().current()->actionButton()->click();
+    ASSERT_NE(d->notices().current(), nullptr);
+    EXPECT_TRUE(d->notices().current()->isVisible()) << "the notice shows inside the open dialog";
+    EXPECT_EQ(d->notices().current()->textLabel()->text(), exportedText(*csv));
+    d->notices().current()->actionButton()->click();
     ASSERT_EQ(f.openerCalls().calls.size(), 1u);
     EXPECT_EQ(f.openerCalls().calls[0].target, *csv);
     EXPECT_EQ(tenantStatementConfig(f.get<TenantInsightsRepository>(), *tenantRow(nullptr)).exportTitle,
@@ -527,9 +528,9 @@ TEST_F(StatementTest, AFailedWriteShowsASnackBar) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(d->exportAs(QStringLiteral("csv")).has_value());
-    QTest::qWait(20);
-    ASSERT_NE(f.snackBarHost().current(), nullptr);
-    EXPECT_TRUE(snackText().startsWith(QStringLiteral("Export failed: "))) << snackText().toStdString();
+    ASSERT_NE(d->notices().current(), nullptr);
+    const QString text = d->notices().current()->textLabel()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Export failed: "))) << text.toStdString();
 }
 
 }  // namespace

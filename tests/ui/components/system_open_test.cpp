@@ -37,7 +37,12 @@ struct Host {
     RecordingSystemOpener opener;
 };
 
-QString pathLine(const QString& path) { return QChar(0x200F) + QStringLiteral("\n") + QChar(0x202A) + path + QChar(0x202C); }
+// The lines after the lead: the name, then the folder, each left to right,
+// with the chances to wrap a label may take (after a separator or a dash).
+QString pathLines(const QString& name, const QString& folder) {
+    return QChar(0x200F) + QStringLiteral("\n") + QChar(0x202A) + name + QChar(0x202C) + QStringLiteral("\n") + QChar(0x202A) + folder +
+           QChar(0x202C);
+}
 
 // Nothing the system could not open leaves the user without it: the file's
 // place with a way to it, or the link to copy.
@@ -50,14 +55,14 @@ TEST(SystemOpen, AFileOrLinkNoProgramOpensIsShownWhereItIsInBothLanguages) {
         QStringList buttons;
     } cases[] = {
         {"ar", QStringLiteral("/docs/receipt-R-1.pdf"),
-         QStringLiteral("لا يوجد برنامج يفتح هذا الملف. الملف محفوظ في: ") + pathLine(QStringLiteral("/docs/receipt-R-1.pdf")),
+         QStringLiteral("لا يوجد برنامج يفتح هذا الملف. الملف محفوظ في: ") + pathLines(QStringLiteral("receipt-\u200BR-\u200B1.pdf"), QStringLiteral("/\u200Bdocs")),
          {QStringLiteral("إظهار في المجلد"), QStringLiteral("نسخ المسار")}},
         {"en", QStringLiteral("/docs/receipt-R-1.pdf"),
-         QStringLiteral("No program could open the file. It is saved at: ") + pathLine(QStringLiteral("/docs/receipt-R-1.pdf")),
+         QStringLiteral("No program could open the file. It is saved at: ") + pathLines(QStringLiteral("receipt-\u200BR-\u200B1.pdf"), QStringLiteral("/\u200Bdocs")),
          {QStringLiteral("Show in folder"), QStringLiteral("Copy path")}},
-        {"ar", folder, QStringLiteral("تعذّر فتح المجلد. مساره: ") + pathLine(folder),
+        {"ar", folder, textWithPath(QStringLiteral("تعذّر فتح المجلد. مساره: "), folder),
          {QStringLiteral("إظهار في المجلد"), QStringLiteral("نسخ المسار")}},
-        {"en", folder, QStringLiteral("The folder could not be opened. It is at: ") + pathLine(folder),
+        {"en", folder, textWithPath(QStringLiteral("The folder could not be opened. It is at: "), folder),
          {QStringLiteral("Show in folder"), QStringLiteral("Copy path")}},
         {"ar", QStringLiteral("https://maps.example.com/?q=24.7,46.6"), QStringLiteral("تعذّر فتح المتصفح. انسخ الرابط وافتحه بنفسك."),
          {QStringLiteral("نسخ الرابط")}},
@@ -96,6 +101,60 @@ TEST(SystemOpen, AnOpenedFileShowsNothingAndShowInFolderKeepsTheBarWhenItFailsTo
     ASSERT_EQ(h.opener.calls.size(), 2u);
     EXPECT_EQ(h.opener.calls[1].kind, RecordingSystemOpener::Call::Reveal);
     EXPECT_EQ(h.opener.calls[1].target, QStringLiteral("/docs/b.pdf"));
+}
+
+// A long path never loses the file's name: the name has a line of its own,
+// and each line may wrap only where a reader expects a break.
+TEST(SystemOpen, ThePathShowsTheNameOnItsOwnLineAndTheFolderUnderIt) {
+    const QChar zw(0x200B);
+    const struct {
+        QString path, name, folder;
+    } cases[] = {
+        {QStringLiteral("/home/office/Documents/Dalvor/receipts/RCP-2026-000010-2026-12-14_100000.pdf"),
+         QStringLiteral("RCP-") + zw + QStringLiteral("2026-") + zw + QStringLiteral("000010-") + zw + QStringLiteral("2026-") + zw +
+             QStringLiteral("12-") + zw + QStringLiteral("14_") + zw + QStringLiteral("100000.pdf"),
+         QStringLiteral("/") + zw + QStringLiteral("home/") + zw + QStringLiteral("office/") + zw + QStringLiteral("Documents/") + zw +
+             QStringLiteral("Dalvor/") + zw + QStringLiteral("receipts")},
+        {QStringLiteral("C:\\Users\\a\\x.pdf"), QStringLiteral("x.pdf"),
+         QStringLiteral("C:\\") + zw + QStringLiteral("Users\\") + zw + QStringLiteral("a")},
+        {QStringLiteral("/x.pdf"), QStringLiteral("x.pdf"), QStringLiteral("/") + zw},
+    };
+    for (const auto& c : cases) {
+        const QString text = textWithPath(QStringLiteral("Saved at: "), c.path);
+        EXPECT_EQ(text, QStringLiteral("Saved at: ") + pathLines(c.name, c.folder)) << c.path.toStdString();
+    }
+    // No separator, or a folder given with its last one: one line, the whole text.
+    EXPECT_EQ(textWithPath(QStringLiteral("At: "), QStringLiteral("a-b")),
+              QStringLiteral("At: ") + QChar(0x200F) + QStringLiteral("\n") + QChar(0x202A) + QStringLiteral("a-b") + QChar(0x202C));
+    EXPECT_EQ(textWithPath(QStringLiteral("At: "), QStringLiteral("/b/")),
+              QStringLiteral("At: ") + QChar(0x200F) + QStringLiteral("\n") + QChar(0x202A) + QStringLiteral("/") + zw + QStringLiteral("b/") + zw +
+                  QChar(0x202C));
+}
+
+// A program may start and show nothing: a written document's bar says where it
+// is whether the program took it or not, with the way to its folder.
+TEST(SystemOpen, AWrittenDocumentIsOpenedAndShownWhereItIsEitherWay) {
+    CurrentLanguage::set(QStringLiteral("en"));
+    struct Restore {
+        ~Restore() { CurrentLanguage::set(QStringLiteral("ar")); }
+    } restore;
+    for (const bool fails : {false, true}) {
+        Host h;
+        h.opener.fail = fails;
+        openAndShowWhere(h.host, h.opener, QStringLiteral("/docs/statement-C-1.pdf"));
+        EXPECT_EQ(h.text(), fails ? notOpenedText(QStringLiteral("/docs/statement-C-1.pdf")) : savedText(QStringLiteral("/docs/statement-C-1.pdf")));
+        EXPECT_EQ(h.text().startsWith(QStringLiteral("The file was saved at: ")), !fails);
+        EXPECT_EQ(h.buttons(), (QStringList{QStringLiteral("Show in folder"), QStringLiteral("Copy path")})) << fails;
+        if (fails) continue;
+        ASSERT_EQ(h.opener.calls.size(), 1u);
+        EXPECT_EQ(h.opener.calls[0].kind, RecordingSystemOpener::Call::Open);
+        DvSnackBar* bar = h.host.current();
+        bar->actionButtons()[0]->click();
+        EXPECT_EQ(h.host.current(), bar) << "showing the folder keeps the path in sight";
+        ASSERT_EQ(h.opener.calls.size(), 2u);
+        EXPECT_EQ(h.opener.calls[1].kind, RecordingSystemOpener::Call::Reveal);
+        EXPECT_EQ(h.opener.calls[1].target, QStringLiteral("/docs/statement-C-1.pdf"));
+    }
 }
 
 // The exported bar's Open takes the same path.

@@ -103,6 +103,44 @@ TEST_F(MapTest, FailingTilesReportUnavailableOncePerWindow) {
     EXPECT_EQ(unavailable, 2);
 }
 
+// Offline: no server answers at all. The first failure says so, not the sixth,
+// and a map opened afterwards says so before any tile of its own has failed.
+TEST_F(MapTest, AnUnreachableServerIsReportedAtOnceAlsoToAMapShownLater) {
+    LoopbackTileServer gone;
+    const QString refused = gone.urlTemplate();
+    gone.close();  // its port refuses connections now
+    int failed = 0;
+    QObject::connect(&loader, &DvTileLoader::tileFailed, [&] { ++failed; });
+    int first = 0, second = 0, failedWhenTold = 0;
+    DvMapInputs in = inputs();
+    in.tileConfig.urlTemplate = refused;
+    in.onTilesUnavailable = [&] {
+        ++first;
+        failedWhenTold = failed;
+    };
+    auto map = showMap(in, &loader);
+    ASSERT_TRUE(waitUntil([&] { return first == 1; }));
+    EXPECT_EQ(failedWhenTold, 1) << "told with the first failure";
+    EXPECT_TRUE(loader.unreachable());
+    ASSERT_TRUE(waitUntil([&] { return failed == visibleTileCount(*map); }));
+    EXPECT_EQ(first, 1) << "told once";
+
+    in.onTilesUnavailable = [&] { ++second; };
+    auto later = showMap(in, &loader);  // its tiles wait out the retry pause: none fails
+    ASSERT_TRUE(waitUntil([&] { return second == 1; }));
+
+    // A server that answers, even with an error, is not offline: back to counting.
+    later.reset();
+    map.reset();
+    const int before = failed;
+    server.status = 503;
+    in.tileConfig.urlTemplate = server.urlTemplate();
+    loader.tile(in.tileConfig, {11, 1289, 878});
+    ASSERT_TRUE(waitUntil([&] { return failed == before + 1; }));
+    EXPECT_EQ(server.paths.size(), 1);
+    EXPECT_FALSE(loader.unreachable());
+}
+
 TEST_F(MapTest, ErrorStatusAndUndecodableBodyAreFailedTilesAndNeverCached) {
     const TileConfig config = inputs().tileConfig;
     QList<QString> failed;

@@ -50,7 +50,7 @@ DocBrand brandOf(FeatureServices& services) {
 }
 
 // Writes with `write` and opens the file; a failed write is told, not passed
-// on, and a file no program opens is shown where it is.
+// on, and the bar says where the file is whether a program showed it or not.
 void writeAndOpen(FeatureServices& services, const std::function<QString()>& write) {
     QString path;
     try {
@@ -58,7 +58,7 @@ void writeAndOpen(FeatureServices& services, const std::function<QString()>& wri
     } catch (const std::exception& e) {
         return services.snackBars().show(printingFailedText(QString::fromUtf8(e.what())));
     }
-    openOrShowWhere(services.snackBars(), services.opener(), path);
+    openAndShowWhere(services.snackBars(), services.opener(), path);
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ QList<QStringList> OwnerStatementTab::pdfRows(const Lines& lines) {
 }
 
 QStringList OwnerStatementTab::pdfTotals(const Lines& lines) {
-    return {QString(), QString(), plain(sumIn(lines)), plain(sumOut(lines)), plain(lines.empty() ? 0 : lines.back().netMinor)};
+    // Labelled as the other statements' totals rows are, in the item column.
+    return {QString(), bi(QStringLiteral("الإجمالي"), QStringLiteral("Total")), plain(sumIn(lines)), plain(sumOut(lines)),
+            plain(lines.empty() ? 0 : lines.back().netMinor)};
 }
 
 std::optional<QString> OwnerStatementTab::exportPdf() {

@@ -197,7 +197,7 @@ void ReceiptActions::openReceipt(const QString& paymentId) {
             if (r.isErr()) return services->snackBars().showFailure(r.failure());
             ReceiptActions(*services, page).writeReceipt(r.value(), options, [services](const Written& written) {
                 if (!written.error.isEmpty()) return services->snackBars().show(written.error);
-                openOrShowWhere(services->snackBars(), services->opener(), written.path);
+                openAndShowWhere(services->snackBars(), services->opener(), written.path);
             });
         });
     };

@@ -45,7 +45,7 @@ public:
     void notifyOwnerViaWhatsApp(const QString& contractId, const QString& ownerId, const ReceiptData& receipt,
                                 const std::optional<QString>& tenantId);
 
-    // Asks for the document options, writes the receipt and opens it.
+    // Asks for the document options, writes the receipt, opens it and says where it is.
     void openReceipt(const QString& paymentId);
     // Writes the listed receipt and proposes the tenant's message from what its
     // installments still owe now.

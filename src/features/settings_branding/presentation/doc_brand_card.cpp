@@ -11,6 +11,7 @@
 #include "features/settings_branding/presentation/doc_template_designer.h"
 #include "features/settings_branding/presentation/branding_texts.h"
 #include "l10n/bi_text.h"
+#include "ui/components/system_open.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
@@ -28,13 +29,14 @@ const std::array<QString, 6> DocBrandCard::kSwatches{QStringLiteral("#223049"), 
                                                      QStringLiteral("#7A4E12"), QStringLiteral("#4A3670")};
 
 DocBrandCard::DocBrandCard(DocBrandState& state, FilePicker& picker, const AppFolders& folders, const Clock& clock,
-                           SystemOpener& opener, QWidget* parent)
+                           SystemOpener& opener, SnackBars& snackBars, QWidget* parent)
     : QFrame(parent),
       state_(state),
       picker_(picker),
       folders_(folders),
       clock_(clock),
       opener_(opener),
+      snackBars_(snackBars),
       styles_(new HeaderStyleChoice),
       preview_(new DocPreview),
       design_(new QPushButton(bi(QStringLiteral("تصميم القالب"), QStringLiteral("Design template")))),
@@ -162,7 +164,7 @@ void DocBrandCard::openSample() {
                 branding_texts::preview(), QStringList{QString(), QString(), amount("3,500.00")},
                 DocExportOptions{true, true});
             emit self->sampleWritten(path);
-            self->opener_.openWithSystemApp(path);
+            openAndShowWhere(self->snackBars_, self->opener_, path);
         } catch (const std::exception& e) {
             // Nothing is opened; the card shows no message.
             AppLogger::of(QStringLiteral("branding")).warn(QStringLiteral("sample document not written"), e);

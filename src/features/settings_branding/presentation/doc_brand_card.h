@@ -19,6 +19,7 @@ class DocPreview;
 class DocTemplateDesigner;
 class FilePicker;
 class HeaderStyleChoice;
+class SnackBars;
 class SystemOpener;
 
 // "Document identity": letterhead style, document colour and the three images,
@@ -30,7 +31,7 @@ public:
     static const std::array<QString, 6> kSwatches;
 
     DocBrandCard(DocBrandState& state, FilePicker& picker, const AppFolders& folders, const Clock& clock,
-                 SystemOpener& opener, QWidget* parent = nullptr);
+                 SystemOpener& opener, SnackBars& snackBars, QWidget* parent = nullptr);
 
     HeaderStyleChoice* styles() const { return styles_; }
     BrandSwatch* swatch(int i) const { return swatches_[size_t(i)]; }
@@ -41,7 +42,8 @@ public:
     DocTemplateDesigner* openDesigner();
 
 signals:
-    // The sample PDF was written at `path` (and is then handed to the opener).
+    // The sample PDF was written at `path` (and is then handed to the opener,
+    // and a bar says where it is).
     void sampleWritten(const QString& path);
 
 private:
@@ -53,6 +55,7 @@ private:
     const AppFolders& folders_;
     const Clock& clock_;
     SystemOpener& opener_;
+    SnackBars& snackBars_;
     HeaderStyleChoice* styles_;
     std::array<BrandSwatch*, 6> swatches_{};
     std::array<BrandImageRow*, 3> rows_{};

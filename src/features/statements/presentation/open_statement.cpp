@@ -10,7 +10,7 @@ StatementDialog* openStatementDialog(FeatureServices& services, StatementConfig 
     config.brand = std::move(branding.brand);
     config.askOptions = std::move(branding.askOptions);
     auto* dialog = new StatementDialog(std::move(config),
-                                       {services.folders(), services.clock(), services.snackBars(), services.opener()}, parent);
+                                       {services.folders(), services.clock(), services.opener()}, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;

@@ -15,8 +15,8 @@
 #include "features/statements/presentation/statement_table_model.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/export_snack.h"
+#include "ui/components/inline_snack_bars.h"
 #include "ui/components/progress_ring.h"
-#include "ui/components/snack_bars.h"
 #include "ui/theme/text_styles.h"
 #include "ui/tokens/app_tokens.h"
 
@@ -32,6 +32,10 @@
 namespace dv {
 
 namespace {
+
+// The three amount columns: numbers in a workbook; the date and the item stay
+// text even when they read as one (an item that is only a receipt number).
+const QSet<int> kAmountColumns{2, 3, 4};
 
 QString plain(std::int64_t minor) { return formatMoneyPlain(Money(minor)); }
 QString blankIfZero(std::int64_t minor) { return minor == 0 ? QString() : plain(minor); }
@@ -109,6 +113,8 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     column->addLayout(head);
     column->addWidget(content_, 1);
     column->addLayout(footer);
+    // Above the buttons, never over them: the dialog stays usable while a notice shows.
+    notices_ = std::make_unique<InlineSnackBars>(this, column, 2);
 
     // Opened, nothing is in focus: a focused date field would look picked.
     setFocusPolicy(Qt::StrongFocus);
@@ -119,6 +125,8 @@ StatementDialog::StatementDialog(StatementConfig config, StatementServices servi
     connect(toField_, &DvDualDateField::changed, this, [this](QDate d) { to_ = d; load(); });
     load();
 }
+
+StatementDialog::~StatementDialog() = default;
 
 QPushButton* StatementDialog::exportButton(const QString& format) const {
     for (QPushButton* b : exports_)
@@ -206,7 +214,7 @@ std::optional<QString> StatementDialog::exportAs(const QString& format) {
 }
 
 void StatementDialog::showExportFailure(const QString& reason) {
-    services_.snackBars.show(bi(QStringLiteral("تعذّر التصدير: "), QStringLiteral("Export failed: ")) + reason);
+    notices_->show(bi(QStringLiteral("تعذّر التصدير: "), QStringLiteral("Export failed: ")) + reason);
 }
 
 std::optional<QString> StatementDialog::write(const QString& format, const DocExportOptions& options) {
@@ -220,7 +228,8 @@ std::optional<QString> StatementDialog::write(const QString& format, const DocEx
     try {
         if (format == QStringLiteral("csv")) path = exportCsv(target, headers(), stem, exportRows(), exportTotals());
         else if (format == QStringLiteral("xlsx"))
-            path = exportXlsx(target, headers(), stem, exportRows(), config_.rightToLeft(), config_.exportTitle, exportTotals());
+            path = exportXlsx(target, headers(), stem, exportRows(), config_.rightToLeft(), config_.exportTitle, exportTotals(),
+                              kAmountColumns);
         else
             path = exportTabularPdf(target, config_.brand(), headers(), stem, CurrentLanguage::catalogue(), exportRows(), subtitle,
                                     config_.exportTitle, exportTotals(), options);
@@ -228,7 +237,7 @@ std::optional<QString> StatementDialog::write(const QString& format, const DocEx
         showExportFailure(QString::fromUtf8(e.what()));
         return std::nullopt;
     }
-    showExportedSnack(services_.snackBars, services_.opener, path);
+    showExportedSnack(*notices_, services_.opener, path);
     return path;
 }
 

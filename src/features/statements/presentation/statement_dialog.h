@@ -10,6 +10,7 @@
 #include <QFuture>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -21,7 +22,7 @@ namespace dv {
 class AppFolders;
 class Clock;
 class DvDualDateField;
-class SnackBars;
+class InlineSnackBars;
 class StatementTable;
 class StatementTableModel;
 class SystemOpener;
@@ -43,24 +44,25 @@ struct StatementConfig {
     std::function<void(QWidget* view, OptionsAnswer done)> askOptions;
 };
 
-// The services an export needs.
+// The services an export needs. Its notices show inside the dialog.
 struct StatementServices {
     const AppFolders& folders;
     const Clock& clock;
-    SnackBars& snackBars;
     SystemOpener& opener;
 };
 
 // An account statement over a period (1 January to today at first): opening
 // row, lines with the running balance, a fixed totals row; CSV, Excel and PDF
-// exports in the reports folder. Every load carries a generation number and
+// exports in the reports folder; what an export wrote or why it failed shows
+// in a bar inside the dialog, above its buttons. Every load carries a generation number and
 // a result older than the newest request is dropped; the exports wait while a
 // load runs. A failed load shows its failure in place of the table, a failed
-// write a snack bar; a cancelled options question says nothing.
+// write its bar; a cancelled options question says nothing.
 class StatementDialog final : public QDialog {
     Q_OBJECT
 public:
     StatementDialog(StatementConfig config, StatementServices services, QWidget* parent = nullptr);
+    ~StatementDialog() override;
 
     void setPeriod(QDate from, QDate to);
     // The path written, or none (nothing loaded, a load running, the write
@@ -76,6 +78,8 @@ public:
     DvDualDateField* fromField() const { return fromField_; }
     DvDualDateField* toField() const { return toField_; }
     bool isLoading() const { return loading_; }
+    // The bars inside the dialog: where an export went, or why it failed.
+    InlineSnackBars& notices() const { return *notices_; }
     const std::optional<StatementData>& data() const { return data_; }
     QDate from() const { return from_; }
     QDate to() const { return to_; }
@@ -104,6 +108,7 @@ private:
     QStackedWidget* content_;
     QWidget* busy_;
     QList<QPushButton*> exports_;
+    std::unique_ptr<InlineSnackBars> notices_;
     std::optional<StatementData> data_;
     bool loading_ = true;
     quint64 generation_ = 0;

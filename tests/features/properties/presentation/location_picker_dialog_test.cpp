@@ -187,7 +187,8 @@ TEST_F(PickerTest, TilesFailedBannerCanBeClosed) {
     d->map()->inputs().onTilesUnavailable();
     ASSERT_NE(d->notice(), nullptr);
     EXPECT_EQ(d->notice()->message(),
-              QStringLiteral("Couldn't load the map — check your internet connection. You can still enter coordinates manually."));
+              QStringLiteral("Couldn't load the map — check your internet connection. You can still place the pin on the map or enter "
+                             "coordinates manually."));
     QTest::mouseClick(d->notice()->closeButton(), Qt::LeftButton);
     QTest::qWait(0);
     EXPECT_TRUE(!d->notice() || !d->notice()->isVisible());

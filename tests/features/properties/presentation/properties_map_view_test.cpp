@@ -217,7 +217,7 @@ TEST_F(MapViewTest, TilesFailedNoticeComesAndGoes) {
     auto* view = open({row(QStringLiteral("a"), kRiyadh)});
     view->map()->inputs().onTilesUnavailable();
     ASSERT_NE(view->notice(), nullptr);
-    EXPECT_EQ(view->notice()->message(), QStringLiteral("Map tiles failed to load — check your internet connection."));
+    EXPECT_EQ(view->notice()->message(), QStringLiteral("Map tiles failed to load — check your internet connection. The pins and the list of properties still work."));
     QTest::mouseClick(view->notice()->closeButton(), Qt::LeftButton);
     QTest::qWait(0);
     EXPECT_TRUE(!view->notice() || !view->notice()->isVisible());

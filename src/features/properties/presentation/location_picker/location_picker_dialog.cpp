@@ -329,8 +329,7 @@ void LocationPickerDialog::setTilesFailed(bool failed) {
     tilesFailed_ = failed;
     if (failed && !notice_ && map_) {
         notice_ = new MapNotice(DvIcon::WifiOff,
-                                bi(QStringLiteral("تعذّر تحميل الخريطة — تحقق من اتصال الإنترنت. لا يزال بإمكانك إدخال الإحداثيات يدويًا."),
-                                   QStringLiteral("Couldn't load the map — check your internet connection. You can still enter coordinates manually.")),
+                                pickerOfflineText(),
                                 [this] { QTimer::singleShot(0, this, [this] { setTilesFailed(false); }); },
                                 map_->parentWidget());
         notice_->show();

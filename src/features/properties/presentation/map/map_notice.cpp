@@ -34,4 +34,15 @@ MapNotice::MapNotice(DvIcon icon, const QString& message, std::function<void()> 
 
 QString MapNotice::message() const { return message_->text(); }
 
+QString mapOfflineText() {
+    return bi(QStringLiteral("تعذر تحميل بلاطات الخريطة — تحقق من الاتصال بالإنترنت. الدبابيس وقائمة العقارات تعمل كالمعتاد."),
+              QStringLiteral("Map tiles failed to load — check your internet connection. The pins and the list of properties still work."));
+}
+
+QString pickerOfflineText() {
+    return bi(QStringLiteral("تعذّر تحميل الخريطة — تحقق من اتصال الإنترنت. لا يزال بإمكانك وضع الدبوس على الخريطة أو إدخال الإحداثيات يدويًا."),
+              QStringLiteral("Couldn't load the map — check your internet connection. You can still place the pin on the map or enter "
+                             "coordinates manually."));
+}
+
 }  // namespace dv

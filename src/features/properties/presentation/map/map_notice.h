@@ -25,4 +25,9 @@ private:
     QToolButton* close_;
 };
 
+// What the maps say when their tiles cannot be loaded, and what still works
+// without them: the full map's pins and list, the picker's pin and coordinates.
+QString mapOfflineText();
+QString pickerOfflineText();
+
 }  // namespace dv

@@ -274,8 +274,7 @@ void PropertiesMapView::setTilesFailed(bool failed) {
     tilesFailed_ = failed;
     if (failed && !notice_) {
         notice_ = new MapNotice(DvIcon::WifiOff,
-                                bi(QStringLiteral("تعذر تحميل بلاطات الخريطة — تحقق من الاتصال بالإنترنت."),
-                                   QStringLiteral("Map tiles failed to load — check your internet connection.")),
+                                mapOfflineText(),
                                 [this] { QTimer::singleShot(0, this, [this] { setTilesFailed(false); }); }, stage_);
         notice_->show();
     } else if (!failed && notice_) {
