@@ -129,8 +129,8 @@ TEST(DvSnackBar, FollowsTheThemeWithReadableText) {
         bar->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         const QColor fill = image.pixelColor(bar->width() - 6, bar->height() / 2);
         const QColor text = bar->textLabel()->palette().color(QPalette::WindowText);
-        const bool dark = brightness == Brightness::Dark;
-        EXPECT_EQ(fill.lightness() < 128, dark) << "fill " << fill.name().toStdString();
+        // A dark bar in both: over a light page as its inverse, over a dark one as a raised surface.
+        EXPECT_LT(fill.lightness(), 128) << "fill " << fill.name().toStdString();
         EXPECT_GE(contrastRatio(fill, text), 4.5) << fill.name().toStdString() << " " << text.name().toStdString();
         bar->dismiss();
     }
