@@ -1,6 +1,7 @@
 #include "l10n/app_localizations.h"
 
 #include "l10n/left_to_right.h"
+#include "l10n/occupancy_text.h"
 #include "l10n/plural_rules.h"
 
 #include <stdexcept>
@@ -87,6 +88,10 @@ constexpr CountedText kRentableUnitsCount{
     {nullptr, u"وحدة واحدة قابلة للتأجير", u"وحدتان قابلتان للتأجير", u"{n} وحدات قابلة للتأجير", u"{n} وحدة قابلة للتأجير",
      u"{n} وحدة قابلة للتأجير"},
     {nullptr, u"1 rentable unit", nullptr, nullptr, nullptr, u"{n} rentable units"}};
+// Occupied of rentable units: the noun takes the form of the total ({n}); {m} is the occupied count.
+constexpr CountedText kOccupiedOfUnits{
+    {u"لا وحدات", u"{m} من وحدة واحدة", u"{m} من وحدتين", u"{m} من {n} وحدات", u"{m} من {n} وحدة", u"{m} من {n} وحدة"},
+    {u"No units", u"{m} of 1 unit", nullptr, nullptr, nullptr, u"{m} of {n} units"}};
 
 constexpr CountedText kLastBackupAgo{
     {u"آخر نسخة اليوم — أنشئ نسخة الآن", u"آخر نسخة قبل يوم واحد — أنشئ نسخة الآن", u"آخر نسخة قبل يومين — أنشئ نسخة الآن",
@@ -152,6 +157,10 @@ QString AppLocalizations::buildingStructure(qint64 floors, qint64 perFloor) cons
 QString AppLocalizations::propertiesCountFiltered(qint64 shown, qint64 total) const {
     return QString::number(shown) + (isEnglish() ? QStringLiteral(" of ") : QStringLiteral(" من ")) +
            QString::number(total);
+}
+
+QString occupiedOfUnits(const AppLocalizations& l10n, qint64 occupied, qint64 total) {
+    return counted(l10n.isEnglish(), total, kOccupiedOfUnits, occupied);
 }
 
 QString AppLocalizations::paidOfTotal(const QString& paid, const QString& total) const {

@@ -66,9 +66,24 @@ QString tableLabel(const AppLocalizations& l10n, const QString& table) {
         {"organizations", {"Organization", "المنشأة"}},
         {"payments", {"Payment", "المدفوعات"}},
         {"owners", {"Owner", "المُلّاك"}},
+        {"message_outbox", {"Message", "الرسائل"}},
+        {"message_templates", {"Message template", "قوالب الرسائل"}},
+        {"automation_rules", {"Automatic message", "الرسائل التلقائية"}},
+        {"reminder_rules", {"Reminder", "التذكيرات"}},
+        {"notifications", {"Notification", "الإشعارات"}},
+        {"property_types", {"Property type", "أنواع العقارات"}},
+        {"node_types", {"Unit type", "أنواع الوحدات"}},
+        {"expense_categories", {"Expense category", "تصنيفات المصروفات"}},
+        {"custom_field_values", {"Custom field", "الحقول المخصصة"}},
+        {"contract_units", {"Contract", "العقود"}},
+        {"contract_tenants", {"Contract", "العقود"}},
+        {"payment_allocations", {"Payment", "المدفوعات"}},
+        {"ticket_events", {"Maintenance", "الصيانة"}},
+        {"app_settings", {"Settings", "الإعدادات"}},
     };
+    // A table named nowhere above still reads as words, never as its storage name.
     const auto it = labels.constFind(table);
-    return it == labels.constEnd() ? table : it->in(l10n);
+    return it == labels.constEnd() ? Phrase{"Record", "سجل"}.in(l10n) : it->in(l10n);
 }
 
 }  // namespace

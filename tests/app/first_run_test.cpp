@@ -158,7 +158,8 @@ TEST_P(FirstRunFlow, OnboardingEndsInTheShellAndASecondStartGoesStraightThere) {
         ASSERT_TRUE(shell->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return shell->rail()->header()->nameText() == QString::fromUtf8(c.railName); }, test::kAwaitLimitMs))
             << shell->rail()->header()->nameText().toStdString();
-        EXPECT_EQ(view.windowTitle(), QStringLiteral("مكتب الريان — Dalvor"));
+        // The window is titled with the office's name in the interface language, as the rail is.
+        EXPECT_EQ(view.windowTitle(), QString::fromUtf8(c.railName) + QStringLiteral(" — Dalvor"));
         EXPECT_EQ(values->read(OnboardingFlow::kPassphraseKey).value, QByteArray("correct horse"));
 
         OrganizationRepository organizations(run.scope->database());

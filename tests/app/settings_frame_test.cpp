@@ -98,7 +98,7 @@ TEST(OrgBrandHeaderTest, NameFollowsTheLanguageWithTheArabicNameAsFallback) {
     CurrentLanguage::set(QStringLiteral("en"));
     org.setLoading();
     header.refresh();
-    EXPECT_EQ(header.nameText(), QStringLiteral("دالفور"));
+    EXPECT_EQ(header.nameText(), QStringLiteral("Dalvor"));
     org.setPresent({QStringLiteral("مكتب الريان"), QString(), QString()});
     header.refresh();
     EXPECT_EQ(header.nameText(), QStringLiteral("مكتب الريان"));

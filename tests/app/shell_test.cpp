@@ -158,6 +158,34 @@ TEST(RootViewTest, LockScreenStandsInForEverythingUntilTheRightPassword) {
     EXPECT_EQ(root.lockScreen(), nullptr);
 }
 
+// The keys go where the keyboard sends them, to the focused widget of the
+// active window: the first Ctrl+number after unlocking already switches.
+TEST(RootViewTest, TheFirstShortcutAfterUnlockingIsTaken) {
+    test::AppFixture f;
+    f.presentOrganization();
+    auto stored = AppLockStore(*f.secure).setPassword(QStringLiteral("1234"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored.isFinished(); }, test::kAwaitLimitMs));
+    RootView root(*f.scope);
+    root.resize(1280, 800);
+    root.show();
+    QApplication::setActiveWindow(&root);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.lockScreen() != nullptr && root.lockScreen()->isVisible(); }));
+    LockScreen* lock = root.lockScreen();
+    lock->passwordField()->setFocus();
+    QTest::keyClicks(lock->passwordField(), QStringLiteral("1234"));
+    QTest::keyClick(lock->passwordField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.routerView() && root.routerView()->shell(); }, test::kAwaitLimitMs));
+    QCoreApplication::processEvents();
+    const int before = f.scope->router().currentBranch();
+    const int target = before == 2 ? 3 : 2;
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(root.routerView()->shell()->isAncestorOf(focused) || focused == root.routerView()->shell());
+    QTest::keyClick(focused, Qt::Key(Qt::Key_1 + target), Qt::ControlModifier);
+    EXPECT_EQ(f.scope->router().currentBranch(), target);
+}
+
 TEST(RootViewTest, OrganisationReadFailureShowsTheCodeInsteadOfOnboarding) {
     test::AppFixture f;
     RootView root(*f.scope);

@@ -1,4 +1,5 @@
 #include "l10n/app_localizations.h"
+#include "l10n/occupancy_text.h"
 #include "l10n/plural_rules.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,15 @@ TEST(AppLocalizations, TextsWithTwoValues) {
     EXPECT_EQ(ar.overdueBreakdown(4, 2), "4 أقساط على 2 مستأجرين");
     EXPECT_EQ(ar.overdueBreakdown(15, 12), "15 قسطًا على 12 مستأجرًا");  // no many form
     EXPECT_EQ(ar.overdueBreakdown(100, 3), "100 قسطًا على 3 مستأجرًا");
+    // Occupancy: the noun agrees with the total, never with the occupied count.
+    EXPECT_EQ(occupiedOfUnits(ar, 2, 7), "2 من 7 وحدات");
+    EXPECT_EQ(occupiedOfUnits(ar, 7, 11), "7 من 11 وحدة");
+    EXPECT_EQ(occupiedOfUnits(ar, 3, 100), "3 من 100 وحدة");
+    EXPECT_EQ(occupiedOfUnits(ar, 1, 1), "1 من وحدة واحدة");
+    EXPECT_EQ(occupiedOfUnits(ar, 0, 2), "0 من وحدتين");
+    EXPECT_EQ(occupiedOfUnits(ar, 0, 0), "لا وحدات");
+    EXPECT_EQ(occupiedOfUnits(en, 2, 7), "2 of 7 units");
+    EXPECT_EQ(occupiedOfUnits(en, 1, 1), "1 of 1 unit");
     EXPECT_EQ(en.propertiesCountFiltered(12, 340), "12 of 340");
     EXPECT_EQ(ar.propertiesCountFiltered(12, 340), "12 من 340");
     EXPECT_EQ(en.paidOfTotal("1,500.00", "3,000.00 SAR"), "1,500.00 of 3,000.00 SAR");

@@ -131,7 +131,7 @@ QWidget* viewerShot() {
     return shot;
 }
 
-QWidget* editorShot() {
+QWidget* editorShot(AttachmentEditDialog::Purpose purpose) {
     auto* shot = new AttachmentShot;
     Attachment deed = shot->photo();
     deed.title = bi(QStringLiteral("صك الملكية 4471"), QStringLiteral("Title deed 4471"));
@@ -139,7 +139,7 @@ QWidget* editorShot() {
     deed.description = bi(QStringLiteral("النسخة الأصلية في خزنة المكتب"), QStringLiteral("The original is in the office safe"));
     deed.originalName = QStringLiteral("deed-4471.pdf");
     deed.expiryDate = QStringLiteral("2026-12-26");
-    auto* editor = new AttachmentEditDialog(shot->services(), deed);
+    auto* editor = new AttachmentEditDialog(shot->services(), deed, nullptr, purpose);
     editor->setWindowFlags(Qt::Widget);
     shot->setContent(editor);
     return shot;
@@ -149,4 +149,7 @@ QWidget* editorShot() {
 
 DV_SCREENSHOT("attachments.gallery", [](ShotContext&) { return galleryShot(); }, QSize(760, 330));
 DV_SCREENSHOT("attachments.viewer", [](ShotContext&) { return viewerShot(); }, QSize(900, 620));
-DV_SCREENSHOT("attachments.editor", [](ShotContext&) { return editorShot(); }, QSize(560, 540));
+DV_SCREENSHOT("attachments.editor", [](ShotContext&) { return editorShot(AttachmentEditDialog::Purpose::Edit); }, QSize(560, 540));
+// The same dialog opened on a document just added.
+DV_SCREENSHOT("attachments.add_dialog", [](ShotContext&) { return editorShot(AttachmentEditDialog::Purpose::NameNewDocument); },
+              QSize(560, 540));

@@ -2,6 +2,7 @@
 #include "screenshot_registry.h"
 #include "shot_context.h"
 
+#include "core/formatting/short_date_locale.h"
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
 #include "support/test_env.h"
@@ -46,6 +47,7 @@ QPixmap withOpenPopups(QWidget& w) {
 void applyLanguage(const char* locale, bool dark, double textScale) {
     dv::CurrentLanguage::set(QString::fromLatin1(locale));
     dv::setCurrencyLocale(QString::fromLatin1(locale));  // as the root view does
+    dv::setShortDateLocale(QString::fromLatin1(locale));
     QApplication::setLayoutDirection(dv::CurrentLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
     dv::DvTheme::instance().apply(dark ? dv::Brightness::Dark : dv::Brightness::Light, textScale);
 }

@@ -14,8 +14,12 @@ TEST(AuditLineTest, SummaryPhraseWinsElseOperationAndTableLabel) {
         {&en, "I", QStringLiteral("payment_recorded"), "payments", "Payment recorded"},
         {&ar, "I", QStringLiteral("payment_recorded"), "payments", "تسجيل دفعة"},
         {&en, "V", QStringLiteral("no_such_key"), "installments", "Voided · Installment"},
-        {&en, "I", std::nullopt, "message_outbox", "Added · message_outbox"},
-        {&en, "D", std::nullopt, "Contracts", "Deleted · Contracts"},  // exact match only
+        // Every record kind reads in words; a table not named still never shows its storage name.
+        {&en, "I", std::nullopt, "message_outbox", "Added · Message"},
+        {&ar, "I", std::nullopt, "message_outbox", "إضافة · الرسائل"},
+        {&en, "U", std::nullopt, "node_types", "Updated · Unit type"},
+        {&en, "D", std::nullopt, "Contracts", "Deleted · Record"},  // exact match only
+        {&ar, "D", std::nullopt, "some_new_table", "حذف · سجل"},
         {&en, "u", std::nullopt, "owners", "Updated · Owner"},
         {&ar, "D", QStringLiteral("tenant_deleted"), "tenants", "حذف مستأجر"},
     };

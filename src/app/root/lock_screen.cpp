@@ -94,7 +94,10 @@ void LockScreen::tryUnlock() {
     setBusy(true);
     QPointer<LockScreen> self(this);
     lock_.unlock(password_->text()).then(this, [self](const Result<bool>& r) {
-        if (!self) return;
+        // Unlocked: the root view has already put the shell in this screen's
+        // place and given it the focus; taking it back for the password field
+        // would leave the keyboard nowhere once this screen is gone.
+        if (!self || (r.isOk() && r.value())) return;
         self->setBusy(false);
         if (r.isErr()) {
             qCWarning(lcLockScreen) << "unlock failed:" << r.failure().code();

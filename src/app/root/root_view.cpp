@@ -6,6 +6,7 @@
 #include "app/startup/startup_timing.h"
 #include "app/scope/app_scope.h"
 #include "features/settings_branding/application/app_lock_state.h"
+#include "core/formatting/short_date_locale.h"
 #include "core/formatting/money_text.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "l10n/bi_text.h"
@@ -45,8 +46,10 @@ void RootView::applyPrefs() {
 
     const bool languageChanged = prefs.locale != CurrentLanguage::localeName();
     if (languageChanged) CurrentLanguage::set(prefs.locale);
-    // Amounts carry the currency word of the language; Qt's own controls speak it too.
+    // Amounts carry the currency word of the language, short dates its Hijri
+    // mark; Qt's own controls speak it too.
     setCurrencyLocale(prefs.locale);
+    setShortDateLocale(prefs.locale);
     if (prefs.locale != qtTextsLanguage_) {
         qtTextsLanguage_ = prefs.locale;
         installQtTranslations(prefs.locale);

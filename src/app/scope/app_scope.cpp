@@ -106,7 +106,9 @@ OrganizationSource& AppScope::organization() {
 
 AppDatabase& AppScope::database() {
     if (!database_) {
-        AppDatabaseConfig config = appDatabaseConfig(AppDatabase::defaultPath(*o_.folders), dbKey_, o_.clock);
+        // A new file names its default owner in the language the user sees.
+        AppDatabaseConfig config =
+            appDatabaseConfig(AppDatabase::defaultPath(*o_.folders), dbKey_, o_.clock, prefs().state().locale);
         config.hooks.beforeOpen = [opened = std::move(config.hooks.beforeOpen)](DbSession& s, const OpenDetails& d) {
             if (opened) opened(s, d);
             startup_timing::mark(startup_timing::kDatabaseOpen);

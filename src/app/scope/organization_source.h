@@ -16,6 +16,8 @@ public:
         QString nameAr;
         QString nameEn;
         QString city;
+        // The name in the interface language; the Arabic one when no English one was given.
+        QString shownName() const;
         bool operator==(const Summary&) const = default;
     };
 

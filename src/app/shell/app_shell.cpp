@@ -59,7 +59,7 @@ AppShell::AppShell(AppScope& scope, QWidget* parent)
 void AppShell::applyWindowTitle() {
     const OrganizationSource& org = scope_.organization();
     if (org.state() == OrganizationSource::State::Present)
-        window()->setWindowTitle(org.summary().nameAr + QStringLiteral(" — Dalvor"));
+        window()->setWindowTitle(org.summary().shownName() + QStringLiteral(" — Dalvor"));
 }
 
 void AppShell::showEvent(QShowEvent* e) {

@@ -33,8 +33,8 @@ QString OrgBrandHeader::nameText() const { return name_->text(); }
 void OrgBrandHeader::refresh() {
     const bool present = organization_.state() == OrganizationSource::State::Present;
     const auto& org = organization_.summary();
-    QString name = QStringLiteral("دالفور");
-    if (present) name = CurrentLanguage::isArabic() || org.nameEn.isEmpty() ? org.nameAr : org.nameEn;
+    QString name = bi(QStringLiteral("دالفور"), QStringLiteral("Dalvor"));
+    if (present) name = org.shownName();
     name_->setText(name);
     city_->setText(present ? org.city : QString());
     city_->setVisible(present && !org.city.isEmpty());

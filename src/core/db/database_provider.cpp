@@ -197,9 +197,9 @@ const char* const kPerformanceIndexes[] = {
 }  // namespace
 
 AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBytes> key,
-                                    std::shared_ptr<const Clock> clock) {
+                                    std::shared_ptr<const Clock> clock, const QString& language) {
     if (!clock) clock = std::make_shared<SystemClock>();
-    auto strategy = std::make_shared<MigrationStrategy>(*clock, AppDatabaseTables(nullptr).allSchemaEntities());
+    auto strategy = std::make_shared<MigrationStrategy>(*clock, AppDatabaseTables(nullptr).allSchemaEntities(), language);
 
     AppDatabaseConfig config;
     config.path = std::move(path);

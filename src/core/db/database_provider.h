@@ -11,8 +11,9 @@ class Clock;
 // The run's database as the application opens it: the generated tables, the
 // schema creation with its seed, the version steps from older files and
 // foreign keys enforced on every connection.
+// `language`: the interface language a new file's generated names are written in.
 AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBytes> key,
-                                    std::shared_ptr<const Clock> clock);
+                                    std::shared_ptr<const Clock> clock, const QString& language = QStringLiteral("ar"));
 
 // The same for tools and tests that hold the key as text: it goes straight
 // into guarded memory.

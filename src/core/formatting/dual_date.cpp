@@ -3,11 +3,13 @@
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/date_errors.h"
 #include "core/formatting/hijri_calendar.h"
+#include "core/formatting/short_date_locale.h"
 
 #include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 
 namespace dv {
@@ -18,6 +20,10 @@ bool isArabic(const QString& locale) { return locale.startsWith(QLatin1String("a
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 const QString kHijriMark = QStringLiteral("هـ");
+const QString kHijriMarkEnglish = QStringLiteral(" AH");
+
+// Report rows are made on the database worker while the interface may switch.
+std::atomic<bool> shortDatesEnglish{false};
 
 void appendNumber(QString& out, int n) {
     char digits[12];
@@ -78,7 +84,11 @@ QString formatShortDate(QDate date) {
     const HijriDate h = hijriFromGregorian(date);
     out.append(QStringLiteral(" · "));
     appendDayMonthYear(out, h.day, h.month, h.year);
-    return out.append(kHijriMark);
+    return out.append(shortDatesEnglish.load(std::memory_order_relaxed) ? kHijriMarkEnglish : kHijriMark);
+}
+
+void setShortDateLocale(const QString& languageCode) {
+    shortDatesEnglish.store(!isArabic(languageCode), std::memory_order_relaxed);
 }
 
 QString formatDualDate(QDate date, const QString& locale) {
@@ -90,7 +100,7 @@ QString formatDualDate(QDate date, const QString& locale) {
 
     const HijriDate h = hijriFromGregorian(date);
     const QString hijri = twoDigits(h.day) + QLatin1Char('/') + twoDigits(h.month) + QLatin1Char('/') +
-                          QString::number(h.year) + (arabic ? kHijriMark : QStringLiteral(" AH"));
+                          QString::number(h.year) + (arabic ? kHijriMark : kHijriMarkEnglish);
     return arabic ? hijri + QStringLiteral(" الموافق ") + gregorian
                   : gregorian + QStringLiteral(" (") + hijri + QLatin1Char(')');
 }

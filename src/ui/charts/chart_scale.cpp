@@ -21,19 +21,19 @@ QList<double> ChartScale::ticks() const {
     return out;
 }
 
-ChartScale barScale(const QList<double>& values) {
+ChartScale barScale(const QList<double>& values, double minimumStep) {
     double m = 0;
     for (double v : values) m = std::max(m, v);
-    return ChartScale{niceCeil(m / 3), 0};
+    return ChartScale{niceCeil(std::max(m / 3, minimumStep)), 0};
 }
 
-ChartScale signedScale(const QList<double>& values) {
+ChartScale signedScale(const QList<double>& values, double minimumStep) {
     double hi = 0, lo = 0;
     for (double v : values) {
         hi = std::max(hi, v);
         lo = std::min(lo, v);
     }
-    const double s = niceCeil(std::max({hi / 3, -lo / 3, 1.0}));
+    const double s = niceCeil(std::max({hi / 3, -lo / 3, minimumStep}));
     const int below = lo == 0 ? 0 : std::min(3, static_cast<int>(std::ceil(-lo / s)));
     return ChartScale{s, below};
 }

@@ -27,10 +27,12 @@ struct ChartScale {
     double zeroFrac() const { return frac(0); }
 };
 
-// Scale of paired bars: negative values take no part.
-ChartScale barScale(const QList<double>& values);
-// Scale of a signed series: s = niceCeil(max(hi/3, -lo/3, 1)), up to three steps below zero.
-ChartScale signedScale(const QList<double>& values);
+// Scale of paired bars: negative values take no part. `minimumStep` is the
+// smallest step the values' unit makes sense in (100 for amounts in minor
+// units: an empty chart counts whole riyals, not 0.01 .. 0.03).
+ChartScale barScale(const QList<double>& values, double minimumStep = 1);
+// Scale of a signed series: s = niceCeil(max(hi/3, -lo/3, minimumStep)), up to three steps below zero.
+ChartScale signedScale(const QList<double>& values, double minimumStep = 1);
 
 // Top of an axis label of a tick at `frac`, so its middle sits on the grid line
 // and the labels at both ends stay inside the block.

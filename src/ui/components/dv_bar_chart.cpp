@@ -38,6 +38,11 @@ DvBarChart::DvBarChart(QList<BarGroup> groups, QString seriesALabel, QString ser
 
 DvBarChart::~DvBarChart() = default;
 
+void DvBarChart::setMinimumStep(double step) {
+    minimumStep_ = step;
+    setGroups(groups_);
+}
+
 void DvBarChart::setGroups(QList<BarGroup> groups) {
     groups_ = std::move(groups);
     QList<double> values;
@@ -68,7 +73,7 @@ void DvBarChart::setGroups(QList<BarGroup> groups) {
         });
         slots_[i] = std::move(slot);
     }
-    setFrameData(barScale(values), labels);
+    setFrameData(barScale(values, minimumStep_), labels);
     // Slots that existed move to their new heights; new ones start there.
     for (int i = 0; i < before && i < groups_.size(); ++i) slots_[i]->from = slots_[i]->now();
     retarget();

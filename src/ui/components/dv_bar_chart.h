@@ -32,6 +32,8 @@ public:
 
     void setGroups(QList<BarGroup> groups);
     const QList<BarGroup>& groups() const { return groups_; }
+    // The smallest axis step (barScale); set before the chart is first shown.
+    void setMinimumStep(double step);
     bool grown() const { return grown_; }
     bool isAnimating() const;
 
@@ -57,6 +59,7 @@ private:
     QRectF slotRect(int index, const QSizeF& plot) const;
 
     QList<BarGroup> groups_;
+    double minimumStep_ = 1;
     QString seriesALabel_;
     QString seriesBLabel_;
     ChartValueFormat valueFormat_;

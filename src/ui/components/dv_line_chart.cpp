@@ -44,7 +44,12 @@ void DvLineChart::setPoints(QList<LinePoint> points) {
         values << pt.value;
         labels << pt.label;
     }
-    setFrameData(signedScale(values), labels);
+    setFrameData(signedScale(values, minimumStep_), labels);
+}
+
+void DvLineChart::setMinimumStep(double step) {
+    minimumStep_ = step;
+    setPoints(points_);
 }
 
 void DvLineChart::setVariant(DvLineVariant variant) {

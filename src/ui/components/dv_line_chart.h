@@ -30,6 +30,8 @@ public:
 
     void setPoints(QList<LinePoint> points);
     const QList<LinePoint>& points() const { return points_; }
+    // The smallest axis step (signedScale); set before the chart is first shown.
+    void setMinimumStep(double step);
     void setVariant(DvLineVariant variant);
     DvLineVariant variant() const { return variant_; }
     // Reveal progress, 0 before the chart is first shown, 1 once revealed.
@@ -48,6 +50,7 @@ private:
     void paintLine(QPainter& p, const QList<QPointF>& at, qreal zeroY, const QSizeF& plot);
 
     QList<LinePoint> points_;
+    double minimumStep_ = 1;
     QString seriesLabel_;
     ChartValueFormat valueFormat_;
     DvLineVariant variant_;

@@ -1,6 +1,7 @@
 #include "ui/components/dv_snack_bar.h"
 
 #include "ui/theme/dv_theme.h"
+#include "ui/theme/snack_bar_colours.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -103,9 +104,12 @@ void DvSnackBar::place(int lift) {
 void DvSnackBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const AppTheme& theme = DvTheme::instance().theme();
+    const SnackBarColours colours = snackBarColours(theme.brightness, theme.tokens);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 8, 8);
-    p.fillPath(path, DvTheme::tokens().textPrimary);  // the inverse of the page, as snack bars are
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.fillPath(path, colours.fill);
+    if (colours.outline) p.strokePath(path, QPen(*colours.outline, 1));
 }
 
 void DvSnackBar::dismiss() {

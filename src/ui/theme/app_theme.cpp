@@ -1,5 +1,7 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/theme/snack_bar_colours.h"
+
 #include "ui/theme/dv_style.h"
 #include "ui/theme/text_styles.h"
 
@@ -70,10 +72,9 @@ QString AppTheme::styleSheet(qreal s) const {
                           "*[dvTone=\"expense\"] { color: %7; }\n*[dvTone=\"income\"] { color: %8; }\n")
                .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary), c(t.success), c(t.warning),
                     c(t.expenseAccent), c(t.incomeAccent));
-    // Snack bars are drawn in the inverse of the page: their texts take the surface colour.
     css += QStringLiteral("QFrame[dvSnackBar=\"true\"] QLabel { color: %1; }\n"
                           "QFrame[dvSnackBar=\"true\"] QPushButton { color: %1; border: none; font-weight: 700; }\n")
-               .arg(c(t.surface));
+               .arg(c(snackBarColours(brightness, t).text));
     // Cards, dialogs and panels.
     css += QStringLiteral("QFrame[dvCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 8px; }\n"
                           "QFrame[dvPanel=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }\n"

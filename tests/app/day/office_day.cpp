@@ -4,6 +4,7 @@
 #include "app/router/router_view.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/branch_view.h"
+#include "core/formatting/short_date_locale.h"
 #include "core/db/app_database.h"
 #include "core/db/db_session.h"
 #include "core/formatting/digits.h"
@@ -148,6 +149,7 @@ void OfficeDay::openRun() {
 OfficeDay::~OfficeDay() {
     view_.reset();
     CurrentLanguage::set(QStringLiteral("ar"));
+    setShortDateLocale(QStringLiteral("ar"));  // the run's English marks stay with it
 }
 
 QString OfficeDay::t(const char* ar, const char* en) const { return QString::fromUtf8(english_ ? en : ar); }

@@ -1,18 +1,30 @@
 #include "core/formatting/date_errors.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/hijri_calendar.h"
+#include "core/formatting/short_date_locale.h"
 
 #include <gtest/gtest.h>
 
 using namespace dv;
 
-TEST(DualDate, ShortFormIsUnpaddedAndTheSameInEveryLanguage) {
+TEST(DualDate, ShortFormIsUnpaddedAndMarksItsHijriPartInTheInterfaceLanguage) {
     EXPECT_EQ(formatShortDate("1937-03-14"), "14/3/1937 · 1/1/1356هـ");
     EXPECT_EQ(formatShortDate("2024-03-11"), "11/3/2024 · 1/9/1445هـ");
     EXPECT_EQ(formatShortDate("2077-11-16"), "16/11/2077 · 30/12/1500هـ");
+    // The month names' language is not the mark's.
     formatDualMonth(QDate(2024, 3, 1), "en");
     EXPECT_EQ(formatShortDate("1937-03-14"), "14/3/1937 · 1/1/1356هـ");
     EXPECT_THROW(formatShortDate("2024/03/05"), DateFormatError);
+
+    // English marks it as its full dates do, so one document never shows both marks.
+    setShortDateLocale("en");
+    EXPECT_EQ(formatShortDate("2024-03-11"), "11/3/2024 · 1/9/1445 AH");
+    EXPECT_EQ(shortDateCell("2026-12-14"), "14/12/2026 · 5/7/1448 AH");
+    EXPECT_TRUE(formatDualDate(QDate(2026, 12, 14), "en").endsWith("(05/07/1448 AH)"));
+    EXPECT_EQ(formatShortDate("1937-03-13"), "13/3/1937");  // outside the Hijri span: no mark at all
+    setShortDateLocale("ar_SA");
+    EXPECT_EQ(formatShortDate("2024-03-11"), "11/3/2024 · 1/9/1445هـ");
+    setShortDateLocale("ar");
 }
 
 TEST(DualDate, FullFormByLanguage) {

@@ -105,7 +105,10 @@ TEST_F(AttachmentGalleryTest, EmptyRecordShowsTheEmptyText) {
     EXPECT_TRUE(gallery->tiles().isEmpty());
 }
 
+// The one new document is named at once in a dialog titled as adding it,
+// which tells of the addition when saved.
 TEST_F(AttachmentGalleryTest, OneFileOpensTheEditorWithoutANotice) {
+    Language english("en");
     showGallery();
     picker.answer = {test::writeSourceFile(src, QStringLiteral("deed.pdf"), "deed")};
     gallery->addButton()->click();
@@ -113,8 +116,11 @@ TEST_F(AttachmentGalleryTest, OneFileOpensTheEditorWithoutANotice) {
     auto* editor = waitDialog<AttachmentEditDialog>(gallery.get());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->titleField()->text(), QStringLiteral("deed.pdf"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Add attachment"));
     EXPECT_TRUE(shownNotice().isEmpty());
     EXPECT_TRUE(waitTiles(1));
+    editor->saveButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNotice() == QStringLiteral("1 attachment added"); }, test::kAwaitLimitMs));
 }
 
 TEST_F(AttachmentGalleryTest, SeveralFilesTellTheCountInBothLanguages) {
@@ -253,6 +259,7 @@ TEST_F(AttachmentGalleryTest, ViewerTurnsAndShowsASavedName) {
     viewer->button(QStringLiteral("edit"))->click();
     auto* editor = waitDialog<AttachmentEditDialog>(viewer);
     ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Edit"));
     editor->titleField()->setText(QStringLiteral("  Front elevation "));
     editor->saveButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->nameLabel()->toolTip() == QStringLiteral("Front elevation"); }));

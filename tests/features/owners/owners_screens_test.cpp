@@ -203,6 +203,14 @@ TEST_F(OwnersScreensTest, APhoneIsStoredInLatinDigitsAndOneWhatsAppCannotReachIs
     save(d);
     EXPECT_TRUE(open.isNull());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM owners WHERE name = 'Nasser' AND phone = '+966551234567'")), 1);
+
+    // On the owner's page the number reads left to right inside a line of either
+    // direction, its "+" kept on its left.
+    OwnerDetailScreen* shown = page(text(QStringLiteral("SELECT id FROM owners WHERE name = 'Nasser'")));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->contactsLabel()->text().isEmpty(); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(shown->contactsLabel()->text().contains(QStringLiteral("\u202A+966551234567\u202C")))
+        << shown->contactsLabel()->text().toStdString();
 }
 
 TEST_F(OwnersScreensTest, MakeDefaultOnANewOwnerMovesTheFlagAndTheDefaultOwnersSwitchIsLocked) {

@@ -1,5 +1,7 @@
 #include "properties_test_fixture.h"
 
+#include "l10n/bi_text.h"
+
 using namespace dv;
 using namespace dv::test;
 
@@ -145,4 +147,28 @@ TEST_F(UnitTreeTest, EnsureTypesMatchNamesExactlyAndDeleteOnlyUnusedUserTypes) {
     ok(repo.renameNodeType(QStringLiteral("nt-room"), QStringLiteral(" حجرة ")));
     EXPECT_EQ(text(QStringLiteral("SELECT name_ar || '|' || name_en FROM node_types WHERE id = 'nt-room'")),
               QStringLiteral("حجرة|Room"));
+}
+
+// Pickers list a building's units as its tree does: floor by floor, then each
+// floor's apartments in order, whatever order the rows happen to be read in. A
+// preset made while the interface is English is named in English.
+TEST_F(UnitTreeTest, RentableUnitsComeInTreeOrderAndPresetsAreNamedInTheInterfaceLanguage) {
+    CurrentLanguage::set(QStringLiteral("en"));
+    const QString id = building(3, 4);
+    CurrentLanguage::set(QStringLiteral("ar"));
+    // A second building read first by name must not split the first one's units.
+    const QString owner = text(QStringLiteral("SELECT id FROM owners WHERE is_default = 1"));
+    ok(repo.createWithPreset(QStringLiteral("أ برج"), QStringLiteral("pt-building"), owner, 1, 2, {}));
+    // Names that sort as text in another order: "Apt 10" before "Apt 2".
+    auto units = repo.watchRentableUnitsWithProperty();
+    QStringList names;
+    for (const auto& [node, property] : dataOf(*units))
+        if (node.propertyId == id) names << node.name;
+    QStringList expected;
+    for (int n = 1; n <= 12; ++n) expected << QStringLiteral("Apt %1").arg(n);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM property_nodes WHERE property_id = ?1 "
+                                  "AND parent_id IS NULL ORDER BY sort_order)"), {id}),
+              QStringLiteral("Floor 1,Floor 2,Floor 3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM property_nodes WHERE name LIKE 'شقة%'")), 2);
 }

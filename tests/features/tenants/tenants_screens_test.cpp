@@ -171,6 +171,8 @@ TEST_F(TenantsScreensTest, RowsShowTheRunningContractsAndClearingFiltersKeepsThe
     EXPECT_EQ(cell(s, 0, 4), QStringLiteral("—"));
     EXPECT_EQ(cell(s, 0, 5), QStringLiteral("—"));
     EXPECT_EQ(cell(s, 1, 3), QStringLiteral("Active ×2"));
+    // The number typed as 0551234567 shows in its stored form, as owners' do, kept left to right.
+    EXPECT_EQ(cell(s, 1, 1), QStringLiteral("\u202A+966551234567\u202C"));
     EXPECT_EQ(cell(s, 1, 4), formatMoneyPlain(Money(1250000)));
     EXPECT_EQ(s->propertyFilter()->count(), 2) << "All and the one building";
     EXPECT_EQ(s->propertyFilter()->itemText(1), QStringLiteral("برج"));

@@ -48,6 +48,18 @@ TEST(ChartScaleTest, SignedScaleAddsStepsBelowZero) {
     }
 }
 
+// Amounts in minor units step by a riyal at least: an empty or tiny chart
+// never shows fractions of a riyal on its axis; larger values are untouched.
+TEST(ChartScaleTest, MinimumStepKeepsEmptyChartsOnWholeUnits) {
+    struct Case { QList<double> values; QList<double> ticks; };
+    for (const Case& c : {Case{{}, {0, 100, 200, 300}}, Case{{0, 0}, {0, 100, 200, 300}}, Case{{30, 5}, {0, 100, 200, 300}},
+                          Case{{45000, 1200}, {0, 20000, 40000, 60000}}})
+        EXPECT_EQ(barScale(c.values, 100).ticks(), c.ticks);
+    EXPECT_EQ(signedScale({0, 0}, 100).ticks(), (QList<double>{0, 100, 200, 300}));
+    EXPECT_EQ(signedScale({-20}, 100).ticks(), (QList<double>{-100, 0, 100, 200, 300}));
+    EXPECT_EQ(signedScale({-5000, 9000}, 100).ticks(), (QList<double>{-5000, 0, 5000, 10000, 15000}));
+}
+
 TEST(ChartScaleTest, AxisLabelsCentreOnTheirLineButStayInsideTheBlock) {
     EXPECT_DOUBLE_EQ(axisLabelTop(1, 200), 0);      // top tick clamped
     EXPECT_DOUBLE_EQ(axisLabelTop(2.0 / 3, 200), 200.0 / 3 - 7);

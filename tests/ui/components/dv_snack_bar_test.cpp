@@ -1,5 +1,8 @@
 #include "ui/components/dv_snack_bar.h"
 #include "support/test_env.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QImage>
 
 #include <QDialog>
 #include <QLabel>
@@ -110,3 +113,26 @@ TEST(DvSnackBar, UnderAModalDialogTheBarWaitsOutOfSightThenRunsItsWholeTime) {
 }
 
 }  // namespace
+
+// In the dark theme a bar is a dark raised surface with light text, never a
+// white block over the dark window; in the light theme it stays the inverse
+// of the page. Its text reads against it in both.
+TEST(DvSnackBar, FollowsTheThemeWithReadableText) {
+    for (const Brightness brightness : {Brightness::Dark, Brightness::Light}) {
+        DvTheme::instance().apply(brightness, 1.0);
+        Window w;
+        w.host.show(SnackMessage{QStringLiteral("Saved"), {}, {}, 60000});
+        ASSERT_EQ(w.bars().size(), 1);
+        DvSnackBar* bar = w.bars().first();
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        bar->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const QColor fill = image.pixelColor(bar->width() - 6, bar->height() / 2);
+        const QColor text = bar->textLabel()->palette().color(QPalette::WindowText);
+        // A dark bar in both: over a light page as its inverse, over a dark one as a raised surface.
+        EXPECT_LT(fill.lightness(), 128) << "fill " << fill.name().toStdString();
+        EXPECT_GE(contrastRatio(fill, text), 4.5) << fill.name().toStdString() << " " << text.name().toStdString();
+        bar->dismiss();
+    }
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+}

@@ -54,7 +54,7 @@ void MigrationStrategy::onCreate(MigrationExecutor& db) const {
 
 void MigrationStrategy::createAndSeed(MigrationExecutor& db) const {
     for (const QString& statement : schemaEntities_) db.exec(statement);
-    ReferenceSeeder(db, clock_).seed();
+    ReferenceSeeder(db, clock_, language_).seed();
 }
 
 void MigrationStrategy::onUpgrade(MigrationExecutor& db, int from, int to) const {

@@ -15,9 +15,10 @@ class MigrationExecutor;
 class MigrationStrategy {
 public:
     // `schemaEntities`: the CREATE statements of a new file in creation order
-    // (tables, then the index).
-    MigrationStrategy(const Clock& clock, QStringList schemaEntities)
-        : clock_(clock), schemaEntities_(std::move(schemaEntities)) {}
+    // (tables, then the index). `language`: the interface language a new
+    // file's generated names are written in ("ar" or "en").
+    MigrationStrategy(const Clock& clock, QStringList schemaEntities, QString language = QStringLiteral("ar"))
+        : clock_(clock), schemaEntities_(std::move(schemaEntities)), language_(std::move(language)) {}
 
     // The whole open: reads the stored version, creates or upgrades, then
     // runs beforeOpen. A file of a newer version is refused untouched.
@@ -36,6 +37,7 @@ public:
 private:
     const Clock& clock_;
     QStringList schemaEntities_;
+    QString language_;
 };
 
 }  // namespace dv

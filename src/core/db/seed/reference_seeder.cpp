@@ -5,6 +5,7 @@
 #include "core/db/table_api.h"
 #include "core/domain/entity_id.h"
 #include "core/time/clock.h"
+#include "l10n/generated_names.h"
 
 #include <QStringList>
 
@@ -74,8 +75,6 @@ constexpr AutomationRuleSeed kAutomationRules[] = {
     {"tnt.lease_expiring", "[30]"},
 };
 
-constexpr char kOwnerName[] = "منشأتي";
-
 QString utf8(const char* s) { return QString::fromUtf8(s); }
 
 // A plain insert: identifiers are constants of this file, every value is bound.
@@ -114,7 +113,7 @@ void ReferenceSeeder::seed() {
     insertRow(db_, "owners",
               {QStringLiteral("id"), QStringLiteral("created_at"), QStringLiteral("updated_at"),
                QStringLiteral("name"), QStringLiteral("is_default")},
-              {newEntityIdAt(now), now, now, utf8(kOwnerName), sqlBool(true)});
+              {newEntityIdAt(now), now, now, defaultOwnerName(!language_.startsWith(QLatin1String("ar"))), sqlBool(true)});
 
     const QString year = QString::number(clock_.today().year());
     const QStringList columns = {QStringLiteral("seq_key"), QStringLiteral("prefix"), QStringLiteral("padding")};

@@ -13,7 +13,9 @@ class MigrationExecutor;
 // journaled, and no organisation row is written (onboarding makes it).
 class ReferenceSeeder {
 public:
-    ReferenceSeeder(MigrationExecutor& db, const Clock& clock) : db_(db), clock_(clock) {}
+    // `language`: the interface language ("ar" or "en") the default owner is named in.
+    ReferenceSeeder(MigrationExecutor& db, const Clock& clock, QString language = QStringLiteral("ar"))
+        : db_(db), clock_(clock), language_(std::move(language)) {}
 
     // Every group, then the default owner and the number sequences: a new file only.
     void seed();
@@ -27,6 +29,7 @@ public:
 private:
     MigrationExecutor& db_;
     const Clock& clock_;
+    QString language_;
 };
 
 // "rule-" + the rule key: rule-tnt.rent_upcoming

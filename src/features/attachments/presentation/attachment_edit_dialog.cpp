@@ -46,8 +46,10 @@ QLabel* hint(const QString& text) {
 }  // namespace
 
 AttachmentEditDialog::AttachmentEditDialog(AttachmentServices& services, const Attachment& attachment,
-                                           QWidget* parent)
-    : DvFormDialog(bi(QStringLiteral("تعديل"), QStringLiteral("Edit")), parent),
+                                           QWidget* parent, Purpose purpose)
+    : DvFormDialog(purpose == Purpose::NameNewDocument ? bi(QStringLiteral("إضافة مرفق"), QStringLiteral("Add attachment"))
+                                                       : bi(QStringLiteral("تعديل"), QStringLiteral("Edit")),
+                   parent),
       services_(services),
       expiry_(dateOf(attachment.expiryDate)),
       title_(new QLineEdit(attachment.title.value_or(attachment.originalName))),
@@ -104,8 +106,10 @@ AttachmentEditDialog::AttachmentEditDialog(AttachmentServices& services, const A
                                                  expiry);
     });
     // After closing, so the bar is not shown over this dialog.
-    connect(this, &QDialog::accepted, this, [this] {
-        services_.snackBars().show(bi(QStringLiteral("تم حفظ التعديلات"), QStringLiteral("Changes saved")));
+    connect(this, &QDialog::accepted, this, [this, purpose] {
+        services_.snackBars().show(purpose == Purpose::NameNewDocument
+                                       ? CurrentLanguage::catalogue().attachmentsAdded(1)
+                                       : bi(QStringLiteral("تم حفظ التعديلات"), QStringLiteral("Changes saved")));
     });
     connect(setExpiry_, &QPushButton::clicked, this, [this] {
         // 365 days, not a calendar year.

@@ -22,10 +22,13 @@ class DvDualDateField;
 // Edits an attachment's name, category, description and expiry date. Nothing
 // is required; Save stores through updateMeta and closes with the snack bar
 // "Changes saved"; a failed save stays open with its code under the form.
+// Opened on a document just added, it is titled and answers as adding one.
 class AttachmentEditDialog final : public DvFormDialog {
     Q_OBJECT
 public:
-    AttachmentEditDialog(AttachmentServices& services, const Attachment& attachment, QWidget* parent = nullptr);
+    enum class Purpose { Edit, NameNewDocument };
+    AttachmentEditDialog(AttachmentServices& services, const Attachment& attachment, QWidget* parent = nullptr,
+                         Purpose purpose = Purpose::Edit);
 
     QLineEdit* titleField() const { return title_; }
     DvAutocompleteFieldBase* categoryField() const { return category_; }

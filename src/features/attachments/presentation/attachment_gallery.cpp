@@ -154,7 +154,8 @@ void AttachmentGallery::addNext(std::shared_ptr<AddRun> run) {
         // Name and describe the new document at once.
         services_.repository().byId(run->lastId).then(this, [this](Result<std::optional<Attachment>> r) {
             if (!r.isOk() || !r.value()) return;
-            auto* dialog = new AttachmentEditDialog(services_, *r.value(), this);
+            auto* dialog = new AttachmentEditDialog(services_, *r.value(), this,
+                                                    AttachmentEditDialog::Purpose::NameNewDocument);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->open();
         });

@@ -3,6 +3,7 @@
 #include "core/formatting/calendar_date.h"
 #include "features/custom_fields/data/custom_fields_repository.h"
 #include "features/custom_fields/domain/custom_field_rules.h"
+#include "features/custom_fields/presentation/custom_field_labels.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_dual_date_picker.h"
 
@@ -59,10 +60,7 @@ CustomFieldEditor::CustomFieldEditor(const CustomFieldsRepository& repo, const C
     }
 }
 
-QString CustomFieldEditor::label() const {
-    if (CurrentLanguage::isArabic()) return def_.labelAr;
-    return def_.labelEn.value_or(def_.labelAr);
-}
+QString CustomFieldEditor::label() const { return customFieldLabel(def_); }
 
 void CustomFieldEditor::setDef(const CustomFieldDef& def) {
     const bool optionsChanged = def.options != def_.options;

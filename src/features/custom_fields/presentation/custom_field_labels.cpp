@@ -1,6 +1,7 @@
 #include "features/custom_fields/presentation/custom_field_labels.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/bi_text.h"
 
 namespace dv {
 namespace {
@@ -26,6 +27,11 @@ QString typeLabel(const AppLocalizations& l10n, const QString& type) {
     if (type == QLatin1String("select")) return pick(l10n, "قائمة اختيار", "Dropdown");
     if (type == QLatin1String("boolean")) return pick(l10n, "نعم / لا", "Yes / No");
     return pick(l10n, "نص", "Text");
+}
+
+QString customFieldLabel(const CustomFieldDef& def) {
+    if (CurrentLanguage::isArabic() || !def.labelEn || def.labelEn->trimmed().isEmpty()) return def.labelAr;
+    return *def.labelEn;
 }
 
 }  // namespace dv

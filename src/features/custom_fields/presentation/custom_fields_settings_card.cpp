@@ -122,7 +122,7 @@ QWidget* CustomFieldsSettingsCard::defRow(const CustomFieldDef& def, std::int64_
     texts->setSpacing(2);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    auto* title = new ElidedLabel(def.labelAr, 13, archived ? &AppColorTokens::textSubtle : &AppColorTokens::textPrimary);
+    auto* title = new ElidedLabel(customFieldLabel(def), 13, archived ? &AppColorTokens::textSubtle : &AppColorTokens::textPrimary);
     title->setObjectName(QStringLiteral("title"));
     title->setStruckThrough(archived);
     titleLine->addWidget(title, 0);
@@ -169,7 +169,7 @@ void CustomFieldsSettingsCard::askArchive(const CustomFieldDef& def) {
     const QString message =
         bi(QStringLiteral("سيختفي «%1» من النماذج وتبقى قيمه المحفوظة كما هي."),
            QStringLiteral("\"%1\" disappears from forms; its stored values stay intact."))
-            .arg(def.labelAr);
+            .arg(customFieldLabel(def));
     const CustomFieldsRepository* repo = &repo_;
     const QString id = def.id;
     askCustomFieldQuestion(this, bi(QStringLiteral("أرشفة الحقل؟"), QStringLiteral("Archive this field?")), message,
@@ -179,7 +179,7 @@ void CustomFieldsSettingsCard::askArchive(const CustomFieldDef& def) {
 void CustomFieldsSettingsCard::askDelete(const CustomFieldDef& def) {
     const QString message = bi(QStringLiteral("حذف «%1» نهائيًا؟ لا يمكن التراجع عن هذا الإجراء."),
                                QStringLiteral("Permanently delete \"%1\"? This cannot be undone."))
-                                .arg(def.labelAr);
+                                .arg(customFieldLabel(def));
     const CustomFieldsRepository* repo = &repo_;
     const QString id = def.id;
     askCustomFieldQuestion(this, bi(QStringLiteral("حذف"), QStringLiteral("Delete")), message,

@@ -24,6 +24,8 @@
 namespace dv {
 namespace {
 
+// The axis never steps by less than one riyal (values are minor units): an empty chart reads 1, 2, 3.
+constexpr double kOneRiyal = 100;
 const char* const kStyles[] = {"bars", "net", "cumulative"};
 
 // The months' money out is the expenses' amounts without their VAT.
@@ -144,8 +146,10 @@ void CashFlowCard::rebuild() {
         for (const MonthFlow& m : months_)
             groups.push_back({formatMonthName(m.ym, locale), formatMonthYear(m.ym, locale), double(m.moneyIn.amount()),
                               double(m.moneyOut.amount())});
-        chart_ = new DvBarChart(groups, bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")),
-                                moneyOutCaption(), value, axis);
+        auto* bars = new DvBarChart(groups, bi(QStringLiteral("مقبوضات"), QStringLiteral("Money in")),
+                                    moneyOutCaption(), value, axis);
+        bars->setMinimumStep(kOneRiyal);
+        chart_ = bars;
     } else {
         QList<LinePoint> points;
         for (const MonthFlow& m : months_) {
@@ -155,9 +159,11 @@ void CashFlowCard::rebuild() {
                               double(style == QStringLiteral("net") ? net : running)});
         }
         const bool net = style == QStringLiteral("net");
-        chart_ = new DvLineChart(points, net ? bi(QStringLiteral("الصافي"), QStringLiteral("Net"))
-                                             : bi(QStringLiteral("الرصيد التراكمي"), QStringLiteral("Cumulative balance")),
-                                 value, axis, net ? DvLineVariant::signedBars : DvLineVariant::line);
+        auto* line = new DvLineChart(points, net ? bi(QStringLiteral("الصافي"), QStringLiteral("Net"))
+                                                 : bi(QStringLiteral("الرصيد التراكمي"), QStringLiteral("Cumulative balance")),
+                                     value, axis, net ? DvLineVariant::signedBars : DvLineVariant::line);
+        line->setMinimumStep(kOneRiyal);
+        chart_ = line;
     }
     chartBox_->addWidget(chart_);
     for (const MonthFlow& m : months_) {

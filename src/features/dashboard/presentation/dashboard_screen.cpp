@@ -17,6 +17,7 @@
 #include "features/seam/navigator.h"
 #include "features/search/presentation/search_palette.h"
 #include "l10n/bi_text.h"
+#include "l10n/occupancy_text.h"
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_page.h"
 #include "ui/components/progress_ring.h"
@@ -110,7 +111,7 @@ void DashboardScreen::showFigures() {
     cards_[1]->show(formatMoneyPlain(d.overdueTotal), currency, d.overdueTotal.amount() != 0 ? &T::danger : &T::success,
                     CurrentLanguage::catalogue().overdueBreakdown(d.overdueCount, d.overdueTenants),
                     d.overdueCount != 0 ? &T::danger : &T::textSubtle);
-    const QString units = bi(QStringLiteral("%1 من %2 وحدة"), QStringLiteral("%1 of %2 units")).arg(d.occupiedUnits).arg(d.rentableUnits);
+    const QString units = occupiedOfUnits(CurrentLanguage::catalogue(), d.occupiedUnits, d.rentableUnits);
     cards_[2]->show(QString::number(d.occupancyPercent()) + QLatin1Char('%'), units, occupancyRole(d),
                     CurrentLanguage::catalogue().vacantUnitsNote(d.rentableUnits - d.occupiedUnits), &T::textSubtle);
     cards_[3]->show(QString::number(d.expiringCount), {}, d.expiringCount != 0 ? &T::warning : &T::success, nearestEndingCaption(d),

@@ -52,7 +52,7 @@ QString compactAmount(double minorUnits) {
     };
     if (a >= 1e6) return sign + shortForm(a / 1e6) + bi(QStringLiteral(" مليون"), QStringLiteral("M"));
     if (a >= 1e3) return sign + shortForm(a / 1e3) + bi(QStringLiteral(" ألف"), QStringLiteral("K"));
-    // Small steps keep their fraction: an empty chart's 0.01 .. 0.03 and a step of 2.5 read as such, not as 0 and 3.
+    // Small steps keep their fraction: a step of 2.5 reads as such, not as 3.
     return sign + QString::number(a, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 

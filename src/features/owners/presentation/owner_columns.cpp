@@ -3,6 +3,7 @@
 #include "core/domain/money.h"
 #include "core/formatting/money_text.h"
 #include "features/owners/presentation/owner_labels.h"
+#include "l10n/left_to_right.h"
 
 namespace dv {
 
@@ -23,7 +24,7 @@ std::vector<TableColumn<OwnerRowData>> ownerColumns() {
          },
          .width = 260},
         {.headerAr = QStringLiteral("رقم الجوال"), .headerEn = QStringLiteral("Mobile number"),
-         .text = [](const Row& r) { return r.owner.phone && !r.owner.phone->isEmpty() ? *r.owner.phone : QStringLiteral("—"); },
+         .text = [](const Row& r) { return r.owner.phone && !r.owner.phone->isEmpty() ? leftToRightEmbedded(*r.owner.phone) : QStringLiteral("—"); },
          .tone = alwaysTone(CellTone::muted), .width = 160},
         {.headerAr = QStringLiteral("العقارات"), .headerEn = QStringLiteral("Properties"),
          .text = [](const Row& r) { return QString::number(r.propertiesCount); },

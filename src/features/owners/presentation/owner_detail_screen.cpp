@@ -11,6 +11,7 @@
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
+#include "l10n/left_to_right.h"
 #include "ui/components/back_button.h"
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_confirm.h"
@@ -186,8 +187,9 @@ void OwnerDetailScreen::showOwner() {
     pill_->setVisible(o.isDefault);
     makeDefault_->setVisible(!o.isDefault);
     QStringList contacts;
+    // The phone keeps its "+" on the left inside an Arabic line.
     for (const auto& part : {o.phone, o.email, o.nationalId})
-        if (part && !part->trimmed().isEmpty()) contacts << *part;
+        if (part && !part->trimmed().isEmpty()) contacts << leftToRightEmbedded(*part);
     contacts_->setText(contacts.join(QStringLiteral(" · ")));
 
     const int selected = tabs_->selected();

@@ -8,6 +8,7 @@
 #include "features/owners/presentation/owner_labels.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
+#include "l10n/left_to_right.h"
 #include "ui/audit_labels.h"
 #include "ui/components/dv_figure_card.h"
 #include "ui/components/dv_flow_layout.h"
@@ -165,7 +166,8 @@ QWidget* ownerDetailItems(const Owner& o) {
         flow->addWidget(item);
     };
     add(bi(QStringLiteral("اسم المالك"), QStringLiteral("Owner name")), o.name);
-    add(bi(QStringLiteral("رقم الجوال"), QStringLiteral("Mobile number")), o.phone);
+    add(bi(QStringLiteral("رقم الجوال"), QStringLiteral("Mobile number")),
+        o.phone ? std::optional(leftToRightEmbedded(*o.phone)) : std::nullopt);
     add(bi(QStringLiteral("البريد الإلكتروني"), QStringLiteral("Email")), o.email);
     add(bi(QStringLiteral("رقم الهوية / الإقامة"), QStringLiteral("National ID / Iqama")), o.nationalId);
     add(bi(QStringLiteral("الحالة"), QStringLiteral("Status")), o.isDefault ? std::optional(defaultOwnerLabel()) : std::nullopt);

@@ -7,6 +7,8 @@
 #include "core/time/clock.h"
 #include "features/contracts/data/tenancy_sql.h"
 #include "features/properties/data/property_write_rules.h"
+#include "l10n/bi_text.h"
+#include "l10n/generated_names.h"
 
 namespace dv {
 namespace {
@@ -73,6 +75,8 @@ QFuture<Result<QString>> PropertiesRepository::createWithPreset(const QString& p
     if (floors < 1 || floors > 200 || unitsPerFloor < 1 || unitsPerFloor > 200)
         return ready<QString>(ValidationFailure::of(QStringLiteral("preset"), QStringLiteral("invalidRange")));
     const AppDatabaseTables* t = &db_.tables();
+    // The floors and apartments are named in the language the user sees as they ask.
+    const bool english = CurrentLanguage::catalogue().isEnglish();
     return db_.transaction<QString>([=](DbSession& s) -> Result<QString> {
         const std::int64_t now = s.clock().nowMs();
         const QString id = newEntityId();
@@ -83,12 +87,12 @@ QFuture<Result<QString>> PropertiesRepository::createWithPreset(const QString& p
         for (int i = 1; i <= floors; ++i) {
             const QString floorId = newEntityId();
             s.insert(nodes, PropertyNodesCompanion::insert(floorId, now, now, id, QStringLiteral("nt-floor"),
-                                                           QStringLiteral("دور %1").arg(i), {.sortOrder = i}));
+                                                           generatedFloorName(i, english), {.sortOrder = i}));
             // Every apartment names the same columns, so one prepared insert serves them all.
             for (int j = 1; j <= unitsPerFloor; ++j, ++apartment)
                 s.insert(nodes, PropertyNodesCompanion::insert(
                                     newEntityId(), now, now, id, QStringLiteral("nt-apartment"),
-                                    QStringLiteral("شقة %1").arg(apartment),
+                                    generatedApartmentName(apartment, english),
                                     {.parentId = floorId,
                                      .code = QStringLiteral("F%1-A%2").arg(i).arg(j),
                                      .isRentable = true,

@@ -139,9 +139,16 @@ PropertiesLive<std::vector<PropertyNode>> PropertiesRepository::watchNodes(const
 
 const QString& PropertiesRepository::rentableUnitsSql() {
     // The property's status is not looked at: units of archived properties are offered too.
+    // Within a property the units come in the unit tree's order (each level by
+    // sort order, then creation, then insertion), so "Apt 2" follows "Apt 1".
     static const QString sql = QStringLiteral(
+        "WITH RECURSIVE tree(id, path) AS ("
+        "SELECT id, printf('%010d.%015d.%012d', sort_order, created_at, rowid) FROM property_nodes "
+        "WHERE parent_id IS NULL AND deleted_at IS NULL "
+        "UNION ALL SELECT c.id, tree.path || '/' || printf('%010d.%015d.%012d', c.sort_order, c.created_at, c.rowid) "
+        "FROM property_nodes c JOIN tree ON c.parent_id = tree.id WHERE c.deleted_at IS NULL) "
         "SELECT n.*, p.name AS property_name FROM property_nodes n JOIN properties p ON p.id = n.property_id "
-        "WHERE n.deleted_at IS NULL AND n.is_rentable = 1 ORDER BY p.name");
+        "JOIN tree ON tree.id = n.id WHERE n.deleted_at IS NULL AND n.is_rentable = 1 ORDER BY p.name, p.id, tree.path");
     return sql;
 }
 

@@ -10,6 +10,7 @@
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
+#include "l10n/generated_names.h"
 #include "ui/components/snack_bars.h"
 #include "ui/form/amount_check.h"
 #include "ui/theme/text_styles.h"
@@ -109,7 +110,7 @@ NewPropertyDialog::NewPropertyDialog(FeatureServices& services, QWidget* parent)
             const std::optional<std::int64_t> rentMinor =
                 rent && rent->amount() != 0 ? std::optional<std::int64_t>(rent->amount()) : std::nullopt;
             const std::optional<QString> owner = ownerToUse();
-            const QString unitName = CurrentLanguage::isArabic() ? QStringLiteral("الوحدة الرئيسية") : QStringLiteral("Main unit");
+            const QString unitName = mainUnitName(!CurrentLanguage::isArabic());
             const PropertiesRepository& repo = services_.get<PropertiesProviders>().propertiesRepositoryProvider();
             return repo.ensurePropertyType(type_->text())
                 .then(this, [=, &repo](const Result<QString>& typeId) -> QFuture<Result<QString>> {

@@ -6,6 +6,7 @@
 #include "features/seam/feature_services.h"
 #include "features/tenants/presentation/tenant_labels.h"
 #include "l10n/bi_text.h"
+#include "l10n/left_to_right.h"
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/snack_bars.h"
 #include "ui/components/system_open.h"
@@ -64,7 +65,7 @@ PropertyOverviewCard::PropertyOverviewCard(FeatureServices& services, const Prop
     column->addWidget(startLabel(bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), DvTextStyle::TitleMedium));
 
     QString ownerText = owner.name;
-    if (owner.phone && !owner.phone->isEmpty()) ownerText += QStringLiteral(" · ") + *owner.phone;
+    if (owner.phone && !owner.phone->isEmpty()) ownerText += QStringLiteral(" · ") + leftToRightEmbedded(*owner.phone);
     const bool located = property.gpsLat && property.gpsLng;
     const std::pair<QString, std::optional<QString>> items[] = {
         {bi(QStringLiteral("النوع"), QStringLiteral("Type")), typeLabel},

@@ -67,7 +67,7 @@ QStringList reportHeaders(ReportKind kind) {
     case ReportKind::Expenses: {
         // The amount column is the expense without its VAT, which has a column of its own.
         QStringList headers = texts({date, {u"التصنيف", u"Category"}, description, {u"المستفيد", u"Payee"}, amount,
-                                     {u"مبلغ الضريبة (اختياري)", u"VAT (optional)"}});
+                                     {u"مبلغ الضريبة", u"VAT"}});
         headers[4] = withVatBasis(headers[4], VatBasis::Excluded);
         return headers;
     }

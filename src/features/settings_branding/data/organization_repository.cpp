@@ -3,8 +3,10 @@
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/app_settings_table.h"
+#include "core/db/tables/owners_table.h"
 #include "core/domain/entity_id.h"
 #include "core/time/clock.h"
+#include "l10n/generated_names.h"
 
 namespace dv {
 namespace {
@@ -48,6 +50,7 @@ QFuture<Result<QString>> OrganizationRepository::createOrg(const QString& defaul
                                                            std::int64_t vatRateBp) const {
     if (auto invalid = checkNameAr(nameAr)) return QtFuture::makeReadyFuture(Result<QString>(*invalid));
     const OrganizationsTable* t = &db_.tables().organizations();
+    const OwnersTable* owners = &db_.tables().owners();
     return db_.transaction<QString>([=](DbSession& s) -> Result<QString> {
         // Checked inside the transaction so that nothing can slip in between.
         if (readOrg(s, *t)) return ConflictFailure{QStringLiteral("orgExists"), std::nullopt};
@@ -60,6 +63,13 @@ QFuture<Result<QString>> OrganizationRepository::createOrg(const QString& defaul
                                                      .defaultCalendar = Slot<QString>::of(defaultCalendar),
                                                      .currencyCode = Slot<QString>::of(QStringLiteral("SAR")),
                                                      .vatRateBp = Slot<std::int64_t>::of(vatRateBp)}));
+        // The owner that stands for the office was named when the file was
+        // made, before the office chose its language: it takes the name of
+        // the language chosen here, unless someone has renamed it already.
+        const bool english = !defaultLocale.startsWith(QLatin1String("ar"));
+        s.update(*owners, OwnersCompanion{.updatedAt = now, .name = defaultOwnerName(english)},
+                 QStringLiteral("is_default = 1 AND deleted_at IS NULL AND name IN (?1, ?2)"),
+                 {defaultOwnerName(false), defaultOwnerName(true)});
         s.journal(id, kTable, QStringLiteral("I"), std::nullopt, QStringLiteral("onboarding_completed"));
         return id;
     });

@@ -2,8 +2,10 @@
 
 #include "core/db/live_query.h"
 #include "core/db/mapped_rows.h"
+#include "core/formatting/calendar_date.h"
 #include "l10n/bi_text.h"
 #include "ui/audit_labels.h"
+#include "ui/date_span.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QDateTime>
@@ -92,7 +94,10 @@ void AuditCard::render() {
         title->setObjectName(QStringLiteral("audit-title"));
         title->setStyleSheet(QStringLiteral("font-size: %1px;").arg(12.5 * DvTheme::textScale(), 0, 'f', 1));
         row->addWidget(title, 1);
-        auto* at = new QLabel(QDateTime::fromMSecsSinceEpoch(r.changedAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        // The day as every list shows it, then the time.
+        const QDateTime changed = QDateTime::fromMSecsSinceEpoch(r.changedAtMs);
+        auto* at = new QLabel(shortDateInLine(formatIsoDate(changed.date())) + QLatin1Char(' ') +
+                              changed.time().toString(QStringLiteral("HH:mm")));
         at->setProperty("dvTone", QStringLiteral("subtle"));
         at->setStyleSheet(QStringLiteral("font-size: %1px;").arg(11 * DvTheme::textScale(), 0, 'f', 1));
         row->addWidget(at);

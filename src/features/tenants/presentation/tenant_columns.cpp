@@ -1,6 +1,7 @@
 #include "features/tenants/presentation/tenant_columns.h"
 
 #include "core/domain/money.h"
+#include "core/formatting/phone_number.h"
 #include "l10n/left_to_right.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
@@ -27,7 +28,7 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
          .avatar = [](const Row& r) { return firstGrapheme(r.tenant.fullNameAr); },
          .subText = [](const Row& r) { return r.tenant.nationalId.value_or(QString()); }, .width = 220},
         {.headerAr = QStringLiteral("رقم الجوال"), .headerEn = QStringLiteral("Mobile number"),
-         .text = [](const Row& r) { return orDash(leftToRightEmbedded(r.phoneDisplay.value_or(QString()))); }, .width = 140},
+         .text = [](const Row& r) { return orDash(leftToRightEmbedded(normalizePhone(r.phoneDisplay.value_or(QString())))); }, .width = 140},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
          .text = [](const Row& r) { return orDash(r.unitNames); }},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),

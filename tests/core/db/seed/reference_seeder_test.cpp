@@ -166,3 +166,17 @@ TEST_F(NewFileSeed, SeedingAGroupAgainFailsAtItsFirstRowAndAddsNothing) {
     EXPECT_EQ(db.count("node_types"), 8);
     EXPECT_EQ(db.count("automation_rules"), 4);
 }
+
+// The default owner is named in the interface language of the file's creation;
+// only the name differs.
+TEST(NewFileSeedLanguage, DefaultOwnerIsNamedInTheLanguageOfTheMoment) {
+    const FixedClock clock(kSeedTime);
+    for (const auto& [language, name] : {std::pair{"ar", "منشأتي"}, std::pair{"en", "My company"}}) {
+        SqliteTestExecutor db(dv::test::tempDir(QStringLiteral("seed-") + language) + "/new.db");
+        MigrationStrategy(clock, SchemaSnapshot(kCurrentSchemaVersion).schemaEntities(), language).open(db);
+        const SqlValue owner = db.scalar("SELECT name FROM owners WHERE is_default = 1;");
+        ASSERT_TRUE(std::holds_alternative<QString>(owner)) << language;
+        EXPECT_EQ(std::get<QString>(owner), QString::fromUtf8(name)) << language;
+        EXPECT_EQ(db.count("owners"), 1) << language;
+    }
+}

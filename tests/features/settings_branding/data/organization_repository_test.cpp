@@ -1,6 +1,7 @@
 #include "features/settings_branding/data/organization_repository.h"
 
 #include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/backup_fixtures.h"
 #include "features/settings_branding/data/settings_keys.h"
 #include "support/test_env.h"
 
@@ -46,6 +47,31 @@ TEST_F(OrganizationRepositoryTest, CreateOrgStoresTheRowAndItsJournalEntry) {
     EXPECT_EQ(journalCount(), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT summary_key || '|' || op || '|' || entity_table || '|' || entity_id FROM change_log")),
               QStringLiteral("onboarding_completed|I|organizations|") + id.value());
+}
+
+// The file was made before the office chose its language: the owner standing
+// for the office takes the chosen language's name, but a name the user gave stays.
+TEST_F(OrganizationRepositoryTest, CreateOrgNamesTheOfficeOwnerInTheChosenLanguageUnlessRenamed) {
+    const struct {
+        const char* locale;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"en", "منشأتي", "My company"},
+        {"ar", "منشأتي", "منشأتي"},
+        {"ar", "My company", "منشأتي"},
+        {"en", "مكتبنا", "مكتبنا"},
+    };
+    for (const auto& c : cases) {
+        test::execSql(*db, {QStringLiteral("DELETE FROM organizations"),
+                            QStringLiteral("UPDATE owners SET name = '%1' WHERE is_default = 1").arg(QString::fromUtf8(c.before))});
+        ASSERT_TRUE(awaitResult(repo.createOrg(QStringLiteral("gregorian"), QString::fromLatin1(c.locale), QStringLiteral("مكتب"),
+                                               std::nullopt, 1500))
+                        .isOk());
+        EXPECT_EQ(text(QStringLiteral("SELECT name FROM owners WHERE is_default = 1")), QString::fromUtf8(c.after))
+            << c.locale << " " << c.before;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM owners")), 1);
+    }
 }
 
 TEST_F(OrganizationRepositoryTest, CreateOrgRefusesABlankArabicNameAndASecondOrganisation) {

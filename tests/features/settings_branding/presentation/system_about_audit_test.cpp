@@ -1,3 +1,4 @@
+#include "core/formatting/dual_date.h"
 #include "core/os/auto_start_launcher.h"
 #include "features/settings_branding/presentation/about_card.h"
 #include "features/settings_branding/presentation/audit_card.h"
@@ -76,8 +77,12 @@ TEST(AuditCardTest, ShowsThe30NewestRowsWithDotsByOp) {
     EXPECT_EQ(dot(0), t.success.name());  // newest: the insert
     EXPECT_EQ(dot(1), t.danger.name());   // the void
     EXPECT_EQ(dot(2), t.warning.name());
+    // The day in the form every list shows, then the time; no storage-style date.
     const QString stamp = card.rows()[0]->findChildren<QLabel*>().last()->text();
-    EXPECT_EQ(stamp, QDateTime::fromMSecsSinceEpoch(1767300060000).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1767300060000);
+    EXPECT_TRUE(stamp.contains(formatShortDate(at.date()))) << stamp.toStdString();
+    EXPECT_TRUE(stamp.endsWith(QLatin1Char(' ') + at.time().toString(QStringLiteral("HH:mm")))) << stamp.toStdString();
+    EXPECT_FALSE(stamp.contains(at.date().toString(Qt::ISODate)));
 }
 
 TEST(AutoStartLauncherTest, OnWritesOffRemovesAndOffWhenAbsentLeavesNothing) {

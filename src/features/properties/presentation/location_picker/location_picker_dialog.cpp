@@ -252,7 +252,7 @@ void LocationPickerDialog::updateNearest(const GeoPoint& point) {
                     QStringList names;
                     if (nearestDistrict_) names << geoDisplayName(*nearestDistrict_, arabic);
                     if (nearestCity_) names << geoDisplayName(*nearestCity_, arabic);
-                    nearestLabel_ = names.join(QStringLiteral("، "));
+                    nearestLabel_ = names.join(arabic ? QStringLiteral("، ") : QStringLiteral(", "));
                     nearestKnown_ = true;
                     refresh();
                     if (confirmWaiting_) confirmPin();
