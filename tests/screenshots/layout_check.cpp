@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTextDocument>
@@ -132,6 +134,20 @@ bool trailing(const QModelIndex& i) {
     return (align & Qt::AlignTrailing) || (align & Qt::AlignRight);
 }
 
+// The width a view's own delegate asks for a cell: a delegate that insets its
+// text says so in its size hint.
+int delegateWidth(const QTableView& v, const QModelIndex& i, const QFont& font) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(&v);
+    opt.widget = &v;
+    opt.font = font;
+    opt.fontMetrics = QFontMetrics(font);
+    opt.decorationSize = v.iconSize();
+    opt.textElideMode = v.textElideMode();
+    opt.rect = QRect(0, 0, v.columnWidth(i.column()), v.rowHeight(i.row()));
+    return v.itemDelegateForIndex(i)->sizeHint(opt, i).width();
+}
+
 void checkTable(const QTableView& v, QStringList& out) {
     const QAbstractItemModel* model = v.model();
     const QHeaderView* header = v.horizontalHeader();
@@ -191,6 +207,7 @@ void checkTable(const QTableView& v, QStringList& out) {
             const QFont font = fontData.isValid() ? fontData.value<QFont>() : v.font();
             int need = QFontMetrics(font).horizontalAdvance(text) + 6;
             if (i.data(Qt::DecorationRole).isValid()) need += v.iconSize().isValid() ? v.iconSize().width() + 4 : 20;
+            if (!tips) need = std::max(need, delegateWidth(v, i, font));
             if (need <= width + kSlack) continue;
             if (trailing(i)) {
                 out << QStringLiteral("figure cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(width).arg(at);
