@@ -13,7 +13,7 @@ using namespace dv;
 TEST(DvSnackBar, LargeTextWidensTheBarSoItsActionsStayWhole) {
     QWidget window;
     QFont large = window.font();
-    large.setPointSizeF(large.pointSizeF() * 1.6);
+    large.setPointSizeF(large.pointSizeF() * 2.5);
     window.setFont(large);
     window.resize(1000, 600);
     window.show();
