@@ -148,6 +148,7 @@ public:
         : QObject(view), view_(view), viewport_(view->viewport()), preferred_(std::move(preferred)) {
         view->horizontalHeader()->setStretchLastSection(false);
         view->horizontalHeader()->setMinimumSectionSize(24);  // the font-sized default would overrule the fit
+        view->horizontalHeader()->setTextElideMode(Qt::ElideRight);  // a header that gives way shows it is cut
         view->viewport()->installEventFilter(this);
         QAbstractItemModel* model = view->model();
         connect(model, &QAbstractItemModel::modelReset, this, &ColumnFit::later);
