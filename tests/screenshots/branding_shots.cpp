@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace dv;
@@ -162,9 +163,20 @@ QWidget* organizationTabShot(bool images) {
     auto* shot = new BrandShot(images);
     auto* branding = new BrandingCard(shot->orgs());
     auto* doc = new DocBrandCard(shot->state(), shot->picker(), shot->folders(), shot->clock(), shot->opener(), shot->snackBars());
-    shot->add(branding);
-    shot->add(doc);
-    shot->addStretch();
+    // The tab scrolls, as the settings screen holds it: large text makes the two cards taller than the window.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(branding);
+    column->addWidget(doc);
+    column->addStretch();
+    scroll->setWidget(body);
+    shot->add(scroll);
     waitUntil([=] { return branding->isVisibleTo(shot) && doc->isVisibleTo(shot); }, "brand cards");
     QTest::qWait(200);  // thumbnails and preview images decode off the UI thread
     return shot;

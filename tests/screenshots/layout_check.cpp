@@ -1,27 +1,41 @@
 #include "layout_check.h"
 
+#include "l10n/bi_text.h"
+#include "ui/components/dv_snack_bar.h"
 #include "ui/components/filter_combo.h"
+#include "ui/form/dv_form_dialog.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace dv::shots {
 namespace {
@@ -120,6 +134,20 @@ bool trailing(const QModelIndex& i) {
     return (align & Qt::AlignTrailing) || (align & Qt::AlignRight);
 }
 
+// The width a view's own delegate asks for a cell: a delegate that insets its
+// text says so in its size hint.
+int delegateWidth(const QTableView& v, const QModelIndex& i, const QFont& font) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(&v);
+    opt.widget = &v;
+    opt.font = font;
+    opt.fontMetrics = QFontMetrics(font);
+    opt.decorationSize = v.iconSize();
+    opt.textElideMode = v.textElideMode();
+    opt.rect = QRect(0, 0, v.columnWidth(i.column()), v.rowHeight(i.row()));
+    return v.itemDelegateForIndex(i)->sizeHint(opt, i).width();
+}
+
 void checkTable(const QTableView& v, QStringList& out) {
     const QAbstractItemModel* model = v.model();
     const QHeaderView* header = v.horizontalHeader();
@@ -132,10 +160,15 @@ void checkTable(const QTableView& v, QStringList& out) {
         for (int c = 0; c < model->columnCount(); ++c) {
             if (header->isSectionHidden(c)) continue;
             const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            if (text.isEmpty() || model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).isValid()) continue;
+            if (text.isEmpty()) continue;
             const bool marked = header->isSortIndicatorShown() && header->sortIndicatorSection() == c;
             const int need = fm.horizontalAdvance(text) + 16 + (marked ? 14 : 0);
-            if (need > header->sectionSize(c) + kSlack)
+            if (need <= header->sectionSize(c) + kSlack) continue;
+            // A tooltip helps only a title that shows it is cut.
+            if (header->textElideMode() == Qt::ElideNone)
+                out << QStringLiteral("header cut without an ellipsis: \"%1\" needs %2 px, has %3 (%4)")
+                           .arg(shortText(text)).arg(need).arg(header->sectionSize(c)).arg(at);
+            else if (!model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).isValid())
                 out << QStringLiteral("header cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(header->sectionSize(c)).arg(at);
         }
     }
@@ -157,7 +190,10 @@ void checkTable(const QTableView& v, QStringList& out) {
     for (int c = 0; c < model->columnCount(); ++c) {
         if (v.isColumnHidden(c)) continue;
         const int width = v.columnWidth(c);
+        QHash<QString, QString> shownFor;  // an elided text and the whole text it stands for
+        bool reported = false;
         for (int r = first; r <= last; ++r) {
+            if (v.isRowHidden(r)) continue;
             const QModelIndex i = model->index(r, c);
             if (const QVariant actions = i.data(ActionsRole); actions.isValid()) {
                 const int need = TableCellDelegate::actionsWidth(actions.value<QList<CellAction>>());
@@ -171,17 +207,40 @@ void checkTable(const QTableView& v, QStringList& out) {
             const QFont font = fontData.isValid() ? fontData.value<QFont>() : v.font();
             int need = QFontMetrics(font).horizontalAdvance(text) + 6;
             if (i.data(Qt::DecorationRole).isValid()) need += v.iconSize().isValid() ? v.iconSize().width() + 4 : 20;
+            if (!tips) need = std::max(need, delegateWidth(v, i, font));
             if (need <= width + kSlack) continue;
             if (trailing(i)) {
                 out << QStringLiteral("figure cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(width).arg(at);
+                break;
+            }
+            if (v.textElideMode() == Qt::ElideNone) {
+                out << QStringLiteral("cell cut without an ellipsis: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(width).arg(at);
                 break;
             }
             if (!tips && !i.data(Qt::ToolTipRole).isValid()) {
                 out << QStringLiteral("cell cut without a tooltip: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(width).arg(at);
                 break;
             }
+            // Two rows that differ must not read the same once cut.
+            const QString shown = QFontMetrics(font).elidedText(text, v.textElideMode(), width - 16);
+            const QString other = shownFor.value(shown);
+            if (!reported && !other.isEmpty() && other != text) {
+                out << QStringLiteral("cut cells read the same: \"%1\" stands for \"%2\" and \"%3\" (%4)")
+                           .arg(shown, shortText(other), shortText(text), at);
+                reported = true;
+            }
+            shownFor.insert(shown, text);
         }
     }
+}
+
+// A multi-line box shows at least three lines of its font, or the text typed
+// in it cannot be read back.
+void checkTextBox(const QAbstractScrollArea& box, const QFont& font, qreal margin, QStringList& out) {
+    const int need = 3 * QFontMetrics(font).lineSpacing() + int(2 * margin);
+    const int has = box.viewport()->height();
+    if (need > has + kSlack)
+        out << QStringLiteral("text box under three lines: needs %1 px high, has %2 (%3)").arg(need).arg(has).arg(where(&box));
 }
 
 // The visible widgets a layout places, through its nested layouts.
@@ -218,6 +277,56 @@ void checkPlacement(const QWidget& parent, QStringList& out) {
     }
 }
 
+// A snack bar never stands over an open dialog: the dialog hides it, or the bar
+// hides what the dialog asks.
+void checkSnackBars(const QWidget& root, QStringList& out) {
+    QList<const QDialog*> dialogs;
+    for (const QDialog* d : root.findChildren<QDialog*>())
+        if (d->isVisible()) dialogs << d;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && !dialogs.contains(d)) dialogs << d;
+    for (const DvSnackBar* bar : root.findChildren<DvSnackBar*>()) {
+        if (!bar->isVisible()) continue;
+        const QRect at(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        for (const QDialog* d : dialogs)
+            // A modal window stands over the whole of the window under it.
+            if (d->isWindow() ? d->isModal() : QRect(d->mapToGlobal(QPoint(0, 0)), d->size()).intersects(at))
+                out << QStringLiteral("snack bar over an open dialog: \"%1\" (%2)").arg(shortText(bar->textLabel()->text()), where(d));
+    }
+}
+
+// The heights of a dialog's shown widgets, but for `line` and what holds it.
+QHash<QWidget*, int> heights(QWidget& dialog, const QWidget* line) {
+    QHash<QWidget*, int> out;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == line || w->isAncestorOf(line) || w->isWindow() || qobject_cast<QScrollBar*>(w)) continue;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w) continue;  // its box says it
+        out.insert(w, w->height());
+    }
+    return out;
+}
+
+// An error long enough to take two lines under a narrow field.
+QString longError() {
+    return bi(QStringLiteral("القيمة غير صحيحة، اكتبها بالأرقام فقط دون فواصل أو رموز ثم احفظ من جديد"),
+              QStringLiteral("The value is not valid: write it in figures only, without separators or signs, then save again"));
+}
+
+// The editor a field's error line stands under: the widget before it in its box.
+QWidget* editorAbove(const QLayout& layout, const QWidget* line) {
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (item->widget() == line) return i > 0 ? layout.itemAt(i - 1)->widget() : nullptr;
+        if (const QLayout* inner = item->layout())
+            if (QWidget* w = editorAbove(*inner, line)) return w;
+    }
+    return nullptr;
+}
+
+void settleLayouts() {
+    for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 }  // namespace
 
 QStringList layoutFaults(QWidget* root) {
@@ -230,7 +339,43 @@ QStringList layoutFaults(QWidget* root) {
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) checkButton(*button, out);
         else if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(*combo, out);
         else if (auto* table = qobject_cast<QTableView*>(w)) checkTable(*table, out);
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) checkTextBox(*plain, plain->font(), plain->document()->documentMargin(), out);
+        else if (auto* rich = qobject_cast<QTextEdit*>(w)) checkTextBox(*rich, rich->font(), rich->document()->documentMargin(), out);
         checkPlacement(*w, out);
+    }
+    checkSnackBars(*root, out);
+    out.removeDuplicates();
+    return out;
+}
+
+QStringList errorLineFaults(QWidget* root) {
+    QStringList out;
+    for (DvFormDialog* dialog : root->findChildren<DvFormDialog*>()) {
+        if (!dialog->isVisible()) continue;
+        QList<QLabel*> lines;
+        for (QLabel* line : dialog->findChildren<QLabel*>())
+            if (line->objectName().startsWith(QLatin1String("fieldError.")) && line->isHidden() && line->parentWidget()->isVisible()) lines << line;
+        const QStringList already = lines.isEmpty() ? QStringList() : layoutFaults(dialog);
+        for (QLabel* line : lines) {
+            const QString key = line->objectName().mid(int(qstrlen("fieldError.")));
+            const QWidget* editor = line->parentWidget()->layout() ? editorAbove(*line->parentWidget()->layout(), line) : nullptr;
+            if (!editor || !editor->isVisible()) continue;
+            const QHash<QWidget*, int> before = heights(*dialog, line);
+            dialog->showFieldError(key, longError());
+            settleLayouts();
+            const QHash<QWidget*, int> after = heights(*dialog, line);
+            for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+                const int now = after.value(it.key(), -1);
+                if (now >= 0 && std::abs(now - it.value()) > kSlack)
+                    out << QStringLiteral("height changes from %1 to %2 px when the error under %3 shows: %4")
+                               .arg(it.value()).arg(now).arg(key, where(it.key()));
+            }
+            for (const QString& fault : layoutFaults(dialog))
+                if (!already.contains(fault) && (fault.startsWith(QLatin1String("overlap")) || fault.startsWith(QLatin1String("placed"))))
+                    out << QStringLiteral("with the error under %1: %2").arg(key, fault);
+            dialog->showFieldError(key, {});
+            settleLayouts();
+        }
     }
     out.removeDuplicates();
     return out;

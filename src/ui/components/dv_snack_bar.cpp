@@ -95,7 +95,9 @@ QPushButton* DvSnackBar::addButton(const SnackAction& action) {
 void DvSnackBar::place(int lift) {
     QWidget* w = parentWidget();
     if (!w) return;
-    const int width = std::clamp(sizeHint().width(), kMinWidth, std::min(kMaxWidth, w->width() - 2 * kMargin));
+    // Wider than usual only when its actions and the text's longest word need it (large text).
+    const int widest = std::min(std::max(kMaxWidth, minimumSizeHint().width()), w->width() - 2 * kMargin);
+    const int width = std::clamp(sizeHint().width(), std::min(kMinWidth, widest), widest);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
     setGeometry((w->width() - width) / 2, w->height() - kMargin - lift - height, width, height);
     raise();

@@ -1,16 +1,39 @@
 #include "ui/form/text_box.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
 
 namespace dv {
+namespace {
+
+// Keeps a box its lines high in its font of the moment: the text size can
+// change while a form is open.
+class LinesHigh final : public QObject {
+public:
+    LinesHigh(QPlainTextEdit* box, int lines) : QObject(box), box_(box), lines_(lines) {
+        box->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::FontChange) fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() { box_->setFixedHeight(box_->fontMetrics().lineSpacing() * lines_ + 20); }
+    QPlainTextEdit* box_;
+    int lines_;
+};
+
+}  // namespace
 
 QPlainTextEdit* makeTextBox(int lines) {
     auto* box = new QPlainTextEdit;
     box->setTabChangesFocus(true);
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 20);
+    new LinesHigh(box, lines);
     // The document does not follow the widget's direction by itself: Arabic
     // would sit at the left edge of a right-to-left form.
     const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;

@@ -79,8 +79,9 @@ bool isFixed(const QModelIndex& i) {
 
 // The widths for `room` pixels: fixed columns whole, then the text columns
 // capped at one level (the widest give way first), then what is left to the
-// flexible ones, else to the last column.
-std::vector<int> share(const std::vector<Need>& needs, int room) {
+// flexible ones, else to the last column. Short of room, headers give way
+// before anything scrolls sideways: the figures', then the texts'.
+std::vector<int> share(std::vector<Need> needs, int room) {
     std::vector<int> w(needs.size());
     int textRoom = room;
     for (std::size_t c = 0; c < needs.size(); ++c)
@@ -97,6 +98,13 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
             const int give = std::min(leastText - textRoom, w[c] - needs[c].floor);
             w[c] -= give;
             textRoom += give;
+        }
+    // Then the texts' own headers (large text in a small window), down to the least a text keeps.
+    for (Need& n : needs)
+        if (!n.fixed && textRoom < leastText) {
+            const int give = std::min(leastText - textRoom, n.floor - std::min(n.floor, kTextFloor));
+            n.floor -= give;
+            leastText -= give;
         }
     auto textTotal = [&](int level) {
         int sum = 0;
@@ -140,6 +148,7 @@ public:
         : QObject(view), view_(view), viewport_(view->viewport()), preferred_(std::move(preferred)) {
         view->horizontalHeader()->setStretchLastSection(false);
         view->horizontalHeader()->setMinimumSectionSize(24);  // the font-sized default would overrule the fit
+        view->horizontalHeader()->setTextElideMode(Qt::ElideRight);  // a header that gives way shows it is cut
         view->viewport()->installEventFilter(this);
         QAbstractItemModel* model = view->model();
         connect(model, &QAbstractItemModel::modelReset, this, &ColumnFit::later);

@@ -14,7 +14,8 @@ namespace dv {
 // Text columns get their preferred width (0: their widest value, plus a share
 // of any width left over); when the room is short the widest of them give way
 // first, down to their header, and elide (the cell's tooltip gives the text
-// whole). Only when even that does not fit does the table scroll sideways.
+// whole); still short (large text in a small window), the headers elide too,
+// with their tip. Only when even that does not fit does the table scroll sideways.
 // `preferredWidth(column)` may be empty (no column has a width of its own).
 void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth = {});
 

@@ -49,3 +49,29 @@ TEST(ColumnFit, ADateMarkedWholeIsKeptWholeWhileTheRoomAllows) {
         EXPECT_LT(header->sectionSize(1), view.fontMetrics().horizontalAdvance(model.item(0, 1)->text()));
     }
 }
+
+// Large text in a small window: the texts' headers are wider together than the
+// table. They elide (the model gives each its tip) before anything scrolls
+// sideways, and the amount keeps its widest value.
+TEST(ColumnFit, LongHeadersGiveWayBeforeTheTableScrolls) {
+    QStandardItemModel model(3, 5);
+    model.setHorizontalHeaderLabels({QStringLiteral("Property and unit name"), QStringLiteral("Category of the expense"),
+                                     QStringLiteral("Vendor or supplier name"), QStringLiteral("Requested on the date"),
+                                     QStringLiteral("Amount")});
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) model.setItem(r, c, new QStandardItem(QStringLiteral("Al Nakheel Building")));
+        auto* amount = new QStandardItem(QStringLiteral("12,312.50"));
+        amount->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        model.setItem(r, 4, amount);
+    }
+    QTableView view;
+    view.setModel(&model);
+    fitColumnsToWidth(&view);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QHeaderView* header = view.horizontalHeader();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
+        << "the columns run past the table: " << header->length() << " in " << view.viewport()->width();
+    EXPECT_GE(header->sectionSize(4), view.fontMetrics().horizontalAdvance(QStringLiteral("12,312.50")));
+}

@@ -20,6 +20,7 @@ namespace {
 constexpr int kWeights[] = {2, 4, 2, 2, 2};
 constexpr int kWeightSum = 12;
 constexpr int kRowHeight = 34;
+constexpr int kInset = 12;        // a cell's text from its edges
 constexpr int kCellPadding = 32;  // the cell's inset either side and the style's own margins
 
 // A cell with its row's divider under it.
@@ -29,13 +30,16 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (const QVariant bg = index.data(Qt::BackgroundRole); bg.isValid()) p->fillRect(option.rect, bg.value<QColor>());
         QStyleOptionViewItem o = option;
-        o.rect = option.rect.adjusted(12, 0, -12, 0);
+        o.rect = option.rect.adjusted(kInset, 0, -kInset, 0);
         o.backgroundBrush = Qt::NoBrush;
         QStyledItemDelegate::paint(p, o, index);
         p->save();
         p->setPen(DvTheme::tokens().divider);
         p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kInset, 0);
     }
 };
 

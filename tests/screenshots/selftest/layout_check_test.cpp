@@ -1,0 +1,154 @@
+#include "layout_check.h"
+
+#include "ui/components/dv_snack_bar.h"
+#include "ui/form/dv_form_dialog.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace dv;
+using namespace dv::shots;
+
+namespace {
+
+// The faults of `root` shown at `size`, laid out as the check sees it.
+QStringList faultsOf(QWidget& root, QSize size) {
+    root.resize(size);
+    root.show();
+    for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return layoutFaults(&root) + errorLineFaults(&root);
+}
+
+int countOf(const QStringList& faults, const QString& kind) {
+    int n = 0;
+    for (const QString& f : faults) n += f.startsWith(kind) ? 1 : 0;
+    return n;
+}
+
+TEST(LayoutCheck, MultiLineBoxShowsThreeLines) {
+    struct Case {
+        int height;
+        bool fault;
+    };
+    for (const Case c : {Case{34, true}, Case{56, true}, Case{140, false}}) {
+        QWidget root;
+        auto* box = new QPlainTextEdit;
+        box->setFixedHeight(c.height);
+        (new QVBoxLayout(&root))->addWidget(box, 0, Qt::AlignTop);
+        EXPECT_EQ(countOf(faultsOf(root, {400, 300}), QStringLiteral("text box under three lines")), c.fault ? 1 : 0) << c.height;
+    }
+}
+
+// A narrow column whose header and cells carry tooltips, cut with or without an ellipsis.
+struct NarrowTable {
+    QWidget root;
+    QTableView* view = new QTableView;
+    QStandardItemModel model{0, 2};
+    explicit NarrowTable(const QStringList& cells) {
+        model.setHorizontalHeaderLabels({QStringLiteral("Contract number of the lease"), QStringLiteral("x")});
+        model.setHeaderData(0, Qt::Horizontal, QStringLiteral("whole"), Qt::ToolTipRole);
+        for (const QString& text : cells) {
+            auto* item = new QStandardItem(text);
+            item->setToolTip(text);
+            model.appendRow({item, new QStandardItem});
+        }
+        view->setModel(&model);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->setColumnWidth(0, 90);
+        view->setColumnWidth(1, 20);
+        (new QVBoxLayout(&root))->addWidget(view);
+    }
+};
+
+TEST(LayoutCheck, CutWithoutAnEllipsisFailsEvenWithATooltip) {
+    NarrowTable elided({QStringLiteral("Al Nakheel Building unit 4")});
+    elided.view->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    elided.view->setTextElideMode(Qt::ElideRight);
+    const QStringList fine = faultsOf(elided.root, {400, 300});
+    EXPECT_EQ(countOf(fine, QStringLiteral("header cut")), 0) << fine.join('\n').toStdString();
+    EXPECT_EQ(countOf(fine, QStringLiteral("cell cut")), 0) << fine.join('\n').toStdString();
+
+    NarrowTable clipped({QStringLiteral("Al Nakheel Building unit 4")});
+    clipped.view->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    clipped.view->setTextElideMode(Qt::ElideNone);
+    const QStringList faults = faultsOf(clipped.root, {400, 300});
+    EXPECT_EQ(countOf(faults, QStringLiteral("header cut without an ellipsis")), 1) << faults.join('\n').toStdString();
+    EXPECT_EQ(countOf(faults, QStringLiteral("cell cut without an ellipsis")), 1) << faults.join('\n').toStdString();
+}
+
+TEST(LayoutCheck, RowsThatDifferMustNotReadTheSameOnceCut) {
+    NarrowTable sameStart({QStringLiteral("Al Nakheel Building — شقة 1"), QStringLiteral("Al Nakheel Building — شقة 2"),
+                           QStringLiteral("Al Nakheel Building — شقة 3")});
+    const QStringList faults = faultsOf(sameStart.root, {400, 300});
+    EXPECT_EQ(countOf(faults, QStringLiteral("cut cells read the same")), 1) << faults.join('\n').toStdString();
+
+    // The unit's own label first: each row still reads apart.
+    NarrowTable ownLabelFirst({QStringLiteral("شقة 1 — Al Nakheel Building"), QStringLiteral("شقة 2 — Al Nakheel Building"),
+                               QStringLiteral("شقة 1 — Al Nakheel Building")});
+    EXPECT_EQ(countOf(faultsOf(ownLabelFirst.root, {400, 300}), QStringLiteral("cut cells read the same")), 0);
+}
+
+// A form with a one-line field over a notes box, on a page of a fixed size.
+struct NotesForm {
+    QWidget page;
+    DvFormDialog* dialog = new DvFormDialog(QStringLiteral("Expense"));
+    QPlainTextEdit* notes = new QPlainTextEdit;
+    explicit NotesForm(bool notesKeepHeight) {
+        dialog->setWindowFlags(Qt::Widget);
+        dialog->addField(QStringLiteral("amount"), QStringLiteral("Amount"), new QLineEdit);
+        if (notesKeepHeight) notes->setFixedHeight(120);
+        dialog->addField(QStringLiteral("notes"), QStringLiteral("Notes"), notes);
+        auto* column = new QVBoxLayout(&page);
+        if (notesKeepHeight) {
+            column->addWidget(dialog);
+            column->addStretch(1);
+        } else {
+            column->addWidget(dialog, 1);  // the notes take what the page leaves
+        }
+    }
+};
+
+TEST(LayoutCheck, FieldsKeepTheirHeightWhenAnErrorShowsUnderOne) {
+    NotesForm shrinking(false);
+    const QStringList faults = faultsOf(shrinking.page, {480, 420});
+    // The notes give up height to the error under the amount, and to their own.
+    EXPECT_EQ(countOf(faults, QStringLiteral("height changes")), 2) << faults.join('\n').toStdString();
+    EXPECT_EQ(faults.filter(QStringLiteral("under amount shows: QWidget/DvFormDialog/QPlainTextEdit")).size(), 1) << faults.join('\n').toStdString();
+    EXPECT_TRUE(shrinking.dialog->findChild<QLabel*>(QStringLiteral("fieldError.amount"))->isHidden()) << "the error is taken back";
+
+    NotesForm steady(true);
+    const QStringList none = faultsOf(steady.page, {480, 700});
+    EXPECT_EQ(countOf(none, QStringLiteral("height changes")), 0) << none.join('\n').toStdString();
+}
+
+TEST(LayoutCheck, SnackBarOverAnOpenDialogFails) {
+    for (const bool withDialog : {true, false}) {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        if (withDialog) {
+            auto* dialog = new QDialog;
+            dialog->setWindowFlags(Qt::Widget);
+            column->addWidget(dialog);
+        } else {
+            column->addStretch(1);
+        }
+        window.resize(600, 400);
+        window.show();
+        auto* bar = new DvSnackBar(SnackMessage{QStringLiteral("Saved"), {}, {}, 4000, {}, false}, &window);
+        bar->place();
+        bar->show();
+        EXPECT_EQ(countOf(faultsOf(window, {600, 400}), QStringLiteral("snack bar over an open dialog")), withDialog ? 1 : 0) << withDialog;
+    }
+}
+
+}  // namespace
