@@ -11,6 +11,8 @@
 #include "core/security/secure_store.h"
 #include "core/time/clock.h"
 #include "core/time/utc_timestamp.h"
+#include "core/db/sqlite_connection.h"
+#include "features/backup/data/archive_entries.h"
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_error.h"
 #include "features/backup/data/plain_snapshot.h"
@@ -27,6 +29,7 @@
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dv {
@@ -51,8 +54,7 @@ QByteArray readWhole(const QString& path) {
     return bytes;
 }
 
-const QString kAttachmentKeyEntry = QStringLiteral("attachments.key");
-const QString kAttachmentPrefix = QStringLiteral("attachments/");
+using archive_entries::kAttachmentKey;
 
 QByteArray entryOf(const ZipMemoryReader& reader, const QString& name, qint64 cap) {
     try {
@@ -60,6 +62,29 @@ QByteArray entryOf(const ZipMemoryReader& reader, const QString& name, qint64 ca
     } catch (const ZipMemoryReader::TooLarge&) {
         throw BackupError(QStringLiteral("backup entry too large"));
     }
+}
+
+// The staged data was backed up at least at `ms`: its own "last_backup_at"
+// was written after its snapshot, so before the backup it came from.
+backup_files::StagedAdjust lastBackupAtLeast(qint64 ms) {
+    return [ms](SqliteConnection& c, const QString& schema) {
+        if (ms <= 0) return;
+        const SqlRows table = c.queryUncached(
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = 'app_settings'").arg(schema));
+        if (std::get<std::int64_t>(table.at(0, 0)) == 0) return;  // older than the settings: nothing to correct
+        const SqlRows rows = c.queryUncached(QStringLiteral("SELECT value FROM %1.app_settings WHERE key = ?1").arg(schema),
+                                             {settings_keys::kLastBackupAt});
+        if (!rows.empty()) {
+            const SqlValue& v = rows.at(0, 0);
+            bool ok = std::holds_alternative<std::int64_t>(v);
+            const qint64 stored = ok ? std::get<std::int64_t>(v)
+                                     : std::holds_alternative<QString>(v) ? std::get<QString>(v).toLongLong(&ok) : 0;
+            if (ok && stored >= ms) return;
+        }
+        c.executeUncached(QStringLiteral("INSERT INTO %1.app_settings(key, value) VALUES (?1, ?2) "
+                                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value").arg(schema),
+                          {settings_keys::kLastBackupAt, QString::number(ms)});
+    };
 }
 
 // The same file as last seen: its name, length and time.
@@ -98,8 +123,8 @@ QFuture<Result<std::shared_ptr<const OpenedBackup>>> BackupService::openBackup(c
     });
 }
 
-QFuture<Result<QString>> BackupService::stageRestore(std::shared_ptr<const OpenedBackup> opened) {
-    return QtConcurrent::run(&pool_, [this, opened]() -> Result<QString> {
+QFuture<Result<RestoreOutcome>> BackupService::stageRestore(std::shared_ptr<const OpenedBackup> opened) {
+    return QtConcurrent::run(&pool_, [this, opened]() -> Result<RestoreOutcome> {
         try {
             return stageNow(*opened);
         } catch (const std::exception& e) {
@@ -110,8 +135,8 @@ QFuture<Result<QString>> BackupService::stageRestore(std::shared_ptr<const Opene
     });
 }
 
-QFuture<Result<QString>> BackupService::restoreBackup(const QString& passphrase, const QString& path) {
-    return QtConcurrent::run(&pool_, [this, passphrase, path]() -> Result<QString> {
+QFuture<Result<RestoreOutcome>> BackupService::restoreBackup(const QString& passphrase, const QString& path) {
+    return QtConcurrent::run(&pool_, [this, passphrase, path]() -> Result<RestoreOutcome> {
         try {
             return stageNow(*openNow(passphrase, path));
         } catch (const std::exception& e) {
@@ -155,9 +180,9 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
                     continue;  // no content address: nothing to carry
                 }
                 if (!QFileInfo(file).isFile()) continue;  // missing: the health check reports it
-                entries.append({kAttachmentPrefix + hex, readWhole(file)});
+                entries.append({archive_entries::attachmentEntry(hex), readWhole(file)});
             }
-            if (entries.size() > 2 && !attachmentKey.isEmpty()) entries.insert(2, {kAttachmentKeyEntry, attachmentKey});
+            if (entries.size() > 2 && !attachmentKey.isEmpty()) entries.insert(2, {kAttachmentKey, attachmentKey});
         }
         QByteArray zip = zipInMemory(entries);
         for (auto& entry : entries) SecretBytes::wipe(entry.second);
@@ -197,6 +222,7 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     opened->zip = backup_archive::open(readWhole(path), passphrase);
 
     const ZipMemoryReader reader(opened->zip);
+    archive_entries::checkNames(reader.names());  // before any entry is read
     if (!reader.contains(QStringLiteral("manifest.json")) || !reader.contains(QStringLiteral("db.sqlite")))
         throw BackupError(backup_details::kMissingEntries);
     QJsonParseError parseError;
@@ -215,41 +241,61 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     return opened;
 }
 
-QString BackupService::stageNow(const OpenedBackup& opened) {
+RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
     const ZipMemoryReader reader(opened.zip);
-    restoreAttachments(reader);
+    RestoreOutcome outcome{opened.createdAt, restoreAttachments(reader)};
     if (!key_) throw std::runtime_error("no database key to keep the staged restore encrypted");
+    const QDateTime archived = QDateTime::fromString(opened.createdAt, Qt::ISODateWithMs);
+    const qint64 backedUp = std::max(archived.isValid() ? archived.toMSecsSinceEpoch() : 0, newestArchiveMs());
     QByteArray database = entryOf(reader, QStringLiteral("db.sqlite"), options_.maxEntryBytes);
     try {
-        backup_files::stageRestore(backup_files::databaseFolder(folders_), database, *key_, kCurrentSchemaVersion);
+        backup_files::stageRestore(backup_files::databaseFolder(folders_), database, *key_, kCurrentSchemaVersion,
+                                   lastBackupAtLeast(backedUp));
     } catch (...) {
         SecretBytes::wipe(database);
         throw;
     }
     SecretBytes::wipe(database);
-    return opened.createdAt;
+    return outcome;
+}
+
+// The newest archive of the backups folder by when it was written: its
+// manifest's time when this run knows it, else the time in its name.
+qint64 BackupService::newestArchiveMs() {
+    qint64 newest = 0;
+    try {
+        for (const BackupInfo& info : listBackups()) {
+            std::optional<QDateTime> at = writtenAt(info, {});
+            if (!at) at = backup_files::timeInName(info.name);
+            if (at && at->isValid()) newest = std::max(newest, at->toMSecsSinceEpoch());
+        }
+    } catch (const std::exception& e) {
+        logger().warn(QStringLiteral("the backups folder could not be listed"), e);  // the archive's own time serves
+    }
+    return newest;
 }
 
 // Archives made before attachments were carried have no such entries. Each
 // blob is opened with the key of the installation that wrote it and stored
 // again under this one's; a blob already here that reads stays as it is.
-void BackupService::restoreAttachments(const ZipMemoryReader& reader) {
-    if (!reader.contains(kAttachmentKeyEntry)) return;
+int BackupService::restoreAttachments(const ZipMemoryReader& reader) {
+    if (!reader.contains(kAttachmentKey)) return 0;
     if (!options_.attachments) {
         logger().warn(QStringLiteral("the backup's attachments were not restored"), QStringLiteral("no attachment store"));
-        return;
+        return 0;
     }
-    QByteArray key = entryOf(reader, kAttachmentKeyEntry, 64);
+    QByteArray key = entryOf(reader, kAttachmentKey, 64);
     int damaged = 0;
     try {
         for (const QString& name : reader.names()) {
-            if (!name.startsWith(kAttachmentPrefix)) continue;
-            const QString hex = name.mid(kAttachmentPrefix.size());
+            const QString hex = archive_entries::attachmentHex(name);
+            if (hex.isEmpty()) continue;
             QByteArray plain;
             try {
                 plain = AttachmentStore::openBlob(entryOf(reader, name, options_.maxEntryBytes), hex, key);
             } catch (const AttachmentStoreError&) {
-                ++damaged;  // carried damaged: the health check will show the row
+                // Carried damaged: lost unless this installation holds the content itself.
+                if (!options_.attachments->isReadable(hex)) ++damaged;
                 continue;
             }
             if (!options_.attachments->isReadable(hex)) {
@@ -264,6 +310,7 @@ void BackupService::restoreAttachments(const ZipMemoryReader& reader) {
     }
     SecretBytes::wipe(key);
     if (damaged) logger().warn(QStringLiteral("damaged attachments in the backup were skipped"), QString::number(damaged));
+    return damaged;
 }
 
 void BackupService::remember(const QString& path, const QString& createdAt) {
@@ -308,7 +355,9 @@ std::vector<BackupInfo> BackupService::listBackups() const { return backup_files
 
 QFuture<Result<std::optional<QDateTime>>> BackupService::newestChangeAt() const {
     return db_.run<std::optional<QDateTime>>([](DbSession& s) -> Result<std::optional<QDateTime>> {
-        const SqlRows rows = s.select(QStringLiteral("SELECT max(changed_at) FROM change_log"));
+        // A backup's own entry changes no data.
+        const SqlRows rows = s.select(
+            QStringLiteral("SELECT max(changed_at) FROM change_log WHERE summary_key IS NOT 'backup_created'"));
         if (rows.empty() || !std::holds_alternative<std::int64_t>(rows.at(0, 0))) return std::optional<QDateTime>();
         return std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(std::get<std::int64_t>(rows.at(0, 0))));
     });

@@ -96,7 +96,8 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const
     checkOpenDatabase(*c, newestSchemaVersion);
 }
 
-void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion) {
+void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion,
+                  const StagedAdjust& adjust) {
     if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
     auto source = openInMemory(database);
     checkOpenDatabase(*source, newestSchemaVersion);
@@ -117,6 +118,7 @@ void stageRestore(const QString& folder, const QByteArray& database, const Secre
             source->executeUncached(QStringLiteral("BEGIN"));
             source->queryUncached(QStringLiteral("SELECT sqlcipher_export('dvrs_staged')"));
             source->executeUncached(QStringLiteral("PRAGMA dvrs_staged.user_version = %1").arg(version));
+            if (adjust) adjust(*source, QStringLiteral("dvrs_staged"));
             source->executeUncached(QStringLiteral("COMMIT"));
         } catch (...) {
             try {

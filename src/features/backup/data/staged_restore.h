@@ -5,6 +5,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+namespace dv {
+class SqliteConnection;
+}
+
 namespace dv::backup_files {
 
 // Throws BackupError unless the bytes are a sound plain SQLite database of a
@@ -22,6 +28,10 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const
 // renamed into place (replacing an earlier staged file). The swap at the next
 // start then finds a file the key opens. Throws BackupError (or
 // std::runtime_error); nothing is left behind when it fails.
-void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion);
+// `adjust` runs on the staged copy, attached to `connection` as `schema`, in
+// the transaction that writes it: what it changes is staged with the rest.
+using StagedAdjust = std::function<void(SqliteConnection& connection, const QString& schema)>;
+void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion,
+                  const StagedAdjust& adjust = {});
 
 }  // namespace dv::backup_files
