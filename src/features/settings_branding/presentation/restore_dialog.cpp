@@ -91,7 +91,6 @@ RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, bool canChooseFil
     col->addWidget(empty_);
     chooseFile_ = new QPushButton(bi(QStringLiteral("اختيار ملف…"), QStringLiteral("Choose a file…")));
     chooseFile_->setObjectName(QStringLiteral("restore-choose-file"));
-    chooseFile_->setProperty("dvButton", QStringLiteral("outlined"));
     chooseFile_->setVisible(canChooseFile);
     auto* cancel = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
     cancel->setProperty("dvButton", QStringLiteral("text"));
