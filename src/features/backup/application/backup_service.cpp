@@ -222,9 +222,9 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     opened->zip = backup_archive::open(readWhole(path), passphrase);
 
     const ZipMemoryReader reader(opened->zip);
-    archive_entries::checkNames(reader.names());  // before any entry is read
     if (!reader.contains(QStringLiteral("manifest.json")) || !reader.contains(QStringLiteral("db.sqlite")))
         throw BackupError(backup_details::kMissingEntries);
+    archive_entries::checkNames(reader.names());  // before any entry is read
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(entryOf(reader, QStringLiteral("manifest.json"), options_.maxEntryBytes),
                                                       &parseError);
