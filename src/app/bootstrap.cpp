@@ -32,7 +32,8 @@ namespace {
 // One run of the window over one scope, until its event loop ends. A restore
 // staged in it ends the loop with kReopenAfterRestore: the scope, and with it
 // the database's connection, is gone before start-up swaps the copy in.
-int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* instance, const RestoreSwap* restored) {
+int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* instance, const RestoreSwap* restored,
+              std::optional<RestoreOutcome>& finished) {
     AppScope::Overrides overrides;
     overrides.secureStore = ready.secureStore;
     overrides.serviceHooks = true;
@@ -55,7 +56,9 @@ int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* in
     if (auto* desktop = dynamic_cast<DesktopNotifier*>(services.notifier().get())) desktop->setTray(trayHost);
     if (instance) QObject::connect(instance, &SingleInstance::activated, &window, [&window] { bringToFront(&window); });
     if (restored) scope.snackBars().show(restoreNotice(*restored, scope.opener()));
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    finished = scope.finishedRestore();
+    return status;
 }
 
 }  // namespace
@@ -91,9 +94,11 @@ int runWithServices(StartupServices& services, SingleInstance* instance) {
     std::optional<RestoreSwap> restored;
     if (!services.preRestoreCopy().isEmpty()) restored = RestoreSwap{true, services.preRestoreCopy(), {}};
     for (;;) {
-        const int status = runWindow(ready, services, instance, restored ? &*restored : nullptr);
+        std::optional<RestoreOutcome> finished;
+        const int status = runWindow(ready, services, instance, restored ? &*restored : nullptr, finished);
         if (status != kReopenAfterRestore) return status;
         restored = swapStagedRestore(SystemFolders(), SystemClock());
+        if (finished) restored->damagedAttachments = finished->damagedAttachments;
     }
 }
 

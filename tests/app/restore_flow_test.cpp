@@ -9,6 +9,9 @@
 #include "app_fixture.h"
 #include "core/db/app_database.h"
 #include "core/db/sqlite_connection.h"
+#include "core/formatting/calendar_date.h"
+#include "core/formatting/dual_date.h"
+#include "features/attachments/presentation/file_picker.h"
 #include "features/backup/application/backup_services.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/settings_branding/presentation/backup_card.h"
@@ -18,9 +21,13 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/live_query_waits.h"
+#include "l10n/bi_text.h"
+#include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -50,6 +57,7 @@ struct Installation {
         o.secureStore = secure;
         o.organization = org;
         o.opener = opener;
+        o.filePicker = picker;
         o.folders = folders;
         o.clock = clock;
         o.trayAvailable = [] { return false; };
@@ -64,6 +72,7 @@ struct Installation {
     std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
     std::shared_ptr<StaticOrganizationSource> org = std::make_shared<StaticOrganizationSource>();
     std::shared_ptr<RecordingSystemOpener> opener = std::make_shared<RecordingSystemOpener>();
+    std::shared_ptr<FakeFilePicker> picker = std::make_shared<FakeFilePicker>();
     std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     bool reopenAsked = false;
 };
@@ -95,6 +104,39 @@ T* waitForTopLevel(const QString& objectName = {}) {
     return found;
 }
 
+// The settings screen's data tab, and its backup card.
+BackupCard* openBackupCard(RootView& root, AppScope& scope) {
+    scope.router().go(QStringLiteral("/settings"));
+    SettingsScreen* screen = nullptr;
+    QTest::qWaitFor([&] {
+        auto* branch = root.routerView()->shell()->branch(int(Section::Settings));
+        screen = branch ? branch->currentWidget()->findChild<SettingsScreen*>() : nullptr;
+        if (!screen && branch) screen = qobject_cast<SettingsScreen*>(branch->currentWidget());
+        return screen != nullptr;
+    }, test::kAwaitLimitMs);
+    if (!screen) return nullptr;
+    screen->selectTab(int(SettingsTab::DataSecurity));
+    for (QWidget* w : screen->cards())
+        if (auto* c = qobject_cast<BackupCard*>(w)) return c;
+    return nullptr;
+}
+
+// Types the passphrase; gives the restore's confirmation.
+QMessageBox* typePassphrase() {
+    auto* pass = waitForTopLevel<SecretTextDialog>();
+    if (!pass) return nullptr;
+    pass->field()->setText(kPassphrase);
+    pass->actionButton()->click();
+    return waitForTopLevel<QMessageBox>(QStringLiteral("restore-confirm"));
+}
+
+// "Restore and restart".
+QPushButton* acceptButton(QMessageBox* confirm) {
+    for (QAbstractButton* b : confirm->buttons())
+        if (confirm->buttonRole(b) == QMessageBox::AcceptRole) return qobject_cast<QPushButton*>(b);
+    return nullptr;
+}
+
 }  // namespace
 
 // "Restore backup" through the real frame: the confirmation names both dates,
@@ -106,6 +148,7 @@ TEST(RestoreFlow, ARestoreFinishesAtOnceAndNamesThePreRestoreCopy) {
     ASSERT_TRUE(addTenant(scope->database(), QStringLiteral("ten-before"), QStringLiteral("قبل النسخة")).isOk());
     const Result<QString> archive = test::awaitResult(scope->backup().backups.createBackup(kPassphrase));
     ASSERT_TRUE(archive.isOk());
+    office.clock->advanceMs(30'000);  // the same minute as the backup, yet later
     ASSERT_TRUE(addTenant(scope->database(), QStringLiteral("ten-after"), QStringLiteral("بعد النسخة")).isOk());
 
     auto root = test::showRootView(*scope);
@@ -127,19 +170,15 @@ TEST(RestoreFlow, ARestoreFinishesAtOnceAndNamesThePreRestoreCopy) {
     auto* list = waitForTopLevel<RestoreDialog>();
     ASSERT_NE(list, nullptr);
     list->choose(0);
-    auto* pass = waitForTopLevel<SecretTextDialog>();
-    ASSERT_NE(pass, nullptr);
-    pass->field()->setText(kPassphrase);
-    pass->actionButton()->click();
-    auto* confirm = waitForTopLevel<QMessageBox>(QStringLiteral("restore-confirm"));
+    auto* confirm = typePassphrase();
     ASSERT_NE(confirm, nullptr);
     EXPECT_TRUE(confirm->text().contains(QStringLiteral("النسخة الاحتياطية: "))) << confirm->text().toStdString();
     EXPECT_TRUE(confirm->text().contains(QStringLiteral("آخر تغيير في البيانات الحالية: ")));
+    EXPECT_TRUE(confirm->text().contains(QStringLiteral("البيانات الحالية فيها تغييرات أُجريت بعد هذه النسخة")))
+        << confirm->text().toStdString();
     EXPECT_FALSE(office.reopenAsked);
     EXPECT_EQ(tenantsNamed(scope->database(), QStringLiteral("بعد النسخة")), 1) << "nothing replaced before the answer";
-    QPushButton* yes = nullptr;
-    for (QAbstractButton* b : confirm->buttons())
-        if (confirm->buttonRole(b) == QMessageBox::AcceptRole) yes = qobject_cast<QPushButton*>(b);
+    QPushButton* yes = acceptButton(confirm);
     ASSERT_NE(yes, nullptr);
     yes->click();
 
@@ -196,4 +235,99 @@ TEST(RestoreFlow, AFailedStagingUncoversTheShellAndWritesWorkAgain) {
     EXPECT_EQ(root->restoreCover(), nullptr);
     EXPECT_TRUE(root->routerView()->isVisible());
     EXPECT_TRUE(addTenant(scope->database(), QStringLiteral("ten-1"), QStringLiteral("مستأجر")).isOk());
+}
+
+// A new computer: its backups folder is empty and the archive, made by another
+// installation three days ago, lies on a USB stick. "Choose a file…" restores
+// it, and the reopened run counts that archive as its last backup.
+TEST(RestoreFlow, ANewComputerRestoresAFileFromAnywhereAndCountsItAsTheLastBackup) {
+    Installation old;
+    QString usb;
+    const QDateTime madeAt = old.clock->now();
+    {
+        auto scope = old.run();
+        ASSERT_TRUE(addTenant(scope->database(), QStringLiteral("ten-old"), QStringLiteral("من الحاسب القديم")).isOk());
+        const Result<QString> archive = test::awaitResult(scope->backup().backups.createBackup(kPassphrase));
+        ASSERT_TRUE(archive.isOk());
+        usb = old.root + QStringLiteral("/usb/") + QFileInfo(archive.value()).fileName();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(usb).path()));
+        ASSERT_TRUE(QFile::copy(archive.value(), usb));
+    }
+
+    Installation office;
+    office.clock->set(madeAt.addDays(3));
+    office.picker->answer = {usb};
+    auto scope = office.run();
+    auto root = test::showRootView(*scope);
+    BackupCard* card = openBackupCard(*root, *scope);
+    ASSERT_NE(card, nullptr);
+    card->restoreButton()->click();
+    auto* list = waitForTopLevel<RestoreDialog>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->list()->count(), 0);
+    EXPECT_TRUE(list->emptyNote()->isVisible());
+    list->chooseFileButton()->click();
+    EXPECT_EQ(office.picker->offered, QStringList{QStringLiteral("dvbk")});
+    auto* confirm = typePassphrase();
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_NE(acceptButton(confirm), nullptr);
+    acceptButton(confirm)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return office.reopenAsked; }, test::kAwaitLimitMs));
+    ASSERT_TRUE(scope->finishedRestore().has_value());
+    EXPECT_EQ(scope->finishedRestore()->damagedAttachments, 0);
+
+    root.reset();
+    scope.reset();
+    const RestoreSwap swap = swapStagedRestore(*office.folders, *office.clock);
+    ASSERT_TRUE(swap.applied) << swap.failure.toStdString();
+    scope = office.run();
+    root = test::showRootView(*scope);
+    EXPECT_EQ(tenantsNamed(scope->database(), QStringLiteral("من الحاسب القديم")), 1);
+    // The restored data's own "last_backup_at" predates the archive; the run counts the archive.
+    card = openBackupCard(*root, *scope);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->lastLine()->isVisible(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(card->lastLine()->text(), QStringLiteral("آخر نسخة: ") + formatShortDate(formatIsoDate(madeAt)));
+    EXPECT_EQ(card->pill()->label(), QStringLiteral("حديثة"));
+    const auto stored = test::awaitResult(scope->database().run<QString>([](DbSession& s) -> Result<QString> {
+        const SqlRows rows = s.select(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'"));
+        return rows.empty() ? QString() : std::get<QString>(rows.at(0, 0));
+    }));
+    ASSERT_TRUE(stored.isOk());
+    EXPECT_EQ(stored.value(), QString::number(madeAt.toMSecsSinceEpoch()));
+}
+
+// The notice after a restore says when the replaced data's copy was made (its
+// name holds only milliseconds) and how many attachment files were lost.
+TEST(RestoreNotice, TellsTheCopysTimeAndTheLostAttachmentFiles) {
+    const QDateTime swappedAt(QDate(2026, 12, 16), QTime(0, 58, 12));
+    const QString copy = QStringLiteral("/home/office/data/dalvor.db.pre-restore-") + QString::number(swappedAt.toMSecsSinceEpoch());
+    RecordingSystemOpener opener;
+    const struct {
+        const char* lang;
+        int damaged;
+        const char* asOf;
+        const char16_t* lost;  // empty: nothing said about attachments
+    } cases[] = {
+        {"en", 0, " (as of ", u""},
+        {"en", 1, " (as of ", u"1 attachment file could not be restored"},
+        {"en", 3, " (as of ", u"3 attachment files could not be restored"},
+        {"ar", 2, " (كما كانت في ", u"تعذّرت استعادة 2 من ملفات المرفقات"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.damaged));
+        CurrentLanguage::set(QString::fromLatin1(c.lang));
+        RestoreSwap swap{true, copy, {}, c.damaged};
+        const QString text = restoreNotice(swap, opener).text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.asOf) + archiveTimeText(swappedAt) + QLatin1Char(')'))) << text.toStdString();
+        const QString lost = QString::fromUtf16(c.lost);
+        if (lost.isEmpty())
+            EXPECT_FALSE(text.contains(bi(QStringLiteral("المرفقات"), QStringLiteral("attachment")))) << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains(lost)) << text.toStdString();
+        // Without a copy (a first start) the count is still told.
+        const QString bare = restoreNotice(RestoreSwap{true, {}, {}, c.damaged}, opener).text;
+        EXPECT_EQ(bare.contains(lost), true) << bare.toStdString();
+    }
+    CurrentLanguage::set(QStringLiteral("ar"));
 }

@@ -12,6 +12,7 @@
 #include "features/settings_branding/presentation/health_card.h"
 #include "features/settings_branding/presentation/personalization_card.h"
 #include "features/settings_branding/presentation/system_card.h"
+#include "features/backup/data/backup_files.h"
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
 #include "features/settings_branding/presentation/settings_host.h"
@@ -50,6 +51,9 @@ std::vector<BackupInfo> sampleArchives() {
                        QStringLiteral("dalvor-backup-%1.dvbk").arg(at.toString(QStringLiteral("yyyyMMdd-HHmmss"))), at,
                        qint64(2'400'000 + i * 180'000)});
     }
+    // A second archive of the newest day: told apart by its time.
+    const QDateTime early(base.date(), QTime(0, 58));
+    out.push_back({QStringLiteral("/backups/early"), backup_files::archiveName(early), early, qint64(2'390'000)});
     return out;
 }
 
@@ -109,7 +113,14 @@ DV_SCREENSHOT("settings.backup_passphrase_dialog", [](ShotContext&) {
 }, QSize(380, 200));
 
 DV_SCREENSHOT("settings.restore_dialog", [](ShotContext&) {
-    auto* d = new RestoreDialog(sampleArchives(), nullptr);
+    auto* d = new RestoreDialog(sampleArchives(), true, nullptr);
     d->setAttribute(Qt::WA_DeleteOnClose, false);
-    return settled(d, QSize(460, 300), [] { return true; });
-}, QSize(460, 300));
+    return settled(d, QSize(460, 360), [] { return true; });
+}, QSize(460, 360));
+
+// A new computer: nothing in the backups folder, a file from anywhere.
+DV_SCREENSHOT("settings.restore_dialog_empty", [](ShotContext&) {
+    auto* d = new RestoreDialog({}, true, nullptr);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    return settled(d, QSize(460, 220), [] { return true; });
+}, QSize(460, 220));

@@ -65,6 +65,7 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
     if (!o_.http) o_.http = [] { return std::make_unique<QNetworkAccessManager>(); };
     if (!o_.assets) o_.assets = std::make_shared<ResourceAssetLoader>();
     if (!o_.opener) o_.opener = std::make_shared<DesktopSystemOpener>();
+    if (!o_.filePicker) o_.filePicker = std::make_shared<DialogFilePicker>(*o_.folders);
     organization_ = o_.organization;
     // Services of the frame that features may ask for, then each feature's own.
     registry_.provide<AppPrefs>([this](FeatureServices&) { return std::make_unique<AppPrefs>(prefsStore_); });
@@ -93,7 +94,9 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
             std::make_shared<AutoStartLauncher>(QCoreApplication::applicationFilePath()),
             [this] { return tray().closeToTray(); }, [this](bool on) { tray().setCloseToTray(on); },
             [this] { return (updates(), updateService_->checkForUpdate()); }, [this] { return updates_.get(); },
-            RestoreHooks{[this] { beginRestore(); }, [this] { finishRestore(); }, [this] { cancelRestore(); }}});
+            RestoreHooks{[this] { beginRestore(); }, [this](const RestoreOutcome& o) { finishRestore(o); },
+                         [this] { cancelRestore(); }},
+            o_.filePicker.get()});
     });
 }
 
@@ -257,7 +260,8 @@ void AppScope::beginRestore() {
     setDatabaseReadOnly(true);
 }
 
-void AppScope::finishRestore() {
+void AppScope::finishRestore(const RestoreOutcome& outcome) {
+    finishedRestore_ = outcome;
     // After every job sent so far: then the run closes and opens on the restored copy.
     setDatabaseReadOnly(true, [this] {
         if (o_.reopenRun) o_.reopenRun();
@@ -313,12 +317,11 @@ PaymentInsightsRepository& AppScope::paymentInsights() {
 AttachmentServices& AppScope::attachments() {
     if (!attachments_) {
         attachmentOpener_ = std::make_unique<DesktopSystemOpener>();
-        attachmentPicker_ = std::make_unique<DialogFilePicker>(*o_.folders);
         QByteArray key = dbKey_ ? attachmentMasterKey(QByteArrayView(dbKey_->data(), qsizetype(dbKey_->size())))
                                       .value_or(QByteArray())
                                 : QByteArray();
         attachments_ = std::make_unique<AttachmentServices>(database(), key, *o_.folders, *o_.clock, *attachmentOpener_,
-                                                            *attachmentPicker_, snackBars());
+                                                            *o_.filePicker, snackBars());
         key.fill('\0');  // the store keeps its own copy in guarded memory
     }
     return *attachments_;

@@ -6,12 +6,14 @@
 #include "core/security/secret_bytes.h"
 #include "core/security/secure_store.h"
 #include "core/time/clock.h"
+#include "features/backup/domain/backup_info.h"
 #include "features/seam/feature_services.h"
 #include "features/updates/data/network_access_factory.h"
 
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -64,6 +66,7 @@ public:
         std::shared_ptr<Clock> clock;                       // default: the system clock
         std::shared_ptr<AppFolders> folders;                // default: the system folders
         std::shared_ptr<SystemOpener> opener;               // default: the desktop's opener
+        std::shared_ptr<FilePicker> filePicker;             // default: the system's file dialog
         std::shared_ptr<Notifier> notifier;                 // default: the desktop's notices
         QString initialLocation = QStringLiteral("/dashboard");
         // Closes this run and opens it again once a restore is staged (start-up
@@ -106,7 +109,9 @@ public:
     // Finishing a restore (RestoreHooks): from begin on the shell is covered and
     // the database takes no writes; finish reopens the run, cancel lifts both.
     void beginRestore();
-    void finishRestore();
+    void finishRestore(const RestoreOutcome& outcome = {});
+    // What the restore that ended this run brought back; none before one.
+    const std::optional<RestoreOutcome>& finishedRestore() const { return finishedRestore_; }
     void cancelRestore();
     bool restoreUnderway() const { return restoreUnderway_; }
     // --- contracts ---
@@ -134,6 +139,7 @@ private:
     void setDatabaseReadOnly(bool on, std::function<void()> then = {});
 
     bool restoreUnderway_ = false;
+    std::optional<RestoreOutcome> finishedRestore_;
     DbKey dbKey_;
     QSettings& prefsStore_;
     Overrides o_;
@@ -158,7 +164,6 @@ private:
     std::unique_ptr<PaymentInsightsRepository> paymentInsights_;    // payments feature
     // --- attachments ---
     std::unique_ptr<SystemOpener> attachmentOpener_;
-    std::unique_ptr<FilePicker> attachmentPicker_;
     std::unique_ptr<AttachmentServices> attachments_;
     // --- end attachments ---
     std::unique_ptr<NotificationServices> notifications_;  // notifications feature

@@ -2,6 +2,8 @@
 
 #include "core/os/system_opener.h"
 #include "features/backup/application/backup_service.h"
+#include "features/backup/data/backup_files.h"
+#include "features/settings_branding/presentation/restore_dialog.h"
 #include "l10n/bi_text.h"
 #include "ui/components/export_snack.h"
 
@@ -21,6 +23,29 @@ RestoreSwap swapStagedRestore(const AppFolders& folders, const Clock& clock) {
     return swap;
 }
 
+namespace {
+
+// The files lost with their attachment entries; the health card names them.
+QString damagedText(int damaged) {
+    if (damaged <= 0) return {};
+    return QLatin1Char(' ') +
+           bi(QStringLiteral("تعذّرت استعادة %1 من ملفات المرفقات لتلفها في النسخة؛ تجدها في بطاقة سلامة البيانات."),
+              damaged == 1 ? QStringLiteral("1 attachment file could not be restored (damaged in the backup); the data "
+                                            "health card lists it.")
+                           : QStringLiteral("%1 attachment files could not be restored (damaged in the backup); the data "
+                                            "health card lists them."))
+               .arg(damaged);
+}
+
+// The copy is named by the milliseconds of the swap; the notice says when that was.
+QString copyTime(const QString& fileName) {
+    bool ok = false;
+    const qint64 ms = fileName.mid(backup_files::kPreRestorePrefix.size()).toLongLong(&ok);
+    return ok ? archiveTimeText(QDateTime::fromMSecsSinceEpoch(ms)) : QString();
+}
+
+}  // namespace
+
 SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener) {
     SnackMessage notice;
     notice.durationMs = kExportedSnackStays;
@@ -31,16 +56,21 @@ SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener) {
         return notice;
     }
     if (swap.preRestoreCopy.isEmpty()) {
-        notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية."), QStringLiteral("The backup was restored."));
+        notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية."), QStringLiteral("The backup was restored.")) +
+                      damagedText(swap.damagedAttachments);
         return notice;
     }
     const QFileInfo copy(swap.preRestoreCopy);
     const QString folder = copy.absolutePath();
     // Paths run left to right inside an Arabic line.
     const auto ltr = [](const QString& s) { return QChar(0x202A) + s + QChar(0x202C); };
-    notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية. حُفظت البيانات السابقة للاستعادة باسم ") + ltr(copy.fileName()) +
+    const QString when = copyTime(copy.fileName());
+    const QString asOf = when.isEmpty() ? QString() : bi(QStringLiteral(" (كما كانت في "), QStringLiteral(" (as of ")) + when + QStringLiteral(")");
+    notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية.") + damagedText(swap.damagedAttachments) +
+                         QStringLiteral(" حُفظت البيانات السابقة للاستعادة") + asOf + QStringLiteral(" باسم ") + ltr(copy.fileName()) +
                          QStringLiteral(" في المجلد ") + ltr(folder),
-                     QStringLiteral("The backup was restored. The data from before the restore was kept as ") +
+                     QStringLiteral("The backup was restored.") + damagedText(swap.damagedAttachments) +
+                         QStringLiteral(" The data from before the restore") + asOf + QStringLiteral(" was kept as ") +
                          ltr(copy.fileName()) + QStringLiteral(" in the folder ") + ltr(folder));
     SystemOpener* handTo = &opener;
     const QString path = copy.absoluteFilePath();

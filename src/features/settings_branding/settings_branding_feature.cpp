@@ -51,7 +51,7 @@ void registerSettingsBrandingFeature(const FeatureRegistration& r) {
     });
     cards->add(SettingsTab::DataSecurity, 10, [](FeatureServices& s) {
         return new BackupCard(s.get<SettingsHost>().backups, s.get<OrganizationRepository>(), s.clock(), s.opener(),
-                              s.get<SettingsHost>().restore);
+                              s.get<SettingsHost>().restore, s.get<SettingsHost>().archivePicker);
     });
     cards->add(SettingsTab::DataSecurity, 20, [](FeatureServices& s) {
         IntegrityService::Rebuild rebuild;

@@ -52,7 +52,10 @@ TEST(BackupScheduler, DecidesFromTheSwitchTheIntervalTheLastBackupAndThePassphra
         {"interval 3, 2 d 23 h", QStringLiteral("1"), QStringLiteral("3"), 2 * kDay + 23 * kHour, kTestPassphrase, false},
         {"interval 0, just now", QStringLiteral("1"), QStringLiteral("0"), 0, kTestPassphrase, true},
         {"interval abc reads as 7", QStringLiteral("1"), QStringLiteral("abc"), 6 * kDay, kTestPassphrase, false},
-        {"last backup in the future", QStringLiteral("1"), QStringLiteral("0"), -kDay, kTestPassphrase, false},
+        // Recorded before the clock went back: due now, not once the clock passes it.
+        {"last backup a day in the future", QStringLiteral("1"), QStringLiteral("0"), -kDay, kTestPassphrase, true},
+        {"last backup a year in the future, interval 7", QStringLiteral("1"), std::nullopt, -365 * kDay, kTestPassphrase, true},
+        {"last backup a minute in the future", QStringLiteral("1"), std::nullopt, -60'000, kTestPassphrase, true},
         {"no passphrase", QStringLiteral("1"), std::nullopt, std::nullopt, std::nullopt, false},
         {"empty passphrase", QStringLiteral("1"), std::nullopt, std::nullopt, QString(), false},
     };

@@ -6,6 +6,7 @@
 #include "core/json/ordered_json.h"
 #include "features/backup/application/integrity_service.h"
 #include "features/backup/data/backup_archive.h"
+#include "features/backup/data/backup_error.h"
 #include "features/backup/data/staged_restore.h"
 #include "support/test_env.h"
 
@@ -117,10 +118,11 @@ TEST(BackupService, RoundTripThroughRestoreSwapAndReopenKeepsEveryRow) {
     const Result<QString> archive = f.backup();
     ASSERT_TRUE(archive.isOk());
 
-    const Result<QString> restored = f.restore(archive.value());
+    const Result<RestoreOutcome> restored = f.restore(archive.value());
     ASSERT_TRUE(restored.isOk()) << restored.failure().as<BackupFailure>()->detail.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-03-01T\\d\\d:00:00\\.\\d{6}Z$")).match(restored.value()).hasMatch())
-        << restored.value().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-03-01T\\d\\d:00:00\\.\\d{6}Z$")).match(restored.value().createdAt).hasMatch())
+        << restored.value().createdAt.toStdString();
+    EXPECT_EQ(restored.value().damagedAttachments, 0);
     // The staged file holds the archive's database encrypted with this installation's key.
     const QString staged = f.dataDir() + QStringLiteral("/dalvor.db.restore");
     EXPECT_NE(readFile(staged).left(16), QByteArray("SQLite format 3\0", 16));
@@ -220,6 +222,85 @@ TEST(BackupService, AttachmentsComeBackReadableOnAnInstallationWithAnotherKey) {
     EXPECT_TRUE(report.value().hasCritical());
 }
 
+// An archive altered after it was made. A damaged attachment entry or a wrong
+// attachment key is counted in the outcome, and the health check names the
+// rows that came back without their file; a name no backup writes refuses the
+// whole archive before anything is stored or staged.
+TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
+    BackupFixture a;
+    a.withAttachments();
+    const LeaseRows lease = writeBackupSample(*a.db);
+    const QString kept = a.attachments->put(QByteArray("lease scan"));
+    const QString lost = a.attachments->put(QByteArray("id card scan"));
+    addAttachment(*a.db, lease, QStringLiteral("att-1"), kept, QStringLiteral("lease.pdf"));
+    addAttachment(*a.db, lease, QStringLiteral("att-2"), lost, QStringLiteral("id-card.jpg"));
+    const Result<QString> archive = a.backup();
+    ASSERT_TRUE(archive.isOk());
+    const QByteArray zip = backup_archive::open(readFile(archive.value()), kTestPassphrase);
+    const ZipMemoryReader reader(zip);
+    QList<std::pair<QString, QByteArray>> original;
+    for (const QString& name : reader.names()) original.append({name, reader.read(name, qint64(1) << 30)});
+
+    using Entries = QList<std::pair<QString, QByteArray>>;
+    const QString lostEntry = QStringLiteral("attachments/") + lost;
+    const auto edited = [&](const QString& name, const std::function<void(QByteArray&)>& change) {
+        Entries out = original;
+        for (auto& e : out)
+            if (e.first == name) change(e.second);
+        return out;
+    };
+    const auto renamed = [&](const QString& from, const QString& to) {
+        Entries out = original;
+        for (auto& e : out)
+            if (e.first == from) e.first = to;
+        return out;
+    };
+    const struct Case {
+        const char* name;
+        Entries entries;
+        int damaged;  // -1: refused as altered
+        QStringList missing;
+    } cases[] = {
+        {"one bit of a blob flipped", edited(lostEntry, [](QByteArray& b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 0x04); }), 1,
+         {QStringLiteral("id-card.jpg")}},
+        {"another attachment key", edited(QStringLiteral("attachments.key"), [](QByteArray& b) { b.fill('k'); }), 2,
+         {QStringLiteral("id-card.jpg"), QStringLiteral("lease.pdf")}},
+        {"a ../ name", renamed(lostEntry, QStringLiteral("attachments/../../") + lost), -1, {}},
+        {"an upper-case address", renamed(lostEntry, QStringLiteral("attachments/") + lost.toUpper()), -1, {}},
+        {"a file no backup writes", renamed(lostEntry, QStringLiteral("notes.txt")), -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupFixture b({}, QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc="));
+        b.withAttachments();
+        const QString path = b.root + QStringLiteral("/usb/altered.dvbk");
+        QDir().mkpath(QFileInfo(path).path());
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(backup_archive::seal(zipInMemory(c.entries), kTestPassphrase));
+        }
+        const Result<RestoreOutcome> r = b.restore(path);
+        if (c.damaged < 0) {
+            ASSERT_TRUE(r.isErr());
+            EXPECT_EQ(r.failure().as<BackupFailure>()->detail, backup_details::kTamperedArchive);
+            EXPECT_FALSE(QFile::exists(b.dataDir() + QStringLiteral("/dalvor.db.restore")));
+            EXPECT_FALSE(QFile::exists(b.attachments->fileFor(kept))) << "nothing stored before the refusal";
+            continue;
+        }
+        ASSERT_TRUE(r.isOk()) << r.failure().as<BackupFailure>()->detail.toStdString();
+        EXPECT_EQ(r.value().damagedAttachments, c.damaged);
+        b.closeDb();
+        ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(b.folders, *b.clock).isOk());
+        b.openDb();
+        IntegrityService integrity(*b.db, b.folders, *b.clock, b.attachments);
+        const Result<IntegrityReport> report = awaitResult(integrity.check());
+        ASSERT_TRUE(report.isOk());
+        for (const IntegrityIssue& issue : report.value().issues)
+            if (issue.key == QStringLiteral("orphanAttachmentRows")) EXPECT_EQ(issue.names, c.missing);
+    }
+}
+
 TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
     BackupFixture f;
     const QString dir = tempDir(QStringLiteral("backup-inputs/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
@@ -283,11 +364,11 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
         BackupServiceOptions options;
         options.maxEntryBytes = c.cap;
         BackupService service(*f.db, f.folders, *f.clock, f.store, SecretBytes::fromText(f.keyText), options);
-        const Result<QString> r = awaitResult(service.restoreBackup(c.passphrase, path));
+        const Result<RestoreOutcome> r = awaitResult(service.restoreBackup(c.passphrase, path));
         const QStringList left = QDir(f.dataDir()).entryList({QStringLiteral("dalvor.db.restore*")}, QDir::Files);
         if (c.detail.isEmpty()) {
             ASSERT_TRUE(r.isOk());
-            EXPECT_EQ(r.value(), QStringLiteral("2025-03-01T11:05:09.123456Z"));
+            EXPECT_EQ(r.value().createdAt, QStringLiteral("2025-03-01T11:05:09.123456Z"));
             EXPECT_EQ(left, QStringList{QStringLiteral("dalvor.db.restore")});
         } else {
             ASSERT_TRUE(r.isErr());

@@ -71,7 +71,7 @@ struct BackupFixture {
     }
 
     Result<QString> backup(const QString& passphrase = kTestPassphrase) { return awaitResult(service->createBackup(passphrase)); }
-    Result<QString> restore(const QString& path, const QString& passphrase = kTestPassphrase) {
+    Result<RestoreOutcome> restore(const QString& path, const QString& passphrase = kTestPassphrase) {
         return awaitResult(service->restoreBackup(passphrase, path));
     }
 

@@ -60,9 +60,12 @@ void BackupScheduler::afterSettings(const Settings& settings) {
     if (!settings.enabled) return finish();
     const qint64 interval = wholeNumber(settings.interval).value_or(7);
     const qint64 last = wholeNumber(settings.lastBackupAt).value_or(0);
-    // Whole days, rounded toward zero: a last backup in the future is never due.
-    const qint64 days = (clock_.nowMs() - last) / 86400000;
-    if (days < interval) return finish();
+    // Whole days, rounded toward zero. A last backup in the future was recorded
+    // before the clock went back: waiting for the clock to pass it could stop
+    // backups for months, so it is due at once (pruning dates it the same way).
+    const qint64 now = clock_.nowMs();
+    const qint64 days = (now - last) / 86400000;
+    if (last <= now && days < interval) return finish();
 
     backups_.storedPassphrase().then(this, [this](const Result<std::optional<QString>>& passphrase) {
         if (passphrase.isErr()) {

@@ -12,6 +12,8 @@
 #include "core/security/secure_store.h"
 #include "core/time/clock.h"
 #include "core/time/utc_timestamp.h"
+#include "core/db/sqlite_connection.h"
+#include "features/backup/data/archive_entries.h"
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_error.h"
 #include "features/backup/data/plain_snapshot.h"
@@ -29,6 +31,7 @@
 #include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dv {
@@ -43,11 +46,11 @@ BackupFailure failureOf(const std::exception& e, const QString& step) {
     return BackupFailure{QString::fromUtf8(e.what()) + QLatin1Char('\n') + QStringLiteral("while ") + step};
 }
 
-const QString kManifestEntry = QStringLiteral("manifest.json");
-const QString kDatabaseEntry = QStringLiteral("db.sqlite");
-const QString kDatabaseKeyEntry = QStringLiteral("db.key");
-const QString kAttachmentKeyEntry = QStringLiteral("attachments.key");
-const QString kAttachmentPrefix = QStringLiteral("attachments/");
+using archive_entries::kAttachmentPrefix;
+const QString& kManifestEntry = archive_entries::kManifest;
+const QString& kDatabaseEntry = archive_entries::kDatabase;
+const QString& kDatabaseKeyEntry = archive_entries::kDatabaseKey;
+const QString& kAttachmentKeyEntry = archive_entries::kAttachmentKey;
 constexpr qint64 kKeyEntryBytes = 256;
 constexpr qint64 kManifestBytes = 1 << 20;
 constexpr qint64 kPiece = 1 << 20;
@@ -97,6 +100,29 @@ void copyOut(ZipStreamReader& zip, const QString& path, qint64 cap) {
     if (!f.flush()) throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
 }
 
+// The staged data was backed up at least at `ms`: its own "last_backup_at"
+// was written after its snapshot, so before the backup it came from.
+backup_files::StagedAdjust lastBackupAtLeast(qint64 ms) {
+    return [ms](SqliteConnection& c, const QString& schema) {
+        if (ms <= 0) return;
+        const SqlRows table = c.queryUncached(
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = 'app_settings'").arg(schema));
+        if (std::get<std::int64_t>(table.at(0, 0)) == 0) return;  // older than the settings: nothing to correct
+        const SqlRows rows = c.queryUncached(QStringLiteral("SELECT value FROM %1.app_settings WHERE key = ?1").arg(schema),
+                                             {settings_keys::kLastBackupAt});
+        if (!rows.empty()) {
+            const SqlValue& v = rows.at(0, 0);
+            bool ok = std::holds_alternative<std::int64_t>(v);
+            const qint64 stored = ok ? std::get<std::int64_t>(v)
+                                     : std::holds_alternative<QString>(v) ? std::get<QString>(v).toLongLong(&ok) : 0;
+            if (ok && stored >= ms) return;
+        }
+        c.executeUncached(QStringLiteral("INSERT INTO %1.app_settings(key, value) VALUES (?1, ?2) "
+                                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value").arg(schema),
+                          {settings_keys::kLastBackupAt, QString::number(ms)});
+    };
+}
+
 // The same file as last seen: its name, length and time.
 QString archiveKey(const BackupInfo& info) {
     return info.path + QLatin1Char(' ') + QString::number(info.size) + QLatin1Char(' ') +
@@ -133,8 +159,8 @@ QFuture<Result<std::shared_ptr<const OpenedBackup>>> BackupService::openBackup(c
     });
 }
 
-QFuture<Result<QString>> BackupService::stageRestore(std::shared_ptr<const OpenedBackup> opened) {
-    return QtConcurrent::run(&pool_, [this, opened]() -> Result<QString> {
+QFuture<Result<RestoreOutcome>> BackupService::stageRestore(std::shared_ptr<const OpenedBackup> opened) {
+    return QtConcurrent::run(&pool_, [this, opened]() -> Result<RestoreOutcome> {
         try {
             return stageNow(*opened);
         } catch (const std::exception& e) {
@@ -145,8 +171,8 @@ QFuture<Result<QString>> BackupService::stageRestore(std::shared_ptr<const Opene
     });
 }
 
-QFuture<Result<QString>> BackupService::restoreBackup(const QString& passphrase, const QString& path) {
-    return QtConcurrent::run(&pool_, [this, passphrase, path]() -> Result<QString> {
+QFuture<Result<RestoreOutcome>> BackupService::restoreBackup(const QString& passphrase, const QString& path) {
+    return QtConcurrent::run(&pool_, [this, passphrase, path]() -> Result<RestoreOutcome> {
         try {
             return stageNow(*openNow(passphrase, path));
         } catch (const std::exception& e) {
@@ -186,7 +212,7 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
                 if (!fi.isFile()) continue;  // missing: the health check reports it
                 // Refused before anything is written: a restore would refuse it too.
                 if (fi.size() > options_.maxEntryBytes) throw tooLarge();
-                blobs.append({kAttachmentPrefix + hex, file});
+                blobs.append({archive_entries::attachmentEntry(hex), file});
             }
         }
         if (QFileInfo(snapshot.path).size() > options_.maxEntryBytes) throw tooLarge();
@@ -279,6 +305,7 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     opened->entries = zip.names();
     if (!haveManifest || (!manifestOnly && !opened->entries.contains(kDatabaseEntry)))
         throw BackupError(backup_details::kMissingEntries);
+    archive_entries::checkNames(opened->entries);  // before anything is staged
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(manifestBytes, &parseError);
     if (!doc.isObject()) throw std::runtime_error("the manifest is no JSON object");
@@ -298,7 +325,7 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
 // come, the database into a file still under the archive's key (or, from
 // archives of the first format, into memory), which is then checked and
 // staged under this installation's key.
-QString BackupService::stageNow(const OpenedBackup& opened) {
+RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
     if (!key_) throw std::runtime_error("no database key to keep the staged restore encrypted");
     const QString folder = backup_files::databaseFolder(folders_);
     const QString incoming = folder + QLatin1Char('/') + backup_files::kStagedName + backup_files::kIncomingSuffix;
@@ -337,30 +364,33 @@ QString BackupService::stageNow(const OpenedBackup& opened) {
             databaseKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
         } else if (name == kAttachmentKeyEntry) {
             attachmentKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
-        } else if (attachmentsWanted && name.startsWith(kAttachmentPrefix)) {
-            restoreAttachment(zip, name.mid(kAttachmentPrefix.size()), attachmentKey, damaged);
+        } else if (const QString hex = archive_entries::attachmentHex(name); attachmentsWanted && !hex.isEmpty()) {
+            restoreAttachment(zip, hex, attachmentKey, damaged);
         }
     }
     if (damaged) logger().warn(QStringLiteral("damaged attachments in the backup were skipped"), QString::number(damaged));
 
+    // The staged data was backed up at least when this archive, or a newer one of the folder, was made.
+    const QDateTime archived = QDateTime::fromString(opened.createdAt, Qt::ISODateWithMs);
+    const qint64 backedUp = std::max(archived.isValid() ? archived.toMSecsSinceEpoch() : 0, newestArchiveMs());
     if (chunkedDatabase)
-        backup_files::stageRestoreFile(folder, incoming, databaseKey, *key_, kCurrentSchemaVersion);
+        backup_files::stageRestoreFile(folder, incoming, databaseKey, *key_, kCurrentSchemaVersion, lastBackupAtLeast(backedUp));
     else
-        backup_files::stageRestore(folder, plainDatabase, *key_, kCurrentSchemaVersion);
-    return opened.createdAt;
+        backup_files::stageRestore(folder, plainDatabase, *key_, kCurrentSchemaVersion, lastBackupAtLeast(backedUp));
+    return RestoreOutcome{opened.createdAt, damaged};
 }
 
 // One attachment entry: opened with the key of the installation that wrote
 // it and stored again under this one's; a blob already here that reads stays
-// as it is. A blob that does not open is counted and skipped: the health
-// check shows its row.
+// as it is. A blob that does not open is skipped, and counted as lost unless
+// this installation holds the content itself: the health card names its row.
 void BackupService::restoreAttachment(ZipStreamReader& zip, const QString& hex, const QByteArray& key, int& damaged) {
     const QByteArray blob = capped([&] { return zip.readAll(options_.maxEntryBytes); });
     QByteArray plain;
     try {
         plain = AttachmentStore::openBlob(blob, hex, key);
     } catch (const AttachmentStoreError&) {
-        ++damaged;
+        if (!options_.attachments->isReadable(hex)) ++damaged;
         return;
     }
     const auto wipePlain = qScopeGuard([&plain] { SecretBytes::wipe(plain); });
@@ -368,6 +398,22 @@ void BackupService::restoreAttachment(ZipStreamReader& zip, const QString& hex, 
         QFile::remove(options_.attachments->fileFor(hex));  // unreadable here (another key, damaged)
         options_.attachments->put(plain);
     }
+}
+
+// The newest archive of the backups folder by when it was written: its
+// manifest's time when this run knows it, else the time in its name.
+qint64 BackupService::newestArchiveMs() {
+    qint64 newest = 0;
+    try {
+        for (const BackupInfo& info : listBackups()) {
+            std::optional<QDateTime> at = writtenAt(info, {});
+            if (!at) at = backup_files::timeInName(info.name);
+            if (at && at->isValid()) newest = std::max(newest, at->toMSecsSinceEpoch());
+        }
+    } catch (const std::exception& e) {
+        logger().warn(QStringLiteral("the backups folder could not be listed"), e);  // the archive's own time serves
+    }
+    return newest;
 }
 
 void BackupService::remember(const QString& path, const QString& createdAt) {
@@ -412,7 +458,9 @@ std::vector<BackupInfo> BackupService::listBackups() const { return backup_files
 
 QFuture<Result<std::optional<QDateTime>>> BackupService::newestChangeAt() const {
     return db_.run<std::optional<QDateTime>>([](DbSession& s) -> Result<std::optional<QDateTime>> {
-        const SqlRows rows = s.select(QStringLiteral("SELECT max(changed_at) FROM change_log"));
+        // A backup's own entry changes no data.
+        const SqlRows rows = s.select(
+            QStringLiteral("SELECT max(changed_at) FROM change_log WHERE summary_key IS NOT 'backup_created'"));
         if (rows.empty() || !std::holds_alternative<std::int64_t>(rows.at(0, 0))) return std::optional<QDateTime>();
         return std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(std::get<std::int64_t>(rows.at(0, 0))));
     });

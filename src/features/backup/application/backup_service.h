@@ -71,10 +71,13 @@ public:
     // entries' names are known before anything is staged.
     QFuture<Result<std::shared_ptr<const OpenedBackup>>> openBackup(const QString& passphrase, const QString& path);
     // Brings the archive's attachments into the store, then stages its
-    // database for the next opening; gives the archive's "created_at".
-    QFuture<Result<QString>> stageRestore(std::shared_ptr<const OpenedBackup> opened);
+    // database for the next opening; gives the archive's "created_at" and how
+    // many of its attachments could not be restored. The staged data's
+    // "last_backup_at" is at least the archive's time and the newest
+    // archive's of the backups folder: it is a backup of them.
+    QFuture<Result<RestoreOutcome>> stageRestore(std::shared_ptr<const OpenedBackup> opened);
     // openBackup, then stageRestore.
-    QFuture<Result<QString>> restoreBackup(const QString& passphrase, const QString& path);
+    QFuture<Result<RestoreOutcome>> restoreBackup(const QString& passphrase, const QString& path);
 
     // The time of the last successful backup, again after every change of
     // "last_backup_at"; none when missing or no whole number.
@@ -102,8 +105,9 @@ public:
 private:
     Result<QString> createNow(const QString& passphrase);
     std::shared_ptr<const OpenedBackup> openNow(const QString& passphrase, const QString& path, bool manifestOnly = false);
-    QString stageNow(const OpenedBackup& opened);
+    RestoreOutcome stageNow(const OpenedBackup& opened);
     void restoreAttachment(ZipStreamReader& zip, const QString& hex, const QByteArray& key, int& damaged);
+    qint64 newestArchiveMs();
     std::optional<QDateTime> writtenAt(const BackupInfo& info, const QString& passphrase);
     void remember(const QString& path, const QString& createdAt);
 

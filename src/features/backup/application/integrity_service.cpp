@@ -77,26 +77,28 @@ std::int64_t ownerlessProperties(DbSession& s) {
 }
 
 // A content hash that is no hash counts as missing: no path is built from it.
-// The addresses of the rows whose file is there go to `present`, one per row.
-std::int64_t orphanAttachmentRows(DbSession& s, const QString& supportFolder, QStringList& present) {
-    const SqlRows rows = s.select(QStringLiteral("SELECT file_sha256 FROM attachments WHERE deleted_at IS NULL"));
-    if (rows.empty() || supportFolder.isEmpty()) return 0;
+// The missing rows' file names go to `missing`; the address and name of the
+// rows whose file is there go to `present`, one per row.
+void orphanAttachmentRows(DbSession& s, const QString& supportFolder, QStringList& missing,
+                          QList<std::pair<QString, QString>>& present) {
+    const SqlRows rows = s.select(QStringLiteral(
+        "SELECT file_sha256, original_name FROM attachments WHERE deleted_at IS NULL ORDER BY original_name, id"));
+    if (rows.empty() || supportFolder.isEmpty()) return;
     static const QRegularExpression kHash(QStringLiteral("^[0-9a-f]{64}$"));
-    std::int64_t missing = 0;
+    const auto text = [](const SqlValue& v) { return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString(); };
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const SqlValue& v = rows.at(i, 0);
-        const QString sha = std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
+        const QString sha = text(rows.at(i, 0));
+        const QString name = text(rows.at(i, 1));
         if (!kHash.match(sha).hasMatch()) {
-            ++missing;
+            missing << name;
             continue;
         }
         const QString file = supportFolder + QStringLiteral("/attachments/") + sha.left(2) + QLatin1Char('/') + sha;
         if (QFileInfo(file).isFile())
-            present << sha;
+            present.append({sha, name});
         else
-            ++missing;
+            missing << name;
     }
-    return missing;
 }
 
 // Compared by content, so that an old name or a missed change shows too.
@@ -126,25 +128,30 @@ QFuture<Result<IntegrityReport>> IntegrityService::check() const {
 Result<IntegrityReport> IntegrityService::checkNow() const {
     struct Counts {
         std::vector<std::int64_t> counts;
-        QStringList present;
+        QStringList missing;
+        QList<std::pair<QString, QString>> present;
     };
     const QString support = folders_.applicationSupport();
     const Result<Counts> gathered = db_.run<Counts>([support](DbSession& s) -> Result<Counts> {
         Counts c;
-        c.counts = {databaseIntegrity(s),    receiptSequenceGaps(s), overAllocatedPayments(s),
-                    orphanAllocations(s),    paidCacheDrift(s),      ownerlessProperties(s),
-                    orphanAttachmentRows(s, support, c.present)};
+        c.counts = {databaseIntegrity(s), receiptSequenceGaps(s), overAllocatedPayments(s),
+                    orphanAllocations(s), paidCacheDrift(s),      ownerlessProperties(s)};
+        orphanAttachmentRows(s, support, c.missing, c.present);
+        c.counts.push_back(c.missing.size());
         c.counts.push_back(0);  // unreadable files: counted below
         c.counts.push_back(staleSearchIndex(s));
         return c;
     }).result();
     if (gathered.isErr()) return gathered.failure();
     std::vector<std::int64_t> counts = gathered.value().counts;
-    counts[7] = unreadableFiles(gathered.value().present);
+    const QStringList unreadable = unreadableFiles(gathered.value().present);
+    counts[7] = unreadable.size();
 
     const bool repairable[] = {false, false, false, true, true, false, false, false, true};
     IntegrityReport report;
     for (int i = 0; i < kCheckKeys.size(); ++i) report.issues.push_back({kCheckKeys[i], counts[i], repairable[i]});
+    report.issues[6].names = gathered.value().missing;
+    report.issues[7].names = unreadable;
     report.checkedAt = clock_.now();
 
     const Clock* clock = &clock_;
@@ -165,11 +172,11 @@ Result<IntegrityReport> IntegrityService::checkNow() const {
 // Rows whose blob is there but does not decrypt to its content. Blobs never
 // change once written, so one that read well keeps its verdict for the run
 // while its length and time stay the same.
-std::int64_t IntegrityService::unreadableFiles(const QStringList& present) const {
-    if (!attachments_) return 0;
-    std::int64_t unreadable = 0;
+QStringList IntegrityService::unreadableFiles(const QList<std::pair<QString, QString>>& present) const {
+    if (!attachments_) return {};
+    QStringList unreadable;
     QHash<QString, bool> seen;
-    for (const QString& hex : present) {
+    for (const auto& [hex, name] : present) {
         auto found = seen.constFind(hex);
         if (found == seen.constEnd()) {
             const QFileInfo fi(attachments_->fileFor(hex));
@@ -186,7 +193,7 @@ std::int64_t IntegrityService::unreadableFiles(const QStringList& present) const
             }
             found = seen.insert(hex, readable);
         }
-        if (!*found) ++unreadable;
+        if (!*found) unreadable << name;
     }
     return unreadable;
 }

@@ -46,7 +46,8 @@ public:
 
 private:
     Result<IntegrityReport> checkNow() const;
-    std::int64_t unreadableFiles(const QStringList& present) const;
+    // The names of the rows whose present blob does not decrypt.
+    QStringList unreadableFiles(const QList<std::pair<QString, QString>>& present) const;
 
     AppDatabase& db_;
     const AppFolders& folders_;

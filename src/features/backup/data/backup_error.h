@@ -28,6 +28,8 @@ inline const QString kDamagedArchive = QStringLiteral("the backup file is damage
 inline const QString kMissingEntries = QStringLiteral("backup missing entries");
 inline const QString kNewerSchema = QStringLiteral("backup needs a newer app version");
 inline const QString kDamagedDatabase = QStringLiteral("the backup's database is damaged");
+// An entry name no backup writes: the archive was altered after it was made.
+inline const QString kTamperedArchive = QStringLiteral("the backup holds a file no backup writes");
 }  // namespace backup_details
 
 }  // namespace dv

@@ -59,6 +59,16 @@ QString archiveName(const QDateTime& local) {
     return QStringLiteral("dalvor-") + local.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + kArchiveSuffix;
 }
 
+std::optional<QDateTime> timeInName(const QString& fileName) {
+    static const QString kPattern = QStringLiteral("yyyy-MM-ddTHH-mm-ss");
+    const QString prefix = QStringLiteral("dalvor-");
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(kArchiveSuffix) ||
+        fileName.size() != prefix.size() + kPattern.size() + kArchiveSuffix.size())
+        return std::nullopt;
+    const QDateTime at = QDateTime::fromString(fileName.mid(prefix.size(), kPattern.size()), kPattern);
+    return at.isValid() ? std::optional<QDateTime>(at) : std::nullopt;
+}
+
 void writePrivateFile(const QString& path, const QByteArray& bytes, const ByteWriter& write) {
     writePrivateStream(path, [&bytes](const auto& sink) { sink(bytes.constData(), bytes.size()); }, write);
 }

@@ -42,6 +42,8 @@ QString databaseFolder(const AppFolders& folders);
 
 // "dalvor-2025-03-01T14-05-09.dvbk" for the local time; names sort by creation.
 QString archiveName(const QDateTime& local);
+// The local time an archive's name gives; none for a name of another form.
+std::optional<QDateTime> timeInName(const QString& fileName);
 
 // Writes the bytes to "<path>.partial" (0600), flushes it to disk and renames
 // it over `path`. On any failure the partial file is deleted and

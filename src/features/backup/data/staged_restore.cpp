@@ -99,13 +99,14 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const
     checkOpenDatabase(*c, newestSchemaVersion);
 }
 
-void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion) {
+void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion,
+                  const StagedAdjust& adjust) {
     if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
-    stageFrom(openInMemory(database), folder, key, newestSchemaVersion);
+    stageFrom(openInMemory(database), folder, key, newestSchemaVersion, adjust);
 }
 
 void stageRestoreFile(const QString& folder, const QString& incoming, const QByteArray& incomingKey, const SecretBytes& key,
-                      int newestSchemaVersion) {
+                      int newestSchemaVersion, const StagedAdjust& adjust) {
     if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
     std::unique_ptr<SqliteConnection> source;
     try {
@@ -113,10 +114,11 @@ void stageRestoreFile(const QString& folder, const QString& incoming, const QByt
     } catch (const DbException&) {
         throw damaged();
     }
-    stageFrom(std::move(source), folder, key, newestSchemaVersion);
+    stageFrom(std::move(source), folder, key, newestSchemaVersion, adjust);
 }
 
-void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, int newestSchemaVersion) {
+void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, int newestSchemaVersion,
+               const StagedAdjust& adjust) {
     checkOpenDatabase(*source, newestSchemaVersion);
     const std::int64_t version = std::get<std::int64_t>(source->queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0));
 
@@ -135,6 +137,7 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
             source->executeUncached(QStringLiteral("BEGIN"));
             source->queryUncached(QStringLiteral("SELECT sqlcipher_export('dvrs_staged')"));
             source->executeUncached(QStringLiteral("PRAGMA dvrs_staged.user_version = %1").arg(version));
+            if (adjust) adjust(*source, QStringLiteral("dvrs_staged"));
             source->executeUncached(QStringLiteral("COMMIT"));
         } catch (...) {
             try {

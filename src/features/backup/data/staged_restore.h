@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -31,13 +32,18 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const
 // renamed into place (replacing an earlier staged file). The swap at the next
 // start then finds a file the key opens. Throws BackupError (or
 // std::runtime_error); nothing is left behind when it fails.
-void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion);
+// `adjust` runs on the staged copy, attached to `connection` as `schema`, in
+// the transaction that writes it: what it changes is staged with the rest.
+using StagedAdjust = std::function<void(SqliteConnection& connection, const QString& schema)>;
+void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion,
+                  const StagedAdjust& adjust = {});
 // The same for a database file encrypted under `incomingKey` (the archive's
 // own), checked and exported from there; the caller removes `incoming`.
 void stageRestoreFile(const QString& folder, const QString& incoming, const QByteArray& incomingKey, const SecretBytes& key,
-                      int newestSchemaVersion);
+                      int newestSchemaVersion, const StagedAdjust& adjust = {});
 // The same for an open database; takes the connection and closes it.
-void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, int newestSchemaVersion);
+void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, int newestSchemaVersion,
+               const StagedAdjust& adjust = {});
 
 // Runs one statement whose parameters are a path and a key (bound as bytes, so
 // a key never passes through SQL text).

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -13,6 +14,9 @@ struct IntegrityIssue {
     QString key;
     std::int64_t count = 0;  // 0: clean; only the receipt check can go below 0
     bool repairable = false;
+    // The attachment checks: the file names of the rows they found, so the
+    // office knows which documents to attach again.
+    QStringList names = {};
     bool operator==(const IntegrityIssue&) const = default;
 };
 

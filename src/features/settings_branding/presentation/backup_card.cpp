@@ -50,12 +50,22 @@ void askPassphrase(QWidget* context, std::function<void(const QString&)> use) {
 
 }  // namespace
 
+QString damagedAttachmentsText(int damaged) {
+    if (damaged <= 0) return {};
+    return QStringLiteral(" · ") + bi(QStringLiteral("تعذّرت استعادة %1 من ملفات المرفقات").arg(damaged),
+                                      damaged == 1 ? QStringLiteral("1 attachment file could not be restored")
+                                                   : QStringLiteral("%1 attachment files could not be restored").arg(damaged));
+}
+
 QString restoreFailureText(const AppFailure& failure) {
     namespace d = backup_details;
     const QString detail = failure.is<BackupFailure>() ? failure.as<BackupFailure>()->detail : QString();
     QString message;
     if (detail == d::kWrongPassphrase)
         message = bi(QStringLiteral("عبارة المرور غير صحيحة"), QStringLiteral("Wrong passphrase"));
+    else if (detail == d::kTamperedArchive)
+        message = bi(QStringLiteral("ملف النسخة الاحتياطية عُدّل بعد إنشائها ولا تصح استعادته"),
+                     QStringLiteral("The backup file was altered after it was made and cannot be restored"));
     else if (detail == d::kDamagedArchive || detail == d::kDamagedDatabase || detail == d::kMissingEntries)
         message = bi(QStringLiteral("ملف النسخة الاحتياطية تالف"), QStringLiteral("The backup file is damaged"));
     else if (detail == d::kNotAnArchive)
@@ -76,12 +86,13 @@ std::pair<QString, DvPillTone> backupFreshness(const std::optional<QDateTime>& l
 }
 
 BackupCard::BackupCard(BackupService& backups, OrganizationRepository& settings, const Clock& clock,
-                       SystemOpener& opener, RestoreHooks restore, QWidget* parent)
+                       SystemOpener& opener, RestoreHooks restore, FilePicker* archivePicker, QWidget* parent)
     : SettingsCard(bi(QStringLiteral("النسخ الاحتياطي"), QStringLiteral("Backup")),
                    bi(QStringLiteral("نسخة مشفّرة من بياناتك تستعيدها عند الحاجة"),
                       QStringLiteral("An encrypted copy of your data to restore when needed")),
                    nullptr, nullptr, parent),
-      backups_(backups), settings_(settings), clock_(clock), opener_(opener), restoreHooks_(std::move(restore)) {
+      backups_(backups), settings_(settings), clock_(clock), opener_(opener), restoreHooks_(std::move(restore)),
+      archivePicker_(archivePicker) {
     const auto fresh = backupFreshness(std::nullopt, clock.now());
     pill_ = new DvPill(fresh.first, fresh.second);
     pill_->setObjectName(QStringLiteral("backup-pill"));
@@ -222,10 +233,10 @@ void BackupCard::restoreBackup() {
     } catch (const std::exception& e) {
         return setStatus(exceptionText(e));
     }
-    if (archives.empty())
+    // An empty folder still offers "Choose a file…": on a new computer the archive is elsewhere.
+    if (archives.empty() && !archivePicker_)
         return setStatus(bi(QStringLiteral("لا توجد نسخ احتياطية بعد"), QStringLiteral("No backups yet")));
-    RestoreDialog::ask(this, std::move(archives), [this](const BackupInfo& chosen) {
-        const QString path = chosen.path;
+    RestoreDialog::ask(this, std::move(archives), archivePicker_, [this](const QString& path) {
         askPassphrase(this, [this, path](const QString& p) { runRestore(p, path); });
     });
 }
@@ -254,27 +265,28 @@ void BackupCard::runRestore(const QString& passphrase, const QString& path) {
         });
 }
 
-namespace {
-QString dateAndTime(const QDateTime& at) {
-    const QDateTime local = at.toLocalTime();
-    return inUiDirection(shortDateInLine(formatIsoDate(local)) + QStringLiteral(" ") + local.toString(QStringLiteral("HH:mm")));
-}
-}  // namespace
-
 void BackupCard::confirmRestore(std::shared_ptr<const OpenedBackup> opened, const std::optional<QDateTime>& newestChange) {
     const QDateTime archived = QDateTime::fromString(opened->createdAt, Qt::ISODateWithMs);
     const QString archiveLine = bi(QStringLiteral("النسخة الاحتياطية: "), QStringLiteral("The backup: ")) +
-                                (archived.isValid() ? dateAndTime(archived) : opened->createdAt);
+                                (archived.isValid() ? archiveTimeText(archived) : opened->createdAt);
     const QString currentLine =
         bi(QStringLiteral("آخر تغيير في البيانات الحالية: "), QStringLiteral("Last change to the current data: ")) +
-        (newestChange ? dateAndTime(*newestChange) : bi(QStringLiteral("لا تغييرات"), QStringLiteral("none")));
+        (newestChange ? archiveTimeText(*newestChange) : bi(QStringLiteral("لا تغييرات"), QStringLiteral("none")));
+    // Compared to the millisecond: two times shown as one minute may still differ.
+    const bool newerWork = newestChange && (!archived.isValid() || *newestChange > archived);
+    const QString verdict =
+        newerWork ? bi(QStringLiteral("البيانات الحالية فيها تغييرات أُجريت بعد هذه النسخة، وستُفقد من البيانات المستعادة."),
+                       QStringLiteral("The current data has changes made after this backup; they will not be in the "
+                                      "restored data."))
+                  : bi(QStringLiteral("لا تغييرات في البيانات الحالية بعد هذه النسخة."),
+                       QStringLiteral("The current data has no changes made after this backup."));
     const QString text =
         bi(QStringLiteral("ستحل النسخة محل كل البيانات الحالية، ويُعاد تشغيل دالفور فورًا. ما أُدخل بعد تاريخ النسخة "
                           "لن يكون في البيانات المستعادة، وتُحفظ البيانات الحالية جانبًا في نسخة قبل الاستعادة."),
            QStringLiteral("The backup replaces all current data and Dalvor restarts at once. What was entered after the "
                           "backup's date will not be in the restored data; the current data is kept aside as a "
                           "pre-restore copy.")) +
-        QStringLiteral("\n\n") + archiveLine + QLatin1Char('\n') + currentLine;
+        QStringLiteral("\n\n") + archiveLine + QLatin1Char('\n') + currentLine + QStringLiteral("\n\n") + verdict;
     auto* box = askToConfirm(this, bi(QStringLiteral("استبدال البيانات الحالية؟"), QStringLiteral("Replace the current data?")),
                              text, bi(QStringLiteral("استعادة وإعادة التشغيل"), QStringLiteral("Restore and restart")),
                              [this, opened] { stage(opened); }, true);
@@ -288,15 +300,16 @@ void BackupCard::stage(std::shared_ptr<const OpenedBackup> opened) {
     setBusy(true);
     backups_.stageRestore(std::move(opened))
         .then(this,
-              [this](const Result<QString>& r) {
+              [this](const Result<RestoreOutcome>& r) {
                   setBusy(false);
                   if (r.isErr()) {
                       if (restoreHooks_.cancel) restoreHooks_.cancel();
                       return setStatus(restoreFailureText(r.failure()));
                   }
                   setStatus(bi(QStringLiteral("تمت الاستعادة — أعد تشغيل التطبيق لإتمامها"),
-                               QStringLiteral("Restored — restart the app to apply")));
-                  if (restoreHooks_.finish) restoreHooks_.finish();
+                               QStringLiteral("Restored — restart the app to apply")) +
+                            damagedAttachmentsText(r.value().damagedAttachments));
+                  if (restoreHooks_.finish) restoreHooks_.finish(r.value());
               })
         .onFailed(this, [this](const std::exception& e) {
             setBusy(false);

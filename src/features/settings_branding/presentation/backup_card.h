@@ -20,6 +20,7 @@ class BackupService;
 struct OpenedBackup;
 class Clock;
 class DvPill;
+class FilePicker;
 class OrganizationRepository;
 class ProgressRing;
 class SystemOpener;
@@ -33,6 +34,8 @@ std::pair<QString, DvPillTone> backupFreshness(const std::optional<QDateTime>& l
 // A failed restore in the interface language with its code beside it:
 // "Restore failed: Wrong passphrase (DVR-2002)".
 QString restoreFailureText(const AppFailure& failure);
+// After a restore's status: " · 2 attachment files could not be restored"; empty for none.
+QString damagedAttachmentsText(int damaged);
 
 // "Backup": make a backup now, restore one, open the folder, switch the
 // weekly backup. A typed passphrase serves its one call and is kept nowhere.
@@ -40,7 +43,7 @@ class BackupCard final : public SettingsCard {
     Q_OBJECT
 public:
     BackupCard(BackupService& backups, OrganizationRepository& settings, const Clock& clock, SystemOpener& opener,
-               RestoreHooks restore = {}, QWidget* parent = nullptr);
+               RestoreHooks restore = {}, FilePicker* archivePicker = nullptr, QWidget* parent = nullptr);
     ~BackupCard() override;
 
     bool busy() const { return busy_; }
@@ -70,6 +73,7 @@ private:
     const Clock& clock_;
     SystemOpener& opener_;
     RestoreHooks restoreHooks_;
+    FilePicker* archivePicker_;
     std::unique_ptr<LiveQuery<std::optional<QDateTime>>> lastBackup_;
     bool busy_ = false;
     bool autoTouched_ = false;

@@ -42,6 +42,22 @@ QString px(qreal size) {
     return QStringLiteral("font-size: %1px;").arg(size * DvTheme::textScale(), 0, 'f', 1);
 }
 
+// Which documents a check found, under its line: the office attaches them again.
+QLabel* namesLine(const QStringList& names) {
+    constexpr int kNamed = 5;
+    QStringList shown = names.mid(0, kNamed);
+    for (QString& n : shown) n = QChar(0x2068) + n + QChar(0x2069);  // a Latin name keeps its own direction
+    QString text = bi(QStringLiteral("الملفات: "), QStringLiteral("Files: ")) + shown.join(bi(QStringLiteral("، "), QStringLiteral(", ")));
+    if (names.size() > kNamed)
+        text += bi(QStringLiteral(" و%1 غيرها"), QStringLiteral(" and %1 more")).arg(names.size() - kNamed);
+    auto* l = new QLabel(text);
+    l->setObjectName(QStringLiteral("health-names"));
+    l->setWordWrap(true);
+    l->setProperty("dvTone", QStringLiteral("subtle"));
+    l->setStyleSheet(px(11));
+    return l;
+}
+
 // A check in a circle or a warning triangle, 16 px.
 QLabel* mark(bool clean, const QColor& color) {
     auto* l = new QLabel;
@@ -206,9 +222,12 @@ void HealthCard::render() {
     for (const auto& issue : r.issues) {
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("health-") + issue.key);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 3, 0, 3);
+        auto* stack = new QVBoxLayout(line);
+        stack->setContentsMargins(0, 3, 0, 3);
+        stack->setSpacing(2);
+        auto* row = new QHBoxLayout;
         row->setSpacing(8);
+        stack->addLayout(row);
         const bool clean = issue.count == 0;
         const QColor tone = clean ? t.success : issue.repairable ? t.warning : t.danger;
         auto* icon = mark(clean, tone);
@@ -224,6 +243,12 @@ void HealthCard::render() {
         count->setStyleSheet(px(12) + (clean ? QStringLiteral(" color: %1;").arg(t.success.name())
                                              : QStringLiteral(" color: %1; font-weight: 600;").arg(t.textMuted.name())));
         row->addWidget(count);
+        if (!issue.names.isEmpty()) {
+            auto* under = new QHBoxLayout;
+            under->addSpacing(24);  // under the label, past the icon
+            under->addWidget(namesLine(issue.names), 1);
+            stack->addLayout(under);
+        }
         lines_->addWidget(line);
     }
 }

@@ -2,13 +2,15 @@
 
 #include "core/formatting/byte_size.h"
 #include "core/formatting/calendar_date.h"
-#include "core/formatting/dual_date.h"
+#include "features/attachments/presentation/file_picker.h"
 #include "l10n/bi_text.h"
+#include "ui/date_span.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,18 +20,31 @@ namespace dv {
 
 namespace {
 
+const QString kWhenName = QStringLiteral("restore-line-when");
+
+}  // namespace
+
+QString archiveTimeText(const QDateTime& at) {
+    const QDateTime local = at.toLocalTime();
+    return inUiDirection(shortDateInLine(formatIsoDate(local)) + QLatin1Char(' ') + local.toString(QStringLiteral("HH:mm")));
+}
+
+namespace {
+
 QWidget* archiveLine(const BackupInfo& b) {
     auto* w = new QWidget;
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(12, 6, 12, 6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* date = new QLabel(formatShortDate(formatIsoDate(b.modified)));
-    date->setStyleSheet(QStringLiteral("font-size: %1px;").arg(13 * DvTheme::textScale(), 0, 'f', 1));
+    // With the time: two archives of one day differ by it.
+    auto* when = new QLabel(archiveTimeText(b.modified));
+    when->setObjectName(kWhenName);
+    when->setStyleSheet(QStringLiteral("font-size: %1px;").arg(13 * DvTheme::textScale(), 0, 'f', 1));
     auto* name = new QLabel(b.name);
     name->setProperty("dvTone", QStringLiteral("subtle"));
     name->setStyleSheet(QStringLiteral("font-size: %1px;").arg(10.5 * DvTheme::textScale(), 0, 'f', 1));
-    texts->addWidget(date);
+    texts->addWidget(when);
     texts->addWidget(name);
     row->addLayout(texts, 1);
     auto* size = new QLabel(formatBytes(b.size));
@@ -41,7 +56,7 @@ QWidget* archiveLine(const BackupInfo& b) {
 
 }  // namespace
 
-RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, QWidget* parent)
+RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, bool canChooseFile, QWidget* parent)
     : QDialog(parent), archives_(std::move(archives)) {
     std::stable_sort(archives_.begin(), archives_.end(),
                      [](const BackupInfo& a, const BackupInfo& b) { return a.modified > b.modified; });
@@ -63,15 +78,36 @@ RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, QWidget* parent)
         list_->setItemWidget(item, line);
     }
     list_->setMinimumHeight(std::min<int>(archives_.size(), 6) * 52 + 4);
+    list_->setVisible(!archives_.empty());
     col->addWidget(list_);
+    // On a new computer the folder is empty: the archive comes from elsewhere.
+    empty_ = new QLabel(bi(QStringLiteral("لا توجد نسخ احتياطية في مجلد النسخ. اختر ملف نسخة (.dvbk) من أي مكان، مثل ذاكرة USB."),
+                           QStringLiteral("No backups in the backups folder. Choose a backup file (.dvbk) from anywhere, "
+                                          "such as a USB stick.")));
+    empty_->setObjectName(QStringLiteral("restore-empty"));
+    empty_->setWordWrap(true);
+    empty_->setProperty("dvTone", QStringLiteral("muted"));
+    empty_->setVisible(archives_.empty());
+    col->addWidget(empty_);
+    chooseFile_ = new QPushButton(bi(QStringLiteral("اختيار ملف…"), QStringLiteral("Choose a file…")));
+    chooseFile_->setObjectName(QStringLiteral("restore-choose-file"));
+    chooseFile_->setVisible(canChooseFile);
     auto* cancel = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
     cancel->setProperty("dvButton", QStringLiteral("text"));
     auto* row = new QHBoxLayout;
+    row->addWidget(chooseFile_);
     row->addStretch(1);
     row->addWidget(cancel);
     col->addLayout(row);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chooseFile_, &QPushButton::clicked, this, &RestoreDialog::chooseFile);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(list_->row(item)); });
+}
+
+QString RestoreDialog::whenText(int row) const {
+    QWidget* line = list_->itemWidget(list_->item(row));
+    auto* when = line ? line->findChild<QLabel*>(kWhenName) : nullptr;
+    return when ? when->text() : QString();
 }
 
 void RestoreDialog::choose(int row) {
@@ -80,12 +116,24 @@ void RestoreDialog::choose(int row) {
     accept();
 }
 
-RestoreDialog* RestoreDialog::ask(QWidget* context, std::vector<BackupInfo> archives,
-                                  std::function<void(const BackupInfo&)> chosen) {
-    auto* d = new RestoreDialog(std::move(archives), context->window());
+void RestoreDialog::chooseFile() {
+    if (!chooseFile_->isVisible()) return;
+    fileWanted_ = true;
+    accept();
+}
+
+RestoreDialog* RestoreDialog::ask(QWidget* context, std::vector<BackupInfo> archives, FilePicker* picker,
+                                  std::function<void(const QString& path)> chosen) {
+    auto* d = new RestoreDialog(std::move(archives), picker != nullptr, context->window());
     d->setWindowModality(Qt::WindowModal);
-    connect(d, &QDialog::finished, context, [d, chosen = std::move(chosen)](int) {
-        if (d->chosen_ >= 0) chosen(d->archives_[std::size_t(d->chosen_)]);
+    connect(d, &QDialog::finished, context, [d, context, picker, chosen = std::move(chosen)](int) {
+        if (d->chosen_ >= 0) return chosen(d->archives_[std::size_t(d->chosen_)].path);
+        if (!d->fileWanted_ || !picker) return;
+        // The picker answers later, perhaps after the card is gone.
+        picker->pickFiles(context->window(), {QStringLiteral("dvbk")},
+                          [guard = QPointer<QWidget>(context), chosen](const QStringList& paths) {
+                              if (guard && !paths.isEmpty()) chosen(paths.front());
+                          });
     });
     d->open();
     return d;

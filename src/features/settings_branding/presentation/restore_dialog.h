@@ -7,28 +7,47 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QListWidget;
+class QPushButton;
 
 namespace dv {
 
-// "Restore backup": the newest 12 archives; choosing one closes the dialog with it.
+class FilePicker;
+
+// When an archive was made or data changed: the local short date and the
+// hours and minutes, the whole line read in the interface's direction.
+QString archiveTimeText(const QDateTime& at);
+
+// "Restore backup": the newest 12 archives of the backups folder, each with its
+// date and time, and "Choose a file…" for an archive anywhere else (a USB
+// stick on a new computer). Choosing either closes the dialog with a path.
 class RestoreDialog final : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kShown = 12;
 
-    RestoreDialog(std::vector<BackupInfo> archives, QWidget* parent);
-    // Opens it window-modal; `chosen` runs, in `context`'s lifetime, only when a line was chosen.
-    static RestoreDialog* ask(QWidget* context, std::vector<BackupInfo> archives,
-                              std::function<void(const BackupInfo&)> chosen);
+    RestoreDialog(std::vector<BackupInfo> archives, bool canChooseFile, QWidget* parent);
+    // Opens it window-modal; `chosen` runs, in `context`'s lifetime, only when
+    // an archive was chosen: a line, or a file `picker` gave (none: no button).
+    static RestoreDialog* ask(QWidget* context, std::vector<BackupInfo> archives, FilePicker* picker,
+                              std::function<void(const QString& path)> chosen);
 
     QListWidget* list() const { return list_; }
+    QLabel* emptyNote() const { return empty_; }
+    QPushButton* chooseFileButton() const { return chooseFile_; }
+    // The date-and-time line of a row.
+    QString whenText(int row) const;
     void choose(int row);
+    void chooseFile();
 
 private:
     std::vector<BackupInfo> archives_;
     QListWidget* list_;
+    QLabel* empty_;
+    QPushButton* chooseFile_;
     int chosen_ = -1;
+    bool fileWanted_ = false;
 };
 
 }  // namespace dv

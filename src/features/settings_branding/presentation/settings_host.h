@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/backup/domain/backup_info.h"
 #include "features/updates/domain/update_info.h"
 
 #include <QFuture>
@@ -14,16 +15,18 @@ class AppLockState;
 class AppPrefs;
 class AutoStartLauncher;
 class BackupService;
+class FilePicker;
 class IntegrityService;
 class UpdateController;
 
 // How a restore is finished by the frame. `begin` covers the shell with
 // "Finishing the restore…" and stops every write to the database; `finish`
-// (after the staging) closes the run's database, swaps the staged copy in and
-// opens it again; `cancel` (after a failed staging) lifts both. Empty ones do nothing.
+// (after the staging, with what it brought back) closes the run's database,
+// swaps the staged copy in and opens it again; `cancel` (after a failed
+// staging) lifts both. Empty ones do nothing.
 struct RestoreHooks {
     std::function<void()> begin;
-    std::function<void()> finish;
+    std::function<void(const RestoreOutcome&)> finish;
     std::function<void()> cancel;
 };
 
@@ -43,6 +46,8 @@ struct SettingsHost {
     // The run's update controller when the run has made one; none: "Update now" does nothing.
     std::function<UpdateController*()> updates;
     RestoreHooks restore = {};
+    // Chooses an archive outside the backups folder; none: only the folder's are offered.
+    FilePicker* archivePicker = nullptr;
 };
 
 }  // namespace dv

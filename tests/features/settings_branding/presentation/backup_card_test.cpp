@@ -1,6 +1,7 @@
 #include "core/domain/failure_text.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/backup/data/backup_error.h"
+#include "features/backup/data/backup_files.h"
 #include "features/settings_branding/presentation/backup_card.h"
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
@@ -79,9 +80,19 @@ TEST_F(BackupCardTest, ATypedPassphraseServesOneBackupAndIsKeptNowhere) {
 }
 
 TEST_F(BackupCardTest, RestoreListsTheNewest12AndAWrongPassphraseFails) {
+    // An empty folder still opens the dialog: the archive may be on a USB stick.
     card->restoreButton()->click();
-    EXPECT_EQ(card->statusText(), QStringLiteral("No backups yet"));
-    EXPECT_EQ(f.app.window.findChild<RestoreDialog*>(), nullptr);
+    auto* empty = f.app.window.findChild<RestoreDialog*>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->list()->count(), 0);
+    EXPECT_TRUE(empty->emptyNote()->isVisibleTo(empty));
+    EXPECT_TRUE(empty->chooseFileButton()->isVisibleTo(empty));
+    f.picker.answer = {};  // the picker cancelled: nothing follows
+    empty->chooseFileButton()->click();
+    EXPECT_EQ(f.picker.offered, QStringList{QStringLiteral("dvbk")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_FALSE(card->busy());
 
     f.storePassphrase(kPass);
     ASSERT_TRUE(f.backup.backups.createBackup(kPass).result().isOk());
@@ -109,6 +120,41 @@ TEST_F(BackupCardTest, RestoreListsTheNewest12AndAWrongPassphraseFails) {
     EXPECT_EQ(card->statusText(), withFailureCode(QStringLiteral("Restore failed: Wrong passphrase"), QStringLiteral("DVR-2002")));
 }
 
+// Two archives of one day differ by their time; each line reads in the
+// interface's direction, in both languages.
+TEST_F(BackupCardTest, TheRestoreListTellsTwoArchivesOfOneDayByTheirTime) {
+    const QDateTime early(QDate(2026, 12, 16), QTime(0, 58));
+    const QDateTime later(QDate(2026, 12, 16), QTime(12, 5));
+    for (const QDateTime& at : {early, later}) {
+        QFile out(backupsDir() + QLatin1Char('/') + backup_files::archiveName(at));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("DVBK");
+        ASSERT_TRUE(out.setFileTime(at, QFileDevice::FileModificationTime));
+    }
+    for (const QString lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(lang.toStdString());
+        CurrentLanguage::set(lang);
+        card->restoreButton()->click();
+        auto* d = f.app.window.findChild<RestoreDialog*>();
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->list()->count(), 2);
+        const QChar mark = lang == QStringLiteral("ar") ? QChar(0x200F) : QChar(0x200E);
+        const struct {
+            int row;
+            const char* time;
+        } lines[] = {{0, "12:05"}, {1, "00:58"}};
+        for (const auto& line : lines) {
+            const QString when = d->whenText(line.row);
+            EXPECT_TRUE(when.startsWith(mark)) << when.toStdString();
+            EXPECT_TRUE(when.contains(QStringLiteral("16/12/2026"))) << when.toStdString();
+            EXPECT_TRUE(when.endsWith(QLatin1String(line.time))) << when.toStdString();
+        }
+        d->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CurrentLanguage::set(QStringLiteral("en"));
+}
+
 // One line per kind of restore failure, in both languages, each with its code.
 TEST(RestoreFailureText, TellsEachKindInBothLanguages) {
     namespace d = backup_details;
@@ -120,6 +166,8 @@ TEST(RestoreFailureText, TellsEachKindInBothLanguages) {
         {d::kWrongPassphrase, "Restore failed: Wrong passphrase (DVR-2002)", u"فشلت الاستعادة: عبارة المرور غير صحيحة (DVR-2002)"},
         {d::kDamagedArchive, "Restore failed: The backup file is damaged (DVR-2002)", u"فشلت الاستعادة: ملف النسخة الاحتياطية تالف (DVR-2002)"},
         {d::kDamagedDatabase, "Restore failed: The backup file is damaged (DVR-2002)", u"فشلت الاستعادة: ملف النسخة الاحتياطية تالف (DVR-2002)"},
+        {d::kTamperedArchive, "Restore failed: The backup file was altered after it was made and cannot be restored (DVR-2002)",
+         u"فشلت الاستعادة: ملف النسخة الاحتياطية عُدّل بعد إنشائها ولا تصح استعادته (DVR-2002)"},
         {d::kNotAnArchive, "Restore failed: This file is not a Dalvor backup (DVR-2002)",
          u"فشلت الاستعادة: هذا الملف ليس نسخة احتياطية من دالفور (DVR-2002)"},
         {d::kNewerSchema, "Restore failed: The backup is from a newer Dalvor; update the app first (DVR-2002)",

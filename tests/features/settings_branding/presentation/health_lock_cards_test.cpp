@@ -90,6 +90,32 @@ TEST(HealthCardTest, AFailingCheckLeavesItIdleWithTheCode) {
     EXPECT_FALSE(card.errorLine()->text().isEmpty());
 }
 
+// Attachments whose file is missing are named under their line, so the office
+// knows which documents to attach again; a long list ends with how many more.
+TEST(HealthCardTest, MissingAttachmentsAreNamedUnderTheirLine) {
+    test::SettingsFixture f;
+    const auto lease = test::writeLease(f.app.database(), 1);
+    const QStringList names = {QStringLiteral("a-lease.pdf"), QStringLiteral("b-id.jpg"), QStringLiteral("c.pdf"),
+                               QStringLiteral("d.pdf"), QStringLiteral("e.pdf"), QStringLiteral("هوية.jpg")};
+    for (int i = 0; i < names.size(); ++i)
+        test::addAttachment(f.app.database(), lease, QStringLiteral("att-%1").arg(i), QString(64, QLatin1Char('a' + i)), names[i]);
+    HealthCard card(f.backup.integrity, {});
+    ASSERT_TRUE(waitIdle(card));
+    QWidget* line = card.findChild<QWidget*>(QStringLiteral("health-orphanAttachmentRows"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(countText(line), QStringLiteral("6 issues"));
+    auto* listed = line->findChild<QLabel*>(QStringLiteral("health-names"));
+    ASSERT_NE(listed, nullptr);
+    const QString text = listed->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Files: "))) << text.toStdString();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(text.contains(names[i])) << names[i].toStdString();
+    EXPECT_FALSE(text.contains(names[5]));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" and 1 more"))) << text.toStdString();
+    // A clean line names nothing.
+    EXPECT_EQ(card.findChild<QWidget*>(QStringLiteral("health-paidCacheDrift"))->findChild<QLabel*>(QStringLiteral("health-names")),
+              nullptr);
+}
+
 TEST(HealthCardTest, UnknownKeysTakeTheLastLabel) {
     CurrentLanguage::set(QStringLiteral("en"));
     EXPECT_EQ(integrityCheckLabel(QStringLiteral("orphanAllocations")), QStringLiteral("Dangling allocations on voided payments"));

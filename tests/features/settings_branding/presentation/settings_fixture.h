@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/os/auto_start_launcher.h"
+#include "features/attachments/presentation/file_picker.h"
 #include "features/backup/application/backup_services.h"
 #include "features/custom_fields/custom_fields_feature.h"
 #include "features/onboarding/application/onboarding_flow.h"
@@ -37,7 +38,7 @@ struct SettingsFixture {
             return std::make_unique<SettingsHost>(SettingsHost{
                 prefs, lock, backup.backups, backup.integrity, autoStart, [this] { return closeToTray; },
                 [this](bool on) { closeToTray = on; },
-                [this] { return QtFuture::makeReadyFuture(update); }, {}});
+                [this] { return QtFuture::makeReadyFuture(update); }, {}, {}, &picker});
         });
     }
     ~SettingsFixture() {
@@ -68,6 +69,7 @@ struct SettingsFixture {
     std::shared_ptr<AutoStartLauncher> autoStart;
     bool closeToTray = false;
     std::optional<UpdateInfo> update;
+    FakeFilePicker picker;  // "Choose a file…" of the restore dialog
 };
 
 }  // namespace dv::test

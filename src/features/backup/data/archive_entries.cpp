@@ -1,0 +1,27 @@
+#include "features/backup/data/archive_entries.h"
+
+#include "features/backup/data/backup_error.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace dv::archive_entries {
+
+QString attachmentEntry(const QString& hex) { return kAttachmentPrefix + hex; }
+
+QString attachmentHex(const QString& name) {
+    static const QRegularExpression kStored(QStringLiteral("^attachments/([0-9a-f]{64})$"));
+    const auto m = kStored.match(name);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void checkNames(const QStringList& names) {
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        const bool known = name == kManifest || name == kDatabase || name == kDatabaseKey || name == kAttachmentKey || !attachmentHex(name).isEmpty();
+        if (!known || seen.contains(name)) throw BackupError(backup_details::kTamperedArchive);
+        seen.insert(name);
+    }
+}
+
+}  // namespace dv::archive_entries
