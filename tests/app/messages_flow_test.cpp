@@ -6,7 +6,11 @@
 #include "app_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/test_env.h"
+#include "features/comms/application/comms_draft_engine.h"
 #include "features/comms/application/comms_services.h"
+#include "features/contracts/data/contracts_repository.h"
+#include "features/payments/data/payments_repository.h"
+#include "ui/components/elided_label.h"
 #include "features/comms/data/url_launcher.h"
 #include "features/comms/presentation/messages_screen.h"
 #include "features/comms/presentation/review_queue_tab.h"
@@ -63,6 +67,21 @@ struct MessagesFrame {
             return screen != nullptr;
         }, test::kAwaitLimitMs));
         return screen;
+    }
+    // The send dialog of the tenant page's message action, loaded; null when it did not come.
+    SendMessageDialog* messageFromTenantPage(const QString& tenantId) {
+        f.scope->router().go(QStringLiteral("/tenants/") + tenantId);
+        TenantDetailScreen* page = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            auto* branch = root.routerView()->shell()->branch(int(Section::Tenants));
+            page = branch ? dynamic_cast<TenantDetailScreen*>(branch->currentWidget()) : nullptr;
+            return page && page->hasTenant();
+        }, test::kAwaitLimitMs));
+        if (!page) return nullptr;
+        QTest::mouseClick(page->sendMessageButton(), Qt::LeftButton);
+        SendMessageDialog* dialog = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (dialog = topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
+        return dialog && !dialog->isLoading() ? dialog : nullptr;
     }
     QString snack() {
         DvSnackBar* bar = f.scope->snackBarHost().current();
@@ -129,16 +148,8 @@ TEST(MessagesFlow, AReminderFromTheTenantPageCarriesItsFigures) {
     for (const bool open : {true, false}) {
         SCOPED_TRACE(open ? "an open installment" : "nothing open");
         if (!open) runSql(m.f.scope->database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000")});
-        m.f.scope->router().go(QStringLiteral("/tenants/ten-1"));
-        TenantDetailScreen* page = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            auto* branch = m.root.routerView()->shell()->branch(int(Section::Tenants));
-            page = branch ? dynamic_cast<TenantDetailScreen*>(branch->currentWidget()) : nullptr;
-            return page && page->hasTenant();
-        }, test::kAwaitLimitMs));
-        QTest::mouseClick(page->sendMessageButton(), Qt::LeftButton);
-        SendMessageDialog* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
+        SendMessageDialog* dialog = m.messageFromTenantPage(QStringLiteral("ten-1"));
+        ASSERT_TRUE(dialog);
         QComboBox* choice = dialog->templateChoice();
         ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findData(QStringLiteral("tnt.rent_upcoming")) >= 0; }, test::kAwaitLimitMs));
         choice->setCurrentIndex(choice->findData(QStringLiteral("tnt.rent_upcoming")));
@@ -159,6 +170,79 @@ TEST(MessagesFlow, AReminderFromTheTenantPageCarriesItsFigures) {
         dialog->cancelButton()->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, test::kAwaitLimitMs));
     }
+}
+
+// After a part-payment the upcoming and due-today reminders ask for what is
+// still owed, in the office's message language.
+TEST(MessagesFlow, RentRemindersAfterAPartPaymentAskForWhatIsStillOwed) {
+    const struct {
+        const char* locale;
+        QString upcoming;
+        QString dueToday;
+    } cases[] = {
+        {"ar", QStringLiteral("نذكّركم بأن دفعة الإيجار بمبلغ 2,025.00 ر.س تستحق بتاريخ 16/12/2026"),
+         QStringLiteral("نذكّركم بأن دفعة الإيجار بمبلغ 1,450.00 ر.س تستحق اليوم 14/12/2026")},
+        {"en", QStringLiteral("a rent payment of 2,025.00 SAR is due on 16/12/2026"),
+         QStringLiteral("A rent payment of 1,450.00 SAR is due today (14/12/2026)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        MessagesFrame m;
+        AppDatabase& db = m.f.scope->database();
+        // 4,025.00 due in two days on one lease, 3,450.00 due today on another; 2,000.00 paid on each.
+        runSql(db, {QStringLiteral("UPDATE organizations SET default_locale = '%1'").arg(QLatin1String(c.locale)),
+                    QStringLiteral("UPDATE installments SET due_date = '2026-12-16', base_amount_minor = 350000, "
+                                   "vat_amount_minor = 52500 WHERE id = 'inst-1'"),
+                    QStringLiteral("UPDATE automation_rules SET enabled = 1 WHERE rule_key IN ('tnt.rent_upcoming', 'tnt.rent_due_today')")});
+        writeCommsLease(db, {.contractId = QStringLiteral("con-2"), .contractNo = QStringLiteral("C-2025-002"),
+                             .tenantId = QStringLiteral("ten-2"), .ownerId = QStringLiteral("own-2"),
+                             .unitNames = {QStringLiteral("شقة 2")}});
+        addCommsInstallment(db, "con-2", "inst-2", "2026-12-14", 345000);
+        for (const char* contract : {"con-1", "con-2"})
+            ASSERT_TRUE(awaitResult(m.f.scope->payments().recordPayment(Money(200000), QString::fromLatin1(contract), QStringLiteral("cash"),
+                                                                        QDate(2026, 12, 14), std::nullopt))
+                            .isOk());
+        EXPECT_EQ(awaitResult(CommsDraftEngine(db, m.f.scope->clock()).evaluate()), 2);
+
+        MessagesScreen* screen = m.go(QStringLiteral("/messages"));
+        QStringList shown;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            shown.clear();
+            for (const ElidedLabel* body : screen->findChildren<ElidedLabel*>(QStringLiteral("queueBody"))) shown << body->text();
+            return shown.size() == 2;
+        }, test::kAwaitLimitMs));
+        const QString all = shown.join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(c.upcoming)) << all.toStdString();
+        EXPECT_TRUE(all.contains(c.dueToday)) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("4,025.00")) || all.contains(QStringLiteral("3,450.00"))) << all.toStdString();
+    }
+}
+
+// An early renewal leaves the renewed contract holding the unit, and owed,
+// until its own end: the tenant's reminder asks for its open installment, not
+// for the successor's first one a term away.
+TEST(MessagesFlow, AfterAnEarlyRenewalTheTenantReminderIsAboutTheRenewedContract) {
+    MessagesFrame m;
+    AppDatabase& db = m.f.scope->database();
+    runSql(db, {QStringLiteral("UPDATE contracts SET start_date = '2026-01-01', end_date = '2026-12-31' WHERE id = 'con-1'"),
+                QStringLiteral("UPDATE installments SET due_date = '2026-12-14', base_amount_minor = 1000000 WHERE id = 'inst-1'")});
+    const auto renewed = awaitResult(m.f.scope->contracts().renew(QStringLiteral("con-1"), QDate(2027, 12, 31), std::nullopt,
+                                                                   QDate(2027, 1, 1)));
+    ASSERT_TRUE(renewed.isOk());
+
+    SendMessageDialog* dialog = m.messageFromTenantPage(QStringLiteral("ten-1"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->refs().contractId, QStringLiteral("con-1"));
+    EXPECT_EQ(dialog->refs().installmentId, QStringLiteral("inst-1"));
+    dialog->chooseTemplate(QStringLiteral("tnt.rent_due_today"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->textEdit()->toPlainText().contains(QStringLiteral("تستحق اليوم")); },
+                                test::kAwaitLimitMs));
+    const QString body = dialog->textEdit()->toPlainText();
+    EXPECT_TRUE(body.contains(QStringLiteral("بمبلغ 10,000.00 ر.س تستحق اليوم 14/12/2026"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("عقد رقم C-2025-001."))) << body.toStdString();
+    QPointer<SendMessageDialog> alive(dialog);
+    dialog->cancelButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, test::kAwaitLimitMs));
 }
 
 TEST(MessagesFlow, ATemplateIsEditedFromTheTemplatesTab) {

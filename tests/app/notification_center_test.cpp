@@ -6,7 +6,10 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/nav_rail.h"
 #include "app/startup/pending_startup_services.h"
+#include "features/backup/application/backup_services.h"
+#include "features/backup/application/backup_service.h"
 #include "features/notifications/data/desktop_notifier.h"
+#include "features/payments/data/payments_repository.h"
 #include "features/notifications/application/recording_notifier.h"
 #include "features/notifications/application/notification_services.h"
 #include "features/notifications/presentation/notification_center.h"
@@ -72,6 +75,50 @@ TEST(NotificationWiring, FiveShellBuildsOneTimerNoDuplicatesAndThreeNotices) {
     EXPECT_EQ(app.count("SELECT COUNT(DISTINCT dedup_key) FROM notifications"), 6);
     EXPECT_EQ(app.notifier->shown.size(), 3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == 6; }, test::kAwaitLimitMs));
+}
+
+// A finding that no longer holds leaves the count and the centre while its
+// row and key stay: an overdue installment paid in full, a backup made. A
+// contract found inside its three leads at once is told once.
+TEST(NotificationWiring, FindingsNoLongerTrueLeaveTheCountAndAContractIsToldOnce) {
+    NotificationApp app;
+    writeCommsLease(app.db(), {.endDate = QStringLiteral("2026-04-03")});
+    addCommsInstallment(app.db(), "con-1", "late", "2025-03-15", 3600000);
+    PeriodicLoop& loop = app.scope->shell().notificationLoop();
+    auto view = showRootView(*app.scope);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loop.runsStarted() >= 1 && !loop.isRunning(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications WHERE rule_key = 'contract_expiring'"), 3) << "each lead keeps its key";
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 5);
+    QTest::mouseClick(view->routerView()->shell()->rail()->notificationsButton(), Qt::LeftButton);
+    NotificationCenter* center = view->findChild<NotificationCenter*>();
+    ASSERT_TRUE(center);
+    const auto shown = [&] {
+        QStringList rules;
+        for (auto* t : center->tiles()) rules << t->row().ruleKey;
+        rules.sort();
+        return rules;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QStringList{"backup_stale", "contract_expiring", "rent_overdue"}; },
+                                test::kAwaitLimitMs))
+        << shown().join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == 3; }, test::kAwaitLimitMs));
+
+    ASSERT_TRUE(awaitResult(app.scope->payments().recordPayment(Money(3600000), QStringLiteral("con-1"), QStringLiteral("cash"),
+                                                                QDate(2026, 3, 14), std::nullopt))
+                    .isOk());
+    ASSERT_TRUE(awaitResult(app.scope->backup().backups.createBackup(QStringLiteral("notification frame pass phrase"))).isOk());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == 1; }, test::kAwaitLimitMs))
+        << app.scope->shell().unreadCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QStringList{"contract_expiring"}; }, test::kAwaitLimitMs))
+        << shown().join(' ').toStdString();
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 5) << "the rows and their keys stay";
+
+    // A later run tells neither again.
+    const int runs = loop.runsStarted();
+    app.scope->shell().shellBuilt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loop.runsStarted() == runs + 1 && !loop.isRunning(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 5);
+    EXPECT_EQ(app.scope->shell().unreadCount(), 1);
 }
 
 // The centre opened from the rail's bell of the real frame.

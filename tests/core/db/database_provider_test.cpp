@@ -29,11 +29,11 @@ bool encrypted(const QString& path) {
 }
 }  // namespace
 
-TEST(DatabaseProvider, NewFileIsEncryptedCreatedAndSeededAtVersionTen) {
+TEST(DatabaseProvider, NewFileIsEncryptedCreatedAndSeededAtVersionEleven) {
     const QString path = dv::test::tempDir("provider") + QStringLiteral("/data/dalvor.db");
     {
         AppDatabase db(appDatabaseConfig(path, SecretBytes::fromText(kKey), std::make_shared<SystemClock>()));
-        EXPECT_EQ(scalar(db, "PRAGMA user_version"), 10);
+        EXPECT_EQ(scalar(db, "PRAGMA user_version"), 11);
         EXPECT_EQ(scalar(db, "SELECT count(*) FROM property_types"), 9);
         EXPECT_EQ(scalar(db, "SELECT count(*) FROM organizations"), 0);
         EXPECT_EQ(scalar(db, "SELECT count(*) FROM change_log"), 0);
@@ -54,7 +54,7 @@ TEST(DatabaseProvider, PlainFileOfAnOlderVersionIsEncryptedAndMigrated) {
     ASSERT_TRUE(QFile::rename(legacy, path));
 
     AppDatabase db(appDatabaseConfig(path, SecretBytes::fromText(kKey), std::make_shared<SystemClock>()));
-    EXPECT_EQ(scalar(db, "PRAGMA user_version"), 10);
+    EXPECT_EQ(scalar(db, "PRAGMA user_version"), 11);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM tenant_phones WHERE tenant_id = 't-1'"), 1);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM properties"), 3);
     EXPECT_TRUE(encrypted(path));

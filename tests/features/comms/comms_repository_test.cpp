@@ -260,3 +260,45 @@ TEST_F(CommsRepositoryTest, ThirdPartyOwnerOfAContract) {
     EXPECT_FALSE(awaitResult(repo.thirdPartyOwnerForContract("con-2")).value());
     EXPECT_FALSE(awaitResult(repo.thirdPartyOwnerForContract("no-contract")).value());
 }
+
+// A message about a tenant alone is about the earliest open installment of
+// the contracts holding their units today or later (a renewed one until its
+// own end); with nothing open, about the contract held today. Each case
+// builds on the one before.
+TEST_F(CommsRepositoryTest, ATenantsLeaseIsTheEarliestOpenInstallmentOfWhatTheyHold) {
+    writeCommsLease(*db, {.contractId = QStringLiteral("con-2"), .contractNo = QStringLiteral("C-2026-002"),
+                          .tenantNameAr = std::nullopt, .startDate = QStringLiteral("2026-03-05"),
+                          .endDate = QStringLiteral("2027-03-04"), .ownerId = QStringLiteral("own-2")});
+    addCommsInstallment(*db, "con-2", "inst-2", "2026-03-05", 150000);
+    const struct {
+        const char* name;
+        QStringList sql;
+        const char* contract;     // "" for none
+        const char* installment;  // "" for none
+    } cases[] = {
+        {"renewed early: its own open installment",
+         {"UPDATE contracts SET status = 'renewed' WHERE id = 'con-1'",
+          "UPDATE installments SET due_date = '2026-02-05' WHERE id = 'inst-1'"},
+         "con-1", "inst-1"},
+        {"the renewed contract's end has passed", {"UPDATE contracts SET end_date = '2026-02-28' WHERE id = 'con-1'"}, "con-2",
+         "inst-2"},
+        {"held today and paid: the successor's first",
+         {"UPDATE contracts SET end_date = '2026-03-04' WHERE id = 'con-1'",
+          "UPDATE installments SET paid_amount_minor = 150000 WHERE id = 'inst-1'"},
+         "con-2", "inst-2"},
+        {"nothing open: the contract held today", {"UPDATE installments SET paid_amount_minor = 150000"}, "con-1", ""},
+        {"ended and deleted: no lease",
+         {"UPDATE contracts SET status = 'terminated' WHERE id = 'con-1'", "UPDATE contracts SET deleted_at = 1 WHERE id = 'con-2'"},
+         "", ""},
+    };
+    const auto some = [](const char* id) { return *id ? std::optional<QString>(QString::fromLatin1(id)) : std::nullopt; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(*db, c.sql);
+        const auto lease = awaitResult(repo.withTenantLease(
+            {.entityTable = QStringLiteral("tenants"), .entityId = QStringLiteral("ten-1"), .tenantId = QStringLiteral("ten-1")}));
+        ASSERT_TRUE(lease.isOk());
+        EXPECT_EQ(lease.value().contractId, some(c.contract));
+        EXPECT_EQ(lease.value().installmentId, some(c.installment));
+    }
+}

@@ -172,8 +172,8 @@ TEST_F(SendMessageDialogTest, EmptyPlaceholdersAreSaidAndHoldOpenUntilTheTextCha
         const char* warning;
     } cases[] = {
         // Nothing open on the active contract: its number is there, the installment's values are not.
-        {"tnt.rent_upcoming", {"installmentAmount", "dueDate", "dueDateHijri"},
-         "This tenant has no open installment on an active contract, so these stay empty: \u2066{{installmentAmount}}, "
+        {"tnt.rent_upcoming", {"remainingBalance", "dueDate", "dueDateHijri"},
+         "This tenant has no open installment on an active contract, so these stay empty: \u2066{{remainingBalance}}, "
          "{{dueDate}}, {{dueDateHijri}}\u2069 — choose another template or complete the text yourself."},
         // A ticket's values are never found from the tenant's page.
         {"tnt.maintenance_scheduled", {"ticketTitle", "scheduledOn"},

@@ -38,8 +38,8 @@ protected:
         return out;
     }
     // Keys in rule order; within one rule the database's order is free, so sorted.
-    static QStringList keysByRule(const std::vector<Notification>& rows) {
-        QStringList out = keys(rows);
+    static QStringList keysByRule(const std::vector<Notification>& rows) { return byRule(keys(rows)); }
+    static QStringList byRule(QStringList out) {
         std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
             static const QStringList order = {"rent_upcoming", "rent_overdue", "contract_expiring", "contract_expired",
                                               "document_expiry", "maintenance_due", "backup_stale"};
@@ -83,17 +83,18 @@ protected:
         addCommsTicket(*f.db, "tk-2", commsPropertyId({}), std::nullopt, QStringLiteral("طلاء"), QStringLiteral("2026-03-15"));
     }
 
+    // The findings shown: of the contract's three leads reached at once, the first.
     const QStringList allKeys = {"rent_upcoming/inst-up",
                                  "rent_overdue/inst-late/0",
                                  "rent_overdue/inst-late9/1",
-                                 "contract_expiring/con-1/30",
-                                 "contract_expiring/con-1/60",
                                  "contract_expiring/con-1/90",
                                  "contract_expired/con-2",
                                  "document_expiry/doc-past",
                                  "document_expiry/doc-soon",
                                  "maintenance_due/tk-1/2026-03-14",
                                  "backup_stale/2026-03/w2"};
+    // Stored with their keys, read and dismissed.
+    const QStringList foldedKeys = {"contract_expiring/con-1/30", "contract_expiring/con-1/60"};
 
     AppDbFixture f;
     NotificationEngine engine{*f.db, *f.clock};
@@ -111,7 +112,11 @@ TEST_F(NotificationEngineTest, EveryRuleOnceWithItsFullKeyAndNothingTheSecondTim
     QStringList sortedRules;
     for (const auto& k : keysByRule(rows)) sortedRules << k.section('/', 0, 0);
     EXPECT_EQ(ruleOrder, sortedRules) << "rows come back in rule order";
-    EXPECT_EQ(expiring, (QStringList{"contract_expiring/con-1/90", "contract_expiring/con-1/60", "contract_expiring/con-1/30"}));
+    EXPECT_EQ(expiring, QStringList{"contract_expiring/con-1/90"}) << "a contract inside three leads is told once";
+    for (const QString& key : foldedKeys)
+        EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM notifications WHERE dedup_key = '%1' AND read_at = %2 "
+                                          "AND dismissed_at = %2").arg(key).arg(march14().toMSecsSinceEpoch())),
+                  1) << key.toStdString();
     for (const auto& r : rows) {
         EXPECT_EQ(r.createdAt, march14().toMSecsSinceEpoch());
         EXPECT_FALSE(r.readAt || r.snoozedUntil || r.dismissedAt);
@@ -122,7 +127,7 @@ TEST_F(NotificationEngineTest, EveryRuleOnceWithItsFullKeyAndNothingTheSecondTim
     EXPECT_EQ(late.entityId, "inst-late9");
     EXPECT_EQ(late.title, QStringLiteral("Overdue installment — أحمد"));
     EXPECT_EQ(late.body, "1,000.00 SAR overdue for 9 days");
-    EXPECT_EQ(find("contract_expiring/con-1/30").body, "C-2025-001 ends in 20 days");
+    EXPECT_EQ(find("contract_expiring/con-1/90").body, "C-2025-001 ends in 20 days");
     EXPECT_EQ(find("contract_expired/con-2").title, QStringLiteral("Contract expired — سعيد"));
     EXPECT_EQ(find("document_expiry/doc-past").body.section(" — ", 0, 0), QStringLiteral("هوية.pdf"));
     EXPECT_EQ(find("document_expiry/doc-soon").body.section(" — ", 0, 0), QStringLiteral("الهوية"));
@@ -132,7 +137,7 @@ TEST_F(NotificationEngineTest, EveryRuleOnceWithItsFullKeyAndNothingTheSecondTim
     EXPECT_EQ(backup.body, "No backup has been made yet — back up now") << "a new office never made one";
 
     EXPECT_TRUE(evaluate().empty());
-    EXPECT_EQ(rowCount(), allKeys.size());
+    EXPECT_EQ(rowCount(), allKeys.size() + foldedKeys.size());
 }
 
 TEST_F(NotificationEngineTest, RowsAreWrittenInTheLanguageOfTheirEvaluation) {
@@ -150,8 +155,9 @@ TEST_F(NotificationEngineTest, RulesTableShapesTheRun) {
         const char* name;
         std::function<void()> setUp;
         QStringList absent;  // keys missing from the full list
+        QStringList added{};
     };
-    const QStringList expiring = {"contract_expiring/con-1/30", "contract_expiring/con-1/60", "contract_expiring/con-1/90"};
+    const QStringList expiring = {"contract_expiring/con-1/90"};
     const std::vector<Case> cases = {
         {"overdue switched off", [&] { setReminderRule(*f.db, "rent_overdue", "[0]", false); },
          {"rent_overdue/inst-late/0", "rent_overdue/inst-late9/1"}},
@@ -164,7 +170,7 @@ TEST_F(NotificationEngineTest, RulesTableShapesTheRun) {
          {"document_expiry/doc-past", "document_expiry/doc-soon"}},
         {"empty list on backup_stale", [&] { setReminderRule(*f.db, "backup_stale", "[]"); }, {"backup_stale/2026-03/w2"}},
         {"one lead of 30 on contract_expiring", [&] { setReminderRule(*f.db, "contract_expiring", "[30]"); },
-         {"contract_expiring/con-1/60", "contract_expiring/con-1/90"}},
+         {"contract_expiring/con-1/90"}, {"contract_expiring/con-1/30"}},
         {"empty rules table: fallback leads", [&] { clearReminderRules(*f.db); }, {}},
     };
     for (const auto& c : cases) {
@@ -174,7 +180,7 @@ TEST_F(NotificationEngineTest, RulesTableShapesTheRun) {
         c.setUp();
         QStringList want = allKeys;
         for (const auto& k : c.absent) want.removeAll(k);
-        EXPECT_EQ(keysByRule(evaluate()), want);
+        EXPECT_EQ(keysByRule(evaluate()), byRule(want + c.added));
     }
 }
 
@@ -254,7 +260,7 @@ TEST_F(NotificationEngineTest, TwoInterleavedEvaluationsInsertEachFindingOnce) {
     auto second = engine.evaluate(textsFrom(AppLocalizationsAr()));
     const auto a = awaitResult(first), b = awaitResult(second);
     EXPECT_EQ(a.size() + b.size(), std::size_t(allKeys.size()));
-    EXPECT_EQ(rowCount(), allKeys.size());
+    EXPECT_EQ(rowCount(), allKeys.size() + foldedKeys.size());
 }
 
 TEST(ReminderLeads, ParsesOrFallsBack) {

@@ -8,7 +8,7 @@
 namespace dv {
 
 // The schema version a new file gets and every opened file ends at.
-inline constexpr int kCurrentSchemaVersion = 10;
+inline constexpr int kCurrentSchemaVersion = 11;
 
 // One column as it stood at a version: the constraint text is written word
 // for word after the type ("NOT NULL DEFAULT 0 CHECK (is_system IN (0, 1))").
@@ -43,11 +43,11 @@ struct TableShape {
 // Builds shape n (0 to 34); throws DbException for any other number.
 TableShape buildShape(int id);
 
-// The whole schema at one version (2 to 10): its tables in creation order
+// The whole schema at one version (2 to 11): its tables in creation order
 // and, from version 7 on, the index on the districts' city.
 class SchemaSnapshot {
 public:
-    explicit SchemaSnapshot(int version);  // throws DbException outside 2..10
+    explicit SchemaSnapshot(int version);  // throws DbException outside 2..11
 
     int version() const { return version_; }
     const std::vector<TableShape>& tables() const { return tables_; }

@@ -75,8 +75,11 @@ void step9to10(StepContext& s) {
     s.seed.seedAutomationRules();
 }
 
+// Data only: the rent reminders quote what is still owed.
+void step10to11(StepContext& s) { s.seed.refreshUneditedTemplates(); }
+
 using Step = void (*)(StepContext&);
-constexpr Step kSteps[] = {step1to2, step2to3, step3to4, step4to5, step5to6, step6to7, step7to8, step8to9, step9to10};
+constexpr Step kSteps[] = {step1to2, step2to3, step3to4, step4to5, step5to6, step6to7, step7to8, step8to9, step9to10, step10to11};
 static_assert(std::size(kSteps) == kCurrentSchemaVersion - 1, "one step per version pair");
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/db/seed/message_template_seeds.h"
 
+#include <iterator>
+
 // The system message templates, one per key and language. The texts are the
 // office's own wording; restoring a template's default reads them from here.
 
@@ -19,13 +21,13 @@ constexpr RawSeed kSeeds[] = {
     {"tnt.welcome", "en",
      "Dear {{tenantName}},\nWelcome! Your lease contract {{contractNo}}{{#if unitName}} for {{unitName}}{{/if}} is now active, from {{leaseStartDate}} to {{leaseEndDate}}.\nWe wish you a pleasant stay.\n{{companyName}}{{#if companyPhone}} — {{companyPhone}}{{/if}}"},
     {"tnt.rent_upcoming", "ar",
-     "السلام عليكم {{#if tenantSalutation}}{{tenantSalutation}} {{/if}}{{tenantName}}،\nنذكّركم بأن دفعة الإيجار بمبلغ {{installmentAmount}} تستحق بتاريخ {{dueDate}} (الموافق {{dueDateHijri}}هـ){{#if unitName}} عن {{unitName}}{{/if}} — عقد رقم {{contractNo}}.\nنشكر لكم حسن التزامكم.\n{{companyName}}"},
+     "السلام عليكم {{#if tenantSalutation}}{{tenantSalutation}} {{/if}}{{tenantName}}،\nنذكّركم بأن دفعة الإيجار بمبلغ {{remainingBalance}} تستحق بتاريخ {{dueDate}} (الموافق {{dueDateHijri}}هـ){{#if unitName}} عن {{unitName}}{{/if}} — عقد رقم {{contractNo}}.\nنشكر لكم حسن التزامكم.\n{{companyName}}"},
     {"tnt.rent_upcoming", "en",
-     "Dear {{tenantName}},\nThis is a reminder that a rent installment of {{installmentAmount}} is due on {{dueDate}}{{#if unitName}} for {{unitName}}{{/if}} — contract {{contractNo}}.\nThank you.\n{{companyName}}"},
+     "Dear {{tenantName}},\nThis is a reminder that a rent payment of {{remainingBalance}} is due on {{dueDate}}{{#if unitName}} for {{unitName}}{{/if}} — contract {{contractNo}}.\nThank you.\n{{companyName}}"},
     {"tnt.rent_due_today", "ar",
-     "السلام عليكم {{#if tenantSalutation}}{{tenantSalutation}} {{/if}}{{tenantName}}،\nنذكّركم بأن دفعة الإيجار بمبلغ {{installmentAmount}} تستحق اليوم {{dueDate}}{{#if unitName}} عن {{unitName}}{{/if}} — عقد رقم {{contractNo}}.\nنشكر لكم حسن التزامكم.\n{{companyName}}"},
+     "السلام عليكم {{#if tenantSalutation}}{{tenantSalutation}} {{/if}}{{tenantName}}،\nنذكّركم بأن دفعة الإيجار بمبلغ {{remainingBalance}} تستحق اليوم {{dueDate}}{{#if unitName}} عن {{unitName}}{{/if}} — عقد رقم {{contractNo}}.\nنشكر لكم حسن التزامكم.\n{{companyName}}"},
     {"tnt.rent_due_today", "en",
-     "Dear {{tenantName}},\nA rent installment of {{installmentAmount}} is due today ({{dueDate}}){{#if unitName}} for {{unitName}}{{/if}} — contract {{contractNo}}.\nThank you.\n{{companyName}}"},
+     "Dear {{tenantName}},\nA rent payment of {{remainingBalance}} is due today ({{dueDate}}){{#if unitName}} for {{unitName}}{{/if}} — contract {{contractNo}}.\nThank you.\n{{companyName}}"},
     {"tnt.rent_overdue", "ar",
      "السلام عليكم {{#if tenantSalutation}}{{tenantSalutation}} {{/if}}{{tenantName}}،\nنفيدكم بأن دفعة الإيجار المستحقة بتاريخ {{dueDate}} لم تُسدَّد بعد، والمبلغ المتبقي {{remainingBalance}}.\nنأمل التكرم بالسداد في أقرب وقت ممكن، ونبقى في خدمتكم لأي استفسار.\n{{companyName}}{{#if companyPhone}} — {{companyPhone}}{{/if}}"},
     {"tnt.rent_overdue", "en",
@@ -80,15 +82,36 @@ constexpr RawSeed kSeeds[] = {
      "Hello,\nRegarding the work ({{ticketTitle}}){{#if propertyName}} at {{propertyName}}{{/if}}{{#if scheduledOn}}, scheduled for {{scheduledOn}}{{/if}}.\nPlease confirm. Thank you.\n{{companyName}}{{#if companyPhone}} — {{companyPhone}}{{/if}}"},
 };
 
+// Texts seeded by earlier versions that the current seeds replace. The rent
+// reminders quoted the whole installment, so a part-paid one was asked for
+// again in full; they now quote what is still owed.
+constexpr RawSeed kSupersededSeeds[] = {
+    {"tnt.rent_upcoming", "ar",
+     "السلام عليكم {{#if tenantSalutation}}{{tenantSalutation}} {{/if}}{{tenantName}}،\nنذكّركم بأن دفعة الإيجار بمبلغ {{installmentAmount}} تستحق بتاريخ {{dueDate}} (الموافق {{dueDateHijri}}هـ){{#if unitName}} عن {{unitName}}{{/if}} — عقد رقم {{contractNo}}.\nنشكر لكم حسن التزامكم.\n{{companyName}}"},
+    {"tnt.rent_upcoming", "en",
+     "Dear {{tenantName}},\nThis is a reminder that a rent installment of {{installmentAmount}} is due on {{dueDate}}{{#if unitName}} for {{unitName}}{{/if}} — contract {{contractNo}}.\nThank you.\n{{companyName}}"},
+    {"tnt.rent_due_today", "ar",
+     "السلام عليكم {{#if tenantSalutation}}{{tenantSalutation}} {{/if}}{{tenantName}}،\nنذكّركم بأن دفعة الإيجار بمبلغ {{installmentAmount}} تستحق اليوم {{dueDate}}{{#if unitName}} عن {{unitName}}{{/if}} — عقد رقم {{contractNo}}.\nنشكر لكم حسن التزامكم.\n{{companyName}}"},
+    {"tnt.rent_due_today", "en",
+     "Dear {{tenantName}},\nA rent installment of {{installmentAmount}} is due today ({{dueDate}}){{#if unitName}} for {{unitName}}{{/if}} — contract {{contractNo}}.\nThank you.\n{{companyName}}"},
+};
+
+std::vector<MessageTemplateSeed> seedList(const RawSeed* first, const RawSeed* last) {
+    std::vector<MessageTemplateSeed> list;
+    for (const RawSeed* s = first; s != last; ++s)
+        list.push_back({QString::fromLatin1(s->key), QString::fromLatin1(s->locale), QString::fromUtf8(s->body)});
+    return list;
+}
+
 }  // namespace
 
 const std::vector<MessageTemplateSeed>& messageTemplateSeeds() {
-    static const std::vector<MessageTemplateSeed> seeds = [] {
-        std::vector<MessageTemplateSeed> list;
-        for (const RawSeed& s : kSeeds)
-            list.push_back({QString::fromLatin1(s.key), QString::fromLatin1(s.locale), QString::fromUtf8(s.body)});
-        return list;
-    }();
+    static const std::vector<MessageTemplateSeed> seeds = seedList(std::begin(kSeeds), std::end(kSeeds));
+    return seeds;
+}
+
+const std::vector<MessageTemplateSeed>& supersededMessageTemplateSeeds() {
+    static const std::vector<MessageTemplateSeed> seeds = seedList(std::begin(kSupersededSeeds), std::end(kSupersededSeeds));
     return seeds;
 }
 

@@ -16,6 +16,10 @@ struct MessageTemplateSeed {
 // The 32 system templates: 16 keys, each in Arabic then English.
 const std::vector<MessageTemplateSeed>& messageTemplateSeeds();
 
+// Texts earlier versions seeded where the current seed of the same key and
+// locale now differs: a stored template still holding one was never edited.
+const std::vector<MessageTemplateSeed>& supersededMessageTemplateSeeds();
+
 // "mt-" + key + "-" + locale: mt-tnt.welcome-ar
 QString messageTemplateSeedId(const QString& key, const QString& locale);
 

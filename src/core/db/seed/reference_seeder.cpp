@@ -153,6 +153,17 @@ void ReferenceSeeder::seedMessageTemplates() {
                   {messageTemplateSeedId(t.key, t.locale), now, now, t.key, t.locale, t.body, sqlBool(true)});
 }
 
+void ReferenceSeeder::refreshUneditedTemplates() {
+    const std::int64_t now = clock_.nowMs();
+    for (const MessageTemplateSeed& before : supersededMessageTemplateSeeds()) {
+        const MessageTemplateSeed* current = findMessageTemplateSeed(before.key, before.locale);
+        if (!current) continue;
+        db_.exec(QStringLiteral("UPDATE \"message_templates\" SET \"body\" = ?1, \"updated_at\" = ?2 "
+                                "WHERE \"id\" = ?3 AND \"body\" = ?4"),
+                 {current->body, now, messageTemplateSeedId(before.key, before.locale), before.body});
+    }
+}
+
 void ReferenceSeeder::seedAutomationRules() {
     const std::int64_t now = clock_.nowMs();
     const QStringList columns = {QStringLiteral("id"),       QStringLiteral("created_at"),

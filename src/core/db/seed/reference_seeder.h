@@ -25,6 +25,9 @@ public:
     void seedReminderRules();      // 7 rules, switched on
     void seedMessageTemplates();   // 32 templates, 16 keys in "ar" and "en"
     void seedAutomationRules();    // 4 rules, switched off
+    // A system template still holding an earlier seeded text takes the
+    // current one; a template the office wrote itself is left as it is.
+    void refreshUneditedTemplates();
 
 private:
     MigrationExecutor& db_;

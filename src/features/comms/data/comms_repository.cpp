@@ -4,6 +4,7 @@
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/seed/message_template_seeds.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/comms/data/variable_resolver.h"
 #include "features/comms/domain/template_language.h"
 #include "features/comms/domain/template_variables.h"
@@ -49,7 +50,8 @@ QFuture<Result<ResolvedContext>> CommsRepository::resolveContext(const QString& 
 }
 
 QFuture<Result<ComposeRefs>> CommsRepository::withTenantLease(const ComposeRefs& refs) const {
-    return db_.run<ComposeRefs>([refs](DbSession& s) -> Result<ComposeRefs> { return dv::withTenantLease(s, refs); });
+    return db_.run<ComposeRefs>(
+        [refs, today = db_.dates().todayIso()](DbSession& s) -> Result<ComposeRefs> { return dv::withTenantLease(s, refs, today); });
 }
 
 QFuture<VoidResult> CommsRepository::moveDraft(const QString& id, const QString& status, const QString& summaryKey,

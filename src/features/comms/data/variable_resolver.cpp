@@ -13,6 +13,7 @@
 #include "core/formatting/money_text.h"
 #include "core/formatting/number_text.h"
 #include "core/formatting/person_text.h"
+#include "features/contracts/data/tenancy_sql.h"
 
 #include <QHash>
 
@@ -213,20 +214,25 @@ RenderContext widenContext(DbSession& s, const RenderContext& ctx) {
     return wide;
 }
 
-ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs) {
+ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs, const QString& today) {
     if (!refs.tenantId || refs.contractId || refs.installmentId) return refs;
+    // The tenancies the occupancy counts, and those still to come: after an
+    // early renewal the renewed contract is still owed while its successor's
+    // first installment is a term away.
     const QString leases = QStringLiteral(
         "FROM contracts c JOIN contract_tenants ct ON ct.contract_id = c.id AND ct.role = 'primary' AND ct.deleted_at IS NULL "
-        "WHERE ct.tenant_id = ?1 AND c.deleted_at IS NULL AND c.status = 'active' ");
+        "WHERE ct.tenant_id = ?1 AND c.deleted_at IS NULL AND ") + holdsUnitsFromSql(QStringLiteral("c"), QStringLiteral("?2"));
     ComposeRefs out = refs;
     SqlRows rows = s.select(QStringLiteral("SELECT c.id, i.id FROM installments i JOIN (SELECT c.id ") + leases +
                                 QStringLiteral(") c ON c.id = i.contract_id WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL "
                                                "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor "
                                                "ORDER BY i.due_date, i.rowid LIMIT 1"),
-                            {*refs.tenantId});
+                            {*refs.tenantId, today});
     if (rows.empty())
-        rows = s.select(QStringLiteral("SELECT c.id, NULL ") + leases + QStringLiteral("ORDER BY c.start_date DESC, c.rowid DESC LIMIT 1"),
-                        {*refs.tenantId});
+        rows = s.select(QStringLiteral("SELECT c.id, NULL ") + leases + QStringLiteral(" ORDER BY (") +
+                            holdsUnitsOnSql(QStringLiteral("c"), QStringLiteral("?2")) +
+                            QStringLiteral(") DESC, c.start_date DESC, c.rowid DESC LIMIT 1"),
+                        {*refs.tenantId, today});
     if (rows.empty()) return out;
     out.contractId = textOf(rows.at(0, 0));
     out.installmentId = textOf(rows.at(0, 1));

@@ -14,11 +14,12 @@ class DbSession;
 RenderContext widenContext(DbSession& s, const RenderContext& ctx);
 
 // A message about a tenant alone made about their lease: the next open
-// installment (the earliest due that is neither cancelled nor fully paid) of a
-// live active contract they are the primary tenant of, with that contract;
-// without one, the latest such contract alone. Refs that already name a
-// contract or an installment, or no tenant, come back as they are.
-ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs);
+// installment (the earliest due that is neither cancelled nor fully paid) of
+// the live contracts they are the primary tenant of that hold their units on
+// `today` (ISO) or later, with its contract; without one, such a contract
+// alone, the one holding today first, then the latest. Refs that already name
+// a contract or an installment, or no tenant, come back as they are.
+ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs, const QString& today);
 
 // The values of the template variables for a context, formatted in the
 // message's language (dates in both calendars, money with the message's

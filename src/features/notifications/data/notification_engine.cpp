@@ -14,6 +14,7 @@
 
 #include <iterator>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -36,16 +37,22 @@ const QString kOwingInstallments =
                    "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor AND %1");
 
 // One finding; the row it gives back says it was new. Prepared once and kept
-// by the connection, bound per row.
+// by the connection, bound per row. A folded finding is stored read and
+// dismissed: its key is kept, so it never comes again, and it never shows.
 const QString kInsertFinding = QStringLiteral(
-    "INSERT OR IGNORE INTO notifications (id, created_at, rule_key, entity_table, entity_id, dedup_key, title, body) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) RETURNING id");
+    "INSERT OR IGNORE INTO notifications (id, created_at, rule_key, entity_table, entity_id, dedup_key, title, body, "
+    "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING id");
 
 const QString kContracts = QStringLiteral("SELECT c.id, c.contract_no, t.full_name_ar, %2 AS days FROM contracts c") +
                            kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE c.deleted_at IS NULL AND %1");
 
 // The database is closing: the evaluation ends where it is.
 struct Stopped {};
+
+struct Finding {
+    Notification row;
+    bool showOnce = false;
+};
 
 struct Rule {
     bool enabled = true;
@@ -76,19 +83,27 @@ public:
     // Writes the findings gathered so far: after a failure, what was found
     // before it still counts.
     void flush() {
-        const std::vector<Notification> batch = std::exchange(pending_, {});
+        const std::vector<Finding> batch = std::exchange(pending_, {});
         if (batch.empty()) return;
         if (databaseClosing()) throw Stopped{};
         // One transaction per batch: each commit is a sync of the file, and a
         // batch is written whole or not at all.
         std::vector<Notification> written;
+        std::set<QString> shown = shownOnce_;
         s_.transaction([&] {
-            for (const Notification& n : batch) {
-                const SqlRows wrote = s_.select(kInsertFinding, {n.id, n.createdAt, n.ruleKey, n.entityTable, n.entityId,
-                                                                 n.dedupKey, n.title, n.body});
-                if (!wrote.empty()) written.push_back(n);
+            written.clear();
+            shown = shownOnce_;
+            for (const Finding& f : batch) {
+                const Notification& n = f.row;
+                const bool folded = f.showOnce && shown.count(n.entityId) > 0;
+                const SqlRows wrote = s_.select(kInsertFinding, {n.id, n.createdAt, n.ruleKey, n.entityTable, n.entityId, n.dedupKey,
+                                                                 n.title, n.body, folded ? SqlValue(std::int64_t{nowMs_}) : SqlValue()});
+                if (wrote.empty() || folded) continue;
+                if (f.showOnce) shown.insert(n.entityId);
+                written.push_back(n);
             }
         });
+        shownOnce_ = std::move(shown);
         std::move(written.begin(), written.end(), std::back_inserter(inserted_));
     }
 
@@ -132,10 +147,14 @@ private:
         return readInteger(r.value(QLatin1String(label))).value_or(0);
     }
 
+    // `showOnce`: of the new findings of one record in this evaluation only
+    // the first shows (a contract inside several leads at once is told once).
     void add(const QString& ruleKey, const QString& entityTable, const QString& entityId, const QString& dedupKey,
-             const NotificationText& text) {
-        pending_.push_back(Notification{.id = newEntityId(), .createdAt = nowMs_, .ruleKey = ruleKey, .entityTable = entityTable,
-                                        .entityId = entityId, .dedupKey = dedupKey, .title = text.title, .body = text.body});
+             const NotificationText& text, bool showOnce = false) {
+        pending_.push_back(Finding{Notification{.id = newEntityId(), .createdAt = nowMs_, .ruleKey = ruleKey,
+                                                .entityTable = entityTable, .entityId = entityId, .dedupKey = dedupKey,
+                                                .title = text.title, .body = text.body},
+                                   showOnce});
         if (pending_.size() >= kBatchRows) flush();
     }
 
@@ -179,7 +198,7 @@ private:
                 const QString id = text(r, "id");
                 add(QStringLiteral("contract_expiring"), QStringLiteral("contracts"), id,
                     QStringLiteral("contract_expiring/%1/%2").arg(id).arg(lead),
-                    texts_.contractExpiring(text(r, "full_name_ar"), text(r, "contract_no"), integer(r, "days")));
+                    texts_.contractExpiring(text(r, "full_name_ar"), text(r, "contract_no"), integer(r, "days")), true);
             }
         }
     }
@@ -254,7 +273,8 @@ private:
     qint64 nowMs_;
     QString today_;
     std::map<QString, Rule> rules_;
-    std::vector<Notification> pending_;  // found, not yet written
+    std::vector<Finding> pending_;  // found, not yet written
+    std::set<QString> shownOnce_;   // records of `showOnce` findings shown by this evaluation
     std::vector<Notification> inserted_;
 };
 

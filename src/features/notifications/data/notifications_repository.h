@@ -17,8 +17,10 @@ class AppDatabase;
 class Clock;
 
 // The read and update side of the notifications. A row is visible while it
-// is not dismissed and not snoozed past the cut-off; a live query takes its
-// cut-off from the clock when it is made (the unread count again at each new date).
+// is not dismissed, not snoozed past the cut-off and its finding still holds
+// (an installment paid, a backup made, a contract renewed or ended, a ticket
+// closed, a document removed no longer shows or counts); a live query takes
+// its cut-off from the clock when it is made (the unread count again at each new date).
 class NotificationsRepository {
 public:
     NotificationsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}

@@ -1,6 +1,7 @@
 #include "core/db/schema/migration_strategy.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/schema/version_steps.h"
+#include "core/db/seed/message_template_seeds.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/table_api.h"
 #include "core/time/clock.h"
@@ -108,13 +109,13 @@ void expectUnchanged(SqliteTestExecutor& db, const Snapshot& before) {
 
 }  // namespace
 
-TEST(MigrationStrategy, NewFileGetsEveryTableTheIndexAndVersionTenAndReopensUnchanged) {
+TEST(MigrationStrategy, NewFileGetsEveryTableTheIndexAndVersionElevenAndReopensUnchanged) {
     const QString path = tempDir("new-file") + "/new.db";
     const FixedClock clock(kOpenTime);
     {
         SqliteTestExecutor db(path);
         strategy(clock).open(db);
-        EXPECT_EQ(db.userVersion(), 10);
+        EXPECT_EQ(db.userVersion(), 11);
         EXPECT_EQ(pragma(db, "foreign_keys"), 1);
         EXPECT_EQ(db.count("sqlite_master", "type = 'table' AND name NOT LIKE 'sqlite_%'"), 32);
         EXPECT_EQ(text(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
@@ -130,14 +131,14 @@ TEST(MigrationStrategy, NewFileGetsEveryTableTheIndexAndVersionTenAndReopensUnch
 
 class LegacyFile : public ::testing::TestWithParam<int> {};
 
-TEST_P(LegacyFile, MigratesToVersionTenKeepingItsRows) {
+TEST_P(LegacyFile, MigratesToVersionElevenKeepingItsRows) {
     const int from = GetParam();
     SqliteTestExecutor db(buildLegacyFile(from, tempDir("legacy")));
     ASSERT_EQ(db.userVersion(), from);
     const FixedClock clock(kOpenTime);
     strategy(clock).open(db);
 
-    EXPECT_EQ(db.userVersion(), 10);
+    EXPECT_EQ(db.userVersion(), 11);
     EXPECT_EQ(pragma(db, "foreign_keys"), 1);
     expectSameSchema(schemaFacts(db), expectedAfterUpgradeFrom(from));
 
@@ -206,6 +207,44 @@ TEST_P(LegacyFile, MigratesToVersionTenKeepingItsRows) {
 INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LegacyFile, ::testing::Range(1, 10),
                          [](const auto& info) { return "v" + std::to_string(info.param); });
 
+// The rent reminders once quoted the whole installment. An office that never
+// touched them gets the text asking for what is still owed; a text the
+// office wrote itself stays word for word, and so do the other templates.
+TEST(MigrationStrategy, UneditedRentRemindersTakeTheCurrentTextAndEditedOnesStay) {
+    const QString path = tempDir("template-refresh") + "/v10.db";
+    const FixedClock clock(kOpenTime);
+    const QString edited = QString::fromUtf8("نص المكتب {{installmentAmount}} {{tenantName}}");
+    {
+        SqliteTestExecutor db(path);
+        strategy(clock).open(db);
+        // The file as version 10 left it: the earlier seeded texts, one of them edited.
+        for (const MessageTemplateSeed& before : supersededMessageTemplateSeeds())
+            db.exec("UPDATE message_templates SET body = ?1, updated_at = 1 WHERE id = ?2",
+                    {before.body, messageTemplateSeedId(before.key, before.locale)});
+        db.exec("UPDATE message_templates SET body = ?1 WHERE id = 'mt-tnt.rent_due_today-ar'", {edited});
+        db.setUserVersion(10);
+    }
+    SqliteTestExecutor db(path);
+    const FixedClock later(kOpenTime.addDays(30));
+    strategy(later).open(db);
+    EXPECT_EQ(db.userVersion(), 11);
+
+    const auto body = [&](const QString& id) { return text(db, "SELECT body FROM message_templates WHERE id = ?1", {id}); };
+    for (const char* id : {"mt-tnt.rent_upcoming-ar", "mt-tnt.rent_upcoming-en", "mt-tnt.rent_due_today-en"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(body(id).contains("{{remainingBalance}}"));
+        EXPECT_FALSE(body(id).contains("{{installmentAmount}}"));
+        EXPECT_EQ(text(db, "SELECT updated_at FROM message_templates WHERE id = ?1", {QString(id)}),
+                  QString::number(later.nowMs()));
+    }
+    EXPECT_EQ(body("mt-tnt.rent_due_today-ar"), edited);
+    EXPECT_EQ(body("mt-tnt.rent_upcoming-en"), findMessageTemplateSeed("tnt.rent_upcoming", "en")->body);
+    EXPECT_EQ(text(db, "SELECT updated_at FROM message_templates WHERE id = 'mt-tnt.rent_due_today-ar'"), "1");
+    for (const MessageTemplateSeed& seed : messageTemplateSeeds())
+        if (seed.key != "tnt.rent_upcoming" && seed.key != "tnt.rent_due_today")
+            EXPECT_EQ(body(messageTemplateSeedId(seed.key, seed.locale)), seed.body) << seed.key.toStdString();
+}
+
 TEST(MigrationStrategy, VersionOneLosesItsOldColumnsAndDrawsRandomPhoneIds) {
     SqliteTestExecutor db(buildLegacyFile(1, tempDir("legacy")));
     const FixedClock clock(kOpenTime);
@@ -225,12 +264,12 @@ TEST(MigrationStrategy, VersionOneLosesItsOldColumnsAndDrawsRandomPhoneIds) {
 }
 
 TEST(MigrationStrategy, NewerFileIsRefusedAndLeftUntouched) {
-    SqliteTestExecutor db(tempDir("newer") + "/v11.db");
+    SqliteTestExecutor db(tempDir("newer") + "/v12.db");
     const FixedClock clock(kOpenTime);
     strategy(clock).open(db);
     db.exec("CREATE TABLE future_things (id TEXT);");
     db.exec("INSERT INTO tenants (id, created_at, updated_at, full_name_ar) VALUES ('t-9', 1, 1, 'x');");
-    db.setUserVersion(11);
+    db.setUserVersion(12);
     db.exec("PRAGMA foreign_keys = OFF;");
     const Snapshot before = snapshotOf(db);
 
@@ -238,7 +277,7 @@ TEST(MigrationStrategy, NewerFileIsRefusedAndLeftUntouched) {
         strategy(clock).open(db);
         FAIL() << "a newer file was opened";
     } catch (const DbException& e) {
-        EXPECT_TRUE(QString(e.what()).contains("schema version 11")) << e.what();
+        EXPECT_TRUE(QString(e.what()).contains("schema version 12")) << e.what();
     }
     expectUnchanged(db, before);
     EXPECT_EQ(pragma(db, "foreign_keys"), 0);
@@ -260,7 +299,7 @@ TEST(MigrationStrategy, UnknownVersionsAreNamed) {
         DbException);
     EXPECT_EQ(db.userVersion(), -1);
     EXPECT_EQ(db.count("sqlite_master"), 0);
-    for (int n : {0, 10, 11}) {
+    for (int n : {0, 11, 12}) {
         try {
             migrationSteps(n, db, clock);
             ADD_FAILURE() << n;
@@ -286,7 +325,7 @@ TEST_P(FailedStep, LeavesTheFileAtItsVersionAndTheNextOpenSucceeds) {
     expectUnchanged(db, before);
 
     strategy(clock).open(db);
-    EXPECT_EQ(db.userVersion(), 10);
+    EXPECT_EQ(db.userVersion(), 11);
     expectSameSchema(schemaFacts(db), expectedAfterUpgradeFrom(from));
 }
 
@@ -318,7 +357,7 @@ TEST(MigrationStrategy, FailedRebuildRestoresTheConnectionFlags) {
 
     // With enforcement on from the start, the rebuilds still run and it is on afterwards.
     strategy(clock).open(db);
-    EXPECT_EQ(db.userVersion(), 10);
+    EXPECT_EQ(db.userVersion(), 11);
     EXPECT_EQ(pragma(db, "foreign_keys"), 1);
     EXPECT_EQ(db.count("tenant_phones"), 2);
 }
@@ -332,7 +371,7 @@ TEST(MigrationStrategy, FailedCreationLeavesAnEmptyFileThatTheNextOpenCreates) {
     EXPECT_EQ(db.count("sqlite_master"), 0);
 
     strategy(clock).open(db);
-    EXPECT_EQ(db.userVersion(), 10);
+    EXPECT_EQ(db.userVersion(), 11);
     EXPECT_EQ(db.count("owners"), 1);
     EXPECT_EQ(db.count("message_templates"), 32);
 }

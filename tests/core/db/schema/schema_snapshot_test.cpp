@@ -12,7 +12,8 @@ TEST(SchemaSnapshot, EachVersionHoldsItsTablesInCreationOrderAndTheIndexFromSeve
         QString last;
     } cases[] = {{2, 18, "payment_allocations"}, {3, 18, "payment_allocations"}, {4, 24, "custom_field_values"},
                  {5, 27, "app_settings"},        {6, 27, "app_settings"},        {7, 29, "geo_districts"},
-                 {8, 29, "geo_districts"},       {9, 29, "geo_districts"},       {10, 32, "automation_rules"}};
+                 {8, 29, "geo_districts"},       {9, 29, "geo_districts"},       {10, 32, "automation_rules"},
+                 {11, 32, "automation_rules"}};
     for (const auto& c : cases) {
         const SchemaSnapshot s(c.version);
         EXPECT_EQ(s.tables().size(), std::size_t(c.tables)) << c.version;
@@ -26,7 +27,7 @@ TEST(SchemaSnapshot, EachVersionHoldsItsTablesInCreationOrderAndTheIndexFromSeve
         }
     }
     EXPECT_THROW(SchemaSnapshot(1), DbException);
-    EXPECT_THROW(SchemaSnapshot(11), DbException);
+    EXPECT_THROW(SchemaSnapshot(12), DbException);
 }
 
 // A table's layout at any version is its current layout without the columns
