@@ -19,8 +19,9 @@ inline constexpr int kExportedSnackStays = 10 * 1000;
 QString exportedText(const QString& path);
 
 // "Exported to: <path>" with "Open", which hands the file to the system's
-// program through openOrShowWhere, then `more`.
+// program through openOrShowWhere, then `more`. By default it stays until
+// dismissed: a path is there to be read, copied or opened when the user likes.
 void showExportedSnack(SnackBars& bars, SystemOpener& opener, const QString& path, std::vector<SnackAction> more = {},
-                       int durationMs = kExportedSnackStays);
+                       int durationMs = kSnackUntilDismissed);
 
 }  // namespace dv
