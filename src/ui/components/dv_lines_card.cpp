@@ -1,5 +1,7 @@
 #include "ui/components/dv_lines_card.h"
 
+#include "ui/theme/code_font.h"
+
 #include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
 #include "ui/components/progress_ring.h"
@@ -70,7 +72,12 @@ QWidget* lineWidget(const TabLine& line) {
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* top = new QHBoxLayout;
+    top->setSpacing(8);  // the title, then its pill
     QLabel* title = startLabel(line.title, DvTextStyle::BodyMedium);
+    if (line.codeTitle) {
+        title->setProperty("dvText", QVariant());  // the code face, not the body text's
+        title->setFont(dvCodeFont(13, 600));
+    }
     title->setObjectName(QStringLiteral("lineTitle"));
     if (line.struck) strike(title);
     top->addWidget(title);
