@@ -1,6 +1,7 @@
 #include "ui/components/dv_snack_bar.h"
 
 #include "l10n/bi_text.h"
+#include "ui/components/export_snack.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 

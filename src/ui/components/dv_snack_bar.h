@@ -12,7 +12,7 @@ class QTimer;
 namespace dv {
 
 // The bar itself: the text, then the action at the end side (and, for a bar
-// that stays until dismissed, a close button). It follows the window's layout
+// that stays until dismissed, kSnackUntilDismissed, a close button). It follows the window's layout
 // direction, so in Arabic the action sits on the left. While a modal dialog
 // stands over its window a bar with buttons is hidden (its presses belong to
 // the dialog) and its time waits; it counts whole from each showing. A bare

@@ -10,6 +10,10 @@ namespace dv {
 
 class SystemOpener;
 
+// `SnackMessage::durationMs` of a bar that stays until it is dismissed: by its
+// close button, its action, or the next bar in its place.
+inline constexpr int kSnackUntilDismissed = 0;
+
 // Long enough to read a path and decide; it counts only while the bar is in
 // sight (not while a dialog covers the window), and then the bar goes.
 inline constexpr int kExportedSnackStays = 10 * 1000;

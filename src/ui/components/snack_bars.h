@@ -17,13 +17,9 @@ struct SnackAction {
     bool keepsBar = false;
 };
 
-// `SnackMessage::durationMs` of a bar that stays until it is dismissed: by its
-// close button, its action, or the next bar in its place.
-inline constexpr int kSnackUntilDismissed = 0;
-
 // One short message at the bottom of the window, with an optional action
-// ("Undo", "Open"), gone after `durationMs` (never for kSnackUntilDismissed)
-// or when its action is pressed; `moreActions` follow it in order.
+// ("Undo", "Open"), gone after `durationMs` or when its action is pressed;
+// `moreActions` follow it in order.
 struct SnackMessage {
     QString text;
     QString actionLabel;  // empty: no action

@@ -1,4 +1,5 @@
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/export_snack.h"
 #include "support/test_env.h"
 
 #include <QDialog>
