@@ -223,6 +223,7 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     failedColumn->addWidget(retry_, 0, Qt::AlignCenter);
     failedColumn->addStretch();
     body_ = new QStackedLayout(this);
+    body_->setContentsMargins(0, 0, 0, 0);
     body_->addWidget(page_);
     body_->addWidget(waiting_);
     body_->addWidget(failedBody_);
