@@ -27,6 +27,7 @@
 #include "ui/table/dv_live_table.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
