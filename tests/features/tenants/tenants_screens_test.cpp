@@ -56,6 +56,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -445,10 +446,18 @@ TEST_F(TenantsScreensTest, ThePageWaitsWithASpinnerAndRetriesAFailedRead) {
     };
     // A read of the tenant that fails when it runs: the temporary view stands in for the table.
     shadow(QStringLiteral("CREATE TEMP VIEW tenants AS SELECT * FROM main.tenants WHERE json('not json') IS NOT NULL"));
+    // The database's one worker held: the read waits, and the page with it.
+    QSemaphore gate;
+    QFuture<VoidResult> held = db().run<Unit>([&gate](DbSession&) -> VoidResult {
+        gate.acquire();
+        return Unit{};
+    });
     auto* p = dynamic_cast<TenantDetailScreen*>(f.show(f.open(QStringLiteral("/tenants/") + id)));
+    const bool waiting = p && p->stateBody() && p->stateBody()->findChild<ProgressRing*>() && p->stateBody()->isVisible();
+    gate.release();
+    ASSERT_TRUE(awaitResult(held).isOk());
     ASSERT_NE(p, nullptr);
-    ASSERT_NE(p->stateBody(), nullptr);
-    EXPECT_NE(p->stateBody()->findChild<ProgressRing*>(), nullptr) << "a spinner while it loads";
+    EXPECT_TRUE(waiting) << "a spinner in the middle while it loads";
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->retryButton()->isVisible(); }, test::kAwaitLimitMs));
     EXPECT_EQ(p->stateBody(), p->retryButton()->parentWidget());
     EXPECT_FALSE(p->hasTenant());
