@@ -21,11 +21,13 @@
 #include "features/tenants/data/tenant_insights_repository.h"
 #include "features/tenants/data/tenants_repository.h"
 #include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/people_fixtures.h"
 #include "ui/components/dv_lines_card.h"
 #include "ui/table/dv_live_table.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -129,6 +131,15 @@ DV_SCREENSHOT("tenants.detail_archived", [](ShotContext& c) {
                                                              .archived = true});
     auto* shot = new DetailShot(c.app(), id, TenantDetailScreen::Overview);
     return settled(shot, {1280, 800}, [shot] { return shot->page->hasTenant() && !shot->page->phonesCard()->titles().isEmpty(); });
+});
+
+// A read of the tenant that failed: its message and Retry in place of the page.
+DV_SCREENSHOT("tenants.detail_failed", [](ShotContext& c) {
+    const QString id = seedOffice(c.app().database());
+    test::execSql(c.app().database(), {QStringLiteral("CREATE TEMP VIEW tenants AS SELECT * FROM main.tenants "
+                                                      "WHERE json('not json') IS NOT NULL")});
+    auto* shot = new DetailShot(c.app(), id, TenantDetailScreen::Overview);
+    return settled(shot, {1280, 800}, [shot] { return shot->page->retryButton()->isVisible(); });
 });
 
 DV_SCREENSHOT("tenants.edit_dialog", [](ShotContext& c) {

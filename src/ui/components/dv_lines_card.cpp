@@ -4,9 +4,11 @@
 #include "l10n/bi_text.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/start_label.h"
+#include "ui/theme/code_font.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,6 +17,16 @@
 namespace dv {
 
 namespace {
+
+// A record number as a line's title: the code face, semi-bold, with no text
+// style of the theme over it, at the start side as startLabel puts texts.
+QLabel* codeTitle(const QString& text) {
+    auto* l = new QLabel(text);
+    l->setFont(dvCodeFont(13, 600));
+    l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                    (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    return l;
+}
 
 // Struck through in the text itself: the style sheet sets the labels' fonts.
 void strike(QLabel* l) {
@@ -70,7 +82,8 @@ QWidget* lineWidget(const TabLine& line) {
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* top = new QHBoxLayout;
-    QLabel* title = startLabel(line.title, DvTextStyle::BodyMedium);
+    top->setSpacing(8);  // the title, then its pill
+    QLabel* title = line.codeTitle ? codeTitle(line.title) : startLabel(line.title, DvTextStyle::BodyMedium);
     title->setObjectName(QStringLiteral("lineTitle"));
     if (line.struck) strike(title);
     top->addWidget(title);

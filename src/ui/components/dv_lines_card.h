@@ -31,6 +31,7 @@ struct TabLine {
     std::optional<DvIconView::Role> dot{};  // set: an 8-wide dot in this colour first
     std::optional<QString> endPill{};       // set: a capsule at the line's end
     DvPillTone endPillTone = DvPillTone::muted;
+    bool codeTitle = false;                 // the title is a record number, in the code face, semi-bold
 };
 
 // A card of lines, `lines` redrawn by setLines.

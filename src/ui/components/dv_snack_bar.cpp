@@ -1,5 +1,8 @@
 #include "ui/components/dv_snack_bar.h"
 
+#include "l10n/bi_text.h"
+#include "ui/components/export_snack.h"
+#include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/snack_bar_colours.h"
 
@@ -34,6 +37,18 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
     actions.insert(actions.end(), message_.moreActions.begin(), message_.moreActions.end());
     for (const SnackAction& a : actions) addButton(a);
     if (!buttons_.isEmpty() && !message_.actionLabel.isEmpty()) action_ = buttons_.first();
+    if (message_.durationMs <= kSnackUntilDismissed) {
+        close_ = new QPushButton;
+        close_->setObjectName(QStringLiteral("dvSnackClose"));
+        close_->setProperty("dvButton", "text");
+        close_->setCursor(Qt::PointingHandCursor);
+        close_->setIcon(dvIcon(DvIcon::Close, DvTheme::tokens().surface, 16));
+        close_->setToolTip(bi(QStringLiteral("إغلاق"), QStringLiteral("Dismiss")));
+        close_->setAccessibleName(close_->toolTip());
+        close_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        layout()->addWidget(close_);
+        connect(close_, &QPushButton::clicked, this, &DvSnackBar::dismiss);
+    }
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &DvSnackBar::dismiss);
     hide();  // until appear()
@@ -47,20 +62,22 @@ void DvSnackBar::appear() {
 // As Qt blocks windows: an application-modal dialog blocks every other
 // window, a window-modal one the windows it stands on.
 bool DvSnackBar::coveredByModal() const {
-    if (buttons_.isEmpty()) return false;  // a bare message is only read: it stays in sight
     const QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == window()) return false;
-    if (modal->windowModality() == Qt::ApplicationModal) return true;
-    for (const QWidget* under = modal->parentWidget(); under; under = under->parentWidget())
-        if (under->window() == window()) return true;
-    return false;
+    bool blocked = modal->windowModality() == Qt::ApplicationModal;
+    for (const QWidget* under = modal->parentWidget(); under && !blocked; under = under->parentWidget())
+        blocked = under->window() == window();
+    if (!blocked) return false;
+    if (!buttons_.isEmpty() || close_) return true;
+    // A bare message is only read: it stays in sight beside the dialog, never over it.
+    return QRect(mapToGlobal(QPoint(0, 0)), size()).intersects(modal->frameGeometry());
 }
 
 // Its time runs only while it can be seen and pressed: from each showing, whole.
 void DvSnackBar::uncover() {
     show();
     raise();
-    timer_->start(std::max(message_.durationMs, 1));
+    if (message_.durationMs > kSnackUntilDismissed) timer_->start(message_.durationMs);
 }
 
 bool DvSnackBar::event(QEvent* event) {

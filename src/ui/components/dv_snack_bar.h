@@ -11,11 +11,12 @@ class QTimer;
 
 namespace dv {
 
-// The bar itself: the text, then the action at the end side. It follows the
-// window's layout direction, so in Arabic the action sits on the left. While a
-// modal dialog stands over its window a bar with actions is hidden (never over
-// the dialog, never taking its presses) and its time waits; it counts whole
-// from each showing. A bare message stays in sight.
+// The bar itself: the text, then the action at the end side (and, for a bar
+// that stays until dismissed, kSnackUntilDismissed, a close button). It follows the window's layout
+// direction, so in Arabic the action sits on the left. While a modal dialog
+// stands over its window a bar with buttons is hidden (its presses belong to
+// the dialog) and its time waits; it counts whole from each showing. A bare
+// message stays in sight unless it would lie over the dialog.
 class DvSnackBar final : public QFrame {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
     QPushButton* actionButton() const { return action_; }  // null without an action
     // Every action button in order, the first action's included.
     const QList<QPushButton*>& actionButtons() const { return buttons_; }
+    QPushButton* closeButton() const { return close_; }  // null unless the bar stays until dismissed
     // Places the bar at the bottom centre of its window, `lift` pixels up.
     void place(int lift = 0);
     // Shows the bar and starts its time, or waits for the modal dialog over its window to go.
@@ -51,6 +53,7 @@ private:
     QLabel* text_;
     QPushButton* action_ = nullptr;
     QList<QPushButton*> buttons_;
+    QPushButton* close_ = nullptr;
     QTimer* timer_;
 };
 

@@ -10,6 +10,10 @@ namespace dv {
 
 class SystemOpener;
 
+// `SnackMessage::durationMs` of a bar that stays until it is dismissed: by its
+// close button, its action, or the next bar in its place.
+inline constexpr int kSnackUntilDismissed = 0;
+
 // Long enough to read a path and decide; it counts only while the bar is in
 // sight (not while a dialog covers the window), and then the bar goes.
 inline constexpr int kExportedSnackStays = 10 * 1000;
@@ -19,8 +23,9 @@ inline constexpr int kExportedSnackStays = 10 * 1000;
 QString exportedText(const QString& path);
 
 // "Exported to: <path>" with "Open", which hands the file to the system's
-// program through openOrShowWhere, then `more`.
+// program through openOrShowWhere, then `more`. By default it stays until
+// dismissed: a path is there to be read, copied or opened when the user likes.
 void showExportedSnack(SnackBars& bars, SystemOpener& opener, const QString& path, std::vector<SnackAction> more = {},
-                       int durationMs = kExportedSnackStays);
+                       int durationMs = kSnackUntilDismissed);
 
 }  // namespace dv

@@ -295,7 +295,11 @@ void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt,
     // A little slack: the measured advance may round below what drawing the text takes.
     const int textWidth = std::min(fm.horizontalAdvance(text) + 2, std::max(0, area.width() - pill.width() - 6));
     const QString shown = fm.elidedText(text, Qt::ElideRight, textWidth);
-    painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color() : DvTheme::tokens().textPrimary);
+    // The column's tone when it has one (a voided receipt's number is subtle).
+    const QVariant ink = index.data(Qt::ForegroundRole);
+    painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color()
+                    : ink.canConvert<QColor>()                ? ink.value<QColor>()
+                                                              : DvTheme::tokens().textPrimary);
     const QRect textRect(rtl ? area.right() - textWidth + 1 : area.left(), area.top(), textWidth, area.height());
     painter->drawText(textRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
     const int x = rtl ? textRect.left() - 6 - pill.width() : textRect.right() + 1 + 6;

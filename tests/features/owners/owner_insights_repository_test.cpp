@@ -70,9 +70,11 @@ TEST_F(OwnerInsightsTest, FiguresAndLedgerOfOneOwner) {
     ASSERT_TRUE(ledger.isOk());
     ASSERT_EQ(ledger.value().size(), 2u);
     EXPECT_EQ(ledger.value()[0], (OwnerLedgerEntry{QStringLiteral("2026-02-05"), QStringLiteral("payment"),
-                                                   QStringLiteral("RCP-2026-000001 · C-2026-0001"), 50000, 0, 50000}));
+                                                   QStringLiteral("RCP-2026-000001 · C-2026-0001"), 50000, 0, 50000,
+                                                   QStringLiteral("RCP-2026-000001 · C-2026-0001")}));
     EXPECT_EQ(ledger.value()[1], (OwnerLedgerEntry{QStringLiteral("2026-02-10"), QStringLiteral("expense"),
-                                                   QStringLiteral("صيانة · عمارة سعد"), 0, 12000, 38000}));
+                                                   QStringLiteral("صيانة · عمارة سعد"), 0, 12000, 38000,
+                                                   QStringLiteral("Maintenance · عمارة سعد")}));
 
     const auto properties = firstValue(insights.watchProperties(owner));
     ASSERT_EQ(properties.size(), 1u);

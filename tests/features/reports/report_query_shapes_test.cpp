@@ -53,7 +53,7 @@ const QString kPlainDues = QStringLiteral(
     "SELECT t.id, coalesce((SELECT sum(i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor) "
     "FROM contract_tenants ct JOIN installments i ON i.contract_id = ct.contract_id WHERE ct.tenant_id = t.id "
     "AND ct.role = 'primary' AND ct.deleted_at IS NULL AND i.deleted_at IS NULL AND i.cancelled_at IS NULL "
-    "AND i.due_date <= ?2), 0) FROM tenants t WHERE t.deleted_at IS NULL ORDER BY t.full_name_ar, t.rowid");
+    "AND i.due_date < ?2), 0) FROM tenants t WHERE t.deleted_at IS NULL ORDER BY t.full_name_ar, t.rowid");
 // A contract's primary tenant: the first live primary link.
 const QString kPlainPrimaryName = QStringLiteral(
     "(SELECT t.full_name_ar FROM contract_tenants ct JOIN tenants t ON t.id = ct.tenant_id WHERE ct.contract_id = %1 "

@@ -1,6 +1,7 @@
 #include "features/contracts/scoped_time_zone.h"
 #include "core/formatting/dual_date.h"
 #include "features/reports/data/reports_repository.h"
+#include "l10n/bi_text.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/fixture_builder.h"
@@ -161,15 +162,62 @@ TEST_F(ReportsTest, OverdueListsWhatIsOpenAsOfTheDate) {
     EXPECT_EQ(r.totals, (QStringList(5, QString()) << QStringLiteral("2,070.00") << QString()));
     EXPECT_EQ(run(QStringLiteral("overdue"), "2000-01-01", "2025-03-10", {.propertyId = b.propertyId}).rows.size(), 1u);
 
-    // The tenants report sums the same dues per primary tenant; one without contracts shows zeros.
+    // The tenants report sums what is overdue per primary tenant: the installment due on the as-of date is
+    // listed above but is not yet overdue. One without contracts shows zeros.
     const ReportData tenants = run(QStringLiteral("tenants"), "2000-01-01", "2025-03-10");
     ASSERT_EQ(tenants.rows.size(), 3u);
     EXPECT_EQ(tenants.rows[0], (QStringList{QStringLiteral("مستأجر 1"), QString(), QString(), QStringLiteral("1"),
-                                            QStringLiteral("2,000.00")}));
+                                            QStringLiteral("1,000.00")}));
     EXPECT_EQ(tenants.rows[1][3], QStringLiteral("1"));
     EXPECT_EQ(tenants.rows[2], (QStringList{QStringLiteral("مستأجر 2"), QString(), QString(), QStringLiteral("0"),
                                             QStringLiteral("0.00")}));
     EXPECT_EQ(run(QStringLiteral("tenants"), "2000-01-01", "2025-03-10", {.ownerId = b.ownerId}).rows.size(), 1u);
+}
+
+// "Overdue dues" is the figure the tenants list shows on the same day: an
+// installment counts from the day after it falls due.
+TEST_F(ReportsTest, TenantsDuesAreOverdueOnlyAfterTheDueDay) {
+    installment(QStringLiteral("i1"), QStringLiteral("cb"), "2025-03-10", 1000000, 0);
+    installment(QStringLiteral("i2"), QStringLiteral("cb"), "2025-03-10", 245000, 0, 0);
+    installment(QStringLiteral("i3"), QStringLiteral("cb"), "2025-03-11", 50000, 0, 20000);
+    const struct {
+        const char* asOf;
+        QString dues;
+    } cases[] = {
+        {"2025-03-09", QStringLiteral("0.00")},
+        {"2025-03-10", QStringLiteral("0.00")},      // both fall due today: not yet overdue
+        {"2025-03-11", QStringLiteral("12,450.00")},  // the third falls due today
+        {"2025-03-12", QStringLiteral("12,750.00")},  // its unpaid part is added
+    };
+    for (const auto& c : cases) {
+        const ReportData r = run(QStringLiteral("tenants"), "2000-01-01", c.asOf, {.ownerId = b.ownerId});
+        ASSERT_EQ(r.rows.size(), 1u) << c.asOf;
+        EXPECT_EQ(r.rows[0][4], c.dues) << c.asOf;
+    }
+}
+
+// A stored label reads in the interface language the report was asked in;
+// a category without an English name keeps its Arabic one.
+TEST_F(ReportsTest, ExpenseCategoriesFollowTheInterfaceLanguage) {
+    runSql(fx.db(), {QStringLiteral("INSERT INTO expense_categories (id, name_ar, name_en, created_at, updated_at) "
+                                    "VALUES ('ec-own', 'ضيافة', NULL, 1, 1)")});
+    expense(QStringLiteral("e1"), "2025-03-01", 1000, std::nullopt);
+    test::addExpenseRow(fx.db(), {.id = QStringLiteral("e2"), .expenseDate = QStringLiteral("2025-03-02"),
+                                  .amountMinor = 2000, .categoryId = QStringLiteral("ec-own")});
+    const struct {
+        const char* language;
+        QStringList categories;
+    } cases[] = {
+        {"ar", {QStringLiteral("متنوعة"), QStringLiteral("ضيافة")}},
+        {"en", {QStringLiteral("Miscellaneous"), QStringLiteral("ضيافة")}},
+    };
+    for (const auto& c : cases) {
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        const ReportData r = run(QStringLiteral("expenses"), "2025-03-01", "2025-03-31");
+        CurrentLanguage::set(QStringLiteral("ar"));
+        ASSERT_EQ(r.rows.size(), 2u) << c.language;
+        EXPECT_EQ((QStringList{r.rows[0][1], r.rows[1][1]}), c.categories) << c.language;
+    }
 }
 
 TEST_F(ReportsTest, ContractsAndVacancyFollowTheTerms) {

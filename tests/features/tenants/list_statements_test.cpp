@@ -19,7 +19,7 @@ using dv::test::awaitResult;
 namespace {
 
 const QString kPlainTenantRows = QStringLiteral(
-    "WITH cur AS (SELECT DISTINCT ct.tenant_id, c.id AS contract_id, c.rent_amount_minor, c.end_date "
+    "WITH cur AS (SELECT DISTINCT ct.tenant_id, c.id AS contract_id, c.rent_amount_minor, c.frequency, c.end_date "
     "FROM contract_tenants ct JOIN contracts c ON c.id = ct.contract_id WHERE ct.deleted_at IS NULL AND "
     "c.deleted_at IS NULL AND c.status = 'active' AND c.start_date <= ?1 AND c.end_date >= ?1), cur_sums "
     "AS (SELECT tenant_id, count(*) AS active_count, sum(rent_amount_minor) AS rent_sum_minor, "
@@ -27,7 +27,10 @@ const QString kPlainTenantRows = QStringLiteral(
     "group_concat(label, ' + ') AS unit_names FROM (SELECT cur.tenant_id, pr.name || ' — ' || pn.name AS "
     "label FROM cur JOIN contract_units cu ON cu.contract_id = cur.contract_id AND cu.deleted_at IS NULL "
     "JOIN property_nodes pn ON pn.id = cu.node_id JOIN properties pr ON pr.id = pn.property_id ORDER BY "
-    "cur.tenant_id, cu.rowid) GROUP BY tenant_id), due AS (SELECT contract_id, sum(base_amount_minor + "
+    "cur.tenant_id, cu.rowid) GROUP BY tenant_id), cur_terms AS (SELECT tenant_id, group_concat(term, ',') AS "
+    "rent_terms FROM (SELECT tenant_id, frequency || ' ' || rent_amount_minor AS term FROM cur ORDER BY tenant_id, "
+    "(SELECT min(fu.rowid) FROM contract_units fu WHERE fu.contract_id = cur.contract_id AND fu.deleted_at IS NULL)) "
+    "GROUP BY tenant_id), due AS (SELECT contract_id, sum(base_amount_minor + "
     "vat_amount_minor - paid_amount_minor) AS amount FROM installments WHERE deleted_at IS NULL AND "
     "cancelled_at IS NULL AND due_date < ?1 AND paid_amount_minor < base_amount_minor + vat_amount_minor "
     "GROUP BY contract_id), linked AS (SELECT DISTINCT ct.tenant_id, due.contract_id, due.amount FROM "
@@ -39,9 +42,10 @@ const QString kPlainTenantRows = QStringLiteral(
     "deleted_at IS NULL) SELECT t.*, ph.number_display AS phone_display, cu.unit_names, "
     "coalesce(cs.active_count, 0) AS active_count, coalesce(cs.rent_sum_minor, 0) AS rent_sum_minor, "
     "cs.lease_end, coalesce(a.overdue_minor, 0) AS overdue_minor, h.tenant_id IS NOT NULL AS "
-    "had_contracts FROM tenants t LEFT JOIN phones ph ON ph.tenant_id = t.id AND ph.n = 1 LEFT JOIN "
+    "had_contracts, ct.rent_terms FROM tenants t LEFT JOIN phones ph ON ph.tenant_id = t.id AND ph.n = 1 LEFT JOIN "
     "cur_sums cs ON cs.tenant_id = t.id LEFT JOIN cur_units cu ON cu.tenant_id = t.id LEFT JOIN arrears "
-    "a ON a.tenant_id = t.id LEFT JOIN had h ON h.tenant_id = t.id WHERE t.deleted_at IS NULL");
+    "a ON a.tenant_id = t.id LEFT JOIN had h ON h.tenant_id = t.id LEFT JOIN cur_terms ct ON ct.tenant_id = t.id "
+    "WHERE t.deleted_at IS NULL");
 
 const QString kPlainTenantSummary = QStringLiteral(
     "WITH owed AS (SELECT contract_id, sum(base_amount_minor + vat_amount_minor - paid_amount_minor) AS "

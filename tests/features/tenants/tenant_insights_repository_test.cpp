@@ -2,7 +2,10 @@
 
 #include "features/tenants/application/tenants_list_controller.h"
 #include "features/tenants/data/tenants_repository.h"
+#include "features/tenants/presentation/tenant_columns.h"
+#include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/test_env.h"
 
@@ -333,4 +336,48 @@ TEST_F(TenantInsightsTest, WindowsAndCountsAgreeWithTheListFiltersForEveryChoice
             << what;
     }
     EXPECT_EQ(firstValue(insights.watchPropertyNames(today)), (QStringList{QStringLiteral("برج الورد"), QStringLiteral("فيلا")}));
+}
+
+// Rents of one payment period add up in the list; rents of different periods
+// show each with its period, in the whole list and in a window alike.
+TEST_F(TenantInsightsTest, TheListAddsRentsOnlyOfOnePaymentPeriod) {
+    const QString owner = test::defaultOwnerId(*db);
+    const auto building = test::seedBuilding(*db, {.ownerId = owner, .name = QStringLiteral("عمارة"), .units = 4});
+    const QString same = test::seedTenant(*db, {.fullNameAr = QStringLiteral("شهري")});
+    const QString mixed = test::seedTenant(*db, {.fullNameAr = QStringLiteral("مختلط")});
+    const QString none = test::seedTenant(*db, {.fullNameAr = QStringLiteral("بلا عقد")});
+    test::seedContract(*db, {.contractNo = QStringLiteral("C-1"), .rentMinor = 300000, .tenantIds = {same},
+                             .unitIds = {building.unitIds[0]}});
+    test::seedContract(*db, {.contractNo = QStringLiteral("C-2"), .rentMinor = 200000, .tenantIds = {same},
+                             .unitIds = {building.unitIds[1]}});
+    test::seedContract(*db, {.contractNo = QStringLiteral("C-3"), .rentMinor = 300000, .tenantIds = {mixed},
+                             .unitIds = {building.unitIds[2]}});
+    const QString yearly = test::seedContract(*db, {.contractNo = QStringLiteral("C-4"), .rentMinor = 3600000,
+                                                    .tenantIds = {mixed}, .unitIds = {building.unitIds[3]}});
+    test::execSql(*db, {QStringLiteral("UPDATE contracts SET frequency = 'annual' WHERE id = '%1'").arg(yearly)});
+
+    const std::vector<TableColumn<TenantRowData>> columns = tenantColumns();
+    const auto& rent = columns[4];
+    ASSERT_EQ(rent.headerEn, QStringLiteral("Rent"));
+    const std::vector<TenantRowData> window = firstValue(insights.watchListRows({}, QDate(2026, 3, 1), -1));
+    const struct {
+        QString tenant;
+        const char* language;
+        QString shown;
+    } cases[] = {
+        {same, "en", QStringLiteral("5,000.00")},
+        {mixed, "en", QStringLiteral("36,000.00 Annual + 3,000.00 Monthly")},
+        {mixed, "ar", QStringLiteral("36,000.00 سنوي + 3,000.00 شهري")},
+        {none, "en", QStringLiteral("—")},
+    };
+    for (const auto& c : cases) {
+        const TenantRowData row = rowOf(c.tenant);
+        const auto inWindow = std::find_if(window.begin(), window.end(), [&](const TenantRowData& r) { return r.tenant.id == c.tenant; });
+        ASSERT_NE(inWindow, window.end());
+        EXPECT_EQ(*inWindow, row) << c.shown.toStdString();
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        const QString shown = rent.text(row);
+        CurrentLanguage::set(QStringLiteral("ar"));
+        EXPECT_EQ(shown, c.shown);
+    }
 }

@@ -30,6 +30,7 @@
 #include "support/fixtures/feature_fixture.h"
 #include "support/fixtures/people_fixtures.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/progress_ring.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/inline_snack_bars.h"
 #include "ui/components/export_snack.h"
@@ -52,12 +53,15 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -430,6 +434,51 @@ TEST_F(TenantsScreensTest, AVoidedPaymentStaysListedStruckAndDoesNotCount) {
     const QString collected = formatMoney(Money(100000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return p->financialTile(0)->figure()->text() == collected; }, test::kAwaitLimitMs))
         << p->financialTile(0)->figure()->text().toStdString();
+}
+
+// The page shows a spinner until the tenant has been read, a failed read's
+// message with Retry in place of a blank page, and the tenant once a retry
+// reads it; its menu writes "Delete tenant" in the error colour.
+TEST_F(TenantsScreensTest, ThePageWaitsWithASpinnerAndRetriesAFailedRead) {
+    const QString id = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم")});
+    auto shadow = [&](const QString& sql) {
+        ASSERT_TRUE(awaitResult(db().run<Unit>([sql](DbSession& s) -> VoidResult {
+                        s.executeOnce(sql);
+                        return Unit{};
+                    })).isOk());
+    };
+    // A read of the tenant that fails when it runs: the temporary view stands in for the table.
+    shadow(QStringLiteral("CREATE TEMP VIEW tenants AS SELECT * FROM main.tenants WHERE json('not json') IS NOT NULL"));
+    // The database's one worker held: the read waits, and the page with it.
+    QSemaphore gate;
+    QFuture<VoidResult> held = db().run<Unit>([&gate](DbSession&) -> VoidResult {
+        gate.acquire();
+        return Unit{};
+    });
+    auto* p = dynamic_cast<TenantDetailScreen*>(f.show(f.open(QStringLiteral("/tenants/") + id)));
+    const bool waiting = p && p->stateBody() && p->stateBody()->findChild<ProgressRing*>() && p->stateBody()->isVisible();
+    gate.release();
+    ASSERT_TRUE(awaitResult(held).isOk());
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(waiting) << "a spinner in the middle while it loads";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->retryButton()->isVisible(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(p->stateBody(), p->retryButton()->parentWidget());
+    EXPECT_FALSE(p->hasTenant());
+    EXPECT_FALSE(p->tabs()->isVisible());
+
+    shadow(QStringLiteral("DROP VIEW temp.tenants"));
+    QTest::mouseClick(p->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->hasTenant(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(p->stateBody(), nullptr);
+    EXPECT_TRUE(p->tabs()->isVisible());
+
+    QMenu* menu = p->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    auto* remove = qobject_cast<QWidgetAction*>(menu->actions().last());
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("Delete tenant"));
+    EXPECT_EQ(remove->defaultWidget()->property("dvTone").toString(), QStringLiteral("danger"));
+    EXPECT_EQ(qobject_cast<QWidgetAction*>(menu->actions().first()), nullptr) << "archiving reads as any entry";
 }
 
 class StatementTest : public TenantsScreensTest {

@@ -1,4 +1,5 @@
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/export_snack.h"
 #include "support/test_env.h"
 #include "ui/theme/dv_theme.h"
 
@@ -110,6 +111,51 @@ TEST(DvSnackBar, UnderAModalDialogTheBarWaitsOutOfSightThenRunsItsWholeTime) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&over));
     w.host.show(QStringLiteral("DVR-1001"));
     EXPECT_EQ(w.bars().size(), 1);
+}
+
+// A bar that stays until dismissed outlasts any time and goes by its close
+// button; the other bars keep going after theirs.
+TEST(DvSnackBar, ABarUntilDismissedStaysUntilItsCloseButtonIsPressed) {
+    for (const auto dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        Window w(dir);
+        w.host.show(SnackMessage{QStringLiteral("Exported to: /tmp/a.pdf"), QStringLiteral("Open"), [] {}, kSnackUntilDismissed});
+        QPointer<DvSnackBar> bar = w.host.current();
+        ASSERT_TRUE(bar && bar->isVisible());
+        ASSERT_NE(bar->closeButton(), nullptr);
+        EXPECT_EQ(bar->actionButtons().size(), 1);  // the close button is not one of its actions
+        // The close button is the last thing at the end side.
+        QCoreApplication::processEvents();
+        const bool closeRight = bar->closeButton()->geometry().center().x() > bar->actionButton()->geometry().center().x();
+        EXPECT_EQ(closeRight, dir == Qt::LeftToRight);
+        QTest::qWait(300);
+        ASSERT_FALSE(bar.isNull());
+        EXPECT_TRUE(bar->isVisible());
+        QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+        EXPECT_TRUE(w.bars().isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar.isNull(); }, test::kAwaitLimitMs));
+    }
+    Window w;
+    w.host.show(SnackMessage{QStringLiteral("Saved"), {}, {}, 60});
+    EXPECT_EQ(w.host.current()->closeButton(), nullptr);
+}
+
+// Not even a bare message lies over an open dialog: one that would waits out
+// of sight until the dialog has gone.
+TEST(DvSnackBar, ABareMessageThatWouldLieOverADialogWaitsForIt) {
+    Window w;
+    QDialog over(&w.widget);
+    over.resize(w.widget.size());  // as tall as the window: the bar's place is inside it
+    over.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over));
+    w.host.show(SnackMessage{QStringLiteral("Template saved"), {}, {}, 100});
+    QPointer<DvSnackBar> bar = w.host.current();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    QTest::qWait(300);
+    ASSERT_FALSE(bar.isNull()) << "its time waits while it cannot be seen";
+    over.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar && bar->isVisible(); }, test::kAwaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.isNull(); }, test::kAwaitLimitMs));
 }
 
 }  // namespace

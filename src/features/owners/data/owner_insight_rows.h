@@ -66,7 +66,8 @@ struct OwnerPaymentRow {
 struct OwnerExpenseRow {
     QString expenseDate{};
     std::int64_t amountMinor = 0;  // without VAT
-    QString categoryName{};          // the Arabic name, in every language
+    QString categoryName{};          // Arabic
+    QString categoryNameEn{};        // English, else the Arabic name
     QString propertyName{};
     std::optional<QString> description{};
     bool operator==(const OwnerExpenseRow&) const = default;

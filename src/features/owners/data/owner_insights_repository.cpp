@@ -253,7 +253,7 @@ const QString kExpenseFrom = QStringLiteral(
 
 const QString kExpensesSql =
     QStringLiteral("SELECT e.expense_date, e.amount_minor, e.description, ec.name_ar AS category_name, "
-                   "pr.name AS property_name ") +
+                   "coalesce(nullif(ec.name_en, ''), ec.name_ar) AS category_name_en, pr.name AS property_name ") +
     kExpenseFrom + QStringLiteral(" ORDER BY e.expense_date DESC LIMIT 200");
 
 const QString kHistorySql = QStringLiteral(
@@ -263,11 +263,12 @@ const QString kHistorySql = QStringLiteral(
 // ?1 the owner, ?2 from, ?3 to. UNION ALL: two equal lines are two lines.
 const QString kLedgerSql =
     QStringLiteral("SELECT p.paid_on AS date, 'payment' AS kind, p.receipt_no || ' · ' || c.contract_no AS label, "
-                   "p.amount_minor AS in_minor, 0 AS out_minor FROM payments p JOIN contracts c ON c.id = p.contract_id "
+                   "p.amount_minor AS in_minor, 0 AS out_minor, p.receipt_no || ' · ' || c.contract_no AS label_en FROM payments p JOIN contracts c ON c.id = p.contract_id "
                    "WHERE p.deleted_at IS NULL AND p.voided_at IS NULL AND p.paid_on BETWEEN ?2 AND ?3 AND c.id IN (") +
     contractsOfOwner(QStringLiteral("?1"), false) +
     QStringLiteral(") UNION ALL SELECT e.expense_date AS date, 'expense' AS kind, ec.name_ar || ' · ' || pr.name AS label, "
-                   "0 AS in_minor, e.amount_minor AS out_minor ") +
+                   "0 AS in_minor, e.amount_minor AS out_minor, "
+                   "coalesce(nullif(ec.name_en, ''), ec.name_ar) || ' · ' || pr.name AS label_en ") +
     kExpenseFrom + QStringLiteral(" AND e.expense_date BETWEEN ?2 AND ?3 ORDER BY 1, 2 DESC, 3");
 
 }  // namespace
@@ -401,6 +402,7 @@ std::unique_ptr<LiveQuery<std::vector<OwnerExpenseRow>>> OwnerInsightsRepository
             return OwnerExpenseRow{.expenseDate = textCell(r, QStringLiteral("expense_date")),
                                    .amountMinor = intCell(r, QStringLiteral("amount_minor")),
                                    .categoryName = textCell(r, QStringLiteral("category_name")),
+                                   .categoryNameEn = textCell(r, QStringLiteral("category_name_en")),
                                    .propertyName = textCell(r, QStringLiteral("property_name")),
                                    .description = optTextCell(r, QStringLiteral("description"))};
         });
@@ -425,7 +427,8 @@ QFuture<Result<std::vector<OwnerLedgerEntry>>> OwnerInsightsRepository::ownerLed
                                     .kind = textCell(r, QStringLiteral("kind")),
                                     .label = textCell(r, QStringLiteral("label")),
                                     .inMinor = intCell(r, QStringLiteral("in_minor")),
-                                    .outMinor = intCell(r, QStringLiteral("out_minor"))};
+                                    .outMinor = intCell(r, QStringLiteral("out_minor")),
+                                    .labelEn = textCell(r, QStringLiteral("label_en"))};
         }));
     });
 }

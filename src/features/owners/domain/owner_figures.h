@@ -17,10 +17,11 @@ std::optional<std::int64_t> occupancyPercent(std::int64_t occupied, std::int64_t
 struct OwnerLedgerEntry {
     QString date{};  // ISO
     QString kind{};  // "payment" or "expense"
-    QString label{};
+    QString label{};  // Arabic
     std::int64_t inMinor = 0;
     std::int64_t outMinor = 0;
     std::int64_t netMinor = 0;  // the running net after this line
+    QString labelEn{};          // the label in English: an expense's category by its English name
     bool operator==(const OwnerLedgerEntry&) const = default;
 };
 

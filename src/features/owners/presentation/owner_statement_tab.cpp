@@ -47,6 +47,10 @@ std::int64_t sumOut(const OwnerStatementTab::Lines& lines) {
 // The statement's money out is the expenses' amounts without their VAT.
 QString expensesWord() { return withVatBasis(bi(QStringLiteral("المصروفات"), QStringLiteral("Expenses")), VatBasis::Excluded); }
 
+// A line's label in the interface language; a line read without an English
+// label keeps its Arabic one.
+QString labelOf(const OwnerLedgerEntry& e) { return bi(e.label, e.labelEn.isEmpty() ? e.label : e.labelEn); }
+
 }  // namespace
 
 OwnerStatementTab::OwnerStatementTab(Services services, QString ownerName, QWidget* parent)
@@ -138,7 +142,7 @@ void OwnerStatementTab::show() {
     for (const OwnerLedgerEntry& e : *lines_) {
         const bool in = e.inMinor >= 1;
         const QString amount = in ? QStringLiteral("+") + plain(e.inMinor) : QChar(0x2212) + plain(e.outMinor);
-        shown.push_back({.title = e.label, .subtitle = formatShortDate(e.date),
+        shown.push_back({.title = labelOf(e), .subtitle = formatShortDate(e.date),
                          .trailing = amount + QStringLiteral("  ·  ") + plain(e.netMinor),
                          .trailingTone = in ? QStringLiteral("success") : QStringLiteral("danger"),
                          .icon = in ? DvIcon::Payments : DvIcon::Expenses,
@@ -162,7 +166,7 @@ QStringList OwnerStatementTab::pdfHeaders() {
 QList<QStringList> OwnerStatementTab::pdfRows(const Lines& lines) {
     QList<QStringList> rows;
     for (const OwnerLedgerEntry& e : lines)
-        rows << QStringList{formatShortDate(e.date), e.label, formatMoneyPlainOrDash(Money(e.inMinor)), formatMoneyPlainOrDash(Money(e.outMinor)), plain(e.netMinor)};
+        rows << QStringList{formatShortDate(e.date), labelOf(e), formatMoneyPlainOrDash(Money(e.inMinor)), formatMoneyPlainOrDash(Money(e.outMinor)), plain(e.netMinor)};
     return rows;
 }
 

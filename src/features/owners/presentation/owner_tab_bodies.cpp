@@ -82,7 +82,7 @@ LinesCard* ownerExpensesTab(LiveQuery<std::vector<OwnerExpenseRow>>& q) {
             QString sub = e.propertyName + QStringLiteral(" · ") + formatShortDate(e.expenseDate);
             if (e.description && !e.description->isEmpty()) sub += QStringLiteral(" · ") + *e.description;
             sub += QStringLiteral(" · ") + vatBasisNote(VatBasis::Excluded);
-            lines.push_back({.title = e.categoryName, .subtitle = sub, .trailing = plain(e.amountMinor),
+            lines.push_back({.title = bi(e.categoryName, e.categoryNameEn), .subtitle = sub, .trailing = plain(e.amountMinor),
                              .trailingTone = QStringLiteral("danger"), .icon = DvIcon::Expenses});
         }
         return lines;

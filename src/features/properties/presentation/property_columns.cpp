@@ -8,6 +8,10 @@ namespace {
 
 bool inactive(const PropertyListRow& r) { return r.property.status == QStringLiteral("archived"); }
 
+// The columns share the table 3-2-2-2-1-2-1 at the default window (about
+// 1,010 px of table): the status column takes what is left.
+constexpr int kShare = 78;
+
 }  // namespace
 
 std::vector<TableColumn<PropertyListRow>> propertyColumns() {
@@ -20,18 +24,18 @@ std::vector<TableColumn<PropertyListRow>> propertyColumns() {
              if (inactive(r)) return CellTone::subtle;
              return std::nullopt;
          },
-         .codeSubText = true, .width = 240},
+         .semiBold = true, .codeSubText = true, .width = 3 * kShare},
         {.headerAr = QStringLiteral("النوع"), .headerEn = QStringLiteral("Type"),
-         .text = [](const Row& r) { return nameByLanguage(r.typeAr, r.typeEn); }, .width = 150},
+         .text = [](const Row& r) { return nameByLanguage(r.typeAr, r.typeEn); }, .width = 2 * kShare},
         {.headerAr = QStringLiteral("المدينة"), .headerEn = QStringLiteral("City"),
          .text = [](const Row& r) { return r.property.city && !r.property.city->isEmpty() ? *r.property.city : QStringLiteral("—"); },
-         .width = 140},
+         .width = 2 * kShare},
         {.headerAr = QStringLiteral("المالك"), .headerEn = QStringLiteral("Owner"),
-         .text = [](const Row& r) { return r.ownerName; }, .width = 160},
+         .text = [](const Row& r) { return r.ownerName; }, .width = 2 * kShare},
         {.headerAr = QStringLiteral("الوحدات"), .headerEn = QStringLiteral("Units"),
          .text = [](const Row& r) { return QString::number(r.unitsTotal); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.unitsTotal); },
-         .align = Qt::AlignTrailing, .width = 90},
+         .align = Qt::AlignTrailing, .semiBold = true, .width = kShare},
         {.headerAr = QStringLiteral("الإشغال"), .headerEn = QStringLiteral("Occupancy"),
          .text = [](const Row& r) {
              return r.unitsTotal == 0 ? QStringLiteral("—") : QString::number(r.occupied) + QLatin1Char('/') + QString::number(r.unitsTotal);
@@ -40,7 +44,7 @@ std::vector<TableColumn<PropertyListRow>> propertyColumns() {
              if (r.unitsTotal == 0) return std::nullopt;
              return occupancyTone(r.occupancyPercent());
          },
-         .pillText = [](const Row& r) { return r.unitsTotal == 0 ? QString() : QString::number(r.occupancyPercent()) + QLatin1Char('%'); }, .width = 150},
+         .pillText = [](const Row& r) { return r.unitsTotal == 0 ? QString() : QString::number(r.occupancyPercent()) + QLatin1Char('%'); }, .width = 2 * kShare},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const Row& r) { return propertyStatusLabel(inactive(r)); },
          .pill = [](const Row& r) -> std::optional<DvPillTone> { return propertyStatusTone(inactive(r)); }},

@@ -64,7 +64,7 @@ QString main(ReportKind kind) {
     case ReportKind::Expenses:
         return QStringLiteral(
                    "SELECT e.expense_date, ec.name_ar, e.description, coalesce(e.payee, ''), e.amount_minor, "
-                   "e.vat_amount_minor FROM expenses e JOIN expense_categories ec ON ec.id = e.category_id "
+                   "e.vat_amount_minor, coalesce(nullif(ec.name_en, ''), ec.name_ar) FROM expenses e JOIN expense_categories ec ON ec.id = e.category_id "
                    "WHERE e.deleted_at IS NULL AND e.expense_date >= ?1 AND e.expense_date <= ?2 AND %1 "
                    "ORDER BY e.expense_date, e.rowid")
             .arg(byOwnProperty(QStringLiteral("e.property_id")));
@@ -105,8 +105,9 @@ QString main(ReportKind kind) {
                    "ORDER BY c.created_at DESC, c.rowid DESC")
             .arg(kPrimaryTenantOf.arg(QStringLiteral("c.id")), byContract(QStringLiteral("c.id")));
     case ReportKind::Tenants:
-        // Dues gathered once per tenant from the installments due by the as-of
-        // date. A paid installment adds nothing, so only the open and the
+        // Dues gathered once per tenant from the installments that fell due
+        // before the as-of date: one due that day is not yet overdue, as on
+        // the dashboard and the tenants list. A paid installment adds nothing, so only the open and the
         // overpaid ones are read, each set from its own small index, and each
         // reaches its contract's primary links by the links' index. The
         // active contracts are counted per tenant from the indexes alone (the
@@ -116,10 +117,10 @@ QString main(ReportKind kind) {
             "WITH due_installments AS ("
             "SELECT contract_id, base_amount_minor + vat_amount_minor - paid_amount_minor AS remaining "
             "FROM installments INDEXED BY idx_perf_installments_open WHERE deleted_at IS NULL AND cancelled_at IS NULL "
-            "AND paid_amount_minor < base_amount_minor + vat_amount_minor AND due_date <= ?2 "
+            "AND paid_amount_minor < base_amount_minor + vat_amount_minor AND due_date < ?2 "
             "UNION ALL SELECT contract_id, base_amount_minor + vat_amount_minor - paid_amount_minor "
             "FROM installments INDEXED BY idx_perf_installments_overpaid WHERE deleted_at IS NULL AND cancelled_at IS NULL "
-            "AND paid_amount_minor > base_amount_minor + vat_amount_minor AND due_date <= ?2), "
+            "AND paid_amount_minor > base_amount_minor + vat_amount_minor AND due_date < ?2), "
             "dues AS (SELECT ct.tenant_id, sum(i.remaining) AS due FROM due_installments i "
             "JOIN contract_tenants ct INDEXED BY idx_perf_contract_tenants_primary ON ct.contract_id = i.contract_id "
             "WHERE ct.role = 'primary' AND ct.deleted_at IS NULL GROUP BY ct.tenant_id) "

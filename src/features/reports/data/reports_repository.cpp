@@ -9,6 +9,7 @@
 #include "features/reports/data/report_progress.h"
 #include "features/reports/data/report_queries.h"
 #include "features/reports/data/report_rows.h"
+#include "l10n/bi_text.h"
 
 #include <sqlite3.h>
 
@@ -168,8 +169,10 @@ ReportData income(DbSession& s, const std::vector<SqlValue>& binds, RowProgress*
     return out;
 }
 
-ReportData expenses(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
+// `english`: the category's English name (its Arabic one when it has none).
+ReportData expenses(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress, bool english) {
     CellsByText dates(shortDateCell), categories;
+    const int category = english ? 6 : 1;
     CellsByNumber texts(money), vatTexts(moneyOrEmpty);
     ReportData out;
     std::int64_t amounts = 0, vat = 0;
@@ -177,7 +180,7 @@ ReportData expenses(DbSession& s, const std::vector<SqlValue>& binds, RowProgres
         const std::int64_t amount = row.integer(4), itsVat = row.integer(5);
         amounts += amount;
         vat += itsVat;
-        return rowOf(dates(row, 0), categories(row, 1), row.text(2), row.text(3), texts(amount), vatTexts(itsVat));
+        return rowOf(dates(row, 0), categories(row, category), row.text(2), row.text(3), texts(amount), vatTexts(itsVat));
     });
     out.totals = blanks(4) << money(amounts) << money(vat);
     return out;
@@ -294,13 +297,15 @@ std::vector<SqlValue> bindsFor(ReportKind kind, QDate from, QDate to, const Repo
 QFuture<Result<ReportData>> ReportsRepository::fetch(ReportKind kind, QDate from, QDate to, const ReportFilters& filters,
                                                      std::shared_ptr<ReportProgress> progress) const {
     const std::vector<SqlValue> binds = bindsFor(kind, from, to, filters);
-    return db_.run<ReportData>([kind, from, to, binds, progress](DbSession& s) -> Result<ReportData> {
+    // Stored labels follow the language the report is asked in.
+    const bool english = !CurrentLanguage::isArabic();
+    return db_.run<ReportData>([kind, from, to, binds, progress, english](DbSession& s) -> Result<ReportData> {
         RowProgress rows(progress.get(), kind, from, to);
         RowProgress* p = progress ? &rows : nullptr;
         auto report = [&]() -> ReportData {
             switch (kind) {
             case ReportKind::Income: return income(s, binds, p);
-            case ReportKind::Expenses: return expenses(s, binds, p);
+            case ReportKind::Expenses: return expenses(s, binds, p, english);
             case ReportKind::Vat:
             case ReportKind::CashFlow: {
                 const SqlRows first = s.select(report_queries::main(kind), binds);

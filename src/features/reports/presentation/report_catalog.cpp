@@ -79,7 +79,8 @@ QStringList reportHeaders(ReportKind kind) {
         return texts({{u"اسم المستأجر", u"Tenant name"}, {u"رقم الهوية / الإقامة", u"National ID / Iqama"},
                       {u"رقم الجوال", u"Mobile number"}, {u"عقود سارية", u"Active contracts"},
                       {u"مستحقات متأخرة", u"Overdue dues"}});
-    case ReportKind::Vacancy: return texts({property, {u"الوحدة", u"Unit"}, {u"الاسم", u"Name"}, status});
+    // The unit's name under "Unit", its code under "Code".
+    case ReportKind::Vacancy: return texts({property, {u"الوحدة", u"Unit"}, {u"الرمز", u"Code"}, status});
     case ReportKind::CashFlow: {
         QStringList headers = texts({{u"الشهر", u"Month"}, {u"مقبوضات", u"Money in"}, {u"مصروفات", u"Expenses"}, {u"الصافي", u"Net"}});
         headers[2] = withVatBasis(headers[2], VatBasis::Excluded);

@@ -7,8 +7,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace dv {
+
+// A current contract's rent and its payment period ("monthly", "annual", ...).
+struct TenantRent {
+    QString frequency{};
+    std::int64_t amountMinor = 0;
+    bool operator==(const TenantRent&) const = default;
+    bool operator<(const TenantRent& o) const {
+        return frequency != o.frequency ? frequency < o.frequency : amountMinor < o.amountMinor;
+    }
+};
 
 // One line of the tenants list. "Current" contracts are the live, active ones
 // whose dates cover today.
@@ -21,6 +32,7 @@ struct TenantRowData {
     std::optional<QString> leaseEnd{};      // their earliest end date
     std::int64_t overdueMinor = 0;        // over every live contract linked to the tenant
     bool hadContracts = false;            // any live link, whatever the contract
+    std::vector<TenantRent> rents{};      // the current contracts' rents, each with its period
 
     TenantLeaseStatus leaseStatus() const { return tenantLeaseStatus(activeCount, hadContracts); }
     bool isArchived() const { return tenant.archivedAt.has_value(); }

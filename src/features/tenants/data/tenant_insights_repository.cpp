@@ -9,6 +9,8 @@
 #include "core/time/clock.h"
 #include "features/contracts/data/tenancy_sql.h"
 
+#include <algorithm>
+
 namespace dv {
 namespace {
 
@@ -55,17 +57,18 @@ const QString kListRowsSql =
     QStringLiteral("WITH links AS (SELECT tenant_id, contract_id FROM contract_tenants WHERE deleted_at IS NULL "
                    "GROUP BY tenant_id, contract_id), due AS (") + kDueByContract + QStringLiteral("), "
     "names AS (") + kNamesByContract + QStringLiteral("), "
-    "per AS (SELECT l.tenant_id, ") + kActiveToday + QStringLiteral(" AS is_current, c.rent_amount_minor, c.end_date, "
+    "per AS (SELECT l.tenant_id, ") + kActiveToday + QStringLiteral(" AS is_current, c.rent_amount_minor, c.frequency, c.end_date, "
     "CASE WHEN c.deleted_at IS NULL THEN due.amount END AS owed, names.unit_names FROM links l "
     "JOIN contracts c ON c.id = l.contract_id LEFT JOIN due ON due.contract_id = l.contract_id "
     "LEFT JOIN names ON names.contract_id = l.contract_id ORDER BY l.tenant_id, names.first_unit), "
     "figures AS (SELECT tenant_id, sum(is_current) AS active_count, sum(CASE WHEN is_current THEN rent_amount_minor END) AS rent_sum_minor, "
     "min(CASE WHEN is_current THEN end_date END) AS lease_end, sum(owed) AS overdue_minor, "
+    "group_concat(CASE WHEN is_current THEN frequency || ' ' || rent_amount_minor END, ',') AS rent_terms, "
     "group_concat(unit_names, ' + ') AS unit_names FROM per GROUP BY tenant_id) "
     "SELECT t.*, (SELECT p.number_display FROM tenant_phones p WHERE p.tenant_id = t.id AND p.deleted_at IS NULL "
     "ORDER BY p.is_primary DESC LIMIT 1) AS phone_display, f.unit_names, coalesce(f.active_count, 0) AS active_count, "
     "coalesce(f.rent_sum_minor, 0) AS rent_sum_minor, f.lease_end, coalesce(f.overdue_minor, 0) AS overdue_minor, "
-    "f.tenant_id IS NOT NULL AS had_contracts FROM tenants t LEFT JOIN figures f ON f.tenant_id = t.id "
+    "f.tenant_id IS NOT NULL AS had_contracts, f.rent_terms FROM tenants t LEFT JOIN figures f ON f.tenant_id = t.id "
     "WHERE t.deleted_at IS NULL ORDER BY t.rowid");
 
 // The list a window at a time. Each figure of a row is a sub-select of its
@@ -89,6 +92,9 @@ const QString kIsCurrent = QStringLiteral(
                                 kActiveToday + QLatin1Char(')');
 const QString kRentSum =
     QStringLiteral("(SELECT coalesce(sum(c.rent_amount_minor), 0) FROM contracts c WHERE ") + kCurrentOfT + QLatin1Char(')');
+// Each current contract's payment period and rent, "monthly 300000", joined by ",".
+const QString kRentTerms = QStringLiteral("(SELECT group_concat(c.frequency || ' ' || c.rent_amount_minor, ',') "
+                                          "FROM contracts c WHERE ") + kCurrentOfT + QLatin1Char(')');
 const QString kLeaseEnd = QStringLiteral("(SELECT min(c.end_date) ") + kCurrentLinksOfT + QLatin1Char(')');
 const QString kHadContracts = QStringLiteral("EXISTS (") + kLinkedToT + QLatin1Char(')');
 // Over every live contract linked to the tenant, deleted ones left out.
@@ -295,8 +301,8 @@ const QString kLedgerPaymentsSql = QStringLiteral("SELECT p.paid_on, p.receipt_n
 
 // The row's columns, as the whole list's statement names them.
 const QString kRowFigures = QStringLiteral("%1 AS phone_display, %2 AS unit_names, %3 AS active_count, %4 AS rent_sum_minor, "
-                                           "%5 AS lease_end, %6 AS overdue_minor, %7 AS had_contracts")
-                                .arg(kPhone, kUnitNames, kActiveCount, kRentSum, kLeaseEnd, kOverdue, kHadContracts);
+                                           "%5 AS lease_end, %6 AS overdue_minor, %7 AS had_contracts, %8 AS rent_terms")
+                                .arg(kPhone, kUnitNames, kActiveCount, kRentSum, kLeaseEnd, kOverdue, kHadContracts, kRentTerms);
 
 // The properties with a unit under a current contract of a live tenant: the
 // names the list's unit names start with. A property stops at its first such
@@ -308,6 +314,19 @@ const QString kPropertyNamesSql = QStringLiteral(
     " AND EXISTS (SELECT 1 FROM contract_tenants l JOIN tenants t ON t.id = l.tenant_id "
     "WHERE l.contract_id = c.id AND l.deleted_at IS NULL AND t.deleted_at IS NULL))");
 
+// "monthly 300000,annual 3600000" as rents in a fixed order, however the
+// statement met the contracts.
+std::vector<TenantRent> rentsOf(const std::optional<QString>& terms) {
+    std::vector<TenantRent> rents;
+    if (!terms) return rents;
+    for (const QString& term : terms->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype space = term.lastIndexOf(QLatin1Char(' '));
+        rents.push_back({.frequency = term.left(space), .amountMinor = term.mid(space + 1).toLongLong()});
+    }
+    std::sort(rents.begin(), rents.end());
+    return rents;
+}
+
 TenantRowData readTenantRow(const TenantsTable& tenants, const SqlRow& r) {
     return TenantRowData{.tenant = tenants.map(r),
                          .phoneDisplay = optTextCell(r, QStringLiteral("phone_display")),
@@ -316,7 +335,8 @@ TenantRowData readTenantRow(const TenantsTable& tenants, const SqlRow& r) {
                          .rentSumMinor = intCell(r, QStringLiteral("rent_sum_minor")),
                          .leaseEnd = optTextCell(r, QStringLiteral("lease_end")),
                          .overdueMinor = intCell(r, QStringLiteral("overdue_minor")),
-                         .hadContracts = intCell(r, QStringLiteral("had_contracts")) != 0};
+                         .hadContracts = intCell(r, QStringLiteral("had_contracts")) != 0,
+                         .rents = rentsOf(optTextCell(r, QStringLiteral("rent_terms")))};
 }
 
 const QSet<QString> kListTables{QStringLiteral("tenants"),       QStringLiteral("tenant_phones"),

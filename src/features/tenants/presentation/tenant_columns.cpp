@@ -5,8 +5,11 @@
 #include "l10n/left_to_right.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
+#include "features/contracts/presentation/parts/contract_labels.h"
 #include "features/tenants/presentation/tenant_labels.h"
 #include "ui/components/dv_avatar.h"
+
+#include <algorithm>
 
 namespace dv {
 
@@ -17,6 +20,18 @@ QString orDash(const std::optional<QString>& text) {
 }
 
 StatusPill pillOf(const TenantRowData& r) { return tenantStatusPill(r.isArchived(), r.activeCount, r.hadContracts); }
+
+// Rents of one payment period add up to one figure; rents of different
+// periods do not, and each shows with its period.
+QString rentText(const TenantRowData& r) {
+    const bool onePeriod = std::all_of(r.rents.begin(), r.rents.end(),
+                                       [&](const TenantRent& rent) { return rent.frequency == r.rents.front().frequency; });
+    if (onePeriod) return formatMoneyPlainOrDash(Money(r.rentSumMinor));
+    QStringList parts;
+    for (const TenantRent& rent : r.rents)
+        parts << formatMoneyPlain(Money(rent.amountMinor)) + QLatin1Char(' ') + frequencyText(rent.frequency);
+    return parts.join(QStringLiteral(" + "));
+}
 
 }  // namespace
 
@@ -36,9 +51,9 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
          .sortKey = [](const Row& r) { return r.isArchived() ? 3 : int(r.leaseStatus()); },
          .pill = [](const Row& r) -> std::optional<DvPillTone> { return pillOf(r).tone; }, .width = 110},
         {.headerAr = QStringLiteral("الإيجار"), .headerEn = QStringLiteral("Rent"),
-         .text = [](const Row& r) { return formatMoneyPlainOrDash(Money(r.rentSumMinor)); },
+         .text = rentText,
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.rentSumMinor); },
-         .align = Qt::AlignTrailing, .semiBold = true, .width = 110},
+         .align = Qt::AlignTrailing, .toolTip = rentText, .semiBold = true, .width = 110},
         {.headerAr = QStringLiteral("متأخرات"), .headerEn = QStringLiteral("Overdue"),
          .text = [](const Row& r) { return formatMoneyPlainOrDash(Money(r.overdueMinor)); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.overdueMinor); },

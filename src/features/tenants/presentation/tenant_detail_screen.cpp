@@ -1,6 +1,7 @@
 #include "features/tenants/presentation/tenant_detail_screen.h"
 
 #include "core/db/app_database.h"
+#include "core/domain/failure_text.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/domain/money.h"
 #include "l10n/left_to_right.h"
@@ -28,6 +29,7 @@
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
+#include "ui/components/progress_ring.h"
 #include "ui/components/snack_bars.h"
 #include "ui/components/titled_card.h"
 #include "ui/components/warning_banner.h"
@@ -39,7 +41,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QToolButton>
+#include <QWidgetAction>
+
+#include <functional>
 
 namespace dv {
 
@@ -53,6 +59,38 @@ D* opened(D* dialog) {
     return dialog;
 }
 
+// A menu entry drawn in the error colour, for a step that cannot be undone:
+// a menu's plain entries all take one colour.
+class DangerEntry final : public QLabel {
+public:
+    DangerEntry(const QString& text, std::function<void()> run) : QLabel(text), run_(std::move(run)) {
+        setProperty("dvTone", QStringLiteral("danger"));
+        setContentsMargins(16, 6, 16, 6);
+        setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (run_) run_();
+    }
+
+private:
+    std::function<void()> run_;
+};
+
+void addDangerEntry(QMenu* menu, const QString& text, QObject* context, std::function<void()> run) {
+    auto* entry = new QWidgetAction(menu);
+    entry->setText(text);
+    QObject::connect(entry, &QAction::triggered, context, std::move(run));
+    entry->setDefaultWidget(new DangerEntry(text, [menu, entry] {
+        menu->close();
+        entry->trigger();
+    }));
+    menu->addAction(entry);
+}
+
 }  // namespace
 
 TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* parent)
@@ -60,7 +98,6 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     AppDatabase& db = services_.database();
     auto& insights = services_.get<TenantInsightsRepository>();
     auto& tenants = services_.get<TenantsRepository>();
-    tenantQuery_ = db.watchSingleOrNull(select(db.tables().tenants()).where(QStringLiteral("id = ?1"), {id_}));
     financials_ = insights.watchFinancials(id_);
     contracts_ = insights.watchContracts(id_);
     paymentsQuery_ = insights.watchPayments(id_);
@@ -168,9 +205,29 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     auto* scroll = plainScroll(bodies);
 
     page_ = makeDetailPage(header, banner_, tabs_, scroll);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page_);
+    // While the tenant loads, a spinner in the middle; a failed read, its
+    // message with Retry; an unknown tenant, an empty page.
+    waiting_ = new QWidget;
+    auto* waitingColumn = new QVBoxLayout(waiting_);
+    waitingColumn->addWidget(new ProgressRing(32, &AppColorTokens::primary), 0, Qt::AlignCenter);
+    failedBody_ = new QWidget;
+    auto* failedColumn = new QVBoxLayout(failedBody_);
+    failedColumn->addStretch();
+    failed_ = new QLabel;
+    failed_->setAlignment(Qt::AlignCenter);
+    failed_->setWordWrap(true);
+    failed_->setProperty("dvTone", QStringLiteral("danger"));
+    retry_ = new QPushButton(bi(QStringLiteral("إعادة المحاولة"), QStringLiteral("Retry")));
+    failedColumn->addWidget(failed_);
+    failedColumn->addSpacing(12);
+    failedColumn->addWidget(retry_, 0, Qt::AlignCenter);
+    failedColumn->addStretch();
+    body_ = new QStackedLayout(this);
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->addWidget(page_);
+    body_->addWidget(waiting_);
+    body_->addWidget(failedBody_);
+    body_->addWidget(new QWidget);
 
     connect(back, &QToolButton::clicked, this, [this] { services_.navigator().pop(); });
     connect(send_, &QPushButton::clicked, this, &TenantDetailScreen::sendMessage);
@@ -180,9 +237,24 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     connect(addPhone, &QPushButton::clicked, this, &TenantDetailScreen::openAddPhone);
     connect(addContact, &QPushButton::clicked, this, &TenantDetailScreen::openAddContact);
     connect(tabs_, &DvTabs::tabClicked, this, &TenantDetailScreen::selectTab);
-    for (LiveQueryBase* q : std::initializer_list<LiveQueryBase*>{tenantQuery_.get(), financials_.get(), contracts_.get(), paymentsQuery_.get()})
+    connect(retry_, &QPushButton::clicked, this, &TenantDetailScreen::retry);
+    for (LiveQueryBase* q : std::initializer_list<LiveQueryBase*>{financials_.get(), contracts_.get(), paymentsQuery_.get()})
         connect(q, &LiveQueryBase::changed, this, &TenantDetailScreen::showTenant);
+    watchTenant();
+}
+
+void TenantDetailScreen::watchTenant() {
+    AppDatabase& db = services_.database();
+    tenantQuery_ = db.watchSingleOrNull(select(db.tables().tenants()).where(QStringLiteral("id = ?1"), {id_}));
+    connect(tenantQuery_.get(), &LiveQueryBase::changed, this, &TenantDetailScreen::showTenant);
     showTenant();
+}
+
+void TenantDetailScreen::retry() { watchTenant(); }
+
+QWidget* TenantDetailScreen::stateBody() const {
+    QWidget* shown = body_->currentWidget();
+    return shown == waiting_ || shown == failedBody_ ? shown : nullptr;
 }
 
 TenantDetailScreen::~TenantDetailScreen() = default;
@@ -200,7 +272,14 @@ void TenantDetailScreen::selectTab(int index) {
 
 void TenantDetailScreen::showTenant() {
     tenant_ = tenantQuery_->value() ? *tenantQuery_->value() : std::nullopt;
-    page_->setVisible(tenant_.has_value());
+    if (tenantQuery_->state() == LiveQueryBase::State::Error) {
+        failed_->setText(failureText(tenantQuery_->failure().value_or(AppFailure{UnexpectedFailure{}})));
+        body_->setCurrentWidget(failedBody_);
+    } else if (!tenantQuery_->value()) {
+        body_->setCurrentWidget(waiting_);
+    } else {
+        body_->setCurrentIndex(tenant_ ? 0 : 3);
+    }
     if (!tenant_) return;
     const Tenant& t = *tenant_;
     const bool archived = t.archivedAt.has_value();
@@ -223,7 +302,7 @@ void TenantDetailScreen::showTenant() {
     menu->clear();
     if (archived) menu->addAction(bi(QStringLiteral("إعادة التنشيط"), QStringLiteral("Reactivate")), this, &TenantDetailScreen::restore);
     else menu->addAction(bi(QStringLiteral("أرشفة المستأجر"), QStringLiteral("Archive tenant")), this, &TenantDetailScreen::confirmArchive);
-    menu->addAction(bi(QStringLiteral("حذف المستأجر"), QStringLiteral("Delete tenant")), this, &TenantDetailScreen::confirmDelete);
+    addDangerEntry(menu, bi(QStringLiteral("حذف المستأجر"), QStringLiteral("Delete tenant")), this, [this] { confirmDelete(); });
 
     const int selected = tabs_->selected();
     tabs_->setTabs({{bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), std::nullopt},

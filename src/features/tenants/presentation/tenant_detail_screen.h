@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QMessageBox;
 class QPushButton;
+class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
 
@@ -57,6 +58,12 @@ public:
     AttachmentGallery* gallery() const { return gallery_; }
     FigureCard* financialTile(int index) const { return tiles_[index]; }
     bool hasTenant() const { return tenant_.has_value(); }
+    // The page in place of the tenant while it loads (a spinner) or after a
+    // failed read (its message and Retry); null while the tenant shows.
+    QWidget* stateBody() const;
+    QPushButton* retryButton() const { return retry_; }
+    // Reads the tenant again after a failure.
+    void retry();
 
     TenantEditDialog* openEdit();
     AddPhoneDialog* openAddPhone();
@@ -70,6 +77,7 @@ public:
 
 private:
     void showTenant();
+    void watchTenant();
     void showFigures();
     void archive();
     void remove();
@@ -102,6 +110,11 @@ private:
     LinesCard* phones_;
     LinesCard* payments_;
     QWidget* page_;
+    QStackedLayout* body_;
+    QWidget* waiting_;
+    QWidget* failedBody_;
+    QLabel* failed_;
+    QPushButton* retry_;
 };
 
 }  // namespace dv

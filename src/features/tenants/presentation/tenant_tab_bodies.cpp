@@ -29,7 +29,8 @@ LinesCard* tenantContractsTab(LiveQuery<std::vector<TenantContractRow>>& q, Navi
             lines.push_back({.title = c.contractNo, .subtitle = sub, .trailing = formatMoney(Money(c.rentAmountMinor)),
                              .pill = contractStatusText(c.status),
                              .pillTone = contractListTone(c.status),
-                             .open = [&navigator, id] { navigator.push(QStringLiteral("/contracts/") + id); }});
+                             .open = [&navigator, id] { navigator.push(QStringLiteral("/contracts/") + id); },
+                             .codeTitle = true});
         }
         return lines;
     });
@@ -45,7 +46,8 @@ LinesCard* tenantPaymentsTab(LiveQuery<std::vector<TenantPaymentRow>>& q) {
                              .pill = p.voided ? std::optional<QString>(bi(QStringLiteral("ملغي"), QStringLiteral("VOID"))) : std::nullopt,
                              .pillTone = DvPillTone::bad,
                              .struck = p.voided,
-                             .trailingTone = p.voided ? QString() : QStringLiteral("success")});
+                             .trailingTone = p.voided ? QString() : QStringLiteral("success"),
+                             .codeTitle = true});
         return lines;
     });
 }

@@ -83,9 +83,11 @@ std::vector<TableColumn<ReceiptRowData>> receiptColumns() {
     return {
         {.headerAr = QStringLiteral("السند"), .headerEn = QStringLiteral("Receipt"),
          .text = [](const R& r) { return r.receiptNo; },
-         .subText = [](const R& r) { return r.voided ? bi(QStringLiteral("ملغي"), QStringLiteral("VOID")) : QString(); },
+         .tag = [](const R& r) -> std::optional<CellTag> {
+             if (!r.voided) return std::nullopt;
+             return CellTag{bi(QStringLiteral("ملغي"), QStringLiteral("VOID")), DvPillTone::bad};
+         },
          .tone = [](const R& r) { return std::optional<CellTone>(r.voided ? CellTone::subtle : CellTone::primary); },
-         .subTone = [](const R&) { return std::optional<CellTone>(CellTone::danger); },
          .struck = [](const R& r) { return r.voided; },
          .monospace = true},
         {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
