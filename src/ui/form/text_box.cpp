@@ -10,7 +10,7 @@ namespace dv {
 QPlainTextEdit* makeTextBox(int lines) {
     auto* box = new QPlainTextEdit;
     box->setTabChangesFocus(true);
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 20);
+    box->setFixedHeight(textBoxHeight(box, lines));
     // The document does not follow the widget's direction by itself: Arabic
     // would sit at the left edge of a right-to-left form.
     const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
@@ -19,6 +19,12 @@ QPlainTextEdit* makeTextBox(int lines) {
     option.setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
     box->document()->setDefaultTextOption(option);
     return box;
+}
+
+int textBoxHeight(const QPlainTextEdit* box, int lines) {
+    // The theme draws a 1 px border and 7 px of padding (2 and 6 when focused) on each side.
+    constexpr int kChrome = 2 * (1 + 7);
+    return box->fontMetrics().lineSpacing() * lines + int(2 * box->document()->documentMargin()) + kChrome;
 }
 
 }  // namespace dv
