@@ -6,6 +6,7 @@
 #include "comms_ui_fixture.h"
 #include "core/os/system_opener.h"
 #include "features/comms/domain/whatsapp_links.h"
+#include "ui/components/elided_label.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "support/test_env.h"
 
