@@ -8,12 +8,9 @@
 #include "ui/theme/text_styles.h"
 
 #include <QLabel>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace dv {
 
@@ -44,19 +41,13 @@ void ReportRailEntry::paintEvent(QPaintEvent*) {
     f.setWeight(isChecked() ? QFont::Bold : QFont::Medium);
     p.setFont(f);
     p.setPen(isChecked() ? t.textPrimary : t.textMuted);
-    const QRect textRect = rtl ? QRect(12, 0, width() - kChrome, height()) : QRect(iconX + 30, 0, width() - kChrome, height());
+    const QRect textRect = rtl ? QRect(12, 0, iconX - 22, height()) : QRect(iconX + 30, 0, width() - iconX - 42, height());
     drawLeadingText(p, textRect, text(), layoutDirection());
 }
 
 ReportRail::ReportRail(QWidget* parent) : QFrame(parent) {
     setProperty("dvCard", true);
-    // Fixed, and wide enough for every title whole in the bold of the chosen entry.
-    QFont bold = font();
-    bold.setWeight(QFont::Bold);
-    int widest = 0;
-    for (ReportKind kind : kAllReportKinds) widest = std::max(widest, QFontMetrics(bold).horizontalAdvance(reportTitle(kind)));
-    // The list's margins (4 each side) and room for its scroll bar (10).
-    setFixedWidth(std::max(240, widest + ReportRailEntry::kChrome + 2 * 4 + 10 + 2));
+    setFixedWidth(240);
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(4, 12, 4, 12);

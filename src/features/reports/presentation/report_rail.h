@@ -14,9 +14,6 @@ namespace dv {
 class ReportRailEntry final : public QAbstractButton {
     Q_OBJECT
 public:
-    // The width the icon and the edges take beside the title.
-    static constexpr int kChrome = 56;
-
     ReportRailEntry(ReportKind kind, QWidget* parent = nullptr);
     ReportKind kind() const { return kind_; }
     QSize sizeHint() const override;
