@@ -18,6 +18,8 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +91,37 @@ QWidget* sendDialog(ShotContext& c, const QString& locale, bool question) {
     return d;
 }
 
+// The dialog as a page opens it, in a window of its own size: from a tenant
+// with a long name, or over a draft of the review queue.
+QWidget* sendDialogOpenedFrom(ShotContext& c, bool queue) {
+    office(c, false);
+    test::writeCommsTenant(c.app().database(), QStringLiteral("ten-9"),
+                           QStringLiteral("عبدالرحمن بن عبدالعزيز بن محمد بن عبدالله القحطاني الدوسري"),
+                           QStringLiteral("Abdulrahman bin Abdulaziz bin Mohammed bin Abdullah Alqahtani Aldosari"));
+    test::addCommsTenantPhone(c.app().database(), QStringLiteral("ten-9"), QStringLiteral("+966551234567"), QStringLiteral("mobile"), true);
+    const ComposeRefs tenant{.entityTable = QStringLiteral("tenants"), .entityId = QStringLiteral("ten-9"), .tenantId = QStringLiteral("ten-9")};
+    SendMessageRequest r{.audience = QStringLiteral("tenant"), .refs = tenant, .initialTemplateKey = QStringLiteral("tnt.custom")};
+    if (queue) {
+        const ComposeRefs inst{.entityTable = QStringLiteral("installments"), .entityId = QStringLiteral("inst-1"),
+                               .installmentId = QStringLiteral("inst-1")};
+        auto& repo = c.app().get<CommsServices>().repository;
+        DraftOptions o;
+        o.ruleKey = QStringLiteral("tnt.rent_overdue");
+        auto made = test::awaitResult(repo.composeDraft(QStringLiteral("tenant"), QStringLiteral("ar"), inst, QStringLiteral("tnt.rent_overdue"), o));
+        r = {.audience = QStringLiteral("tenant"), .refs = inst};
+        if (made.isOk() && made.value()) {
+            r.existingDraftId = made.value()->id;
+            r.existingBody = made.value()->renderedBody;
+            r.existingTemplateKey = QStringLiteral("tnt.rent_overdue");
+        }
+    }
+    auto* d = new SendMessageDialog(c.app(), r);
+    d->show();
+    waitUntil([d] { return !d->isLoading(); }, "send dialog loaded");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return d;
+}
+
 QWidget* historyScreen(ShotContext& c) {
     office(c, true);
     auto* screen = screenAt(c, QStringLiteral("/messages?tab=history"));
@@ -104,6 +137,9 @@ QWidget* templatesScreen(ShotContext& c) {
 
 DV_SCREENSHOT("comms.send_dialog_ar", [](ShotContext& c) { return sendDialog(c, QStringLiteral("ar"), false); }, kDialogShot);
 DV_SCREENSHOT("comms.send_dialog_en", [](ShotContext& c) { return sendDialog(c, QStringLiteral("en"), false); }, kDialogShot);
+// Shown at the size the window took for itself.
+DV_SCREENSHOT("comms.send_dialog_tenant", [](ShotContext& c) { return sendDialogOpenedFrom(c, false); }, QSize(640, 560));
+DV_SCREENSHOT("comms.send_dialog_queue", [](ShotContext& c) { return sendDialogOpenedFrom(c, true); }, QSize(640, 560));
 DV_SCREENSHOT("comms.send_dialog_question", [](ShotContext& c) { return sendDialog(c, QStringLiteral("ar"), true); }, kDialogShot);
 
 DV_SCREENSHOT("comms.queue", [](ShotContext& c) {
@@ -124,8 +160,8 @@ DV_SCREENSHOT("comms.template_editor", [](ShotContext& c) {
     auto r = test::awaitResult(c.app().get<CommsServices>().repository.getTemplate(QStringLiteral("tnt.rent_upcoming"),
                                                                                  CurrentLanguage::localeName()));
     auto* d = new TemplateEditorDialog(c.app(), r.isOk() ? r.value() : std::nullopt);
-    return settled(d, QSize(780, 560), [] { return true; });
-}, QSize(780, 560));
+    return settled(d, QSize(780, 660), [] { return true; });
+}, QSize(780, 660));
 
 // The settings screen will hold the card in its Communication tab; until then it stands alone.
 DV_SCREENSHOT("comms.rules_card", [](ShotContext& c) {

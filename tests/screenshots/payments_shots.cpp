@@ -14,6 +14,8 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/table/live_table_model.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace dv;
@@ -92,6 +94,16 @@ DV_SCREENSHOT("payments.receipts_highlight", [](ShotContext& c) {
 DV_SCREENSHOT("payments.record_dialog", [](ShotContext& c) {
     auto* dialog = new RecordPaymentDialog(c.app().get<PaymentsRepository>(), shotTarget(), c.app().clock().today(), c.app().snackBars());
     return settled(inPage(dialog), {720, 640}, [] { return true; });
+}, QSize{720, 640});
+
+// An amount typed with the Arabic decimal mark: the message wraps under the
+// field and the date field moves down, whole.
+DV_SCREENSHOT("payments.record_dialog_decimal_mark", [](ShotContext& c) {
+    auto* dialog = new RecordPaymentDialog(c.app().get<PaymentsRepository>(), shotTarget(), c.app().clock().today(), c.app().snackBars());
+    QWidget* page = settled(inPage(dialog), {720, 640}, [] { return true; });
+    dialog->amountField()->setText(QStringLiteral("2000\u066B50"));
+    dialog->confirmButton()->click();
+    return page;
 }, QSize{720, 640});
 
 DV_SCREENSHOT("payments.void_dialog", [](ShotContext& c) {

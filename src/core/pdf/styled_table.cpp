@@ -11,6 +11,9 @@ namespace dv {
 namespace {
 
 constexpr double kHPad = 6;
+// A column kept at its text's measured width lays it out again at that width;
+// rounding must not push the last glyph onto a line of its own.
+constexpr double kFitSlack = 0.5;
 
 QStringList inDrawingOrder(QStringList texts, bool rightToLeft, int columns) {
     while (texts.size() < columns) texts.append(QString());
@@ -91,7 +94,9 @@ StyledTable::StyledTable(const PdfContext& ctx, const QStringList& headers, cons
     const auto measure = [&](const QStringList& texts, const TextStyle& style) {
         const QStringList drawn = inDrawingOrder(texts, rtl, n);
         for (int c = 0; c < n; ++c) {
-            const PdfTextBlock block = ctx.text(bidiSafe(drawn[c]), style, Qt::LeftToRight);
+            // Measured in the direction it is drawn in: shaping may differ.
+            const Qt::LayoutDirection dir = rtl ? Qt::RightToLeft : contentDirection(drawn[c], Qt::LeftToRight);
+            const PdfTextBlock block = ctx.text(bidiSafe(drawn[c]), style, dir);
             natural[size_t(c)] = std::max(natural[size_t(c)], block.width() + 2 * kHPad);
             unbroken[size_t(c)] = std::max(unbroken[size_t(c)], widestWord(drawn[c], block.width()) + 2 * kHPad);
         }
@@ -111,7 +116,7 @@ StyledTable::Row StyledTable::makeRow(const QStringList& texts, const TextStyle&
     for (int c = 0; c < int(widths_.size()); ++c) {
         const QString text = bidiSafe(drawn[c]);
         const Qt::LayoutDirection dir = ctx_.rightToLeft() ? Qt::RightToLeft : contentDirection(drawn[c], Qt::LeftToRight);
-        row.cells.push_back(ctx_.text(text, style, dir, std::max(1.0, widths_[size_t(c)] - 2 * kHPad)));
+        row.cells.push_back(ctx_.text(text, style, dir, std::max(1.0, widths_[size_t(c)] - 2 * kHPad + kFitSlack)));
         tallest = std::max(tallest, row.cells.back().height());
     }
     row.height = std::max(minHeight, tallest + 2 * vpad_);

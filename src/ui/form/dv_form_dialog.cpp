@@ -3,6 +3,7 @@
 #include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
 #include "ui/form/amount_check.h"
+#include "ui/components/window_fit.h"
 #include "ui/theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,8 @@ DvFormDialog::DvFormDialog(const QString& title, QWidget* parent)
     column->addLayout(buttons);
     connect(cancel_, &QPushButton::clicked, this, &DvFormDialog::reject);
     connect(confirm_, &QPushButton::clicked, this, &DvFormDialog::confirm);
+    // A hint or an error line that appears takes room of its own: the fields keep theirs.
+    keepWindowFitted(this);
 }
 
 void DvFormDialog::addRow(QWidget* row) { fields_->addWidget(row); }

@@ -23,7 +23,7 @@ public:
     }
 
 private:
-    void fit() { box_->setFixedHeight(box_->fontMetrics().lineSpacing() * lines_ + 20); }
+    void fit() { box_->setFixedHeight(textBoxHeight(box_, lines_)); }
     QPlainTextEdit* box_;
     int lines_;
 };
@@ -42,6 +42,12 @@ QPlainTextEdit* makeTextBox(int lines) {
     option.setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
     box->document()->setDefaultTextOption(option);
     return box;
+}
+
+int textBoxHeight(const QPlainTextEdit* box, int lines) {
+    // The theme draws a 1 px border and 7 px of padding (2 and 6 when focused) on each side.
+    constexpr int kChrome = 2 * (1 + 7);
+    return box->fontMetrics().lineSpacing() * lines + int(2 * box->document()->documentMargin()) + kChrome;
 }
 
 }  // namespace dv

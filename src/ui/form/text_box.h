@@ -9,4 +9,8 @@ namespace dv {
 // whatever script is typed first.
 QPlainTextEdit* makeTextBox(int lines);
 
+// The height that shows `lines` whole lines of `box`'s font: the lines, the
+// document's margins and the theme's border and padding around them.
+int textBoxHeight(const QPlainTextEdit* box, int lines);
+
 }  // namespace dv

@@ -139,6 +139,7 @@ public:
             if (!c.actions) return {};
             return QVariant::fromValue(c.actions(r));
         case PillTextRole: return c.pillText ? QVariant(c.pillText(r)) : QVariant();
+        case WholeRole: return c.whole ? QVariant(true) : QVariant();
         default: return {};
         }
     }

@@ -191,7 +191,7 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     if (!tone.isValid()) {
-        QStyledItemDelegate::paint(painter, opt, index);
+        paintPlain(painter, opt, index);
         return;
     }
     // The row's background and selection as any cell, then the pill in place of
@@ -236,6 +236,26 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int lineX = align & Qt::AlignRight ? option.rect.right() - 8 - w + 1 : option.rect.left() + 8;
     painter->drawText(QRect(lineX, rect.bottom() + 1, w, subHeight), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, shown);
     painter->restore();
+}
+
+void TableCellDelegate::paintPlain(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {
+    // The row's background across the whole cell, then the text and its icon
+    // kEdge in from both edges, as the other kinds of cell have them: a figure
+    // at the end of one cell and a text at the start of the next stand apart.
+    QStyleOptionViewItem back = opt;
+    initStyleOption(&back, index);
+    back.text.clear();
+    back.icon = QIcon();
+    back.features &= ~QStyleOptionViewItem::HasDecoration;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &back, painter, widget);
+    initStyleOption(&opt, index);
+    const int inset = kEdge - (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
+    if (inset > 0) opt.rect.adjust(inset, 0, -inset, 0);
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
+    opt.backgroundBrush = Qt::NoBrush;
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 }
 
 void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {

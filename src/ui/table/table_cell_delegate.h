@@ -40,6 +40,7 @@ public:
 private:
     // The cell's background and selection without its text; gives the text.
     QString drawBackground(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const;
+    void paintPlain(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
     void paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
     void paintTagged(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
     void paintActions(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;

@@ -81,6 +81,7 @@ struct TableColumn {
     std::function<QList<CellAction>(const Row&)> actions{};         // set: buttons at the trailing side
     bool monospace = false;                                         // the text is a record code, in the code face
     bool codeSubText = false;                                       // the second line is a record code
+    bool whole = false;                                             // read from its start (a date, a number): kept whole where room allows
     int width = 0;                                                  // 0: share the rest
 };
 

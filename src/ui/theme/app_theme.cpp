@@ -119,7 +119,10 @@ QString AppTheme::styleSheet(qreal s) const {
     css += QStringLiteral(
                "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox {"
                " background: %1; border: 1px solid %2; border-radius: 6px; padding: 7px 10px;"
-               " min-height: 16px; selection-background-color: %3; selection-color: %4; }\n"
+               " selection-background-color: %3; selection-color: %4; }\n"
+               // One-line fields only: a rule's min-height replaces a text box's own lines
+               // each time it is polished (an error outline polishes it again).
+               "QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox { min-height: 16px; }\n"
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
                " QDoubleSpinBox:focus { border: 2px solid %3; padding: 6px 9px; }\n"
                "*[dvError=\"true\"] { border: 1px solid %5; }\n")

@@ -101,6 +101,21 @@ TEST_F(PdfKit, TableMirrorsColumnsAndAlignmentsOnceForRightToLeft) {
     EXPECT_EQ(StyledTable(ctx(Qt::LeftToRight), {"a", "b"}, {}, 400, withTotals).bodyRowCount(), 1);
 }
 
+// A column of record numbers keeps each on one line while a long text
+// beside it takes the rest of the width and wraps, in both directions.
+TEST_F(PdfKit, RecordNumbersStayOnOneLineBesideAWrappingText) {
+    const QString long_ = QStringLiteral("Annual maintenance of the water pumps and the roof tanks, ").repeated(4);
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const QString& number : {QStringLiteral("C-2026-0001"), QStringLiteral("RCP-2026-000123")}) {
+            const StyledTable alone(ctx(dir), {QStringLiteral("Contract")}, {{number}}, 300, {});
+            const StyledTable beside(ctx(dir), {QStringLiteral("Contract"), QStringLiteral("Note")}, {{number, QStringLiteral("x")}, {number, long_}},
+                                     300, {});
+            EXPECT_DOUBLE_EQ(beside.bodyRowHeight(0), alone.bodyRowHeight(0)) << number.toStdString() << " dir " << int(dir);
+            EXPECT_GT(beside.bodyRowHeight(1), 2 * alone.bodyRowHeight(0)) << "the note wraps";
+        }
+    }
+}
+
 TEST_F(PdfKit, SignatureLabelAndFooterText) {
     DocBrand brand;
     brand.signature = test::imageBytes(200, 80, Qt::blue);

@@ -6,6 +6,7 @@
 #include "comms_ui_fixture.h"
 #include "core/os/system_opener.h"
 #include "features/comms/domain/whatsapp_links.h"
+#include "ui/components/elided_label.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "support/test_env.h"
 
@@ -139,6 +140,47 @@ TEST_F(SendMessageDialogTest, AQueueDraftIsSentAsItIs) {
     EXPECT_EQ(*d->draftId(), id);
     EXPECT_EQ(outboxRows(), before) << "a queue draft composes nothing";
     d->close();
+}
+
+// Opened as the tenant page and the review queue open it, in both interface
+// languages: the window makes room for five lines of the message once it has
+// loaded, and a long name gives way before the number does.
+TEST_F(SendMessageDialogTest, TheMessageShowsFiveLinesAndALongNameLeavesTheNumberWhole) {
+    const QString longAr = QStringLiteral("عبدالرحمن بن عبدالعزيز بن محمد بن عبدالله بن إبراهيم بن سليمان آل سعود القحطاني الدوسري العتيبي");
+    const QString longEn = QStringLiteral("Abdulrahman bin Abdulaziz bin Mohammed bin Abdullah Al Saud Alqahtani Aldosari");
+    writeCommsTenant(f.database(), QStringLiteral("ten-9"), longAr, longEn);
+    addCommsTenantPhone(f.database(), "ten-9", "+966501234567", "mobile", true);
+    const ComposeRefs refs{.entityTable = QStringLiteral("tenants"), .entityId = QStringLiteral("ten-9"), .tenantId = QStringLiteral("ten-9")};
+    const QString draft = ruleDraft(QStringLiteral("tnt.custom"), QStringLiteral("tnt.custom"), refs);
+    const QString body = QStringLiteral("السطر الأول\nالسطر الثاني\nالسطر الثالث\nالسطر الرابع\nالسطر الخامس");
+    for (const char* language : {"ar", "en"}) {
+        CurrentLanguage::set(QString::fromLatin1(language));
+        for (const bool queue : {false, true}) {
+            const std::string what = std::string(language) + (queue ? " queue" : " tenant page");
+            SendMessageRequest r{.audience = QStringLiteral("tenant"), .refs = refs, .initialTemplateKey = QStringLiteral("tnt.custom")};
+            if (queue) {
+                r.existingDraftId = draft;
+                r.existingBody = body;
+                r.existingTemplateKey = QStringLiteral("tnt.custom");
+            }
+            auto* d = new SendMessageDialog(f, r, &f.window);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            d->show();  // at its size while loading: the body comes later
+            ASSERT_TRUE(QTest::qWaitFor([d] { return !d->isLoading(); }, test::kAwaitLimitMs)) << what;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const int line = d->textEdit()->fontMetrics().lineSpacing();
+            EXPECT_GE(d->textEdit()->viewport()->height(), 5 * line) << what;
+
+            const QRect name = d->recipientLabel()->geometry();
+            const QRect phone = d->phoneLabel()->geometry();
+            ASSERT_TRUE(d->phoneLabel()->isVisible()) << what;
+            EXPECT_GE(phone.width(), d->phoneLabel()->sizeHint().width()) << what << ": the number whole";
+            EXPECT_FALSE(name.intersects(phone)) << what;
+            EXPECT_LT(name.width(), d->recipientLabel()->sizeHint().width()) << what << ": the name is the one cut";
+            d->close();
+        }
+    }
 }
 
 TEST_F(SendMessageDialogTest, AReminderFromTheTenantIsAboutTheirNextOpenInstallment) {

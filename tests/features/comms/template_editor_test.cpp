@@ -7,6 +7,8 @@
 #include "ui/components/dv_switch.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,6 +50,24 @@ TEST_F(TemplateEditorTest, TheLintNamesUnknownVariablesAndBlocksSave) {
     d->close();
 }
 
+// The office's own name fills {{companyName}} in the template's language;
+// the other variables keep their samples.
+TEST_F(TemplateEditorTest, ThePreviewNamesTheOfficeInTheTemplatesLanguage) {
+    struct Case {
+        const char* locale;
+        QString office;
+    } cases[] = {{"ar", QStringLiteral("مكتب الريان")}, {"en", QStringLiteral("Al Rayyan")}};
+    for (const Case& c : cases) {
+        auto* d = open(QStringLiteral("tnt.custom"), QString::fromLatin1(c.locale));
+        d->textEdit()->setPlainText(QStringLiteral("{{companyName}} / {{unitName}}"));
+        const QString unit = sampleTemplateVars(QString::fromLatin1(c.locale)).value(QStringLiteral("unitName"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d->preview()->toPlainText().trimmed() == c.office + QStringLiteral(" / ") + unit; },
+                                    test::kAwaitLimitMs))
+            << c.locale << ": " << d->preview()->toPlainText().toStdString();
+        d->close();
+    }
+}
+
 TEST_F(TemplateEditorTest, ChipsFollowTheAudience) {
     struct Case {
         const char* key;
@@ -56,6 +76,23 @@ TEST_F(TemplateEditorTest, ChipsFollowTheAudience) {
     for (const Case& c : cases) {
         auto* d = open(QString::fromLatin1(c.key));
         EXPECT_EQ(d->chips().size(), c.chips) << c.key;
+        d->close();
+    }
+}
+
+// No chip hides below a scroll edge or the dialog's: the longest list, in both languages.
+TEST_F(TemplateEditorTest, EveryChipRowShows) {
+    for (const char* language : {"ar", "en"}) {
+        CurrentLanguage::set(QString::fromLatin1(language));
+        auto* d = open(QStringLiteral("tnt.custom"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(d->chips().size(), 23);
+        for (QPushButton* chip : d->chips()) {
+            const QRect inDialog(chip->mapTo(d, QPoint(0, 0)), chip->size());
+            EXPECT_TRUE(chip->isVisible()) << language << " " << chip->text().toStdString();
+            EXPECT_TRUE(d->rect().contains(inDialog)) << language << " " << chip->text().toStdString();
+            EXPECT_TRUE(chip->visibleRegion().boundingRect() == chip->rect()) << language << " " << chip->text().toStdString();
+        }
         d->close();
     }
 }

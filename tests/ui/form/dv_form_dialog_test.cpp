@@ -2,9 +2,12 @@
 
 #include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
+#include "ui/form/text_box.h"
+#include "ui/theme/dv_theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -139,6 +142,41 @@ TEST(DvFormDialog, EscapeAndCancelWriteNothing) {
 }  // namespace
 
 namespace {
+
+// Under the theme, as the payment dialog lays them out: an amount beside a
+// method, a date under them and a note. An error that wraps under the amount
+// pushes the rest down: no field gets shorter, none is drawn over, and the
+// note keeps its lines after its own error outline polishes it again.
+TEST(DvFormDialog, AnErrorLineMakesRoomInsteadOfSqueezingTheFields) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    DvFormDialog dialog(QStringLiteral("Record payment"));
+    auto* amount = new QLineEdit;
+    auto* method = new QLineEdit;
+    auto* date = new QLineEdit;
+    QPlainTextEdit* note = makeTextBox(3);
+    dialog.addFieldRow({{QStringLiteral("amount"), QStringLiteral("Amount"), amount}, {QStringLiteral("method"), QStringLiteral("Method"), method}});
+    dialog.addField(QStringLiteral("paidOn"), QStringLiteral("Payment date"), date);
+    dialog.addField(QStringLiteral("note"), QStringLiteral("Note"), note);
+    dialog.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QList<QWidget*> fields{amount, method, date, note};
+    QList<int> heights;
+    for (QWidget* w : fields) heights << w->height();
+    EXPECT_GE(note->viewport()->height(), 3 * note->fontMetrics().lineSpacing()) << "three whole lines";
+
+    dialog.showFieldError(QStringLiteral("amount"), QStringLiteral("Enter the amount with . as the decimal mark, not ٫ or a comma, e.g. 2000.50; "
+                                                                   "the amount is read in riyals and halalas."));
+    dialog.showFieldError(QStringLiteral("note"), QStringLiteral("Too long"));
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i]->height(), heights[i]) << "field " << i;
+    QLabel* error = dialog.fieldError(QStringLiteral("amount"));
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_GE(error->height(), error->heightForWidth(error->width())) << "the message whole";
+    const QRect errorRect(error->mapTo(&dialog, QPoint(0, 0)), error->size());
+    const QRect dateRect(date->mapTo(&dialog, QPoint(0, 0)), date->size());
+    EXPECT_LE(errorRect.bottom(), dateRect.top()) << "the message sits above the date field";
+    EXPECT_GE(note->viewport()->height(), 3 * note->fontMetrics().lineSpacing());
+}
 
 // An editor that shows its own label gets no empty caption line, also after
 // being hidden and shown again; a label given later shows.

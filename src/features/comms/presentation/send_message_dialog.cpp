@@ -13,7 +13,10 @@
 #include "features/seam/feature_services.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "l10n/bi_text.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/snack_bars.h"
+#include "ui/components/window_fit.h"
+#include "ui/form/text_box.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
@@ -113,14 +116,16 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     auto* recipientRow = new QHBoxLayout;
     auto* person = new QLabel;
     person->setPixmap(dvIconPixmap(DvIcon::Tenants, t.textMuted, 16, devicePixelRatioF()));
-    recipientName_ = new QLabel;
+    // A long name gives way with an ellipsis (its tooltip whole); the number stays whole beside it.
+    recipientName_ = new ElidedLabel(QString(), 14, &AppColorTokens::textPrimary);
     recipientName_->setObjectName(QStringLiteral("recipientName"));
     phone_ = new QLabel;
     phone_->setObjectName(QStringLiteral("recipientPhone"));
     phone_->setLayoutDirection(Qt::LeftToRight);
     phone_->setTextFormat(Qt::PlainText);
+    phone_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     recipientRow->addWidget(person);
-    recipientRow->addWidget(recipientName_);
+    recipientRow->addWidget(recipientName_, 0);
     recipientRow->addSpacing(8);
     recipientRow->addWidget(phone_);
     recipientRow->addStretch();
@@ -134,9 +139,9 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     col->addWidget(new QLabel(bi(QStringLiteral("نص الرسالة"), QStringLiteral("Message text"))));
     text_ = new QPlainTextEdit;
     text_->setObjectName(QStringLiteral("messageText"));
-    const int line = text_->fontMetrics().lineSpacing();
-    text_->setMinimumHeight(line * 4 + 16);
-    text_->setMaximumHeight(line * 8 + 16);
+    // Five lines at least, so what will be sent can be read; eight at most.
+    text_->setMinimumHeight(textBoxHeight(text_, 5));
+    text_->setMaximumHeight(textBoxHeight(text_, 8));
     col->addWidget(text_);
     long_ = toneLabel(bi(QStringLiteral("الرسالة طويلة جداً — قد لا يفتح الرابط في واتساب"),
                          QStringLiteral("Message is very long — the link may not open in WhatsApp")),
@@ -199,12 +204,21 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
             [this](QAbstractButton* b) { chooseLanguage(b->property("value").toString()); });
     connect(templateList_.get(), &LiveQueryBase::changed, this, &SendMessageDialog::fillTemplates);
 
+    // The body appears once loading ends, and warnings come and go: the window makes room for them.
+    keepWindowFitted(this);
     showQuestion(false);
     refresh();
     start();
 }
 
 SendMessageDialog::~SendMessageDialog() = default;
+
+QSize SendMessageDialog::sizeHint() const {
+    constexpr int kMeasure = 640;
+    QSize hint = QDialog::sizeHint();
+    hint.setWidth(std::max(minimumWidth(), std::min(hint.width(), kMeasure)));
+    return hint;
+}
 
 QPushButton* SendMessageDialog::languageButton(const QString& locale) const {
     for (auto* b : languages_->buttons())

@@ -25,6 +25,7 @@ namespace dv {
 
 class CommsRepository;
 class FeatureServices;
+class ElidedLabel;
 class UrlLauncher;
 
 // Composes one WhatsApp message from a template, stores it as a draft, opens
@@ -58,6 +59,8 @@ public:
     // lease when they name the tenant alone.
     const ComposeRefs& refs() const { return refs_; }
     QWidget* choiceRow() const { return choiceRow_; }
+    ElidedLabel* recipientLabel() const { return recipientName_; }
+    QLabel* phoneLabel() const { return phone_; }
     bool isLoading() const { return loading_; }
     bool isConfirming() const { return confirming_; }
     const std::optional<QString>& draftId() const { return draftId_; }
@@ -69,6 +72,9 @@ public:
     // Neither WhatsApp nor the browser took the chat's link: said with
     // "Copy link" (the web link), the stored draft kept for the next try.
     static QString chatNotOpened();
+
+    // As wide as its contents up to a readable measure: a long name is cut, not the window widened.
+    QSize sizeHint() const override;
 
 private:
     void start();
@@ -110,7 +116,7 @@ private:
     QWidget* choiceRow_;
     QComboBox* templates_;
     QButtonGroup* languages_;
-    QLabel* recipientName_;
+    ElidedLabel* recipientName_;
     QLabel* phone_;
     QLabel* noNumber_;
     QPlainTextEdit* text_;

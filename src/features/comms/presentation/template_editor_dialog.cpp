@@ -4,9 +4,11 @@
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/domain/template_variables.h"
 #include "features/seam/feature_services.h"
+#include "features/settings_branding/data/organization_repository.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/snack_bars.h"
+#include "ui/components/window_fit.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QEvent>
@@ -14,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -93,11 +94,9 @@ TemplateEditorDialog::TemplateEditorDialog(FeatureServices& services, std::optio
     error_->setProperty("dvTone", QStringLiteral("danger"));
     left->addWidget(error_);
     left->addWidget(new QLabel(bi(QStringLiteral("المتغيرات"), QStringLiteral("Variables"))));
-    auto* chipScroll = new QScrollArea;
-    chipScroll->setFixedHeight(88);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setFrameShape(QFrame::NoFrame);
+    // Every row of chips shows: a variable hidden below a scroll edge is one nobody finds.
     auto* chipBox = new QWidget;
+    chipBox->setObjectName(QStringLiteral("templateVariables"));
     auto* flow = new DvFlowLayout(4, chipBox);
     const QStringList scopes = scopesForTemplateKey(template_->templateKey);
     for (const QString& scope : scopes)
@@ -112,8 +111,7 @@ TemplateEditorDialog::TemplateEditorDialog(FeatureServices& services, std::optio
                     flow->addWidget(chip);
                     chips_.append(chip);
                 }
-    chipScroll->setWidget(chipBox);
-    left->addWidget(chipScroll);
+    left->addWidget(chipBox);
 
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(bi(QStringLiteral("معاينة"), QStringLiteral("Preview"))));
@@ -143,12 +141,24 @@ TemplateEditorDialog::TemplateEditorDialog(FeatureServices& services, std::optio
     actions->addWidget(cancel);
     actions->addWidget(save_);
     root->addLayout(actions);
-    resize(760, 540);
+    resize(760, 640);
+    keepWindowFitted(this);  // a larger text size takes more rows of chips
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, &TemplateEditorDialog::save);
     connect(text_, &QPlainTextEdit::textChanged, this, &TemplateEditorDialog::refresh);
     refresh();
+    // The preview names the office itself, as its messages will; the sample
+    // name stands in until the record is read, or when there is none.
+    services_.get<OrganizationRepository>().getOrg().then(this, [this](const Result<std::optional<Organization>>& r) {
+        if (!r.isOk() || !r.value()) return;
+        const Organization& org = *r.value();
+        const bool english = template_->locale != QLatin1String("ar") && org.nameEn && !org.nameEn->trimmed().isEmpty();
+        const QString name = english ? *org.nameEn : org.nameAr;
+        if (name.trimmed().isEmpty()) return;
+        officeName_ = name;
+        refresh();
+    });
 }
 
 void TemplateEditorDialog::refresh() {
@@ -162,7 +172,9 @@ void TemplateEditorDialog::refresh() {
     error_->setText(error);
     error_->setVisible(!error.isEmpty());
     const bool rtl = template_->locale == QLatin1String("ar");
-    const QString rendered = renderTemplate(text, sampleTemplateVars(template_->locale));
+    TemplateVars samples = sampleTemplateVars(template_->locale);
+    if (officeName_) samples.insert(QStringLiteral("companyName"), *officeName_);
+    const QString rendered = renderTemplate(text, samples);
     preview_->setHtml(QStringLiteral("<div dir=\"%1\" style=\"line-height:170%\">%2</div>")
                           .arg(rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"),
                                rendered.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));

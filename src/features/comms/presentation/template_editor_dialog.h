@@ -50,6 +50,7 @@ private:
     std::optional<MessageTemplate> template_;
     bool saving_ = false;
     bool focusedOnce_ = false;
+    std::optional<QString> officeName_;  // the organisation's name in the template's language
     QPlainTextEdit* text_ = nullptr;
     QLabel* error_ = nullptr;
     QTextBrowser* preview_ = nullptr;

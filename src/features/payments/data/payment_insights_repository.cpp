@@ -42,16 +42,20 @@ QString limitClause(int limit) { return limit < 0 ? QString() : QStringLiteral("
 
 QString direction(bool ascending) { return ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"); }
 
-// Each live contract with its primary tenant, the tenant's Arabic name and its
-// "property — unit" labels joined by " + ".
+// Each live contract with its primary tenant, the tenant's Arabic name, its
+// "property — unit" labels joined by " + " (what searches and filters match)
+// and the same labels unit first, as the worklist shows them.
 const QString kContractContext = QStringLiteral(
-    "SELECT b.id, b.contract_no, b.tenant_id, t.full_name_ar AS tenant_name, b.unit_names "
+    "SELECT b.id, b.contract_no, b.tenant_id, t.full_name_ar AS tenant_name, b.unit_names, b.unit_labels "
     "FROM (SELECT c.id, c.contract_no, "
     "  (SELECT ct.tenant_id FROM contract_tenants ct WHERE ct.contract_id = c.id AND ct.role = 'primary' "
     "   AND ct.deleted_at IS NULL LIMIT 1) AS tenant_id, "
     "  (SELECT group_concat(p.name || ' — ' || n.name, ' + ') FROM contract_units cu "
     "   JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
-    "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_names "
+    "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_names, "
+    "  (SELECT group_concat(n.name || ' — ' || p.name, ' + ') FROM contract_units cu "
+    "   JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
+    "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_labels "
     " FROM contracts c WHERE c.deleted_at IS NULL%1) b LEFT JOIN tenants t ON t.id = b.tenant_id");
 
 // The few deleted contracts, from their own index (the planner would read every contract).
@@ -244,7 +248,7 @@ ListStatement worklistQuery(const PaymentsListState& state, std::optional<Instal
     with << QStringLiteral("ctx AS MATERIALIZED (%1)").arg(kContractContext.arg(QStringLiteral(" AND c.id IN (SELECT contract_id FROM w)")));
     const QString sql = QStringLiteral(
                             "WITH %1 SELECT w.id, w.seq_no, w.due_date, w.total, w.paid, CAST(julianday(%2) - julianday(w.due_date) AS INTEGER), "
-                            "ctx.id, ctx.contract_no, ctx.tenant_id, ctx.tenant_name, ctx.unit_names FROM w JOIN ctx ON ctx.id = w.contract_id "
+                            "ctx.id, ctx.contract_no, ctx.tenant_id, ctx.tenant_name, ctx.unit_names, ctx.unit_labels FROM w JOIN ctx ON ctx.id = w.contract_id "
                             "ORDER BY %3")
                             .arg(with.join(QStringLiteral(", ")), today(), worklistOrder(state, kOverWindow));
     return std::move(bind).done(sql);
@@ -486,6 +490,7 @@ InstallmentRowData installmentAt(const SqlRows& rows, std::size_t r) {
             .tenantId = textOrNone(rows.at(r, 8)),
             .tenantName = textOrNone(rows.at(r, 9)),
             .unitNames = textOrNone(rows.at(r, 10)),
+            .unitLabels = textOrNone(rows.at(r, 11)),
             .dueDate = textOf(rows.at(r, 2)),
             .totalMinor = intOrZero(rows.at(r, 3)),
             .paidAmountMinor = intOrZero(rows.at(r, 4)),

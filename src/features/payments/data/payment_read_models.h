@@ -19,6 +19,7 @@ struct InstallmentRowData {
     std::optional<QString> tenantId;
     std::optional<QString> tenantName;  // the primary tenant's Arabic name, no title
     std::optional<QString> unitNames;   // "property — unit" labels joined by " + "
+    std::optional<QString> unitLabels;  // the same, "unit — property": a cut keeps the unit's own name
     QString dueDate;                    // ISO
     std::int64_t totalMinor = 0;        // base + VAT
     std::int64_t paidAmountMinor = 0;

@@ -113,11 +113,11 @@ QSet<int> reportNumericColumns(ReportKind kind) {
 
 QSet<int> reportDateColumns(ReportKind kind) {
     switch (kind) {
-    case ReportKind::Income:
+    case ReportKind::Income: return {0, 1, 3};  // the date, the receipt and the contract number
+    case ReportKind::Overdue: return {0, 2};
     case ReportKind::Expenses:
-    case ReportKind::Overdue:
     case ReportKind::Maintenance: return {0};
-    case ReportKind::Contracts: return {2, 3};
+    case ReportKind::Contracts: return {0, 2, 3};
     case ReportKind::Vat:
     case ReportKind::Tenants:
     case ReportKind::Vacancy:

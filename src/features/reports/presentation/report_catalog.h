@@ -17,7 +17,8 @@ DvIcon reportIcon(ReportKind kind);
 bool isFinancialReport(ReportKind kind);
 QStringList reportHeaders(ReportKind kind);
 QSet<int> reportNumericColumns(ReportKind kind);
-// The columns of dates, kept whole when the table is short of room.
+// The columns read from their start (dates, receipt and contract numbers),
+// kept whole when the table is short of room.
 QSet<int> reportDateColumns(ReportKind kind);
 
 // A cell whose whole text is a stored key ("active", "cash", "output"…)

@@ -106,10 +106,15 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     toField_ = new DvDualDateField(bi(QStringLiteral("إلى"), QStringLiteral("To")), to_);
     connect(fromField_, &DvDualDateField::changed, this, [this](QDate d) { setPeriod(d, to_); });
     connect(toField_, &DvDualDateField::changed, this, [this](QDate d) { setPeriod(from_, d); });
+    // The filters keep one width whatever the names they list (the closed box
+    // elides, the list shows them whole), so the bar wraps the same way for
+    // every office: two rows at the default window.
     property_ = new QComboBox;
-    property_->setMinimumWidth(180);
     owner_ = new QComboBox;
-    owner_->setMinimumWidth(180);
+    for (QComboBox* box : {property_, owner_}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
+    }
     connect(property_, &QComboBox::activated, this, [this](int i) {
         const QString id = property_->itemData(i).toString();
         setPropertyFilter(id.isEmpty() ? std::nullopt : std::optional<QString>(id));

@@ -5,6 +5,7 @@
 #include "features/properties/presentation/map/property_marker_state.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/elided_label.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
@@ -62,9 +63,11 @@ PropertyMapPopup::PropertyMapPopup(const PropertyListRow& row, const PropertyMap
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(new StateDot(static_cast<int>(state), 12, true, this));
-    auto* name = new QLabel(this);
-    setTextStyle(name, DvTextStyle::TitleMedium);
-    name->setText(name->fontMetrics().elidedText(row.property.name, Qt::ElideRight, 150));
+    // The name takes the room the pill and the close button leave, cut only
+    // when it needs more; the pill keeps its whole label.
+    const TextStyleSpec& titleStyle = textStyleSpec(DvTextStyle::TitleMedium);
+    auto* name = new ElidedLabel(row.property.name, titleStyle.size, &AppColorTokens::textPrimary, this);
+    name->setWeight(titleStyle.weight);
     name->setObjectName(QStringLiteral("name"));
     head->addWidget(name, 1);
     head->addWidget(new DvPill(markerLabel(state), markerTone(state), this));

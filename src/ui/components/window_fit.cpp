@@ -1,0 +1,41 @@
+#include "ui/components/window_fit.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace dv {
+namespace {
+
+class WindowFitter final : public QObject {
+public:
+    explicit WindowFitter(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Before the window's own handling: the layout is activated here, at the height it will have.
+        if (watched == window_ && event->type() == QEvent::LayoutRequest) growWindowToFit(window_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace
+
+void growWindowToFit(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    QLayout* layout = window->layout();
+    if (!layout) return;
+    layout->activate();
+    int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width()) : layout->totalSizeHint().height();
+    if (const QScreen* screen = window->screen()) wanted = std::min(wanted, screen->availableGeometry().height());
+    if (window->height() < wanted) window->resize(window->width(), wanted);
+}
+
+void keepWindowFitted(QWidget* window) { new WindowFitter(window); }
+
+}  // namespace dv
