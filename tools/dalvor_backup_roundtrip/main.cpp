@@ -125,8 +125,10 @@ void restore(const QString& work) {
     keyFile.close();
     {
         Installation b(work + QStringLiteral("/b"), keyText);
-        const Result<QString> r = wait(b.service->restoreBackup(kPassphrase, work + QStringLiteral("/archive.dvbk")));
+        const Result<RestoreOutcome> r = wait(b.service->restoreBackup(kPassphrase, work + QStringLiteral("/archive.dvbk")));
         if (r.isErr()) fail(QStringLiteral("restore failed: ") + r.failure().as<BackupFailure>()->detail);
+        if (r.value().damagedAttachments > 0)
+            fail(QStringLiteral("%1 attachment files could not be restored").arg(r.value().damagedAttachments));
     }
     const FixedFolders folders(work + QStringLiteral("/b"));
     SystemClock clock;
