@@ -296,8 +296,9 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
         IntegrityService integrity(*b.db, b.folders, *b.clock, b.attachments);
         const Result<IntegrityReport> report = awaitResult(integrity.check());
         ASSERT_TRUE(report.isOk());
-        for (const IntegrityIssue& issue : report.value().issues)
+        for (const IntegrityIssue& issue : report.value().issues) {
             if (issue.key == QStringLiteral("orphanAttachmentRows")) EXPECT_EQ(issue.names, c.missing);
+        }
     }
 }
 

@@ -95,7 +95,6 @@ void addDangerEntry(QMenu* menu, const QString& text, QObject* context, std::fun
 
 TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* parent)
     : QWidget(parent), services_(context.services), id_(context.match.id) {
-    AppDatabase& db = services_.database();
     auto& insights = services_.get<TenantInsightsRepository>();
     auto& tenants = services_.get<TenantsRepository>();
     financials_ = insights.watchFinancials(id_);
