@@ -53,7 +53,7 @@ AttachmentEditDialog::AttachmentEditDialog(AttachmentServices& services, const A
       services_(services),
       expiry_(dateOf(attachment.expiryDate)),
       title_(new QLineEdit(attachment.title.value_or(attachment.originalName))),
-      description_(makeTextBox(2)),
+      description_(makeTextBox(3)),
       setExpiry_(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                                  bi(QStringLiteral("تحديد تاريخ انتهاء"), QStringLiteral("Set expiry date")))),
       expiryRow_(new QWidget),

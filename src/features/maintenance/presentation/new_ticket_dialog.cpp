@@ -38,7 +38,7 @@ NewTicketDialog::NewTicketDialog(FeatureServices& services, QWidget* parent)
       scheduled_(new ScheduledDateField(std::nullopt, services.clock().today())),
       contractor_(new QLineEdit),
       phone_(new QLineEdit),
-      description_(makeTextBox(2)) {
+      description_(makeTextBox(3)) {
     setMinimumWidth(560);
     setFailureDisplay(FailureDisplay::Silent);
     addPriorityItems(priority_);

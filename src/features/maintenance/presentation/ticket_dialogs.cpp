@@ -49,7 +49,7 @@ EditTicketDialog::EditTicketDialog(MaintenanceRepository& repository, const Tick
       scheduled_(new ScheduledDateField(ticket.scheduledOn ? std::optional(parseIsoDate(*ticket.scheduledOn)) : std::nullopt, today)),
       contractor_(new QLineEdit(ticket.contractorName.value_or(QString()))),
       phone_(new QLineEdit(ticket.contractorPhone.value_or(QString()))),
-      description_(makeTextBox(2)) {
+      description_(makeTextBox(3)) {
     setMinimumWidth(560);
     setFailureDisplay(FailureDisplay::Silent);
     addPriorityItems(priority_);

@@ -27,7 +27,7 @@ OwnerEditDialog::OwnerEditDialog(OwnersRepository& owners, SnackBars& snackBars,
       phone_(new QLineEdit(owner_ ? owner_->phone.value_or(QString()) : QString())),
       nationalId_(new QLineEdit(owner_ ? owner_->nationalId.value_or(QString()) : QString())),
       email_(new QLineEdit(owner_ ? owner_->email.value_or(QString()) : QString())),
-      notes_(makeTextBox(2)),
+      notes_(makeTextBox(3)),
       default_(new QCheckBox(bi(QStringLiteral("تعيين كافتراضي"), QStringLiteral("Make default")))) {
     setMinimumWidth(420);
     setMaximumWidth(520);

@@ -28,7 +28,7 @@ NodeEditDialog::NodeEditDialog(FeatureServices& services, const PropertyNode& no
       status_(new QComboBox),
       rentedNote_(new QLabel(bi(QStringLiteral("الوحدة مؤجَّرة حاليًا — حالة العقد لها الأولوية."),
                                 QStringLiteral("Currently rented — the contract takes precedence.")))),
-      notes_(makeTextBox(2)) {
+      notes_(makeTextBox(3)) {
     setMinimumWidth(420 + 48);
     // The rent as typed back: no grouping commas, two decimals.
     if (node.defaultRentMinor) rent_->setText(formatMoneyPlain(Money(*node.defaultRentMinor)).remove(QLatin1Char(',')));

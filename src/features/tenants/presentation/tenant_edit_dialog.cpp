@@ -21,7 +21,7 @@ TenantEditDialog::TenantEditDialog(TenantsRepository& tenants, const Tenant& ten
       warning_(new KsaIdWarning(idNumber_)),
       nationality_(new QLineEdit(tenant.nationality.value_or(QString()))),
       email_(new QLineEdit(tenant.email.value_or(QString()))),
-      notes_(makeTextBox(2)) {
+      notes_(makeTextBox(3)) {
     setMinimumWidth(460);
     notes_->setPlainText(tenant.notes.value_or(QString()));
     email_->setLayoutDirection(Qt::LeftToRight);
