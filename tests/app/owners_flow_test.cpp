@@ -21,6 +21,7 @@
 #include "ui/components/dv_lines_card.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/export_snack.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
 #include "support/test_env.h"
@@ -175,7 +176,8 @@ TEST_F(OwnersFlow, CreateMakeDefaultRefuseAndDeleteOwners) {
     auto& composer = static_cast<test::RecordingMessageComposer&>(f.scope->get<MessageComposer>());
     ASSERT_EQ(composer.requests.size(), 1u);
     ASSERT_TRUE(composer.requests[0].attachmentPath.has_value());
-    EXPECT_TRUE(shown.contains(*composer.requests[0].attachmentPath));
+    // The notice shows the file name and its folder each on a line of their own.
+    EXPECT_EQ(shown, exportedText(*composer.requests[0].attachmentPath));
     EXPECT_TRUE(QFileInfo::exists(*composer.requests[0].attachmentPath));
     EXPECT_EQ(composer.requests[0].initialTemplateKey, QStringLiteral("own.statement_ready"));
 

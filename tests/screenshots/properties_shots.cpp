@@ -24,6 +24,8 @@
 #include "features/properties/presentation/property_detail_screen.h"
 #include "features/properties/presentation/map/property_map_access.h"
 #include "features/seam/route_match.h"
+#include "l10n/bi_text.h"
+#include "l10n/generated_names.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/loopback_tile_server.h"
 #include "support/fixtures/people_fixtures.h"
@@ -126,27 +128,30 @@ TowerShot seedTower(ShotContext& c) {
                           })).value();
     TowerShot t;
     t.propertyId = test::awaitResult(repo.createWithPreset(QStringLiteral("برج الياسمين"), QStringLiteral("pt-building"), owner, 4, 3, 2'500'000)).value();
-    auto unit = [&](const QString& name) {
-        return test::awaitResult(db.run<QString>([name](DbSession& s) -> Result<QString> {
+    // The preset names its apartments in the shot's language.
+    const bool english = CurrentLanguage::catalogue().isEnglish();
+    auto apartment = [english](int number) { return generatedApartmentName(number, english); };
+    auto unit = [&](int number) {
+        return test::awaitResult(db.run<QString>([name = apartment(number)](DbSession& s) -> Result<QString> {
                    return std::get<QString>(s.select(QStringLiteral("SELECT id FROM property_nodes WHERE name = ?1"), {name}).at(0, 0));
                })).value();
     };
-    t.first = unit(QStringLiteral("شقة 1"));
-    t.fourth = unit(QStringLiteral("شقة 4"));
+    t.first = unit(1);
+    t.fourth = unit(4);
     const QString salem = test::seedTenant(db, {.fullNameAr = QStringLiteral("سالم بن عبدالله القحطاني")});
     const QString noura = test::seedTenant(db, {.fullNameAr = QStringLiteral("نورة الحربي")});
     const QString fahad = test::seedTenant(db, {.fullNameAr = QStringLiteral("فهد العتيبي")});
     test::addContract(db, {.unitIds = {t.first}, .tenantIds = {fahad}, .contractNo = QStringLiteral("C-2025-0003"), .status = QStringLiteral("expired"),
                            .startDate = QStringLiteral("2025-01-01"), .endDate = QStringLiteral("2025-12-31"), .rentMinor = 2'400'000});
     test::addContract(db, {.unitIds = {t.first}, .tenantIds = {salem}, .contractNo = QStringLiteral("C-2026-0001"), .rentMinor = 2'600'000});
-    test::addContract(db, {.unitIds = {unit(QStringLiteral("شقة 2"))}, .tenantIds = {noura}, .contractNo = QStringLiteral("C-2026-0002")});
+    test::addContract(db, {.unitIds = {unit(2)}, .tenantIds = {noura}, .contractNo = QStringLiteral("C-2026-0002")});
     test::addContract(db, {.unitIds = {t.fourth}, .contractNo = QStringLiteral("C-2026-0005")});
-    (void)test::awaitResult(repo.updateNode({.nodeId = t.first, .name = QStringLiteral("شقة 1"), .code = QStringLiteral("F1-A1"), .areaSqm = 142.5,
+    (void)test::awaitResult(repo.updateNode({.nodeId = t.first, .name = apartment(1), .code = QStringLiteral("F1-A1"), .areaSqm = 142.5,
                                              .defaultRentMinor = 2'600'000, .manualStatus = QStringLiteral("maintenance"),
                                              .notes = QStringLiteral("مطلة على الحديقة، مع موقف خاص")}));
-    (void)test::awaitResult(repo.updateNode({.nodeId = unit(QStringLiteral("شقة 6")), .name = QStringLiteral("شقة 6"), .code = QStringLiteral("F2-A3"),
+    (void)test::awaitResult(repo.updateNode({.nodeId = unit(6), .name = apartment(6), .code = QStringLiteral("F2-A3"),
                                              .manualStatus = QStringLiteral("maintenance")}));
-    (void)test::awaitResult(repo.updateNode({.nodeId = unit(QStringLiteral("شقة 8")), .name = QStringLiteral("شقة 8"), .code = QStringLiteral("F3-A2"),
+    (void)test::awaitResult(repo.updateNode({.nodeId = unit(8), .name = apartment(8), .code = QStringLiteral("F3-A2"),
                                              .manualStatus = QStringLiteral("unavailable")}));
     return t;
 }

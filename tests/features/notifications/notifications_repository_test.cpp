@@ -149,7 +149,7 @@ TEST_F(NotificationsRepositoryTest, AFindingNoLongerTrueNeitherShowsNorCounts) {
         const auto& rows = settled(*active);
         EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [&](const Notification& n) { return n.id == c.id; }));
     }
-    EXPECT_EQ(f.text("SELECT COUNT(*) FROM notifications"), QString::number(std::size(cases))) << "the rows and keys stay";
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM notifications"), std::int64_t(std::size(cases))) << "the rows and keys stay";
 
     // Voiding the payment makes the installment owed again: its row is back.
     runSql(*f.db, {QStringLiteral("UPDATE installments SET paid_amount_minor = 0 WHERE id = 'late'")});

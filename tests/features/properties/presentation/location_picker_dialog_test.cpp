@@ -50,7 +50,7 @@ TEST_F(PickerTest, TypedCoordinatesAndEnterSetThePin) {
     EXPECT_DOUBLE_EQ(d->map()->camera().zoom, 15.0);
     EXPECT_TRUE(d->confirmButton()->isEnabled());
     EXPECT_TRUE(d->isVisible());  // Enter is the field's, not a default button's
-    EXPECT_TRUE(waitStatus(*d, QStringLiteral("Nearest: Al Woroud، Riyadh")));
+    EXPECT_TRUE(waitStatus(*d, QStringLiteral("Nearest: Al Woroud, Riyadh")));
 }
 
 TEST_F(PickerTest, NearestLineInBothLanguages) {
@@ -58,7 +58,7 @@ TEST_F(PickerTest, NearestLineInBothLanguages) {
         const char* locale;
         QString expected;
     };
-    for (const Case& c : {Case{"en", QStringLiteral("Nearest: Al Woroud، Riyadh")},
+    for (const Case& c : {Case{"en", QStringLiteral("Nearest: Al Woroud, Riyadh")},
                           Case{"ar", QStringLiteral("الأقرب: الورود، الرياض")}}) {
         CurrentLanguage::set(QString::fromLatin1(c.locale));
         auto d = open(GeoPoint{24.7136, 46.6753});
@@ -85,7 +85,7 @@ TEST_F(PickerTest, ClicksInQuickSuccessionMakeOneLookUp) {
 
 TEST_F(PickerTest, AConfirmBeforeTheNearestPlacesArriveWaitsForThemAndNeverTakesTheLastPins) {
     auto d = open(GeoPoint{24.7136, 46.6753});
-    ASSERT_TRUE(waitStatus(*d, QStringLiteral("Nearest: Al Woroud، Riyadh")));
+    ASSERT_TRUE(waitStatus(*d, QStringLiteral("Nearest: Al Woroud, Riyadh")));
     QSignalSpy finished(d.get(), &QDialog::finished);
     d->coordinateField()->setText(QStringLiteral("21.4858, 39.1925"));
     QTest::keyClick(d->coordinateField(), Qt::Key_Return);

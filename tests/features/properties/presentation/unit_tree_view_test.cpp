@@ -141,15 +141,15 @@ TEST_F(UnitTreeViewTest, TreeOrderPutsEachNodeBeforeItsSubtreeAndLeavesOrphansOu
 TEST_F(UnitTreeViewTest, APresetShowsEachFloorFollowedByItsApartmentsOneLevelInWithPillsOnUnitsOnly) {
     const QString id = preset(4, 3);
     NodeTree* t = tree(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t->lines().size() == 16 && t->pill(nodeId(id, QStringLiteral("شقة 1"))).has_value(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->lines().size() == 16 && t->pill(nodeId(id, QStringLiteral("Apt 1"))).has_value(); }, test::kAwaitLimitMs));
     QStringList shown;
     for (const auto& [node, depth] : t->lines()) shown << QString::number(depth) + names(t, node);
-    EXPECT_EQ(shown, (QStringList{"0دور 1", "1شقة 1", "1شقة 2", "1شقة 3", "0دور 2", "1شقة 4", "1شقة 5", "1شقة 6",
-                                  "0دور 3", "1شقة 7", "1شقة 8", "1شقة 9", "0دور 4", "1شقة 10", "1شقة 11", "1شقة 12"}));
-    EXPECT_FALSE(t->pill(nodeId(id, QStringLiteral("دور 1"))));
-    EXPECT_EQ(t->pill(nodeId(id, QStringLiteral("شقة 1")))->label, QStringLiteral("Vacant"));
+    EXPECT_EQ(shown, (QStringList{"0Floor 1", "1Apt 1", "1Apt 2", "1Apt 3", "0Floor 2", "1Apt 4", "1Apt 5", "1Apt 6",
+                                  "0Floor 3", "1Apt 7", "1Apt 8", "1Apt 9", "0Floor 4", "1Apt 10", "1Apt 11", "1Apt 12"}));
+    EXPECT_FALSE(t->pill(nodeId(id, QStringLiteral("Floor 1"))));
+    EXPECT_EQ(t->pill(nodeId(id, QStringLiteral("Apt 1")))->label, QStringLiteral("Vacant"));
     // The apartment's line starts 24 px further in than its floor's.
-    const QString floor = nodeId(id, QStringLiteral("دور 1")), flat = nodeId(id, QStringLiteral("شقة 1"));
+    const QString floor = nodeId(id, QStringLiteral("Floor 1")), flat = nodeId(id, QStringLiteral("Apt 1"));
     auto nameX = [&](const QString& n) { return t->partRect(n, UnitLinePart::Name).x(); };
     EXPECT_EQ(nameX(flat) - nameX(floor), 24);
 }
@@ -201,11 +201,11 @@ TEST_F(UnitTreeViewTest, ALetUnitsChipsLeadToItsTenantAndContract) {
 TEST_F(UnitTreeViewTest, ALineOpensItsUnitOnATapOrEnterShowsItsMenuAndFoldsFromItsArrowOrTheKeyboard) {
     const QString id = preset(2, 2);
     NodeTree* t = tree(id);
-    const QString floor = nodeId(id, QStringLiteral("دور 1")), flat = nodeId(id, QStringLiteral("شقة 1"));
+    const QString floor = nodeId(id, QStringLiteral("Floor 1")), flat = nodeId(id, QStringLiteral("Apt 1"));
     clickPart(t, flat, UnitLinePart::Name);
     QPointer<UnitDetailDialog> d = t->findChild<UnitDetailDialog*>();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->nameLabel()->text(), QStringLiteral("شقة 1"));
+    EXPECT_EQ(d->nameLabel()->text(), QStringLiteral("Apt 1"));
     EXPECT_EQ(t->currentIndex(), t->indexOf(flat));
     d->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
@@ -233,14 +233,14 @@ TEST_F(UnitTreeViewTest, ALineOpensItsUnitOnATapOrEnterShowsItsMenuAndFoldsFromI
     QTest::keyClick(t, Qt::Key_Return);
     d = t->findChild<UnitDetailDialog*>();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->nameLabel()->text(), QStringLiteral("شقة 1"));
+    EXPECT_EQ(d->nameLabel()->text(), QStringLiteral("Apt 1"));
 }
 
 TEST_F(UnitTreeViewTest, FoldedFloorsAndTheChosenLineOutliveCommitsAndATallTreeScrollsInsideThePage) {
     const QString id = preset(20, 10);  // 220 lines, far taller than the window
     NodeTree* t = tree(id);
-    const QString floor2 = nodeId(id, QStringLiteral("دور 2")), floor3 = nodeId(id, QStringLiteral("دور 3")),
-                  flat = nodeId(id, QStringLiteral("شقة 1"));
+    const QString floor2 = nodeId(id, QStringLiteral("Floor 2")), floor3 = nodeId(id, QStringLiteral("Floor 3")),
+                  flat = nodeId(id, QStringLiteral("Apt 1"));
     QScrollArea* page = nullptr;
     for (QWidget* w = t->parentWidget(); w && !page; w = w->parentWidget()) page = qobject_cast<QScrollArea*>(w);
     ASSERT_NE(page, nullptr);
@@ -259,7 +259,7 @@ TEST_F(UnitTreeViewTest, FoldedFloorsAndTheChosenLineOutliveCommitsAndATallTreeS
     ASSERT_TRUE(awaitResult(repo().archiveNode(floor3)).isOk());
     ASSERT_TRUE(QTest::qWaitFor([&] { return t->lines().size() == 220u - 10u - 11u; }, test::kAwaitLimitMs));
     EXPECT_FALSE(t->isExpanded(t->indexOf(floor2)));
-    EXPECT_TRUE(t->isExpanded(t->indexOf(nodeId(id, QStringLiteral("دور 4")))));
+    EXPECT_TRUE(t->isExpanded(t->indexOf(nodeId(id, QStringLiteral("Floor 4")))));
     EXPECT_EQ(t->currentIndex().data(UnitTreeModel::NodeIdRole).toString(), flat);
 }
 
@@ -298,14 +298,14 @@ TEST_F(UnitTreeViewTest, RightToLeftTheLineIsMirroredAndItsChipsStillLeadWhereTh
 
 TEST_F(UnitTreeViewTest, DeletingAFloorIsRefusedUnderAnActiveContractAndOtherwiseTakesItsApartments) {
     const QString id = preset(2, 3);
-    addContract(db(), {.unitIds = {nodeId(id, QStringLiteral("شقة 2"))}, .contractNo = QStringLiteral("C-2025-0001"),
+    addContract(db(), {.unitIds = {nodeId(id, QStringLiteral("Apt 2"))}, .contractNo = QStringLiteral("C-2025-0001"),
                        .startDate = QStringLiteral("2026-06-01")});
     NodeTree* t = tree(id);
-    const QString let = nodeId(id, QStringLiteral("دور 1")), free = nodeId(id, QStringLiteral("دور 2"));
+    const QString let = nodeId(id, QStringLiteral("Floor 1")), free = nodeId(id, QStringLiteral("Floor 2"));
     QWidget* box = t->runAction(let, QStringLiteral("archive"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(qobject_cast<QMessageBox*>(box)->text(),
-              QStringLiteral("\"دور 1\" and everything inside it will be deleted. This cannot be undone."));
+              QStringLiteral("\"Floor 1\" and everything inside it will be deleted. This cannot be undone."));
     click(box, QStringLiteral("Delete"));
     EXPECT_EQ(snack(QStringLiteral("Unit already under active contract: C-2025-0001")), QStringLiteral("Unit already under active contract: C-2025-0001"));
     EXPECT_EQ(fx().scalar(QStringLiteral("SELECT count(*) FROM property_nodes WHERE deleted_at IS NULL")), 8);
@@ -445,7 +445,7 @@ TEST_F(UnitTreeViewTest, FailedNodeEditsAreShownInTheDialogAndInASnackBar) {
 TEST_F(UnitTreeViewTest, AFloorOpensWithTheLayersIconNoPillNoTenancyAndNoContracts) {
     const QString id = preset(1, 1);
     NodeTree* t = tree(id);
-    auto* d = qobject_cast<UnitDetailDialog*>(t->openDetail(nodeId(id, QStringLiteral("دور 1"))));
+    auto* d = qobject_cast<UnitDetailDialog*>(t->openDetail(nodeId(id, QStringLiteral("Floor 1"))));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->size(), QSize(760, 600));
     EXPECT_EQ(d->statusPill(), nullptr);
