@@ -215,10 +215,9 @@ TEST(IoFaultsBackup, ARecordThatFailsKeepsAWholeArchive) {
 // this office): the backup fails, and the next one on the same open database,
 // with room again, makes an archive that restores. Once, the copy's rollback
 // needed room and left it attached to the connection, failing every later backup.
-// The copy that once filled a disk (and left a hot journal on its attached file
-// at the 81st write) is made in memory now: a backup's only database writes are
-// its record, so that fault point is never reached, and backups keep working.
-TEST(IoFaultsBackup, TheCopyWritesNothingToDiskAndTheNextBackupWorks) {
+// The copy is written to disk under a key of its own: the fault is reached, and
+// what it leaves must be neither attached, nor plain, nor left behind.
+TEST(IoFaultsBackup, ADiskFullDuringTheCopyLeavesNothingAndTheNextBackupWorks) {
     FaultVfs vfs;
     const QString root = preparedOffice(Op::Backup);
     OfficeUnderTest office(root);
@@ -227,10 +226,12 @@ TEST(IoFaultsBackup, TheCopyWritesNothingToDiskAndTheNextBackupWorks) {
     const QStringList before = archives(office);
     vfs.arm(FaultVfs::Point::Write, 81, SQLITE_FULL);
     const QString outcome = runOperation(office, Op::Backup, random);
-    EXPECT_FALSE(vfs.fired());
+    EXPECT_TRUE(vfs.fired()) << "the copy no longer reaches the 81st write";
     vfs.disarm();
-    EXPECT_EQ(outcome, QString());
+    EXPECT_FALSE(outcome.isEmpty());
+    EXPECT_EQ(archives(office), before);
     EXPECT_EQ(selectRows(office.db(), QStringLiteral("PRAGMA database_list")).size(), 1u) << "the copy stayed attached";
+    EXPECT_EQ(leftoversIn(office), QStringList());  // no plain copy, no half-written snapshot
 
     ASSERT_EQ(runOperation(office, Op::Backup, random), QString());
     QStringList added = archives(office);

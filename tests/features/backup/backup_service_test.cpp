@@ -10,6 +10,7 @@
 #include "features/backup/data/staged_restore.h"
 #include "support/test_env.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -139,7 +140,13 @@ TEST(BackupService, RoundTripThroughRestoreSwapAndReopenKeepsEveryRow) {
     EXPECT_TRUE(QFile::exists(copy));
 
     f.openDb();
-    EXPECT_EQ(dumpAll(*f.db), before);
+    // Every row comes back as it was; "last_backup_at" is added, at the archive's own time.
+    const QDateTime archivedAt = QDateTime::fromString(restored.value().createdAt, Qt::ISODateWithMs);
+    ASSERT_TRUE(archivedAt.isValid());
+    QStringList after = dumpAll(*f.db);
+    EXPECT_EQ(after.removeAll(QStringLiteral("app_settings|last_backup_at|") + QString::number(archivedAt.toMSecsSinceEpoch())), 1)
+        << after.filter(QStringLiteral("last_backup_at")).join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(after, before);
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM search_index WHERE search_index MATCH 'النخيل'")), 1);
 }
 
@@ -305,11 +312,13 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
 TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
     BackupFixture f;
     const QString dir = tempDir(QStringLiteral("backup-inputs/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const QByteArray goodDb = plainDatabase(dir, 10);
+    // Relative to this app's schema: each new version would otherwise turn a refusal into a restore.
+    const int now = kCurrentSchemaVersion;
+    const QByteArray goodDb = plainDatabase(dir, now);
     const auto archiveOf = [&](const QList<std::pair<QString, QByteArray>>& entries) {
         return backup_archive::seal(zipInMemory(entries), kTestPassphrase);
     };
-    const QByteArray good = archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), goodDb}});
+    const QByteArray good = archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("db.sqlite"), goodDb}});
     const auto changedAt = [&](qsizetype at) {
         QByteArray b = good;
         b[at] = char(b[at] ^ 0x01);
@@ -336,21 +345,21 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
         {"tag changed", changedAt(40), kTestPassphrase, QStringLiteral("the backup file is damaged")},
         // The passphrase opens the start of the ZIP: the file was changed, not mistyped.
         {"ciphertext changed", changedAt(good.size() - 1), kTestPassphrase, QStringLiteral("the backup file is damaged")},
-        {"no db.sqlite", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}}), kTestPassphrase,
+        {"no db.sqlite", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}}), kTestPassphrase,
          QStringLiteral("backup missing entries")},
-        {"entry name differs in case", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("DB.sqlite"), goodDb}}),
+        {"entry name differs in case", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("DB.sqlite"), goodDb}}),
          kTestPassphrase, QStringLiteral("backup missing entries")},
-        {"schema 11", archiveOf({{QStringLiteral("manifest.json"), manifestWith(11)}, {QStringLiteral("db.sqlite"), goodDb}}),
+        {"a newer schema", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now + 1)}, {QStringLiteral("db.sqlite"), goodDb}}),
          kTestPassphrase, QStringLiteral("backup needs a newer app version")},
-        {"database from a newer schema", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), plainDatabase(dir, 11)}}),
+        {"database from a newer schema", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("db.sqlite"), plainDatabase(dir, now + 1)}}),
          kTestPassphrase, QStringLiteral("backup needs a newer app version")},
-        {"garbage db.sqlite", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), QByteArray(4096, 'x')}}),
+        {"garbage db.sqlite", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("db.sqlite"), QByteArray(4096, 'x')}}),
          kTestPassphrase, QStringLiteral("the backup's database is damaged")},
-        {"damaged pages", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), goodDb.left(100) + QByteArray(goodDb.size() - 100, '\xff')}}),
+        {"damaged pages", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("db.sqlite"), goodDb.left(100) + QByteArray(goodDb.size() - 100, '\xff')}}),
          kTestPassphrase, QStringLiteral("the backup's database is damaged")},
-        {"over-cap entry", archiveOf({{QStringLiteral("manifest.json"), manifestWith(10)}, {QStringLiteral("db.sqlite"), bigDb}}),
+        {"over-cap entry", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("db.sqlite"), bigDb}}),
          kTestPassphrase, QStringLiteral("backup entry too large"), 100 * 1024},
-        {"schema 9 is staged", archiveOf({{QStringLiteral("manifest.json"), manifestWith(9)}, {QStringLiteral("db.sqlite"), goodDb}}),
+        {"an older schema is staged", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now - 1)}, {QStringLiteral("db.sqlite"), goodDb}}),
          kTestPassphrase, QString()},
     };
     for (const Case& c : cases) {

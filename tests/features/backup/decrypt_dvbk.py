@@ -117,7 +117,8 @@ def main():
                    "UPDATE properties SET name = name || '';"
                    "UPDATE property_nodes SET name = name || '';"
                    "PRAGMA integrity_check;"]).split("\n")
-        if out[:6] != ["1", "سارة العتيبي", "2", "1", "10", "ok"]:
+        # The database is of the schema its manifest names.
+        if out[:6] != ["1", "سارة العتيبي", "2", "1", str(manifest["schema_version"]), "ok"]:
             fail("sqlite3 read %r" % out)
     print("ok: both archives open; manifest, entries and database as expected")
 

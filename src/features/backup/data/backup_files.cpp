@@ -102,6 +102,11 @@ void writePrivateStream(const QString& path, const std::function<void(const std:
 
 std::vector<BackupInfo> listArchives(const QString& folder) {
     std::vector<BackupInfo> out;
+    // A missing folder has no archives yet; one that is there but cannot be
+    // listed (a file in its place, no permission) must not read as empty.
+    const QFileInfo where(folder);
+    if (where.exists() && (!where.isDir() || !where.isReadable()))
+        throw std::runtime_error("cannot list the backups folder " + folder.toStdString());
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& fi : entries) {
         if (!fi.filePath().endsWith(kArchiveSuffix, Qt::CaseSensitive)) continue;

@@ -56,6 +56,7 @@ void writePrivateStream(const QString& path, const std::function<void(const std:
                         const ByteWriter& write = {});
 
 // The archives directly in the folder (exact ".dvbk" suffix), newest modified first.
+// None when the folder is missing; std::runtime_error when it cannot be listed.
 std::vector<BackupInfo> listArchives(const QString& folder);
 // Which archives pruning keeps.
 struct PruneOptions {

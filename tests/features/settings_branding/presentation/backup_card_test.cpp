@@ -129,6 +129,7 @@ TEST_F(BackupCardTest, TheRestoreListTellsTwoArchivesOfOneDayByTheirTime) {
         QFile out(backupsDir() + QLatin1Char('/') + backup_files::archiveName(at));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("DVBK");
+        ASSERT_TRUE(out.flush());  // else the buffered write lands at close and stamps the file with now
         ASSERT_TRUE(out.setFileTime(at, QFileDevice::FileModificationTime));
     }
     for (const QString lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
