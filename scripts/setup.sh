@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libqt6opengl6-dev libgl-dev libxkbcommon-dev
-  libicu-dev libssl-dev libsodium-dev libzip-dev qtkeychain-qt6-dev
+  libicu-dev libssl-dev libsodium-dev libzip-dev zlib1g-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils dbus dbus-x11 gnome-keyring libsecret-1-0 libsecret-tools
   fonts-dejavu-core python3 python3-cryptography python3-nacl
