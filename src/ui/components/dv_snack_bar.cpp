@@ -51,12 +51,25 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
     }
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &DvSnackBar::dismiss);
+    recheck_ = new QTimer(this);
+    recheck_->setInterval(250);
+    connect(recheck_, &QTimer::timeout, this, [this] {
+        if (gone_ || !covered_) {
+            recheck_->stop();
+        } else if (!coveredByModal()) {
+            covered_ = false;
+            uncover();
+        }
+    });
     hide();  // until appear()
 }
 
 void DvSnackBar::appear() {
     covered_ = coveredByModal();
-    if (!covered_) uncover();
+    if (covered_)
+        recheck_->start();
+    else
+        uncover();
 }
 
 // As Qt blocks windows: an application-modal dialog blocks every other
@@ -75,6 +88,7 @@ bool DvSnackBar::coveredByModal() const {
 
 // Its time runs only while it can be seen and pressed: from each showing, whole.
 void DvSnackBar::uncover() {
+    recheck_->stop();
     show();
     raise();
     if (message_.durationMs > kSnackUntilDismissed) timer_->start(message_.durationMs);
@@ -88,6 +102,7 @@ bool DvSnackBar::event(QEvent* event) {
         covered_ = true;
         timer_->stop();
         hide();
+        recheck_->start();
     } else if (type == QEvent::WindowUnblocked && !gone_ && covered_ && !coveredByModal()) {
         covered_ = false;
         uncover();

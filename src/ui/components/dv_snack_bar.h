@@ -55,6 +55,7 @@ private:
     QList<QPushButton*> buttons_;
     QPushButton* close_ = nullptr;
     QTimer* timer_;
+    QTimer* recheck_;  // while covered: the dialog may have gone before its unblock reached the bar
 };
 
 // Shows snack bars over one window, one at a time, unless a message asks to
