@@ -149,7 +149,7 @@ QWidget* editorShot(AttachmentEditDialog::Purpose purpose) {
 
 DV_SCREENSHOT("attachments.gallery", [](ShotContext&) { return galleryShot(); }, QSize(760, 330));
 DV_SCREENSHOT("attachments.viewer", [](ShotContext&) { return viewerShot(); }, QSize(900, 620));
-DV_SCREENSHOT("attachments.editor", [](ShotContext&) { return editorShot(AttachmentEditDialog::Purpose::Edit); }, QSize(560, 540));
+DV_SCREENSHOT("attachments.editor", [](ShotContext&) { return editorShot(AttachmentEditDialog::Purpose::Edit); }, QSize(560, 600));
 // The same dialog opened on a document just added.
 DV_SCREENSHOT("attachments.add_dialog", [](ShotContext&) { return editorShot(AttachmentEditDialog::Purpose::NameNewDocument); },
-              QSize(560, 540));
+              QSize(560, 600));

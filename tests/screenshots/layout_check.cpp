@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
@@ -222,7 +223,8 @@ void checkTable(const QTableView& v, QStringList& out) {
                 break;
             }
             // Two rows that differ must not read the same once cut.
-            const QString shown = QFontMetrics(font).elidedText(text, v.textElideMode(), width - 16);
+            const QVariant elide = i.data(ElideRole);
+            const QString shown = QFontMetrics(font).elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : v.textElideMode(), width - 16);
             const QString other = shownFor.value(shown);
             if (!reported && !other.isEmpty() && other != text) {
                 out << QStringLiteral("cut cells read the same: \"%1\" stands for \"%2\" and \"%3\" (%4)")
@@ -289,8 +291,8 @@ void checkSnackBars(const QWidget& root, QStringList& out) {
         if (!bar->isVisible()) continue;
         const QRect at(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         for (const QDialog* d : dialogs)
-            // A modal window stands over the whole of the window under it.
-            if (d->isWindow() ? d->isModal() : QRect(d->mapToGlobal(QPoint(0, 0)), d->size()).intersects(at))
+            // A modal window stands over the whole of the window under it; a dialog's own bar is shown in it.
+            if (!d->isAncestorOf(bar) && (d->isWindow() ? d->isModal() : QRect(d->mapToGlobal(QPoint(0, 0)), d->size()).intersects(at)))
                 out << QStringLiteral("snack bar over an open dialog: \"%1\" (%2)").arg(shortText(bar->textLabel()->text()), where(d));
     }
 }
@@ -301,6 +303,9 @@ QHash<QWidget*, int> heights(QWidget& dialog, const QWidget* line) {
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
         if (!w->isVisible() || w == line || w->isAncestorOf(line) || w->isWindow() || qobject_cast<QScrollBar*>(w)) continue;
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w) continue;  // its box says it
+        // A scrolled part gives room by scrolling: what it holds says whether anything was squeezed.
+        if (qobject_cast<QScrollArea*>(w) || qobject_cast<QScrollArea*>(w->parentWidget())) continue;  // and its bars
+        if (auto* area = w->parentWidget() ? qobject_cast<QScrollArea*>(w->parentWidget()->parentWidget()) : nullptr; area && area->widget() == w) continue;
         out.insert(w, w->height());
     }
     return out;
@@ -356,6 +361,9 @@ QStringList errorLineFaults(QWidget* root) {
         for (QLabel* line : dialog->findChildren<QLabel*>())
             if (line->objectName().startsWith(QLatin1String("fieldError.")) && line->isHidden() && line->parentWidget()->isVisible()) lines << line;
         const QStringList already = lines.isEmpty() ? QStringList() : layoutFaults(dialog);
+        // A dialog's window keeps its width when a line appears in it; one drawn in a page would follow its hint.
+        const int leastWidth = dialog->minimumWidth(), mostWidth = dialog->maximumWidth();
+        if (!lines.isEmpty()) dialog->setFixedWidth(dialog->width());
         for (QLabel* line : lines) {
             const QString key = line->objectName().mid(int(qstrlen("fieldError.")));
             const QWidget* editor = line->parentWidget()->layout() ? editorAbove(*line->parentWidget()->layout(), line) : nullptr;
@@ -376,6 +384,8 @@ QStringList errorLineFaults(QWidget* root) {
             dialog->showFieldError(key, {});
             settleLayouts();
         }
+        dialog->setMinimumWidth(leastWidth);
+        dialog->setMaximumWidth(mostWidth);
     }
     out.removeDuplicates();
     return out;

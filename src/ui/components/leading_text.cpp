@@ -6,15 +6,17 @@
 
 namespace dv {
 
-LeadingText leadingText(const QFont& font, const QRect& box, const QString& text, Qt::LayoutDirection direction) {
+LeadingText leadingText(const QFont& font, const QRect& box, const QString& text, Qt::LayoutDirection direction,
+                        Qt::TextElideMode elide) {
     const QFontMetrics fm(font);
-    const QString shown = fm.elidedText(text, Qt::ElideRight, box.width());
+    const QString shown = fm.elidedText(text, elide, box.width());
     const int width = std::min(box.width(), fm.horizontalAdvance(shown));
     return {QStyle::alignedRect(direction, Qt::AlignLeading | Qt::AlignVCenter, QSize(width, box.height()), box), shown};
 }
 
-QRect drawLeadingText(QPainter& p, const QRect& box, const QString& text, Qt::LayoutDirection direction) {
-    const LeadingText placed = leadingText(p.font(), box, text, direction);
+QRect drawLeadingText(QPainter& p, const QRect& box, const QString& text, Qt::LayoutDirection direction,
+                      Qt::TextElideMode elide) {
+    const LeadingText placed = leadingText(p.font(), box, text, direction, elide);
     p.save();
     // The place follows the layout; the reading order follows the text itself,
     // so an Arabic date in an English form still reads right to left.

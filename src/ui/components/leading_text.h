@@ -18,11 +18,13 @@ struct LeadingText {
     QRect rect;
     QString text;
 };
-LeadingText leadingText(const QFont& font, const QRect& box, const QString& text, Qt::LayoutDirection direction);
+LeadingText leadingText(const QFont& font, const QRect& box, const QString& text, Qt::LayoutDirection direction,
+                        Qt::TextElideMode elide = Qt::ElideRight);
 
 // Paints `text` at the start edge of `box` for the layout `direction`,
 // vertically centred, in the reading order of its own first strong letter;
 // returns the rectangle the text took.
-QRect drawLeadingText(QPainter& p, const QRect& box, const QString& text, Qt::LayoutDirection direction);
+QRect drawLeadingText(QPainter& p, const QRect& box, const QString& text, Qt::LayoutDirection direction,
+                      Qt::TextElideMode elide = Qt::ElideRight);
 
 }  // namespace dv

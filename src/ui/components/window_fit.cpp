@@ -16,7 +16,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Before the window's own handling: the layout is activated here, at the height it will have.
-        if (watched == window_ && event->type() == QEvent::LayoutRequest) growWindowToFit(window_);
+        // On show too: a window opens at most two thirds of the screen high, which a part that scrolls accepts.
+        if (watched == window_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) growWindowToFit(window_);
         return QObject::eventFilter(watched, event);
     }
 

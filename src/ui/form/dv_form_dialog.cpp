@@ -3,6 +3,7 @@
 #include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
 #include "ui/form/amount_check.h"
+#include "ui/form/form_fields_area.h"
 #include "ui/components/window_fit.h"
 #include "ui/theme/text_styles.h"
 
@@ -38,17 +39,27 @@ DvFormDialog::DvFormDialog(const QString& title, QWidget* parent)
     setWindowTitle(title);
     setModal(true);
     setMinimumWidth(420);
+    // The fields' scroll gutters lie in the dialog's margins: all else is inset by them.
+    constexpr int kGutter = FormFieldsArea::kGutter;
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 20);
+    column->setContentsMargins(24 - kGutter, 20, 24 - kGutter, 20);
     column->setSpacing(16);
+    auto inset = [column](QWidget* w) {
+        auto* box = new QVBoxLayout;
+        box->setContentsMargins(kGutter, 0, kGutter, 0);
+        box->addWidget(w);
+        column->addLayout(box);
+    };
     auto* heading = new QLabel(title);
     setTextStyle(heading, DvTextStyle::TitleMedium);
-    column->addWidget(heading);
+    inset(heading);
     fields_->setSpacing(12);
-    column->addLayout(fields_);
+    column->addWidget(new FormFieldsArea(fields_));
     formError_->setObjectName(QStringLiteral("formError"));
-    column->addWidget(formError_);
+    inset(formError_);
+    column->addStretch(1);  // a window taller than the form keeps the room under it, the fields their heights
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(kGutter, 0, kGutter, 0);
     buttons->addStretch(1);
     cancel_->setProperty("dvButton", "text");
     confirm_->setProperty("dvButton", "filled");

@@ -28,20 +28,34 @@ struct Need {
     bool fixed = false; // a figure, pill or button: never cut
     bool flexible = false;
     int whole = 0;      // a text kept whole (a date) while the other texts can still have their floor: its width
+    bool code = false;  // a record number (cut in its middle): kept whole before a date
 };
 
-// Whole texts become figures when the room holds them, the figures and every
-// other text at its floor; otherwise they give way as texts do.
+// Whole texts become figures while the room holds them, the figures and every
+// other text at its least width (its header elided, with its tip): a record
+// number or a date cut reads as another one, a cut name or header does not.
+// Short of room for all, record numbers stay whole first, then the narrowest;
+// the others give way as texts do.
 void keepWholeWhereRoom(std::vector<Need>& needs, int room) {
     int least = 0;
-    for (const Need& n : needs) least += n.whole > 0 ? n.whole : n.floor;
-    if (least > room) return;
-    for (Need& n : needs)
-        if (n.whole > 0) {
-            n.fixed = true;
-            n.flexible = false;
-            n.want = n.floor = n.whole;
-        }
+    std::vector<std::size_t> whole;
+    for (std::size_t c = 0; c < needs.size(); ++c) {
+        const Need& n = needs[c];
+        least += n.fixed ? n.floor : std::min(n.floor, kTextFloor);
+        if (n.whole > 0) whole.push_back(c);
+    }
+    std::stable_sort(whole.begin(), whole.end(), [&](std::size_t a, std::size_t b) {
+        if (needs[a].code != needs[b].code) return needs[a].code;
+        return needs[a].whole < needs[b].whole;
+    });
+    for (std::size_t c : whole) {
+        Need& n = needs[c];
+        least += n.whole - std::min(n.floor, kTextFloor);
+        if (least > room) return;
+        n.fixed = true;
+        n.flexible = false;
+        n.want = n.floor = n.whole;
+    }
 }
 
 int headerWidth(const QTableView& view, int c) {
@@ -69,6 +83,18 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
     }
     if (i.data(Qt::DecorationRole).isValid()) width += view.iconSize().isValid() ? view.iconSize().width() + 6 : 22;
     return width;
+}
+
+// A whole text cut at its end: the width that still shows its first part whole
+// ("31/12/2025 …" of a date in both calendars), or the whole text if it has one part.
+int headWidth(const QTableView& view, const QModelIndex& i) {
+    const QVariant fontData = i.data(Qt::FontRole);
+    const QFontMetrics fm(fontData.isValid() ? fontData.value<QFont>() : view.font());
+    const QString text = i.data(Qt::DisplayRole).toString();
+    const QString joint = QStringLiteral(" · ");
+    const qsizetype at = text.indexOf(joint);
+    if (at < 0) return fm.horizontalAdvance(text) + kCellPad;
+    return fm.horizontalAdvance(text.left(at) + QStringLiteral(" ") + QChar(0x2026)) + kCellPad;
 }
 
 bool isFixed(const QModelIndex& i) {
@@ -99,13 +125,20 @@ std::vector<int> share(std::vector<Need> needs, int room) {
             w[c] -= give;
             textRoom += give;
         }
-    // Then the texts' own headers (large text in a small window), down to the least a text keeps.
-    for (Need& n : needs)
-        if (!n.fixed && textRoom < leastText) {
-            const int give = std::min(leastText - textRoom, n.floor - std::min(n.floor, kTextFloor));
-            n.floor -= give;
-            leastText -= give;
-        }
+    // Then the texts' own headers (large text in a small window), the widest first,
+    // down to the least a text keeps.
+    while (textRoom < leastText) {
+        Need* widest = nullptr;
+        for (Need& n : needs)
+            if (!n.fixed && n.floor > kTextFloor && (!widest || n.floor > widest->floor)) widest = &n;
+        if (!widest) break;
+        int next = kTextFloor;  // down to the next widest, or as far as needed
+        for (const Need& n : needs)
+            if (!n.fixed && n.floor < widest->floor) next = std::max(next, n.floor);
+        const int give = std::min(leastText - textRoom, widest->floor - next);
+        widest->floor -= std::max(give, 1);
+        leastText -= std::max(give, 1);
+    }
     auto textTotal = [&](int level) {
         int sum = 0;
         for (const Need& n : needs)
@@ -187,7 +220,7 @@ private:
         for (int c = 0; c < columns; ++c) {
             Need& n = needs[std::size_t(c)];
             const int header = headerWidth(*view_, c);
-            int content = 0;
+            int content = 0, head = 0;
             bool fixed = rows > 0, whole = rows > 0;
             for (int r = 0; r <= rows; ++r) {
                 if (r == rows && (r == 0 || r == model->rowCount())) break;
@@ -196,6 +229,8 @@ private:
                 content = std::max(content, cellWidth(*view_, i));
                 fixed = fixed && isFixed(i);
                 whole = whole && i.data(WholeRole).toBool();
+                n.code = n.code || i.data(ElideRole).toInt() == Qt::ElideMiddle;
+                if (whole) head = std::max(head, headWidth(*view_, i));
             }
             const int preferred = preferred_ ? preferred_(c) : 0;
             n.fixed = fixed;
@@ -204,7 +239,10 @@ private:
             if (n.want == 0) n.want = kTextFloor;
             // A figure never goes below its widest value; its header may give way (elided, with its tip).
             n.floor = fixed ? std::max(content, 24) : std::min(n.want, std::max(header, kTextFloor));
-            if (whole && !fixed) n.whole = std::max(header, content);
+            if (whole && !fixed) {
+                n.whole = std::max(header, content);
+                n.floor = std::max(n.floor, std::min(n.whole, head));  // cut, a date still shows its first form
+            }
         }
         keepWholeWhereRoom(needs, room);
         const std::vector<int> widths = share(needs, room);

@@ -251,6 +251,7 @@ void TableCellDelegate::paintPlain(QPainter* painter, QStyleOptionViewItem opt, 
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &back, painter, widget);
     initStyleOption(&opt, index);
+    if (const QVariant elide = index.data(ElideRole); elide.isValid()) opt.textElideMode = Qt::TextElideMode(elide.toInt());
     const int inset = kEdge - (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
     if (inset > 0) opt.rect.adjust(inset, 0, -inset, 0);
     opt.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
@@ -288,7 +289,9 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
                                                           : t.textPrimary);
     // The cell reads in the layout's order, as the plain cells do: a date with a Hijri part stays as typed.
     const QChar order = rtl ? QChar(0x200F) : QChar(0x200E);
-    drawLeadingText(*painter, QRect(area.left(), top, area.width(), nm.height()), order + name, opt.direction);
+    const QVariant elide = index.data(ElideRole);
+    drawLeadingText(*painter, QRect(area.left(), top, area.width(), nm.height()), order + name, opt.direction,
+                    elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight);
     if (!sub.isEmpty()) {
         painter->setFont(subFont);
         const QVariant subTone = index.data(SubToneRole);

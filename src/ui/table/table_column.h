@@ -28,6 +28,7 @@ enum TableRole {
     ActionsRole,                     // QList<CellAction>: buttons drawn at the cell's trailing side
     SubCodeRole,                     // bool: the second line is a record code, drawn in the code face
     WholeRole,                       // bool: a figure read from the start (a date): kept whole, never the one cut
+    ElideRole,                       // int(Qt::TextElideMode): where a cut text gives way; absent: at its end
 };
 
 // A small pill after a cell's text ("Default").
@@ -83,6 +84,8 @@ struct TableColumn {
     bool codeSubText = false;                                       // the second line is a record code
     bool whole = false;                                             // read from its start (a date, a number): kept whole where room allows
     int width = 0;                                                  // 0: share the rest
+    // Middle: rows that differ only at the end (a month, a unit under one property) still read apart when cut.
+    Qt::TextElideMode elide = Qt::ElideRight;
 };
 
 // The token colour of a tone under the current theme.

@@ -106,7 +106,8 @@ TEST_F(PaymentInsightsTest, WorklistRowsCarryLatenessNamesAndUnits) {
     EXPECT_EQ(r1->tenantId, QStringLiteral("p-ten-1"));
     EXPECT_EQ(r1->tenantName, QStringLiteral("مستأجر 1"));
     EXPECT_EQ(r1->unitNames, QStringLiteral("برج النخيل — وحدة 1"));
-    EXPECT_EQ(r1->unitLabels, QStringLiteral("وحدة 1 — برج النخيل")) << "shown unit first: a cut takes the property's name";
+    EXPECT_EQ(r1->unitLabels, QStringLiteral("وحدة 1")) << "the unit's own name, its property on the line under it";
+    EXPECT_EQ(r1->unitPlaces, QStringLiteral("برج النخيل"));
     EXPECT_EQ(r1->remainingMinor(), 50000);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
 #include "support/test_env.h"
+#include "ui/table/table_column.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +85,8 @@ TEST_F(PropertyStatementTest, OpensOnTheYearSoFarWithAPaymentBeforeAnExpense) {
                                          QStringLiteral("Expenses (excl. VAT)"), QStringLiteral("Net")}));
     ASSERT_EQ(d->model()->rowCount(), 4);
     EXPECT_EQ(cell(d, 0, 4), QStringLiteral("1,250.00"));
-    EXPECT_EQ(cell(d, 1, 1), QStringLiteral("Receipt R-1 · خالد"));
+    EXPECT_EQ(cell(d, 1, 1), QStringLiteral("Receipt R-1")) << "whom it is from on the line under it";
+    EXPECT_EQ(d->model()->index(1, 1).data(SubTextRole).toString(), QStringLiteral("خالد"));
     EXPECT_EQ(color(d, 1, 2), DvTheme::tokens().success);
     EXPECT_EQ(cell(d, 1, 3), QStringLiteral("—"));
     EXPECT_TRUE(cell(d, 2, 1).endsWith(QStringLiteral(" — كهرباء"))) << cell(d, 2, 1).toStdString();

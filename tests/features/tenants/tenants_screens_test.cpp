@@ -539,8 +539,12 @@ TEST_F(StatementTest, AChargeComesBeforeAPaymentAndAnOwedBalanceIsDanger) {
     const QAbstractItemModel* t = d->model();
     const auto cell = [t](int row, int column, int role = Qt::DisplayRole) { return t->index(row, column).data(role); };
     ASSERT_EQ(t->rowCount(), 4);  // opening, charge, payment, totals
-    EXPECT_EQ(cell(1, 1).toString(), QStringLiteral("Installment 1 · C-9"));
-    EXPECT_EQ(cell(2, 1).toString(), QStringLiteral("Receipt RCP-7 · C-9"));
+    // The item over what it belongs to, whole in its tip.
+    EXPECT_EQ(cell(1, 1).toString(), QStringLiteral("Installment 1"));
+    EXPECT_EQ(cell(1, 1, SubTextRole).toString(), QStringLiteral("C-9"));
+    EXPECT_EQ(cell(1, 1, Qt::ToolTipRole).toString(), QStringLiteral("Installment 1 · C-9"));
+    EXPECT_EQ(cell(2, 1).toString(), QStringLiteral("Receipt RCP-7"));
+    EXPECT_EQ(cell(2, 1, SubTextRole).toString(), QStringLiteral("C-9"));
     EXPECT_EQ(cell(1, 3).toString(), QStringLiteral("—"));
     EXPECT_EQ(cell(1, 2, Qt::ForegroundRole).value<QColor>(), DvTheme::tokens().expenseAccent);
     EXPECT_EQ(cell(1, 4, Qt::ForegroundRole).value<QColor>(), DvTheme::tokens().danger);

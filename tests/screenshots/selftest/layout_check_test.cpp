@@ -106,14 +106,16 @@ struct NotesForm {
     explicit NotesForm(bool notesKeepHeight) {
         dialog->setWindowFlags(Qt::Widget);
         dialog->addField(QStringLiteral("amount"), QStringLiteral("Amount"), new QLineEdit);
-        if (notesKeepHeight) notes->setFixedHeight(120);
-        dialog->addField(QStringLiteral("notes"), QStringLiteral("Notes"), notes);
         auto* column = new QVBoxLayout(&page);
         if (notesKeepHeight) {
+            notes->setFixedHeight(120);
+            dialog->addField(QStringLiteral("notes"), QStringLiteral("Notes"), notes);
             column->addWidget(dialog);
             column->addStretch(1);
         } else {
-            column->addWidget(dialog, 1);  // the notes take what the page leaves
+            // The notes beside the fields, in the dialog's own column: they take what the page leaves.
+            qobject_cast<QVBoxLayout*>(dialog->layout())->insertWidget(2, notes, 1);
+            column->addWidget(dialog, 1);
         }
     }
 };
@@ -121,8 +123,8 @@ struct NotesForm {
 TEST(LayoutCheck, FieldsKeepTheirHeightWhenAnErrorShowsUnderOne) {
     NotesForm shrinking(false);
     const QStringList faults = faultsOf(shrinking.page, {480, 420});
-    // The notes give up height to the error under the amount, and to their own.
-    EXPECT_EQ(countOf(faults, QStringLiteral("height changes")), 2) << faults.join('\n').toStdString();
+    // The notes give up height to the error under the amount.
+    EXPECT_EQ(countOf(faults, QStringLiteral("height changes")), 1) << faults.join('\n').toStdString();
     EXPECT_EQ(faults.filter(QStringLiteral("under amount shows: QWidget/DvFormDialog/QPlainTextEdit")).size(), 1) << faults.join('\n').toStdString();
     EXPECT_TRUE(shrinking.dialog->findChild<QLabel*>(QStringLiteral("fieldError.amount"))->isHidden()) << "the error is taken back";
 
@@ -132,11 +134,13 @@ TEST(LayoutCheck, FieldsKeepTheirHeightWhenAnErrorShowsUnderOne) {
 }
 
 TEST(LayoutCheck, SnackBarOverAnOpenDialogFails) {
-    for (const bool withDialog : {true, false}) {
+    enum class Bar { NoDialog, WindowsBarUnderADialog, TheDialogsOwnBar };
+    for (const Bar c : {Bar::NoDialog, Bar::WindowsBarUnderADialog, Bar::TheDialogsOwnBar}) {
         QWidget window;
         auto* column = new QVBoxLayout(&window);
-        if (withDialog) {
-            auto* dialog = new QDialog;
+        QDialog* dialog = nullptr;
+        if (c != Bar::NoDialog) {
+            dialog = new QDialog;
             dialog->setWindowFlags(Qt::Widget);
             column->addWidget(dialog);
         } else {
@@ -144,10 +148,12 @@ TEST(LayoutCheck, SnackBarOverAnOpenDialogFails) {
         }
         window.resize(600, 400);
         window.show();
-        auto* bar = new DvSnackBar(SnackMessage{QStringLiteral("Saved"), {}, {}, 4000, {}, false}, &window);
+        QWidget* host = c == Bar::TheDialogsOwnBar ? static_cast<QWidget*>(dialog) : &window;
+        auto* bar = new DvSnackBar(SnackMessage{QStringLiteral("Saved"), {}, {}, 4000, {}, false}, host);
         bar->place();
         bar->show();
-        EXPECT_EQ(countOf(faultsOf(window, {600, 400}), QStringLiteral("snack bar over an open dialog")), withDialog ? 1 : 0) << withDialog;
+        EXPECT_EQ(countOf(faultsOf(window, {600, 400}), QStringLiteral("snack bar over an open dialog")), c == Bar::WindowsBarUnderADialog ? 1 : 0)
+            << int(c);
     }
 }
 

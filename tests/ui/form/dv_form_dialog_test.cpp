@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -176,6 +179,32 @@ TEST(DvFormDialog, AnErrorLineMakesRoomInsteadOfSqueezingTheFields) {
     const QRect dateRect(date->mapTo(&dialog, QPoint(0, 0)), date->size());
     EXPECT_LE(errorRect.bottom(), dateRect.top()) << "the message sits above the date field";
     EXPECT_GE(note->viewport()->height(), 3 * note->fontMetrics().lineSpacing());
+}
+
+// A form taller than the screen (large text on a short screen) opens as high as
+// the screen allows and scrolls: no field is squeezed, before or after an error.
+TEST(DvFormDialog, AFormTallerThanTheScreenScrollsInsteadOfSqueezingItsFields) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    DvFormDialog dialog(QStringLiteral("Tenant"));
+    QList<QLineEdit*> fields;
+    for (int i = 0; i < 30; ++i) {
+        fields << new QLineEdit;
+        dialog.addField(QStringLiteral("f%1").arg(i), QStringLiteral("Field %1").arg(i), fields.back());
+    }
+    dialog.show();
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int screenHigh = dialog.screen()->availableGeometry().height();
+    EXPECT_LE(dialog.height(), screenHigh);
+    EXPECT_GT(dialog.height(), screenHigh * 3 / 4) << "as high as the screen allows, not two thirds of it";
+    auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    for (QLineEdit* f : fields) ASSERT_EQ(f->height(), f->sizeHint().height());
+
+    dialog.showFieldError(QStringLiteral("f0"), QStringLiteral("This field is required"));
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QLineEdit* f : fields) EXPECT_EQ(f->height(), f->sizeHint().height());
+    EXPECT_TRUE(dialog.fieldError(QStringLiteral("f0"))->isVisible());
 }
 
 // An editor that shows its own label gets no empty caption line, also after

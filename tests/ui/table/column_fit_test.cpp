@@ -12,6 +12,23 @@
 
 using namespace dv;
 
+namespace {
+
+// A cell of `text` with the roles given (WholeRole, ElideRole…).
+QStandardItem* cellOf(const QString& text, std::initializer_list<std::pair<int, QVariant>> roles = {}) {
+    auto* cell = new QStandardItem(text);
+    for (const auto& [role, value] : roles) cell->setData(value, role);
+    return cell;
+}
+
+QStandardItem* amountCell() {
+    auto* amount = cellOf(QStringLiteral("4,312.50"));
+    amount->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    return amount;
+}
+
+}  // namespace
+
 // A table short of room: the long texts give way and elide; a date marked
 // whole keeps the width of its widest value while the other texts can still
 // have their least width, and gives way as they do below that, so the amount
@@ -24,15 +41,11 @@ TEST(ColumnFit, ADateMarkedWholeIsKeptWholeWhileTheRoomAllows) {
         model.setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Tenant"), QStringLiteral("Contract"),
                                          QStringLiteral("Method"), QStringLiteral("Amount")});
         for (int r = 0; r < 2; ++r) {
-            auto* cell = new QStandardItem(date);
-            cell->setData(c.whole, WholeRole);
-            model.setItem(r, 0, cell);
-            model.setItem(r, 1, new QStandardItem(QStringLiteral("خالد عبدالله العتيبي الطويل الاسم")));
-            model.setItem(r, 2, new QStandardItem(QStringLiteral("C-2026-0001 · Installment 10")));
-            model.setItem(r, 3, new QStandardItem(QStringLiteral("Bank transfer")));
-            auto* amount = new QStandardItem(QStringLiteral("4,312.50"));
-            amount->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-            model.setItem(r, 4, amount);
+            model.setItem(r, 0, cellOf(date, {{WholeRole, c.whole}}));
+            model.setItem(r, 1, cellOf(QStringLiteral("خالد عبدالله العتيبي الطويل الاسم")));
+            model.setItem(r, 2, cellOf(QStringLiteral("C-2026-0001 · Installment 10")));
+            model.setItem(r, 3, cellOf(QStringLiteral("Bank transfer")));
+            model.setItem(r, 4, amountCell());
         }
         QTableView view;
         view.setModel(&model);
@@ -74,4 +87,32 @@ TEST(ColumnFit, LongHeadersGiveWayBeforeTheTableScrolls) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
         << "the columns run past the table: " << header->length() << " in " << view.viewport()->width();
     EXPECT_GE(header->sectionSize(4), view.fontMetrics().horizontalAdvance(QStringLiteral("12,312.50")));
+}
+
+// Short of room for both: the receipt number (cut in its middle) stays whole
+// before the date, and the date that gives way still shows its first form.
+TEST(ColumnFit, ARecordNumberStaysWholeBeforeADateWhichKeepsItsFirstForm) {
+    const QString date = QStringLiteral("15/12/2026 · 6/7/1448 AH");
+    const QString receipt = QStringLiteral("RCP-2026-000011");
+    QStandardItemModel model(2, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Receipt"), QStringLiteral("Tenant"), QStringLiteral("Amount")});
+    for (int r = 0; r < 2; ++r) {
+        model.setItem(r, 0, cellOf(date, {{WholeRole, true}}));
+        model.setItem(r, 1, cellOf(receipt, {{WholeRole, true}, {ElideRole, int(Qt::ElideMiddle)}}));
+        model.setItem(r, 2, cellOf(QStringLiteral("خالد عبدالله العتيبي الطويل الاسم")));
+        model.setItem(r, 3, amountCell());
+    }
+    QTableView view;
+    view.setModel(&model);
+    fitColumnsToWidth(&view);
+    const QFontMetrics fm = view.fontMetrics();
+    // Room for everything but the date's second form.
+    view.resize(fm.horizontalAdvance(receipt) + fm.horizontalAdvance(QStringLiteral("15/12/2026 …")) + 72 + fm.horizontalAdvance(QStringLiteral("4,312.50")) + 140, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QHeaderView* header = view.horizontalHeader();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs));
+    EXPECT_GE(header->sectionSize(1), fm.horizontalAdvance(receipt)) << "the number whole";
+    EXPECT_LT(header->sectionSize(0), fm.horizontalAdvance(date)) << "the date gives way";
+    EXPECT_GE(header->sectionSize(0), fm.horizontalAdvance(QStringLiteral("15/12/2026 …"))) << "but keeps its first form";
 }

@@ -31,7 +31,8 @@ std::vector<TableColumn<ExpenseListItem>> expenseColumns() {
          .toolTip = [](const Row& r) {
              return r.expense.maintenanceTicketId ? bi(QStringLiteral("مرتبط بطلب صيانة"), QStringLiteral("Linked to a maintenance ticket"))
                                                   : QString();
-         }},
+         },
+         .elide = Qt::ElideMiddle},  // bills of one kind differ at the end ("— November", "— December")
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
          .text = [](const Row& r) {
              QStringList parts;

@@ -43,19 +43,22 @@ QString limitClause(int limit) { return limit < 0 ? QString() : QStringLiteral("
 QString direction(bool ascending) { return ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"); }
 
 // Each live contract with its primary tenant, the tenant's Arabic name, its
-// "property — unit" labels joined by " + " (what searches and filters match)
-// and the same labels unit first, as the worklist shows them.
+// "property — unit" labels joined by " + " (what searches and filters match),
+// and as the worklist shows them: the units' own names, and under them their properties.
 const QString kContractContext = QStringLiteral(
-    "SELECT b.id, b.contract_no, b.tenant_id, t.full_name_ar AS tenant_name, b.unit_names, b.unit_labels "
+    "SELECT b.id, b.contract_no, b.tenant_id, t.full_name_ar AS tenant_name, b.unit_names, b.unit_labels, b.unit_places "
     "FROM (SELECT c.id, c.contract_no, "
     "  (SELECT ct.tenant_id FROM contract_tenants ct WHERE ct.contract_id = c.id AND ct.role = 'primary' "
     "   AND ct.deleted_at IS NULL LIMIT 1) AS tenant_id, "
     "  (SELECT group_concat(p.name || ' — ' || n.name, ' + ') FROM contract_units cu "
     "   JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
     "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_names, "
-    "  (SELECT group_concat(n.name || ' — ' || p.name, ' + ') FROM contract_units cu "
+    "  (SELECT group_concat(n.name, ' + ') FROM contract_units cu "
+    "   JOIN property_nodes n ON n.id = cu.node_id "
+    "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_labels, "
+    "  (SELECT group_concat(name, ' · ') FROM (SELECT DISTINCT p.name FROM contract_units cu "
     "   JOIN property_nodes n ON n.id = cu.node_id JOIN properties p ON p.id = n.property_id "
-    "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL) AS unit_labels "
+    "   WHERE cu.contract_id = c.id AND cu.deleted_at IS NULL)) AS unit_places "
     " FROM contracts c WHERE c.deleted_at IS NULL%1) b LEFT JOIN tenants t ON t.id = b.tenant_id");
 
 // The few deleted contracts, from their own index (the planner would read every contract).
@@ -248,7 +251,7 @@ ListStatement worklistQuery(const PaymentsListState& state, std::optional<Instal
     with << QStringLiteral("ctx AS MATERIALIZED (%1)").arg(kContractContext.arg(QStringLiteral(" AND c.id IN (SELECT contract_id FROM w)")));
     const QString sql = QStringLiteral(
                             "WITH %1 SELECT w.id, w.seq_no, w.due_date, w.total, w.paid, CAST(julianday(%2) - julianday(w.due_date) AS INTEGER), "
-                            "ctx.id, ctx.contract_no, ctx.tenant_id, ctx.tenant_name, ctx.unit_names, ctx.unit_labels FROM w JOIN ctx ON ctx.id = w.contract_id "
+                            "ctx.id, ctx.contract_no, ctx.tenant_id, ctx.tenant_name, ctx.unit_names, ctx.unit_labels, ctx.unit_places FROM w JOIN ctx ON ctx.id = w.contract_id "
                             "ORDER BY %3")
                             .arg(with.join(QStringLiteral(", ")), today(), worklistOrder(state, kOverWindow));
     return std::move(bind).done(sql);
@@ -491,6 +494,7 @@ InstallmentRowData installmentAt(const SqlRows& rows, std::size_t r) {
             .tenantName = textOrNone(rows.at(r, 9)),
             .unitNames = textOrNone(rows.at(r, 10)),
             .unitLabels = textOrNone(rows.at(r, 11)),
+            .unitPlaces = textOrNone(rows.at(r, 12)),
             .dueDate = textOf(rows.at(r, 2)),
             .totalMinor = intOrZero(rows.at(r, 3)),
             .paidAmountMinor = intOrZero(rows.at(r, 4)),

@@ -19,7 +19,8 @@ struct InstallmentRowData {
     std::optional<QString> tenantId;
     std::optional<QString> tenantName;  // the primary tenant's Arabic name, no title
     std::optional<QString> unitNames;   // "property — unit" labels joined by " + "
-    std::optional<QString> unitLabels;  // the same, "unit — property": a cut keeps the unit's own name
+    std::optional<QString> unitLabels;  // the units' own names joined by " + ", as the worklist shows them
+    std::optional<QString> unitPlaces;  // the properties they stand in, joined by " · ": the line under them
     QString dueDate;                    // ISO
     std::int64_t totalMinor = 0;        // base + VAT
     std::int64_t paidAmountMinor = 0;

@@ -126,6 +126,15 @@ QSet<int> reportDateColumns(ReportKind kind) {
     return {};
 }
 
+QSet<int> reportCodeColumns(ReportKind kind) {
+    switch (kind) {
+    case ReportKind::Income: return {1, 3};
+    case ReportKind::Overdue: return {2};
+    case ReportKind::Contracts: return {0};
+    default: return {};
+    }
+}
+
 QString reportValueLabel(const QString& cell) {
     static const QHash<QString, Column> labels = {
         {QStringLiteral("active"), {u"ساري", u"Active"}},

@@ -20,6 +20,8 @@ QSet<int> reportNumericColumns(ReportKind kind);
 // The columns read from their start (dates, receipt and contract numbers),
 // kept whole when the table is short of room.
 QSet<int> reportDateColumns(ReportKind kind);
+// Of those, the record numbers: told apart by their end, so a cut one gives way in its middle.
+QSet<int> reportCodeColumns(ReportKind kind);
 
 // A cell whose whole text is a stored key ("active", "cash", "output"…)
 // becomes its label; every other text stays.

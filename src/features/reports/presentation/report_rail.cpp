@@ -3,14 +3,16 @@
 #include "features/reports/presentation/report_catalog.h"
 #include "l10n/bi_text.h"
 #include "ui/components/detail_page.h"
-#include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace dv {
 
@@ -22,7 +24,26 @@ ReportRailEntry::ReportRailEntry(ReportKind kind, QWidget* parent) : QAbstractBu
     setToolTip(text());
 }
 
-QSize ReportRailEntry::sizeHint() const { return {200, 40}; }
+namespace {
+constexpr int kLeast = 40;        // an entry's height on one line
+constexpr int kTitleInset = 56;   // the icon and the edges beside the title
+constexpr int kTitleMargin = 8;   // above and under a title of two lines
+}  // namespace
+
+QSize ReportRailEntry::sizeHint() const { return {160, heightForWidth(160)}; }  // the rail's width decides; titles wrap
+
+QFont ReportRailEntry::titleFont() const {
+    QFont f = font();
+    f.setWeight(isChecked() ? QFont::Bold : QFont::Medium);
+    return f;
+}
+
+int ReportRailEntry::heightForWidth(int width) const {
+    QFont bold = font();  // measured bold, so choosing an entry moves nothing
+    bold.setWeight(QFont::Bold);
+    const QRect title = QFontMetrics(bold).boundingRect(QRect(0, 0, std::max(1, width - kTitleInset), 1000), Qt::TextWordWrap, text());
+    return std::max(kLeast, title.height() + 2 * kTitleMargin);
+}
 
 void ReportRailEntry::paintEvent(QPaintEvent*) {
     const AppColorTokens& t = DvTheme::tokens();
@@ -37,17 +58,16 @@ void ReportRailEntry::paintEvent(QPaintEvent*) {
     const int iconX = rtl ? width() - 14 - 20 : 14;
     p.drawPixmap(iconX, (height() - 20) / 2,
                  dvIconPixmap(reportIcon(kind_), isChecked() ? t.primary : t.textSubtle, 20, devicePixelRatioF()));
-    QFont f = font();
-    f.setWeight(isChecked() ? QFont::Bold : QFont::Medium);
-    p.setFont(f);
+    p.setFont(titleFont());
     p.setPen(isChecked() ? t.textPrimary : t.textMuted);
     const QRect textRect = rtl ? QRect(12, 0, iconX - 22, height()) : QRect(iconX + 30, 0, width() - iconX - 42, height());
-    drawLeadingText(p, textRect, text(), layoutDirection());
+    p.setLayoutDirection(layoutDirection());
+    p.drawText(textRect, Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap, text());
 }
 
 ReportRail::ReportRail(QWidget* parent) : QFrame(parent) {
     setProperty("dvCard", true);
-    setFixedWidth(240);
+    setFixedWidth(208);  // titles wrap rather than widen it: the report's table needs the room
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(4, 12, 4, 12);
@@ -74,6 +94,7 @@ ReportRail::ReportRail(QWidget* parent) : QFrame(parent) {
     }
     column->addStretch();
     auto* scroll = plainScroll(list);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // titles wrap to the rail's width
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

@@ -17,11 +17,15 @@ public:
     ReportRailEntry(ReportKind kind, QWidget* parent = nullptr);
     ReportKind kind() const { return kind_; }
     QSize sizeHint() const override;
+    // A title too long for one line takes a second: the rail keeps every title whole.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QFont titleFont() const;
     ReportKind kind_;
 };
 

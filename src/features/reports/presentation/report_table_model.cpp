@@ -7,12 +7,14 @@
 
 namespace dv {
 
-void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns) {
+void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns,
+                            QSet<int> codeColumns) {
     beginResetModel();
     headers_ = std::move(headers);
     data_ = std::move(data);
     numeric_ = std::move(numericColumns);
     dates_ = std::move(dateColumns);
+    codes_ = std::move(codeColumns);
     endResetModel();
 }
 
@@ -66,6 +68,8 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
         if (totals) return DvTheme::tokens().background;
         return {};
     case WholeRole: return dates_.contains(index.column());
+    // A record number that must give way keeps both ends: "RCP-…000012" still tells which.
+    case ElideRole: return codes_.contains(index.column()) ? QVariant(int(Qt::ElideMiddle)) : QVariant();
     default: return {};
     }
 }

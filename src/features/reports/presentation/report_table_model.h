@@ -15,7 +15,8 @@ class ReportTableModel final : public QAbstractTableModel {
 public:
     explicit ReportTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns = {});
+    void show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns = {},
+              QSet<int> codeColumns = {});
     // The rows of a run still under way, after those shown: added, not
     // reset, so the view keeps its place.
     void append(std::vector<QStringList> rows);
@@ -36,6 +37,7 @@ private:
     ReportData data_;
     QSet<int> numeric_;
     QSet<int> dates_;
+    QSet<int> codes_;
 };
 
 }  // namespace dv

@@ -1,15 +1,20 @@
 #include "features/statements/presentation/statement_table.h"
 
 #include "features/statements/presentation/statement_table_model.h"
+#include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/table/table_column.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,7 +26,7 @@ constexpr int kWeights[] = {2, 4, 2, 2, 2};
 constexpr int kWeightSum = 12;
 constexpr int kRowHeight = 34;
 constexpr int kInset = 12;        // a cell's text from its edges
-constexpr int kCellPadding = 32;  // the cell's inset either side and the style's own margins
+constexpr int kCellPadding = 2 * kInset + 6;  // the cell's inset and the style's own 3 px, either side
 
 // A cell with its row's divider under it.
 class DividedCell final : public QStyledItemDelegate {
@@ -32,14 +37,44 @@ public:
         QStyleOptionViewItem o = option;
         o.rect = option.rect.adjusted(kInset, 0, -kInset, 0);
         o.backgroundBrush = Qt::NoBrush;
-        QStyledItemDelegate::paint(p, o, index);
+        if (const QVariant elide = index.data(ElideRole); elide.isValid()) o.textElideMode = Qt::TextElideMode(elide.toInt());
+        const QString sub = index.data(SubTextRole).toString();
+        if (sub.isEmpty()) QStyledItemDelegate::paint(p, o, index);
+        else paintTwoLines(p, o, index, sub);
         p->save();
         p->setPen(DvTheme::tokens().divider);
         p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kInset, 0);
+        QSize hint = QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kInset, 0);
+        const int twoLines = QFontMetrics(index.data(Qt::FontRole).value<QFont>()).height() + QFontMetrics(subFont()).height() + 10;
+        hint.setHeight(std::max(kRowHeight, index.data(SubTextRole).toString().isEmpty() ? hint.height() : twoLines));
+        return hint;
+    }
+
+private:
+    static QFont subFont() { return DvTheme::font(11); }
+
+    // The item, and under it in smaller, quieter type whom it is from.
+    void paintTwoLines(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index, const QString& sub) const {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        // As far in as the style sets a one-line cell's text.
+        const QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+        o.rect.adjust(margin, 0, -margin, 0);
+        const QFontMetrics head(o.font), small(subFont());
+        const int top = o.rect.center().y() - (head.height() + small.height()) / 2 + 1;
+        p->save();
+        p->setFont(o.font);
+        const QVariant colour = index.data(Qt::ForegroundRole);
+        p->setPen(colour.isValid() ? colour.value<QColor>() : DvTheme::tokens().textPrimary);
+        drawLeadingText(*p, QRect(o.rect.left(), top, o.rect.width(), head.height()), o.text, o.direction, option.textElideMode);
+        p->setFont(subFont());
+        p->setPen(DvTheme::tokens().textSubtle);
+        drawLeadingText(*p, QRect(o.rect.left(), top + head.height(), o.rect.width(), small.height()), sub, o.direction);
+        p->restore();
     }
 };
 
@@ -48,10 +83,16 @@ QTableView* makeView(StatementTableModel* model, QWidget* parent) {
     v->setModel(model);
     v->setItemDelegate(new DividedCell(v));
     v->verticalHeader()->hide();
-    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);  // a line with whom it is from takes two
+    v->verticalHeader()->setMinimumSectionSize(kRowHeight);
     v->verticalHeader()->setDefaultSectionSize(kRowHeight);
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setHighlightSections(false);
+    v->horizontalHeader()->setMinimumSectionSize(24);  // the font-sized default would overrule the widths set here
+    v->horizontalHeader()->setTextElideMode(Qt::ElideRight);  // a cut title shows it is cut; its tip gives it whole
+    QFont weight;  // the weight the theme draws titles in, so they are cut where they are measured; the size follows the app
+    weight.setWeight(QFont::DemiBold);
+    v->horizontalHeader()->setFont(weight);
     v->setShowGrid(false);
     v->setWordWrap(false);
     v->setTextElideMode(Qt::ElideRight);
@@ -81,6 +122,8 @@ StatementTable::StatementTable(StatementTableModel* model, QWidget* parent)
     });
     // The body's viewport gets its size after this widget's resize event.
     body_->viewport()->installEventFilter(this);
+    // Rows of two lines may bring the scroll bar after the columns were set: they are set again in the room left.
+    connect(body_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { QTimer::singleShot(0, this, &StatementTable::sizeColumns); });
     showRows();
 }
 
@@ -100,23 +143,40 @@ void StatementTable::showRows() {
 
 void StatementTable::sizeColumns() {
     // The totals follow the body's columns (its scroll bar left out), so
-    // their amounts stand under the lines' amounts.
-    // The dates stand whole: when their share is short of the widest, the item
-    // column (whose cells carry their text as a tooltip) gives them the difference.
+    // their amounts stand under the lines' amounts. From the columns' shares:
+    // the dates stand whole, taking from the item, then from the amounts down
+    // to their widest figure; the item takes what the amounts can still give
+    // for its widest first line (cut, it gives way in its middle and keeps a
+    // receipt's number); then the amounts' titles take what the item can spare.
     const int width = body_->viewport()->width();
     int w[5];
     int used = 0;
     for (int c = 0; c < 4; ++c) used += w[c] = width * kWeights[c] / kWeightSum;
     w[4] = width - used;
-    int dates = 0;
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        const QModelIndex i = model_->index(r, 0);
-        dates = std::max(dates, QFontMetrics(i.data(Qt::FontRole).value<QFont>()).horizontalAdvance(i.data().toString()) + kCellPadding);
-    }
-    const int give = std::min(dates - w[0], w[1] - body_->horizontalHeader()->minimumSectionSize());
-    if (give > 0) {
-        w[0] += give;
-        w[1] -= give;
+    auto widest = [this](int column) {
+        int most = 0;
+        for (int r = 0; r < model_->rowCount(); ++r) {
+            const QModelIndex i = model_->index(r, column);
+            most = std::max(most, QFontMetrics(i.data(Qt::FontRole).value<QFont>()).horizontalAdvance(i.data().toString()) + kCellPadding);
+        }
+        return most;
+    };
+    auto move = [&w](int from, int to, int wanted, int least) {
+        const int give = std::min(wanted, w[from] - least);
+        if (give <= 0) return;
+        w[from] -= give;
+        w[to] += give;
+    };
+    const int itemLeast = width * 3 / kWeightSum;
+    move(1, 0, widest(0) - w[0], itemLeast);
+    for (int c = 2; c < 5; ++c) move(c, 0, widest(0) - w[0], widest(c));  // a date has no tooltip: whole first
+    const int item = widest(1);
+    for (int c = 2; c < 5; ++c) move(c, 1, item - w[1], widest(c));
+    QFont titles = body_->horizontalHeader()->font();
+    titles.setWeight(QFont::DemiBold);
+    for (int c = 2; c < 5; ++c) {
+        const int title = QFontMetrics(titles).horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + kCellPadding;
+        move(1, c, title - w[c], std::max(item, itemLeast));
     }
     for (int c = 0; c < 5; ++c) {
         body_->setColumnWidth(c, w[c]);

@@ -7,6 +7,7 @@
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/table/table_column.h"
 
 namespace dv {
 namespace {
@@ -67,7 +68,7 @@ QString StatementTableModel::text(int row, int column) const {
     const StatementLine& l = d.lines[std::size_t(row - 1)];
     switch (column) {
         case 0: return formatShortDate(l.dateIso);
-        case 1: return l.item;
+        case 1: return itemParts(row).first;
         case 2: return l.firstMinor ? plain(l.firstMinor) : kDash;
         case 3: return l.secondMinor ? plain(l.secondMinor) : kDash;
         default: return plain(l.balanceMinor);
@@ -97,6 +98,22 @@ QVariant StatementTableModel::foreground(int row, int column) const {
     }
 }
 
+QString StatementTableModel::wholeItem(int row) const {
+    if (!data_ || row < 1 || row >= totalsRow()) return text(row, 1);
+    return data_->lines[std::size_t(row - 1)].item;
+}
+
+// An item that names whom it is from ("Receipt RCP-2026-000001 · Salem") shows
+// them on a line under it: lines start alike and a cut would make them read the same.
+QPair<QString, QString> StatementTableModel::itemParts(int row) const {
+    if (!data_ || row < 1 || row >= totalsRow()) return {};
+    const QString& item = data_->lines[std::size_t(row - 1)].item;
+    const QString joint = QStringLiteral(" · ");
+    const qsizetype at = item.indexOf(joint);
+    if (at < 0) return {item, QString()};
+    return {item.left(at), item.mid(at + joint.size())};
+}
+
 bool StatementTableModel::bold(int row, int column) const {
     if (row == 0) return false;
     return column == 4 || row == totalsRow();
@@ -115,7 +132,10 @@ QVariant StatementTableModel::data(const QModelIndex& index, int role) const {
             if (row == 0 || row == totalsRow()) return DvTheme::tokens().background;
             return {};
         case Qt::FontRole: return DvTheme::font(13, bold(row, column) ? 600 : 400);
-        case Qt::ToolTipRole: return column == 1 ? text(row, column) : QVariant();  // a long item is cut
+        case Qt::ToolTipRole: return column == 1 ? wholeItem(row) : QVariant();  // a long item is cut
+        case SubTextRole: return column == 1 ? itemParts(row).second : QVariant();
+        // Cut in its middle: items start alike ("Receipt RCP-…") and end with their number.
+        case ElideRole: return column == 1 ? QVariant(int(Qt::ElideMiddle)) : QVariant();
         default: return {};
     }
 }

@@ -3,6 +3,7 @@
 #include "features/statements/domain/statement_data.h"
 
 #include <QAbstractTableModel>
+#include <QPair>
 
 #include <optional>
 
@@ -30,6 +31,8 @@ private:
     QString text(int row, int column) const;
     QVariant foreground(int row, int column) const;
     bool bold(int row, int column) const;
+    QString wholeItem(int row) const;
+    QPair<QString, QString> itemParts(int row) const;
 
     StatementColumns columns_;
     std::optional<StatementData> data_;

@@ -45,7 +45,7 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
         {.headerAr = QStringLiteral("رقم الجوال"), .headerEn = QStringLiteral("Mobile number"),
          .text = [](const Row& r) { return orDash(leftToRightEmbedded(normalizePhone(r.phoneDisplay.value_or(QString())))); }, .width = 140},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
-         .text = [](const Row& r) { return orDash(r.unitNames); }},
+         .text = [](const Row& r) { return orDash(r.unitNames); }, .elide = Qt::ElideMiddle},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const Row& r) { return pillOf(r).label; },
          .sortKey = [](const Row& r) { return r.isArchived() ? 3 : int(r.leaseStatus()); },

@@ -15,7 +15,8 @@ std::vector<TableColumn<ContractRowData>> contractColumns() {
     const auto orDash = [](const std::optional<QString>& text) { return text && !text->isEmpty() ? *text : QStringLiteral("—"); };
     return {
         {.headerAr = QStringLiteral("العقد"), .headerEn = QStringLiteral("Contract"),
-         .text = [](const Row& r) { return r.contract.contractNo; }, .monospace = true, .width = 130},
+         .text = [](const Row& r) { return r.contract.contractNo; }, .monospace = true, .whole = true, .width = 130,
+         .elide = Qt::ElideMiddle},
         {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
          .text = [orDash](const Row& r) { return orDash(r.tenantName); },
          .tone = [](const Row& r) -> std::optional<CellTone> {
@@ -24,7 +25,7 @@ std::vector<TableColumn<ContractRowData>> contractColumns() {
          }},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
          .text = [orDash](const Row& r) { return orDash(r.unitNames); },
-         .tone = alwaysTone(CellTone::muted)},
+         .tone = alwaysTone(CellTone::muted), .elide = Qt::ElideMiddle},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const Row& r) { return contractStatusText(r.contract.status); },
          .pill = [](const Row& r) -> std::optional<DvPillTone> { return contractListTone(r.contract.status); }, .width = 120},
@@ -41,7 +42,7 @@ std::vector<TableColumn<ContractRowData>> contractColumns() {
          .subText = [](const Row& r) {
              return isExpiringSoon(r) ? CurrentLanguage::catalogue().expiresInDays(*r.daysLeft) : QString();
          },
-         .tone = alwaysTone(CellTone::muted), .subTone = alwaysTone(CellTone::warning), .width = 170},
+         .tone = alwaysTone(CellTone::muted), .subTone = alwaysTone(CellTone::warning), .whole = true, .width = 170},
     };
 }
 
