@@ -15,6 +15,7 @@
 #include "features/settings_branding/presentation/doc_template_designer.h"
 #include "features/settings_branding/presentation/export_options_dialog.h"
 #include "support/fixtures/app_db_fixture.h"
+#include "ui/components/detail_page.h"
 #include "ui/components/dv_snack_bar.h"
 
 #include <QBuffer>
@@ -164,10 +165,6 @@ QWidget* organizationTabShot(bool images) {
     auto* branding = new BrandingCard(shot->orgs());
     auto* doc = new DocBrandCard(shot->state(), shot->picker(), shot->folders(), shot->clock(), shot->opener(), shot->snackBars());
     // The tab scrolls, as the settings screen holds it: large text makes the two cards taller than the window.
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -175,7 +172,8 @@ QWidget* organizationTabShot(bool images) {
     column->addWidget(branding);
     column->addWidget(doc);
     column->addStretch();
-    scroll->setWidget(body);
+    QScrollArea* scroll = plainScroll(body);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     shot->add(scroll);
     waitUntil([=] { return branding->isVisibleTo(shot) && doc->isVisibleTo(shot); }, "brand cards");
     QTest::qWait(200);  // thumbnails and preview images decode off the UI thread

@@ -4,6 +4,7 @@
 #include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 
 #include <QApplication>
@@ -11,10 +12,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,14 +47,12 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize hint = QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kInset, 0);
-        const int twoLines = QFontMetrics(index.data(Qt::FontRole).value<QFont>()).height() + QFontMetrics(subFont()).height() + 10;
+        const int twoLines = QFontMetrics(index.data(Qt::FontRole).value<QFont>()).height() + QFontMetrics(cellSecondLineFont(index)).height() + 10;
         hint.setHeight(std::max(kRowHeight, index.data(SubTextRole).toString().isEmpty() ? hint.height() : twoLines));
         return hint;
     }
 
 private:
-    static QFont subFont() { return DvTheme::font(11); }
-
     // The item, and under it in smaller, quieter type whom it is from.
     void paintTwoLines(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index, const QString& sub) const {
         QStyleOptionViewItem o = option;
@@ -64,14 +61,14 @@ private:
         const QStyle* style = o.widget ? o.widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
         o.rect.adjust(margin, 0, -margin, 0);
-        const QFontMetrics head(o.font), small(subFont());
+        const QFontMetrics head(o.font), small(cellSecondLineFont(index));
         const int top = o.rect.center().y() - (head.height() + small.height()) / 2 + 1;
         p->save();
         p->setFont(o.font);
         const QVariant colour = index.data(Qt::ForegroundRole);
         p->setPen(colour.isValid() ? colour.value<QColor>() : DvTheme::tokens().textPrimary);
         drawLeadingText(*p, QRect(o.rect.left(), top, o.rect.width(), head.height()), o.text, o.direction, option.textElideMode);
-        p->setFont(subFont());
+        p->setFont(cellSecondLineFont(index));
         p->setPen(DvTheme::tokens().textSubtle);
         drawLeadingText(*p, QRect(o.rect.left(), top + head.height(), o.rect.width(), small.height()), sub, o.direction);
         p->restore();
@@ -122,8 +119,6 @@ StatementTable::StatementTable(StatementTableModel* model, QWidget* parent)
     });
     // The body's viewport gets its size after this widget's resize event.
     body_->viewport()->installEventFilter(this);
-    // Rows of two lines may bring the scroll bar after the columns were set: they are set again in the room left.
-    connect(body_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { QTimer::singleShot(0, this, &StatementTable::sizeColumns); });
     showRows();
 }
 
@@ -153,14 +148,12 @@ void StatementTable::sizeColumns() {
     int used = 0;
     for (int c = 0; c < 4; ++c) used += w[c] = width * kWeights[c] / kWeightSum;
     w[4] = width - used;
-    auto widest = [this](int column) {
-        int most = 0;
-        for (int r = 0; r < model_->rowCount(); ++r) {
-            const QModelIndex i = model_->index(r, column);
-            most = std::max(most, QFontMetrics(i.data(Qt::FontRole).value<QFont>()).horizontalAdvance(i.data().toString()) + kCellPadding);
+    int widest[5] = {};  // each column's widest cell, measured once
+    for (int r = 0; r < model_->rowCount(); ++r)
+        for (int c = 0; c < 5; ++c) {
+            const QModelIndex i = model_->index(r, c);
+            widest[c] = std::max(widest[c], QFontMetrics(i.data(Qt::FontRole).value<QFont>()).horizontalAdvance(i.data().toString()) + kCellPadding);
         }
-        return most;
-    };
     auto move = [&w](int from, int to, int wanted, int least) {
         const int give = std::min(wanted, w[from] - least);
         if (give <= 0) return;
@@ -168,14 +161,13 @@ void StatementTable::sizeColumns() {
         w[to] += give;
     };
     const int itemLeast = width * 3 / kWeightSum;
-    move(1, 0, widest(0) - w[0], itemLeast);
-    for (int c = 2; c < 5; ++c) move(c, 0, widest(0) - w[0], widest(c));  // a date has no tooltip: whole first
-    const int item = widest(1);
-    for (int c = 2; c < 5; ++c) move(c, 1, item - w[1], widest(c));
-    QFont titles = body_->horizontalHeader()->font();
-    titles.setWeight(QFont::DemiBold);
+    move(1, 0, widest[0] - w[0], itemLeast);
+    for (int c = 2; c < 5; ++c) move(c, 0, widest[0] - w[0], widest[c]);  // a date has no tooltip: whole first
+    const int item = widest[1];
+    for (int c = 2; c < 5; ++c) move(c, 1, item - w[1], widest[c]);
+    const QFontMetrics titles(body_->horizontalHeader()->font());  // in the weight they are drawn in
     for (int c = 2; c < 5; ++c) {
-        const int title = QFontMetrics(titles).horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + kCellPadding;
+        const int title = titles.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + kCellPadding;
         move(1, c, title - w[c], std::max(item, itemLeast));
     }
     for (int c = 0; c < 5; ++c) {
