@@ -3,12 +3,17 @@
 #include "../attachments/attachment_test_support.h"
 #include "features/settings_branding/application/doc_brand_state.h"
 #include "features/settings_branding/data/organization_repository.h"
+#include "support/live_query_waits.h"
 #include "support/test_env.h"
 
 namespace dv::test {
 
 // An organisation's database with attachments and the run's brand state over them.
 struct BrandingFixture {
+    // A brand read still under way goes on to the attachments on the database's
+    // thread: it ends before the members it reaches go.
+    ~BrandingFixture() { settleLiveQueries(*fx.db); }
+
     QString createOrg() {
         auto r = awaitResult(orgs.createOrg(QStringLiteral("hijri"), QStringLiteral("ar"), QStringLiteral("مكتب الدار"),
                                             QStringLiteral("Dar Office"), 1500));
