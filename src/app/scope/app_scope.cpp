@@ -100,7 +100,11 @@ AppScope::AppScope(DbKey dbKey, QSettings& prefsStore, Overrides overrides, QObj
     });
 }
 
-AppScope::~AppScope() = default;
+AppScope::~AppScope() {
+    // A job still queued may go on, on the database's thread, into a service
+    // (a brand's read into the attachments): the jobs end before the services go.
+    if (database_) database_->run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; }).waitForFinished();
+}
 
 OrganizationSource& AppScope::organization() {
     if (!organization_) organization_ = std::make_shared<DatabaseOrganizationSource>(get<OrganizationRepository>());
