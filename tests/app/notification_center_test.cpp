@@ -113,10 +113,13 @@ TEST(NotificationWiring, FindingsNoLongerTrueLeaveTheCountAndAContractIsToldOnce
         << shown().join(' ').toStdString();
     EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 5) << "the rows and their keys stay";
 
-    // A later run tells neither again.
+    // A later run tells neither again. One the writes above started may still be
+    // under way, and a start asked during it is skipped: it ends first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loop.isRunning(); }, test::kAwaitLimitMs));
     const int runs = loop.runsStarted();
     app.scope->shell().shellBuilt();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loop.runsStarted() == runs + 1 && !loop.isRunning(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loop.runsStarted() == runs + 1 && !loop.isRunning(); }, test::kAwaitLimitMs))
+        << "runs " << loop.runsStarted() << " after " << runs << (loop.isRunning() ? ", one still running" : "");
     EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 5);
     EXPECT_EQ(app.scope->shell().unreadCount(), 1);
 }
