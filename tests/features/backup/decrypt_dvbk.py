@@ -4,12 +4,14 @@ cryptography package, then checks what is inside.
 
 usage: DV_BACKUP_PASSPHRASE=... decrypt_dvbk.py first.dvbk second.dvbk
 """
+import io
 import json
 import os
 import re
-import subprocess
+import sqlite3
 import sys
 import tempfile
+import zipfile
 
 from cryptography.hazmat.primitives import hashes
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
@@ -64,8 +66,26 @@ def plain_sqlcipher(encrypted, raw_key):
     return bytes(out)
 
 
-def run(args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
+def read_back(path):
+    """Reads, then writes through every index the copy keeps and checks it whole."""
+    conn = sqlite3.connect(path)
+    try:
+        one = lambda sql: conn.execute(sql).fetchone()[0]
+        out = [one("SELECT count(*) FROM tenants"), one("SELECT full_name_ar FROM tenants"),
+               one("SELECT count(*) FROM payments"),
+               one("SELECT count(*) FROM search_index WHERE search_index MATCH 'النخيل'"),
+               one("PRAGMA user_version")]
+        for sql in ("UPDATE tenants SET full_name_ar = full_name_ar || ''",
+                    "UPDATE contracts SET contract_no = contract_no || ''",
+                    "UPDATE payments SET receipt_no = receipt_no || ''",
+                    "UPDATE properties SET name = name || ''",
+                    "UPDATE property_nodes SET name = name || ''"):
+            conn.execute(sql)
+        conn.commit()
+        out.append(one("PRAGMA integrity_check"))
+        return out
+    finally:
+        conn.close()
 
 
 def main():
@@ -76,15 +96,13 @@ def main():
     if salt1 == salt2 or nonce1 == nonce2:
         fail("salt or nonce repeated between two archives")
 
-    with tempfile.TemporaryDirectory() as work:
-        zip_path = os.path.join(work, "backup.zip")
-        open(zip_path, "wb").write(zip1)
-        names = run(["zipinfo", "-1", zip_path]).split()
+    # Python's own zipfile and sqlite3: the reader needs no program the set-up does not install.
+    with tempfile.TemporaryDirectory() as work, zipfile.ZipFile(io.BytesIO(zip1)) as archive:
+        names = archive.namelist()
         if names != ["manifest.json", "db.sqlite", "db.key"]:
             fail("entries are %r" % names)
-        run(["unzip", "-q", zip_path, "-d", work])
 
-        raw = open(os.path.join(work, "manifest.json"), "rb").read()
+        raw = archive.read("manifest.json")
         manifest = json.loads(raw.decode("utf-8"))
         if list(manifest.keys()) != ["format", "schema_version", "created_at", "app_version"]:
             fail("manifest members %r" % list(manifest.keys()))
@@ -96,30 +114,18 @@ def main():
             fail("created_at %r" % manifest["created_at"])
 
         # The database is SQLCipher under the raw key of "db.key" (x'<64 hex>').
-        key_text = open(os.path.join(work, "db.key"), "rb").read().decode("ascii")
+        key_text = archive.read("db.key").decode("ascii")
         if not re.fullmatch(r"x'[0-9a-f]{64}'", key_text):
             fail("db.key is %r" % key_text)
-        encrypted = open(os.path.join(work, "db.sqlite"), "rb").read()
+        encrypted = archive.read("db.sqlite")
         if encrypted[:16] == b"SQLite format 3\x00":
             fail("db.sqlite is a plain SQLite file")
         db = os.path.join(work, "plain.sqlite")
         open(db, "wb").write(plain_sqlcipher(encrypted, bytes.fromhex(key_text[2:-1])))
-        out = run(["sqlite3", db,
-                   "SELECT count(*) FROM tenants;"
-                   "SELECT full_name_ar FROM tenants;"
-                   "SELECT count(*) FROM payments;"
-                   "SELECT count(*) FROM search_index WHERE search_index MATCH 'النخيل';"
-                   "PRAGMA user_version;"
-                   # Written and checked through every index the copy keeps.
-                   "UPDATE tenants SET full_name_ar = full_name_ar || '';"
-                   "UPDATE contracts SET contract_no = contract_no || '';"
-                   "UPDATE payments SET receipt_no = receipt_no || '';"
-                   "UPDATE properties SET name = name || '';"
-                   "UPDATE property_nodes SET name = name || '';"
-                   "PRAGMA integrity_check;"]).split("\n")
+        out = read_back(db)
         # The database is of the schema its manifest names.
-        if out[:6] != ["1", "سارة العتيبي", "2", "1", str(manifest["schema_version"]), "ok"]:
-            fail("sqlite3 read %r" % out)
+        if out != [1, "سارة العتيبي", 2, 1, manifest["schema_version"], "ok"]:
+            fail("sqlite read %r" % out)
     print("ok: both archives open; manifest, entries and database as expected")
 
 
