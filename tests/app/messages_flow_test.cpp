@@ -194,8 +194,9 @@ TEST(MessagesFlow, AQueuedReminderFollowsThePaymentsOfItsInstallment) {
             return stage.left.isEmpty() ? bodies.isEmpty() : bodies.size() == 1 && bodies.front().contains(says);
         }, test::kAwaitLimitMs)) << shown().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return screen->tabs()->button(0)->tab().count == (stage.left.isEmpty() ? QString() : QStringLiteral("1"));
-        }, test::kAwaitLimitMs));
+            const std::optional<QString> badge = screen->tabs()->button(0)->tab().count;
+            return stage.left.isEmpty() ? !badge : badge == QStringLiteral("1");
+        }, test::kAwaitLimitMs)) << "the tab's badge counts what is offered";
         if (stage.left.isEmpty()) continue;
 
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
