@@ -23,6 +23,8 @@
 #include "support/fixtures/comms_fixtures.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/dv_tab_button.h"
+#include "ui/components/dv_tabs.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -30,10 +32,13 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace dv;
 using namespace dv::test;
@@ -139,6 +144,73 @@ TEST(MessagesFlow, AQueueDraftIsSentFromTheReviewQueue) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Message recorded as sent"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->findChild<QPushButton*>(QStringLiteral("send")) == nullptr; }, test::kAwaitLimitMs))
         << "the sent draft leaves the queue";
+}
+
+// A reminder queued while its installment was open follows the payments: after
+// a part-payment it asks for what is left, in the queue and in the send dialog
+// opened from it; paid in full it leaves the queue; the receipt voided, it is
+// back with the figures of that moment.
+TEST(MessagesFlow, AQueuedReminderFollowsThePaymentsOfItsInstallment) {
+    MessagesFrame m;
+    AppDatabase& db = m.f.scope->database();
+    runSql(db, {QStringLiteral("UPDATE organizations SET default_locale = 'en'"),
+                QStringLiteral("UPDATE automation_rules SET enabled = 1 WHERE rule_key = 'tnt.rent_overdue'")});
+    ASSERT_EQ(awaitResult(CommsDraftEngine(db, m.f.scope->clock()).evaluate()), 1);
+    const auto pay = [&](std::int64_t minor) {
+        ASSERT_TRUE(awaitResult(m.f.scope->payments().recordPayment(Money(minor), QStringLiteral("con-1"), QStringLiteral("cash"),
+                                                                    QDate(2026, 12, 14), std::nullopt))
+                        .isOk());
+    };
+    const auto voidLatest = [&] {
+        const auto id = awaitResult(db.run<QString>([](DbSession& s) -> Result<QString> {
+            return std::get<QString>(s.select(QStringLiteral("SELECT id FROM payments ORDER BY receipt_no DESC LIMIT 1")).at(0, 0));
+        }));
+        ASSERT_TRUE(id.isOk());
+        ASSERT_TRUE(awaitResult(m.f.scope->payments().voidPayment(id.value(), QStringLiteral("cheque bounced"))).isOk());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QString left;  // empty: the reminder is not offered
+    } stages[] = {
+        {"drafted", [] {}, QStringLiteral("1,500.00 SAR")},
+        {"paid in part", [&] { pay(50000); }, QStringLiteral("1,000.00 SAR")},
+        {"paid in full", [&] { pay(100000); }, {}},
+        {"receipt voided", voidLatest, QStringLiteral("1,000.00 SAR")},
+    };
+
+    MessagesScreen* screen = m.go(QStringLiteral("/messages"));
+    const auto shown = [&] {
+        QStringList bodies;
+        for (const ElidedLabel* body : screen->findChildren<ElidedLabel*>(QStringLiteral("queueBody"))) bodies << body->text();
+        return bodies;
+    };
+    for (const auto& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        stage.act();
+        const QString says = QStringLiteral("the remaining balance is ") + stage.left + QLatin1Char('.');
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QStringList bodies = shown();
+            return stage.left.isEmpty() ? bodies.isEmpty() : bodies.size() == 1 && bodies.front().contains(says);
+        }, test::kAwaitLimitMs)) << shown().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const std::optional<QString> badge = screen->tabs()->button(0)->tab().count;
+            return stage.left.isEmpty() ? !badge : badge == QStringLiteral("1");
+        }, test::kAwaitLimitMs)) << "the tab's badge counts what is offered";
+        if (stage.left.isEmpty()) continue;
+
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
+        SendMessageDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
+        EXPECT_TRUE(dialog->textEdit()->toPlainText().contains(says)) << dialog->textEdit()->toPlainText().toStdString();
+        QPointer<SendMessageDialog> alive(dialog);
+        dialog->cancelButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, test::kAwaitLimitMs));
+    }
+    const auto drafts = awaitResult(db.run<QString>([](DbSession& s) -> Result<QString> {
+        return std::get<QString>(s.select(QStringLiteral("SELECT group_concat(status) FROM message_outbox")).at(0, 0));
+    }));
+    EXPECT_EQ(drafts.value(), QStringLiteral("draft")) << "the reminder's row was kept throughout";
 }
 
 // From the tenant's page a reminder is about their next open installment;

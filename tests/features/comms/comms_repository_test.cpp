@@ -254,6 +254,83 @@ TEST_F(CommsRepositoryTest, LiveListsOfTemplatesRulesQueueAndHistory) {
     EXPECT_TRUE(liveValue(*none).empty());
 }
 
+// A reminder drafted while its installment was open, or its lease running,
+// is offered only while that holds, with the figures of the moment; its row
+// stays a draft, so a voided receipt brings it back.
+TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
+    const QString overdue = compose("tnt.rent_overdue", "en", {.dedupKey = "k1", .ruleKey = QStringLiteral("tnt.rent_overdue")}).value()->id;
+    const QString expiring =
+        compose("tnt.lease_expiring", "en", {.dedupKey = "k2", .ruleKey = QStringLiteral("tnt.lease_expiring")},
+                {.entityTable = QStringLiteral("contracts"), .entityId = QStringLiteral("con-1"), .contractId = QStringLiteral("con-1")})
+            .value()->id;
+    auto queue = repo.watchQueue();
+    auto queueCount = repo.watchQueueCount();
+    const QStringList open = {QStringLiteral("UPDATE installments SET paid_amount_minor = 0, cancelled_at = NULL, deleted_at = NULL"),
+                              QStringLiteral("UPDATE contracts SET status = 'active', deleted_at = NULL")};
+    struct Case {
+        const char* what;
+        QString change;
+        QStringList waiting;
+        QString balance;  // what the overdue reminder says is left, when it waits
+    };
+    const std::vector<Case> cases = {
+        {"open", {}, {expiring, overdue}, "1,500.00 SAR"},
+        {"paid in part", "UPDATE installments SET paid_amount_minor = 100000", {expiring, overdue}, "500.00 SAR"},
+        {"paid in full", "UPDATE installments SET paid_amount_minor = 150000", {expiring}, {}},
+        {"installment cancelled", "UPDATE installments SET cancelled_at = 5", {expiring}, {}},
+        {"installment deleted", "UPDATE installments SET deleted_at = 5", {expiring}, {}},
+        {"lease ended", "UPDATE contracts SET status = 'expired'", {overdue}, "1,500.00 SAR"},
+        {"lease renewed", "UPDATE contracts SET status = 'renewed'", {overdue}, "1,500.00 SAR"},
+        {"lease terminated", "UPDATE contracts SET status = 'terminated'", {overdue}, "1,500.00 SAR"},
+        {"lease deleted", "UPDATE contracts SET deleted_at = 5", {overdue}, "1,500.00 SAR"},
+    };
+    auto waitingIds = [&] {
+        QStringList ids;
+        for (const MessageOutboxData& d : queue->value().value_or(std::vector<MessageOutboxData>{})) ids << d.id;
+        return ids;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(*db, c.change.isEmpty() ? open : open + QStringList{c.change});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waitingIds() == c.waiting && queueCount->value() == c.waiting.size(); },
+                                    test::kAwaitLimitMs))
+            << waitingIds().join(QLatin1Char(',')).toStdString();
+        const auto now = awaitResult(repo.queueDraftNow(overdue));
+        ASSERT_TRUE(now.isOk());
+        ASSERT_EQ(now.value().has_value(), c.waiting.contains(overdue));
+        for (const MessageOutboxData& d : *queue->value()) {
+            if (d.id != overdue) continue;
+            EXPECT_TRUE(d.renderedBody.contains(QStringLiteral("the remaining balance is ") + c.balance + QLatin1Char('.')))
+                << d.renderedBody.toStdString();
+            EXPECT_EQ(now.value()->renderedBody, d.renderedBody);
+        }
+        EXPECT_EQ(count("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), 2) << "hidden, not cancelled";
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM change_log WHERE entity_table = 'message_outbox' AND op = 'U'"), 0);
+    EXPECT_FALSE(awaitResult(repo.queueDraftNow(QStringLiteral("no-such-id"))).value());
+}
+
+// Once the user's text is kept on a draft it is shown as it is, whatever the
+// figures do; only a draft takes a text.
+TEST_F(CommsRepositoryTest, ADraftWithTheUsersTextKeepsIt) {
+    const QString id = compose("tnt.rent_overdue", "en", {.dedupKey = "k1", .ruleKey = QStringLiteral("tnt.rent_overdue")}).value()->id;
+    auto queue = repo.watchQueue();
+    ASSERT_EQ(liveValue(*queue).size(), 1u);
+    // The clock stands still: the edit is told apart all the same.
+    ASSERT_TRUE(awaitResult(repo.saveDraftText(id, QStringLiteral("Please pay 1,500.00 SAR by Sunday."))).isOk());
+    execSql(*db, {QStringLiteral("UPDATE installments SET paid_amount_minor = 100000")});
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return queue->value() && queue->value()->size() == 1 &&
+               queue->value()->front().renderedBody == QStringLiteral("Please pay 1,500.00 SAR by Sunday.");
+    }, test::kAwaitLimitMs));
+    EXPECT_EQ(awaitResult(repo.queueDraftNow(id)).value()->renderedBody, QStringLiteral("Please pay 1,500.00 SAR by Sunday."));
+    EXPECT_EQ(journal("comm.draft_edited"), 1);
+
+    ASSERT_TRUE(awaitResult(repo.cancelDraft(id)).isOk());
+    EXPECT_EQ(awaitResult(repo.saveDraftText(id, QStringLiteral("again"))).failure(), AppFailure(NotFoundFailure{"message_outbox", id}));
+    EXPECT_EQ(text("SELECT rendered_body FROM message_outbox WHERE id = ?1", {id}), QStringLiteral("Please pay 1,500.00 SAR by Sunday."));
+}
+
 TEST_F(CommsRepositoryTest, ThirdPartyOwnerOfAContract) {
     EXPECT_EQ(awaitResult(repo.thirdPartyOwnerForContract("con-1")).value()->name, QStringLiteral("مالك العقار"));
     writeCommsLease(*db, {.contractId = "con-2", .tenantId = "ten-2", .ownerId = "own-office", .ownerIsDefault = true});

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -128,18 +129,65 @@ TEST_F(SendMessageDialogTest, AnOwnerMessageWaitsForATemplate) {
     d->close();
 }
 
-TEST_F(SendMessageDialogTest, AQueueDraftIsSentAsItIs) {
+// A queue draft opens with the figures of its records at that moment, not the
+// text it was drafted or handed with, and composes nothing; one whose
+// installment was paid in full meanwhile is not offered.
+TEST_F(SendMessageDialogTest, AQueueDraftOpensWithTheFiguresOfTheMoment) {
     addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
     const QString id = ruleDraft(QStringLiteral("tnt.rent_upcoming"), QStringLiteral("tnt.rent_upcoming"), installmentRefs());
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 100000")});
     const std::int64_t before = outboxRows();
-    auto* d = open({.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
-                    .existingBody = QStringLiteral("نص المسودة"), .existingTemplateKey = QStringLiteral("tnt.rent_upcoming")});
+    const SendMessageRequest fromQueue{.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
+                                       .existingBody = QStringLiteral("نص المسودة"),
+                                       .existingTemplateKey = QStringLiteral("tnt.rent_upcoming")};
+    auto* d = open(fromQueue);
     EXPECT_FALSE(d->choiceRow()->isVisibleTo(d));
-    EXPECT_EQ(d->textEdit()->toPlainText(), QStringLiteral("نص المسودة"));
+    const QString body = d->textEdit()->toPlainText();
+    EXPECT_TRUE(body.contains(QStringLiteral("بمبلغ 500.00 ر.س تستحق بتاريخ 05/03/2026"))) << body.toStdString();
     openWhatsApp(d);
     EXPECT_EQ(*d->draftId(), id);
+    EXPECT_TRUE(launcher().opened.back().contains(QStringLiteral("500.00"))) << launcher().opened.back().toStdString();
     EXPECT_EQ(outboxRows(), before) << "a queue draft composes nothing";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT updated_at = created_at FROM message_outbox WHERE id = ?1"), {id}), 1)
+        << "a text left as rendered is not kept as the user's";
     d->close();
+
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000")});
+    QPointer<SendMessageDialog> paid = new SendMessageDialog(f, fromQueue, &f.window);
+    paid->setAttribute(Qt::WA_DeleteOnClose);
+    paid->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paid.isNull(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(snackText(), QStringLiteral("This message is no longer waiting for review"));
+    EXPECT_TRUE(launcher().opened.size() == 1) << "nothing more was opened";
+}
+
+// The text the user changed goes with the draft when WhatsApp opens: after
+// "Not sent" the draft opens with it again whatever the figures do, and is
+// sent with it.
+TEST_F(SendMessageDialogTest, AQueueDraftKeepsTheTextTheUserEdited) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    const QString id = ruleDraft(QStringLiteral("tnt.rent_overdue"), QStringLiteral("tnt.rent_overdue"), installmentRefs());
+    const SendMessageRequest fromQueue{.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
+                                       .existingTemplateKey = QStringLiteral("tnt.rent_overdue")};
+    const QString edited = QStringLiteral("نرجو سداد 1,500.00 ر.س قبل يوم الأحد.");
+    auto* d = open(fromQueue);
+    d->textEdit()->setPlainText(edited);
+    openWhatsApp(d);
+    EXPECT_EQ(text(QStringLiteral("SELECT rendered_body FROM message_outbox WHERE id = ?1"), {id}), edited);
+    QPointer<SendMessageDialog> first(d);
+    QTest::mouseClick(d->notSentButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, test::kAwaitLimitMs));
+
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 100000")});
+    auto* again = open(fromQueue);
+    EXPECT_EQ(again->textEdit()->toPlainText(), edited);
+    openWhatsApp(again);
+    QTest::mouseClick(again->markSentButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text(QStringLiteral("SELECT status FROM message_outbox WHERE id = ?1"), {id}) == "sent_manual"; },
+                                test::kAwaitLimitMs));
+    EXPECT_EQ(text(QStringLiteral("SELECT rendered_body FROM message_outbox WHERE id = ?1"), {id}), edited);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM change_log WHERE summary_key = 'comm.draft_edited'")), 1)
+        << "sent as it was kept: nothing more to keep";
 }
 
 // Opened as the tenant page and the review queue open it, in both interface

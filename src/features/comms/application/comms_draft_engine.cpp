@@ -7,6 +7,7 @@
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "features/comms/data/draft_composer.h"
+#include "features/comms/data/reminder_occasions.h"
 #include "features/comms/domain/draft_rules.h"
 
 #include <functional>
@@ -39,10 +40,9 @@ public:
 private:
     // Installments still owing something.
     static QString owingInstallments(const QString& extraColumns, const QString& dueCondition) {
-        return QStringLiteral("SELECT id, contract_id") + extraColumns +
-               QStringLiteral(" FROM installments WHERE deleted_at IS NULL AND cancelled_at IS NULL "
-                              "AND paid_amount_minor < base_amount_minor + vat_amount_minor AND ") +
-               dueCondition + QStringLiteral(" ORDER BY due_date, id");
+        return QStringLiteral("SELECT id, contract_id") + extraColumns + QStringLiteral(" FROM installments WHERE ") +
+               owingInstallmentSql(QStringLiteral("installments")) + QStringLiteral(" AND ") + dueCondition +
+               QStringLiteral(" ORDER BY due_date, id");
     }
 
     // The local date `lead` days of 24 hours from now.
@@ -96,8 +96,8 @@ private:
     // Unlike the installments' lead, today itself counts.
     void leaseExpiring(const AutomationRule& rule) {
         for (const int lead : parseLeadDays(rule.leadDays, defaultLeadDays(rule.ruleKey))) {
-            const SqlRows rows = s_.select(QStringLiteral("SELECT id FROM contracts WHERE deleted_at IS NULL AND status = 'active' "
-                                                          "AND end_date >= ?1 AND end_date <= ?2 ORDER BY end_date, id"),
+            const SqlRows rows = s_.select(QStringLiteral("SELECT id FROM contracts WHERE ") + runningContractSql(QStringLiteral("contracts")) +
+                                               QStringLiteral(" AND end_date >= ?1 AND end_date <= ?2 ORDER BY end_date, id"),
                                            {today_, horizon(lead)});
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const QString id = text(rows, i, QStringLiteral("id"));

@@ -17,8 +17,10 @@ struct SendMessageRequest {
     QString audience;  // "tenant", "owner" or "contractor"
     ComposeRefs refs{};
     std::optional<QString> initialTemplateKey{};
-    std::optional<QString> existingDraftId{};  // a queue draft sent instead of composing one
-    std::optional<QString> existingBody{};
+    // A queue draft sent instead of composing one; its text is read afresh as
+    // the dialog opens (CommsRepository::queueDraftNow), not taken from here.
+    std::optional<QString> existingDraftId{};
+    std::optional<QString> existingBody{};  // otherwise shown instead of a rendered template
     std::optional<QString> existingTemplateKey{};
     std::optional<QString> attachmentPath{};
 };

@@ -5,9 +5,12 @@
 #include "core/db/seed/message_template_seeds.h"
 #include "core/time/clock.h"
 #include "core/time/date_source.h"
+#include "features/comms/data/queue_drafts.h"
 #include "features/comms/data/variable_resolver.h"
 #include "features/comms/domain/template_language.h"
 #include "features/comms/domain/template_variables.h"
+
+#include <algorithm>
 
 namespace dv {
 namespace {
@@ -23,7 +26,7 @@ QFuture<Result<T>> ready(Result<T> r) {
 }
 
 SelectQuery<MessageOutboxTable> queueQuery(const MessageOutboxTable& t) {
-    auto q = select(t).where(QStringLiteral("status = 'draft' AND rule_key IS NOT NULL AND deleted_at IS NULL"));
+    auto q = select(t).where(queue_drafts::waitingSql());
     q.orderBy(QStringLiteral("rule_key ASC")).orderBy(QStringLiteral("created_at ASC"));
     return q;
 }
@@ -143,12 +146,42 @@ QFuture<VoidResult> CommsRepository::setRule(const QString& ruleKey, const std::
 }
 
 std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> CommsRepository::watchQueue() const {
-    return db_.watch(queueQuery(db_.tables().messageOutbox()));
+    const AppDatabaseTables* t = &db_.tables();
+    const auto q = queueQuery(t->messageOutbox());
+    // Made again after a payment, a void or an edit of the records the texts quote.
+    return db_.watch<std::vector<MessageOutboxData>>(
+        queue_drafts::currentTextTables(), [t, q](DbSession& s) -> Result<std::vector<MessageOutboxData>> {
+            std::vector<MessageOutboxData> drafts = s.get(q);
+            for (MessageOutboxData& d : drafts) d = queue_drafts::withCurrentText(s, *t, std::move(d));
+            return drafts;
+        });
 }
 
 std::unique_ptr<LiveQuery<std::int64_t>> CommsRepository::watchQueueCount() const {
     const auto q = queueQuery(db_.tables().messageOutbox());
-    return db_.watch<std::int64_t>(q.clauses().readTables(), [q](DbSession& s) -> Result<std::int64_t> { return s.count(q); });
+    return db_.watch<std::int64_t>(queue_drafts::waitingTables(), [q](DbSession& s) -> Result<std::int64_t> { return s.count(q); });
+}
+
+QFuture<Result<std::optional<MessageOutboxData>>> CommsRepository::queueDraftNow(const QString& id) const {
+    const AppDatabaseTables* t = &db_.tables();
+    return db_.run<std::optional<MessageOutboxData>>([t, id](DbSession& s) -> Result<std::optional<MessageOutboxData>> {
+        auto draft = s.getSingleOrNull(queueQuery(t->messageOutbox()).where(QStringLiteral("id = ?1"), {id}));
+        if (!draft) return std::optional<MessageOutboxData>();
+        return std::optional(queue_drafts::withCurrentText(s, *t, std::move(*draft)));
+    });
+}
+
+QFuture<VoidResult> CommsRepository::saveDraftText(const QString& id, const QString& text) const {
+    const MessageOutboxTable* t = &db_.tables().messageOutbox();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        const auto draft = s.getSingleOrNull(select(*t).where(QStringLiteral("id = ?1 AND status = 'draft'"), {id}));
+        if (!draft) return NotFoundFailure{kOutbox, id};
+        // Off its created_at even under a clock that stands still: that is what marks the text the user's.
+        const std::int64_t at = std::max<std::int64_t>(s.clock().nowMs(), draft->createdAt + 1);
+        s.update(*t, MessageOutboxCompanion{.updatedAt = at, .renderedBody = text}, QStringLiteral("id = ?1"), {id});
+        s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.draft_edited"));
+        return Unit{};
+    });
 }
 
 std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> CommsRepository::watchHistory(const HistoryFilter& filter) const {

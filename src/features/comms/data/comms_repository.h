@@ -76,9 +76,17 @@ public:
     QFuture<VoidResult> setRule(const QString& ruleKey, const std::optional<bool>& enabled,
                                 const std::optional<QString>& leadDays) const;
 
-    // The drafts of the rules waiting for review, by rule then age, and their number.
+    // The drafts of the rules waiting for review, by rule then age, and their
+    // number: only those whose installment is still owed or whose lease still
+    // runs, each with its text of the moment (queue_drafts.h).
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchQueue() const;
     std::unique_ptr<LiveQuery<std::int64_t>> watchQueueCount() const;
+    // One draft of the queue with its text of the moment; none when it is no
+    // longer waiting (sent, skipped, or its occasion has passed).
+    QFuture<Result<std::optional<MessageOutboxData>>> queueDraftNow(const QString& id) const;
+    // Keeps the text the user edited on a draft, from then on shown as it is.
+    // NotFoundFailure when the row is no longer a draft.
+    QFuture<VoidResult> saveDraftText(const QString& id, const QString& text) const;
     // Newest first, at most 500 rows.
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchHistory(const HistoryFilter& filter) const;
 

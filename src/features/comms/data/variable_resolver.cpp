@@ -13,6 +13,7 @@
 #include "core/formatting/money_text.h"
 #include "core/formatting/number_text.h"
 #include "core/formatting/person_text.h"
+#include "features/comms/data/reminder_occasions.h"
 #include "features/contracts/data/tenancy_sql.h"
 
 #include <QHash>
@@ -224,9 +225,8 @@ ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs, const QString
         "WHERE ct.tenant_id = ?1 AND c.deleted_at IS NULL AND ") + holdsUnitsFromSql(QStringLiteral("c"), QStringLiteral("?2"));
     ComposeRefs out = refs;
     SqlRows rows = s.select(QStringLiteral("SELECT c.id, i.id FROM installments i JOIN (SELECT c.id ") + leases +
-                                QStringLiteral(") c ON c.id = i.contract_id WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL "
-                                               "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor "
-                                               "ORDER BY i.due_date, i.rowid LIMIT 1"),
+                                QStringLiteral(") c ON c.id = i.contract_id WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
+                                QStringLiteral(" ORDER BY i.due_date, i.rowid LIMIT 1"),
                             {*refs.tenantId, today});
     if (rows.empty())
         rows = s.select(QStringLiteral("SELECT c.id, NULL ") + leases + QStringLiteral(" ORDER BY (") +
@@ -237,6 +237,13 @@ ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs, const QString
     out.contractId = textOf(rows.at(0, 0));
     out.installmentId = textOf(rows.at(0, 1));
     return out;
+}
+
+QSet<QString> variableSourceTables() {
+    return {QStringLiteral("installments"),      QStringLiteral("contract_tenants"),  QStringLiteral("tenants"),
+            QStringLiteral("owners"),            QStringLiteral("organizations"),     QStringLiteral("contract_units"),
+            QStringLiteral("property_nodes"),    QStringLiteral("properties"),        QStringLiteral("maintenance_tickets"),
+            QStringLiteral("contracts"),         QStringLiteral("custom_field_values"), QStringLiteral("custom_field_defs")};
 }
 
 TemplateVars resolveVariables(DbSession& s, const AppDatabaseTables& tables, const RenderContext& context) {

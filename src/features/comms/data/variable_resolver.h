@@ -3,6 +3,8 @@
 #include "features/comms/data/render_context.h"
 #include "features/comms/domain/template_language.h"
 
+#include <QSet>
+
 namespace dv {
 
 class AppDatabaseTables;
@@ -27,5 +29,8 @@ ComposeRefs withTenantLease(DbSession& s, const ComposeRefs& refs, const QString
 // found contribute nothing. Runs inside a database job; a database error or a
 // stored date that cannot be read throws.
 TemplateVars resolveVariables(DbSession& s, const AppDatabaseTables& tables, const RenderContext& ctx);
+
+// The tables resolveVariables reads, for a live list of rendered texts.
+QSet<QString> variableSourceTables();
 
 }  // namespace dv

@@ -3,6 +3,7 @@
 #include "core/domain/failure_text.h"
 #include "features/comms/application/comms_services.h"
 #include "features/comms/application/message_composer.h"
+#include "features/comms/data/queue_drafts.h"
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/domain/recipient_snapshot.h"
 #include "features/comms/domain/whatsapp_links.h"
@@ -25,18 +26,6 @@
 #include <QVBoxLayout>
 
 namespace dv {
-
-ComposeRefs refsForDraft(const MessageOutboxData& d) {
-    ComposeRefs r;
-    r.entityTable = d.entityTable;
-    r.entityId = d.entityId;
-    if (d.audience == audience::kTenant) r.tenantId = d.audienceId;
-    if (d.audience == audience::kOwner) r.ownerId = d.audienceId;
-    if (d.entityTable == QLatin1String("installments")) r.installmentId = d.entityId;
-    else if (d.entityTable == QLatin1String("contracts")) r.contractId = d.entityId;
-    else if (d.entityTable == QLatin1String("maintenance_tickets")) r.ticketId = d.entityId;
-    return r;
-}
 
 ReviewQueueTab::ReviewQueueTab(FeatureServices& services, QWidget* parent)
     : QWidget(parent), services_(services), queue_(services.get<CommsServices>().repository.watchQueue()) {
@@ -195,9 +184,9 @@ QWidget* ReviewQueueTab::row(const MessageOutboxData& d) {
     connect(send, &QPushButton::clicked, this, [this, d] {
         SendMessageRequest r;
         r.audience = d.audience;
-        r.refs = refsForDraft(d);
+        r.refs = queue_drafts::refsFor(d);
+        // No body: the dialog reads the draft's text of the moment as it opens.
         r.existingDraftId = d.id;
-        r.existingBody = d.renderedBody;
         r.existingTemplateKey = d.templateKey;
         r.attachmentPath = d.attachmentRef;
         services_.get<MessageComposer>().showSendMessageDialog(window(), r);

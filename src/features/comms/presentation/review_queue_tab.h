@@ -2,7 +2,6 @@
 
 #include "core/db/live_query.h"
 #include "core/db/tables/message_outbox_table.h"
-#include "features/comms/domain/compose_refs.h"
 
 #include <QSet>
 #include <QWidget>
@@ -18,12 +17,10 @@ namespace dv {
 
 class FeatureServices;
 
-// The references a queue draft was composed from, rebuilt from its row.
-ComposeRefs refsForDraft(const MessageOutboxData& draft);
-
 // The drafts of the automatic rules waiting to be sent or skipped, one
 // collapsible card per rule; each card stays as the user left it, open or
-// closed, however the queue changes.
+// closed, however the queue changes. A draft shows the figures of the moment
+// and leaves while what it reminds of no longer holds (CommsRepository::watchQueue).
 class ReviewQueueTab final : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "core/os/system_opener.h"
 #include "features/comms/application/comms_services.h"
+#include "features/comms/data/queue_drafts.h"
 #include "features/comms/data/url_launcher.h"
 #include "ui/components/system_open.h"
 #include "features/comms/domain/message_labels.h"
@@ -231,6 +232,7 @@ void SendMessageDialog::start() {
     services_.get<OrganizationRepository>().getOrg().then(this, [this](const Result<std::optional<Organization>>& r) {
         if (r.isOk() && r.value() && !r.value()->defaultLocale.isEmpty()) locale_ = r.value()->defaultLocale;
         fillTemplates();
+        if (isQueueDraft()) return openQueueDraft();
         if (!request_.existingBody) {
             // A message about the tenant alone is made about their lease, so a
             // reminder's amount, due date and contract are filled.
@@ -243,11 +245,34 @@ void SendMessageDialog::start() {
             return;
         }
         text_->setPlainText(*request_.existingBody);
-        repo_.resolveContext(request_.audience, locale_, refs_).then(this, [this](const Result<ResolvedContext>& c) {
-            if (c.isOk()) recipient_ = c.value().recipient;
-            loading_ = false;
-            refresh();
-        });
+        resolveRecipient();
+    });
+}
+
+void SendMessageDialog::openQueueDraft() {
+    // Read afresh as the dialog opens: what is sent quotes no figure older
+    // than that, and a reminder whose occasion has passed is not offered.
+    repo_.queueDraftNow(*request_.existingDraftId).then(this, [this](const Result<std::optional<MessageOutboxData>>& r) {
+        if (!r.isOk() || !r.value()) {
+            if (r.isOk()) services_.snackBars().show(noLongerWaiting());
+            else services_.snackBars().showFailure(r.failure());
+            reject();
+            return;
+        }
+        const MessageOutboxData& draft = *r.value();
+        locale_ = draft.locale;
+        renderedText_ = draft.renderedBody;
+        if (queue_drafts::editedByUser(draft)) userText_ = draft.renderedBody;
+        text_->setPlainText(draft.renderedBody);
+        resolveRecipient();
+    });
+}
+
+void SendMessageDialog::resolveRecipient() {
+    repo_.resolveContext(request_.audience, locale_, refs_).then(this, [this](const Result<ResolvedContext>& c) {
+        if (c.isOk()) recipient_ = c.value().recipient;
+        loading_ = false;
+        refresh();
     });
 }
 
@@ -377,6 +402,23 @@ void SendMessageDialog::openWhatsApp() {
     opening_ = true;
     refresh();
     const QString text = text_->toPlainText();
+    const bool userTextChanged = userText_ ? text != *userText_ : text != renderedText_;
+    if (draftId_ && isQueueDraft() && userTextChanged) {
+        // The draft keeps what the user made of it: "Not sent" leaves it as
+        // handed to WhatsApp, and the queue shows it as it is from then on.
+        repo_.saveDraftText(*draftId_, text).then(this, [this, digits, text](const VoidResult& r) {
+            if (r.isOk()) {
+                userText_ = text;
+                return launch(*digits, text);
+            }
+            opening_ = false;
+            refresh();
+            if (!r.failure().is<NotFoundFailure>()) return services_.snackBars().showFailure(r.failure());
+            services_.snackBars().show(noLongerWaiting());
+            reject();
+        });
+        return;
+    }
     if (draftId_) return launch(*digits, text);
 
     DraftOptions options;
@@ -399,6 +441,10 @@ void SendMessageDialog::openWhatsApp() {
             self->draftId_ = r.value()->id;
             self->launch(*digits, text);
         });
+}
+
+QString SendMessageDialog::noLongerWaiting() {
+    return bi(QStringLiteral("لم تعد هذه الرسالة بانتظار المراجعة"), QStringLiteral("This message is no longer waiting for review"));
 }
 
 QString SendMessageDialog::chatNotOpened() {

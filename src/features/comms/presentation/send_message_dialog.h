@@ -69,6 +69,10 @@ public:
     void chooseTemplate(const QString& key);
     void chooseLanguage(const QString& locale);
 
+    // A queue draft that was sent or skipped meanwhile, or whose occasion has
+    // passed (paid, cancelled, lease ended): the dialog closes with this.
+    static QString noLongerWaiting();
+
     // Neither WhatsApp nor the browser took the chat's link: said with
     // "Copy link" (the web link), the stored draft kept for the next try.
     static QString chatNotOpened();
@@ -78,6 +82,8 @@ public:
 
 private:
     void start();
+    void openQueueDraft();
+    void resolveRecipient();
     void render();
     void openWhatsApp();
     void launch(const QString& digits, const QString& text);
@@ -106,7 +112,8 @@ private:
     std::optional<QString> draftId_;
     int renderSeq_ = 0;
     QStringList emptyVars_;
-    QString renderedText_;
+    QString renderedText_;               // as rendered, or as a queue draft was read at opening
+    std::optional<QString> userText_;    // what a queue draft holds as the user's own text
     std::optional<Qt::LayoutDirection> textDir_;
 
     QStackedWidget* pages_;

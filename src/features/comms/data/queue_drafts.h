@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/db/tables/message_outbox_table.h"
+#include "features/comms/domain/compose_refs.h"
+
+#include <QSet>
+#include <QString>
+
+namespace dv {
+
+class AppDatabaseTables;
+class DbSession;
+
+// The drafts of the rules as the review queue offers them: with the figures
+// of the moment, and only while what they remind of still holds.
+namespace queue_drafts {
+
+// Over message_outbox: a rule's draft, still a draft, whose installment is
+// still owed or whose lease still runs. A draft whose occasion has passed is
+// hidden, not cancelled: a voided receipt brings its installment back, and
+// the draft with it.
+QString waitingSql();
+// The tables waitingSql reads.
+QSet<QString> waitingTables();
+// The tables a draft's text of the moment is made from, the outbox's included.
+QSet<QString> currentTextTables();
+
+// The references the draft was composed from, rebuilt from its row.
+ComposeRefs refsFor(const MessageOutboxData& draft);
+
+// The text is the user's own. A row changes while it stays a draft only when
+// the user's edited text is saved to it, which moves its updated_at off its
+// created_at.
+bool editedByUser(const MessageOutboxData& draft);
+
+// The draft with its text of the moment: unless the user edited it, its
+// template rendered again from the current records, in the draft's language
+// (the other one when that template is missing or disabled now; neither
+// keeps the stored text). Throws as rendering does.
+MessageOutboxData withCurrentText(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft);
+
+}  // namespace queue_drafts
+}  // namespace dv

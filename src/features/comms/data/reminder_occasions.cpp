@@ -1,0 +1,15 @@
+#include "features/comms/data/reminder_occasions.h"
+
+namespace dv {
+
+QString owingInstallmentSql(const QString& alias) {
+    return QStringLiteral("%1.deleted_at IS NULL AND %1.cancelled_at IS NULL "
+                          "AND %1.paid_amount_minor < %1.base_amount_minor + %1.vat_amount_minor")
+        .arg(alias);
+}
+
+QString runningContractSql(const QString& alias) {
+    return QStringLiteral("%1.deleted_at IS NULL AND %1.status = 'active'").arg(alias);
+}
+
+}  // namespace dv
