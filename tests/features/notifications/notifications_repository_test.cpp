@@ -194,6 +194,8 @@ TEST_F(NotificationsRepositoryTest, AShownRowTellsTheFiguresOfTheMomentInItsOwnL
     told("document", "document_expiry", "attachments", "doc", "document_expiry/doc", en.documentExpiry("هوية", "x"), 1);
     told("backup", "backup_stale", "backups", "backup", "backup_stale/2026-02/w3", ar.backupStale(7), 1);
     told("other", "test", "installments", "late", "test/late", ar.rentOverdue(ahmad, "2,000.00 ر.س", 3), 1);
+    addCommsInstallment(*f.db, "con-1", "also-late", "2026-02-19", 200000);
+    told("unknown", "rent_overdue", "installments", "also-late", "rent_overdue/also-late/0", {"Reminder", "as written"}, 1);
     auto active = retelling.watchActive();
 
     // Each step changes the records, then the bodies it names; the others stay.
@@ -204,6 +206,7 @@ TEST_F(NotificationsRepositoryTest, AShownRowTellsTheFiguresOfTheMomentInItsOwnL
         {"document", "هوية — expires " + formatShortDate(QStringLiteral("2026-03-20"))},
         {"backup", ar.backupStale(9).body},
         {"other", "2,000.00 ر.س متأخر منذ 3 يوم"},  // a rule without figures keeps its text
+        {"unknown", "as written"},                 // and so does a title of no known language
     };
     const struct {
         const char* step;
