@@ -12,10 +12,12 @@
 #include "features/payments/data/payments_repository.h"
 #include "features/notifications/application/recording_notifier.h"
 #include "features/notifications/application/notification_services.h"
+#include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/presentation/notification_center.h"
 #include "features/notifications/presentation/notification_tile.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
+#include "support/fixtures/date_change.h"
 #include "support/fixtures/notification_fixtures.h"
 #include "support/test_env.h"
 
@@ -36,9 +38,15 @@ namespace {
 // The application's own scope and wiring over a fresh database, with the
 // notices recorded and the other loops idle.
 struct NotificationApp {
-    NotificationApp()
+    explicit NotificationApp(QDateTime at = QDateTime(QDate(2026, 3, 14), QTime(10, 0), Qt::UTC))
         : root(tempDir(QStringLiteral("notif-app/") + QUuid::createUuid().toString(QUuid::WithoutBraces))),
-          prefsStore(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat) {
+          prefsStore(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat),
+          clock(std::make_shared<FixedClock>(std::move(at))) {
+        open();
+    }
+    // A new run over the same data folder and database, as a restart makes.
+    void open() {
+        scope.reset();
         AppScope::Overrides o = quietRunOverrides(root);
         o.clock = clock;
         o.notifier = notifier;
@@ -51,13 +59,34 @@ struct NotificationApp {
                }))
             .value();
     }
+    void moveClockTo(const QDateTime& at) { test::moveClockTo(*clock, scope->dates(), at); }
+    // Waits for the loop's first run, and for any run a write or a new date started.
+    void awaitLoop() {
+        PeriodicLoop& loop = scope->shell().notificationLoop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loop.runsStarted() >= 1 && !loop.isRunning(); }, test::kAwaitLimitMs));
+    }
 
     QString root;
     QSettings prefsStore;
-    std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 0), Qt::UTC));
+    std::shared_ptr<FixedClock> clock;
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
     std::unique_ptr<AppScope> scope;
 };
+
+// The centre opened from the frame's bell; what its tiles say, sorted:
+// "<rule>/<record>: <body>".
+QStringList shownNotices(RootView& view) {
+    auto* center = view.findChild<NotificationCenter*>();
+    if (!center) {
+        QTest::mouseClick(view.routerView()->shell()->rail()->notificationsButton(), Qt::LeftButton);
+        center = view.findChild<NotificationCenter*>();
+    }
+    QStringList out;
+    if (!center) return out;
+    for (auto* t : center->tiles()) out << t->row().ruleKey + "/" + t->row().entityId + ": " + t->row().body;
+    out.sort();
+    return out;
+}
 
 TEST(NotificationWiring, FiveShellBuildsOneTimerNoDuplicatesAndThreeNotices) {
     NotificationApp app;
@@ -122,6 +151,99 @@ TEST(NotificationWiring, FindingsNoLongerTrueLeaveTheCountAndAContractIsToldOnce
         << "runs " << loop.runsStarted() << " after " << runs << (loop.isRunning() ? ", one still running" : "");
     EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 5);
     EXPECT_EQ(app.scope->shell().unreadCount(), 1);
+}
+
+// A notice tells the amount owed and the days late of the moment: after a
+// part-payment, a payment in full, a void and days passing; a new week of
+// lateness shows one notice, and its desktop notice has the figures of then.
+TEST(NotificationWiring, ANoticeTellsTheAmountAndDaysOfTheMoment) {
+    NotificationApp app;
+    writeCommsLease(app.db(), {.endDate = QStringLiteral("2027-03-04")});
+    addCommsInstallment(app.db(), "con-1", "late", "2026-03-04", 200000);  // 10 days late on 14 March
+    setLastBackupAt(app.db(), QString::number(app.clock->nowMs()));
+    auto view = showRootView(*app.scope);
+    app.awaitLoop();
+    PaymentsRepository& payments = app.scope->payments();
+    QString firstReceipt;
+    const auto pay = [&](std::int64_t minor) {
+        const auto r = awaitResult(payments.recordPayment(Money(minor), QStringLiteral("con-1"), QStringLiteral("cash"),
+                                                          app.clock->today(), std::nullopt));
+        ASSERT_TRUE(r.isOk());
+        if (firstReceipt.isEmpty()) firstReceipt = r.value().receiptNo;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        QStringList want;
+    } steps[] = {
+        {"as told", [] {}, {"rent_overdue/late: 2,000.00 ر.س متأخر منذ 10 يوم"}},
+        {"500 paid", [&] { pay(50000); }, {"rent_overdue/late: 1,500.00 ر.س متأخر منذ 10 يوم"}},
+        {"the rest paid", [&] { pay(150000); }, {}},
+        {"the 500 voided",
+         [&] {
+             const QString id = awaitResult(app.db().run<QString>([firstReceipt](DbSession& s) -> Result<QString> {
+                                    return std::get<QString>(s.select(QStringLiteral("SELECT id FROM payments WHERE receipt_no = ?1"),
+                                                                      {firstReceipt}).at(0, 0));
+                                })).value();
+             ASSERT_TRUE(awaitResult(payments.voidPayment(id, QStringLiteral("سند مكرر"))).isOk());
+         },
+         {"rent_overdue/late: 500.00 ر.س متأخر منذ 10 يوم"}},
+        {"three days on", [&] { app.moveClockTo(app.clock->now().addDays(3)); },
+         {"rent_overdue/late: 500.00 ر.س متأخر منذ 13 يوم"}},
+        {"into the third week", [&] { app.moveClockTo(app.clock->now().addDays(2)); },
+         {"rent_overdue/late: 500.00 ر.س متأخر منذ 15 يوم"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownNotices(*view) == step.want; }, test::kAwaitLimitMs))
+            << shownNotices(*view).join(" | ").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == step.want.size(); }, test::kAwaitLimitMs))
+            << app.scope->shell().unreadCount();
+    }
+    app.awaitLoop();
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications WHERE rule_key = 'rent_overdue'"), 2) << "weeks 1 and 2 keep their keys";
+    ASSERT_EQ(app.notifier->shown.size(), 2);
+    EXPECT_EQ(app.notifier->shown.back().second, QStringLiteral("500.00 ر.س متأخر منذ 15 يوم"));
+}
+
+// The clock set back 31 days, from 17/01/2027 to 17/12/2026: the notice of an
+// installment not due until 16/01/2027 and the stale-backup notice go at
+// once, an installment overdue on both days shows once with its days of the
+// earlier day, and after a restart still once.
+TEST(NotificationWiring, AClockSetBackTakesBackWhatALaterDayFoundAndARestartKeepsOneNoticePerInstallment) {
+    const QDateTime later(QDate(2027, 1, 17), QTime(10, 0), Qt::UTC), earlier = later.addDays(-31);
+    NotificationApp app(later);
+    writeCommsLease(app.db(), {.endDate = QStringLiteral("2028-01-04")});
+    addCommsInstallment(app.db(), "con-1", "jan", "2027-01-16", 300000);
+    addCommsInstallment(app.db(), "con-1", "dec", "2026-12-10", 100000);
+    setLastBackupAt(app.db(), QString::number(earlier.toMSecsSinceEpoch()));
+    auto view = showRootView(*app.scope);
+    app.awaitLoop();
+    const QString fromTheEarlierDay = QStringLiteral("rent_overdue/dec: 1,000.00 ر.س متأخر منذ 7 يوم");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNotices(*view).size() == 3; }, test::kAwaitLimitMs));
+    EXPECT_EQ(shownNotices(*view), (QStringList{"backup_stale/backup: " + textsFrom(AppLocalizationsAr()).backupStale(31).body,
+                                                 "rent_overdue/dec: 1,000.00 ر.س متأخر منذ 38 يوم",
+                                                 "rent_overdue/jan: 3,000.00 ر.س متأخر منذ 1 يوم"}));
+
+    app.moveClockTo(earlier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNotices(*view) == QStringList{fromTheEarlierDay}; }, test::kAwaitLimitMs))
+        << shownNotices(*view).join(" | ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == 1; }, test::kAwaitLimitMs));
+    app.awaitLoop();
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications WHERE entity_id = 'dec'"), 2) << "the earlier day's week is told anew";
+    EXPECT_EQ(app.notifier->shown.back().second, QStringLiteral("1,000.00 ر.س متأخر منذ 7 يوم"));
+    EXPECT_EQ(shownNotices(*view), QStringList{fromTheEarlierDay});
+
+    view.reset();
+    app.open();
+    view = showRootView(*app.scope);
+    app.awaitLoop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.scope->shell().unreadCount() == 1; }, test::kAwaitLimitMs))
+        << app.scope->shell().unreadCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNotices(*view) == QStringList{fromTheEarlierDay}; }, test::kAwaitLimitMs))
+        << shownNotices(*view).join(" | ").toStdString();
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM notifications"), 4) << "rows and keys stay";
 }
 
 // The centre opened from the rail's bell of the real frame.

@@ -11,14 +11,31 @@ Q_LOGGING_CATEGORY(lcLoop, "dv.loops")
 PeriodicLoop::PeriodicLoop(std::chrono::seconds interval, Evaluation evaluation, QObject* parent)
     : QObject(parent), interval_(interval), evaluation_(std::move(evaluation)) {}
 
+void PeriodicLoop::makeTimer() {
+    if (timer_) return;
+    timer_ = new QTimer(this);
+    timer_->setInterval(interval_);
+    connect(timer_, &QTimer::timeout, this, &PeriodicLoop::runOnce);
+    timer_->start();
+}
+
 void PeriodicLoop::start() {
-    if (!timer_) {
-        timer_ = new QTimer(this);
-        timer_->setInterval(interval_);
-        connect(timer_, &QTimer::timeout, this, &PeriodicLoop::runOnce);
-        timer_->start();
-    }
+    makeTimer();
     runOnce();
+}
+
+void PeriodicLoop::startOrFollow() {
+    makeTimer();
+    if (running_) followUp_ = true;
+    else runOnce();
+}
+
+void PeriodicLoop::ended() {
+    running_ = false;
+    if (followUp_) {
+        followUp_ = false;
+        runOnce();
+    }
 }
 
 void PeriodicLoop::runOnce() {
@@ -39,16 +56,16 @@ void PeriodicLoop::runOnce() {
         if (run.isValid()) logFailure(run);
         return;
     }
-    run.then(this, [this] { running_ = false; })
+    run.then(this, [this] { ended(); })
         .onFailed(this, [this](const std::exception& e) {
             qCWarning(lcLoop) << "loop evaluation failed:" << e.what();
-            running_ = false;
+            ended();
         })
         .onFailed(this, [this] {
             qCWarning(lcLoop) << "loop evaluation failed";
-            running_ = false;
+            ended();
         })
-        .onCanceled(this, [this] { running_ = false; });
+        .onCanceled(this, [this] { ended(); });
 }
 
 void PeriodicLoop::logFailure(QFuture<void> finished) {

@@ -23,18 +23,25 @@ public:
     PeriodicLoop(std::chrono::seconds interval, Evaluation evaluation, QObject* parent = nullptr);
 
     void start();
+    // As start(), but a run asked for while one is going is kept and begins
+    // when that one ends (once, however many were asked): a new date must be
+    // judged, not only the date the running check began with.
+    void startOrFollow();
     bool timerStarted() const { return timer_ != nullptr; }
     bool isRunning() const { return running_; }
     int runsStarted() const { return runsStarted_; }
 
 private:
     void runOnce();
+    void ended();
+    void makeTimer();
     static void logFailure(QFuture<void> finished);
 
     std::chrono::seconds interval_;
     Evaluation evaluation_;
     QTimer* timer_ = nullptr;
     bool running_ = false;
+    bool followUp_ = false;
     int runsStarted_ = 0;
 };
 

@@ -26,7 +26,8 @@ void ShellServices::shellBuilt() {
 void ShellServices::dateChanged() {
     if (!expiryStarted_) return;  // the first build runs them on the new date
     if (hooks_.expiryJob) hooks_.expiryJob();
-    notification_.start();
+    // A check already under way began with the old date: the new one follows it.
+    notification_.startOrFollow();
     draft_.start();
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace dv {
 namespace {
@@ -47,6 +48,32 @@ TEST(PeriodicLoop, AnEvaluationThatThrowsOrFailsIsLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(loop.runsStarted(), 5);
     EXPECT_TRUE(loop.timerStarted());
+}
+
+// A start that must not be lost (a new date) while a check is under way runs
+// once that check ends, however often it was asked; a plain start is dropped.
+TEST(PeriodicLoop, AFollowingStartRunsOnceAfterTheRunningCheck) {
+    std::vector<std::shared_ptr<QPromise<void>>> runs;
+    PeriodicLoop loop(std::chrono::hours(1), [&]() -> QFuture<void> {
+        runs.push_back(std::make_shared<QPromise<void>>());
+        runs.back()->start();
+        return runs.back()->future();
+    });
+    loop.start();
+    loop.startOrFollow();
+    loop.startOrFollow();
+    loop.start();
+    EXPECT_EQ(runs.size(), 1u) << "never over a running check";
+    runs[0]->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 2; }, test::kAwaitLimitMs)) << "the new date follows";
+    EXPECT_TRUE(loop.isRunning());
+    runs[1]->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loop.isRunning(); }, test::kAwaitLimitMs));
+    QTest::qWait(50);  // nothing more follows
+    EXPECT_EQ(loop.runsStarted(), 2);
+    loop.startOrFollow();
+    EXPECT_EQ(loop.runsStarted(), 3) << "when idle it runs at once";
+    runs[2]->finish();
 }
 
 }  // namespace

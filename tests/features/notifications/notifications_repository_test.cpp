@@ -1,4 +1,8 @@
+#include "core/formatting/dual_date.h"
+#include "features/notifications/application/notification_texts_from.h"
+#include "features/notifications/data/notification_engine.h"
 #include "features/notifications/data/notifications_repository.h"
+#include "support/fixtures/date_change.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
 #include "support/fixtures/payment_fixtures.h"
@@ -8,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace dv;
 using namespace dv::test;
@@ -32,8 +37,24 @@ protected:
         return v == "<null>" ? std::nullopt : std::optional<std::int64_t>(v.toLongLong());
     }
 
+    void moveClockTo(const QDateTime& at) { test::moveClockTo(*f.clock, f.db->dates(), at); }
+    // A row as the engine stores it, with the texts of the moment it was told.
+    void told(const QString& id, const QString& rule, const QString& table, const QString& entity, const QString& key,
+              const NotificationText& text, std::int64_t createdAt, std::optional<std::int64_t> dismissedAt = std::nullopt) {
+        addNotification(*f.db, {.id = id, .createdAt = createdAt, .entityTable = table, .entityId = entity, .title = text.title,
+                                .body = text.body, .dismissedAt = dismissedAt, .ruleKey = rule, .dedupKey = key});
+    }
+    // The shown rows: id -> body.
+    std::map<QString, QString> bodies(LiveQuery<std::vector<Notification>>& q) {
+        std::map<QString, QString> out;
+        for (const Notification& n : settled(q)) out[n.id] = n.body;
+        return out;
+    }
+
     AppDbFixture f;
     NotificationsRepository repo{*f.db, *f.clock};
+    const NotificationTexts ar = textsFrom(AppLocalizationsAr());
+    const NotificationTexts en = textsFrom(AppLocalizationsEn());
 };
 
 TEST_F(NotificationsRepositoryTest, ListsTheLatestHundredVisibleRows) {
@@ -154,6 +175,155 @@ TEST_F(NotificationsRepositoryTest, AFindingNoLongerTrueNeitherShowsNorCounts) {
     // Voiding the payment makes the installment owed again: its row is back.
     runSql(*f.db, {QStringLiteral("UPDATE installments SET paid_amount_minor = 0 WHERE id = 'late'")});
     EXPECT_EQ(settled(*unread), 1);
+}
+
+// A shown row tells the amount owed and the days of the moment, in the
+// language it was written in; its stored text stays as written.
+TEST_F(NotificationsRepositoryTest, AShownRowTellsTheFiguresOfTheMomentInItsOwnLanguage) {
+    NotificationsRepository retelling{*f.db, *f.clock, textsOfEveryLanguage()};
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2026-04-30")});
+    addCommsInstallment(*f.db, "con-1", "late", "2026-02-19", 200000);  // 10 days late on 1 March
+    addCommsInstallment(*f.db, "con-1", "soon", "2026-03-04", 100000);
+    addDocument(*f.db, {.id = "doc", .expiryDate = QStringLiteral("2026-03-20"), .title = QStringLiteral("هوية")});
+    setLastBackupAt(*f.db, QString::number(now() - 9 * kDay));
+    const QString ahmad = QStringLiteral("أحمد");
+    // Told days ago, with the figures of then.
+    told("overdue", "rent_overdue", "installments", "late", "rent_overdue/late/0", ar.rentOverdue(ahmad, "2,000.00 ر.س", 3), 1);
+    told("upcoming", "rent_upcoming", "installments", "soon", "rent_upcoming/soon", en.rentUpcoming(ahmad, "1,000.00 SAR", "x"), 1);
+    told("ending", "contract_expiring", "contracts", "con-1", "contract_expiring/con-1/60", en.contractExpiring(ahmad, "C-2025-001", 61), 1);
+    told("document", "document_expiry", "attachments", "doc", "document_expiry/doc", en.documentExpiry("هوية", "x"), 1);
+    told("backup", "backup_stale", "backups", "backup", "backup_stale/2026-02/w3", ar.backupStale(7), 1);
+    told("other", "test", "installments", "late", "test/late", ar.rentOverdue(ahmad, "2,000.00 ر.س", 3), 1);
+    addCommsInstallment(*f.db, "con-1", "also-late", "2026-02-19", 200000);
+    told("unknown", "rent_overdue", "installments", "also-late", "rent_overdue/also-late/0", {"Reminder", "as written"}, 1);
+    auto active = retelling.watchActive();
+
+    // Each step changes the records, then the bodies it names; the others stay.
+    std::map<QString, QString> want = {
+        {"overdue", "2,000.00 ر.س متأخر منذ 10 يوم"},
+        {"upcoming", "1,000.00 SAR due on " + formatShortDate(QStringLiteral("2026-03-04"))},
+        {"ending", "C-2025-001 ends in 60 days"},
+        {"document", "هوية — expires " + formatShortDate(QStringLiteral("2026-03-20"))},
+        {"backup", ar.backupStale(9).body},
+        {"other", "2,000.00 ر.س متأخر منذ 3 يوم"},  // a rule without figures keeps its text
+        {"unknown", "as written"},                 // and so does a title of no known language
+    };
+    const struct {
+        const char* step;
+        QStringList change;  // SQL
+        int daysLater;
+        std::map<QString, QString> changed;
+    } steps[] = {
+        {"as stored", {}, 0, {}},
+        {"part-paid, document renewed",
+         {"UPDATE installments SET paid_amount_minor = 50000 WHERE id = 'late'",
+          "UPDATE installments SET paid_amount_minor = 30000 WHERE id = 'soon'",
+          "UPDATE attachments SET expiry_date = '2026-03-25' WHERE id = 'doc'"},
+         0,
+         {{"overdue", "1,500.00 ر.س متأخر منذ 10 يوم"},
+          {"upcoming", "700.00 SAR due on " + formatShortDate(QStringLiteral("2026-03-04"))},
+          {"document", "هوية — expires " + formatShortDate(QStringLiteral("2026-03-25"))}}},
+        {"payment voided, two days on",
+         {"UPDATE installments SET paid_amount_minor = 0 WHERE id = 'late'"},
+         2,
+         {{"overdue", "2,000.00 ر.س متأخر منذ 12 يوم"},
+          {"ending", "C-2025-001 ends in 58 days"},
+          {"backup", ar.backupStale(11).body}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (!step.change.isEmpty()) runSql(*f.db, step.change);
+        if (step.daysLater) moveClockTo(f.clock->now().addDays(step.daysLater));
+        for (const auto& [id, body] : step.changed) want[id] = body;
+        EXPECT_EQ(bodies(*active), want);
+    }
+    for (const Notification& n : settled(*active))
+        if (n.id == "overdue") {
+            EXPECT_EQ(n.title, QStringLiteral("قسط متأخر — أحمد")) << "told again in its own language";
+        }
+    EXPECT_EQ(f.text("SELECT body FROM notifications WHERE id = 'overdue'"), QStringLiteral("2,000.00 ر.س متأخر منذ 3 يوم"))
+        << "the stored text stays as written";
+}
+
+// Of the rows of one rule about one record, the last told speaks for them all:
+// an installment overdue for weeks shows one notice, whatever the earlier
+// weeks' state; dismissing it brings no earlier week back. Rows of one
+// evaluation (a contract inside three leads) show the one not folded away.
+TEST_F(NotificationsRepositoryTest, OneNoticePerRecordAndRuleTheLastTold) {
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2026-03-21")});
+    addCommsInstallment(*f.db, "con-1", "late", "2026-01-27", 200000);  // 33 days late
+    const NotificationText t = ar.rentOverdue(QStringLiteral("أحمد"), "2,000.00 ر.س", 1);
+    told("week-0", "rent_overdue", "installments", "late", "rent_overdue/late/0", t, now() - 32 * kDay);
+    told("week-1", "rent_overdue", "installments", "late", "rent_overdue/late/1", t, now() - 26 * kDay);
+    told("week-4", "rent_overdue", "installments", "late", "rent_overdue/late/4", t, now());
+    told("lead-90", "contract_expiring", "contracts", "con-1", "contract_expiring/con-1/90", t, now() - kDay);
+    told("lead-60", "contract_expiring", "contracts", "con-1", "contract_expiring/con-1/60", t, now() - kDay, now() - kDay);
+    told("lead-30", "contract_expiring", "contracts", "con-1", "contract_expiring/con-1/30", t, now() - kDay, now() - kDay);
+    runSql(*f.db, {"UPDATE notifications SET read_at = 1 WHERE id = 'week-1'"});
+    auto active = repo.watchActive();
+    auto unread = repo.watchUnreadCount();
+    const auto shown = [&] {
+        QStringList ids;
+        for (const Notification& n : settled(*active)) ids << n.id;
+        return ids;
+    };
+    EXPECT_EQ(shown(), (QStringList{"week-4", "lead-90"}));
+    EXPECT_EQ(settled(*unread), 2);
+    ASSERT_TRUE(awaitResult(repo.dismiss("week-4")).isOk());
+    EXPECT_EQ(shown(), QStringList{"lead-90"});
+    EXPECT_EQ(settled(*unread), 1);
+}
+
+// Every finding is judged against today, in either direction: with the clock
+// set back 31 days what only the later day found leaves the list and the
+// count (an installment not yet due, a backup made "31 days" before a day that
+// has not come), an installment overdue on both days shows once with the
+// figures of the earlier day, and all comes back when the clock goes forward.
+TEST_F(NotificationsRepositoryTest, AClockSetBackTakesBackWhatALaterDayFound) {
+    NotificationsRepository retelling{*f.db, *f.clock, textsOfEveryLanguage()};
+    NotificationEngine engine{*f.db, *f.clock};
+    const QDateTime later(QDate(2027, 1, 17), QTime(10, 0), Qt::UTC), earlier = later.addDays(-31);
+    moveClockTo(later);
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-02-06")});  // 20 days on, 51 days back
+    addCommsInstallment(*f.db, "con-1", "jan", "2027-01-16", 300000);
+    addCommsInstallment(*f.db, "con-1", "dec", "2026-12-10", 100000);
+    addCommsInstallment(*f.db, "con-1", "soon", "2027-01-20", 100000);
+    addCommsTicket(*f.db, "tk", commsPropertyId({}), std::nullopt, QStringLiteral("مكيف"), QStringLiteral("2027-01-16"));
+    setLastBackupAt(*f.db, QString::number(earlier.toMSecsSinceEpoch()));
+    ASSERT_EQ(awaitResult(engine.evaluate(en)).size(), 6u) << "a contract, two overdue, one upcoming, a ticket, the backup";
+    auto active = retelling.watchActive();
+    auto unread = retelling.watchUnreadCount();
+    const auto shown = [&] {
+        QStringList out;
+        for (const Notification& n : settled(*active)) out << n.ruleKey + "/" + n.entityId + ": " + n.body;
+        out.sort();
+        return out;
+    };
+    const QStringList onTheLaterDay = {
+        "backup_stale/backup: " + en.backupStale(31).body,
+        "contract_expiring/con-1: C-2025-001 ends in 20 days",
+        "maintenance_due/tk: مكيف",
+        "rent_overdue/dec: 1,000.00 SAR overdue for 38 days",
+        "rent_overdue/jan: 3,000.00 SAR overdue for 1 days",
+        "rent_upcoming/soon: 1,000.00 SAR due on " + formatShortDate(QStringLiteral("2027-01-20")),
+    };
+    EXPECT_EQ(shown(), onTheLaterDay);
+    EXPECT_EQ(settled(*unread), 6);
+
+    moveClockTo(earlier);
+    const QStringList onTheEarlierDay = {"contract_expiring/con-1: C-2025-001 ends in 51 days",
+                                         "rent_overdue/dec: 1,000.00 SAR overdue for 7 days"};
+    EXPECT_EQ(shown(), onTheEarlierDay);
+    EXPECT_EQ(settled(*unread), 2);
+    // The loop's run on the earlier day tells the installment's week 1 anew; still one notice.
+    const auto anew = awaitResult(engine.evaluate(en));
+    ASSERT_EQ(anew.size(), 1u);
+    EXPECT_EQ(anew[0].body, QStringLiteral("1,000.00 SAR overdue for 7 days"));
+    EXPECT_EQ(shown(), onTheEarlierDay);
+    EXPECT_EQ(settled(*unread), 2);
+
+    moveClockTo(later);
+    EXPECT_EQ(shown(), onTheLaterDay);
 }
 
 TEST_F(NotificationsRepositoryTest, AttachmentOwnerOfLiveAttachmentsOnly) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/notifications/application/notification_loop.h"
+#include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/data/notification_engine.h"
 #include "features/notifications/data/notifications_repository.h"
 
@@ -9,7 +10,7 @@ namespace dv {
 // The run's reminder engine, notification store and loop over one database.
 struct NotificationServices {
     NotificationServices(AppDatabase& db, const Clock& clock, Notifier& notifier, NotificationLoop::TextsSource texts)
-        : engine(db, clock), repository(db, clock), loop(engine, notifier, std::move(texts)) {}
+        : engine(db, clock), repository(db, clock, textsOfEveryLanguage()), loop(engine, notifier, std::move(texts)) {}
 
     // Hands every new unread count to `set` from now on, with the cut-off of now.
     void followUnreadCount(QObject* context, std::function<void(int)> set) {

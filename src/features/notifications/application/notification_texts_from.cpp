@@ -32,4 +32,10 @@ NotificationTexts textsFrom(const AppLocalizations& catalogue) {
     return t;
 }
 
+std::vector<NotificationTexts> textsOfEveryLanguage() {
+    std::vector<NotificationTexts> out;
+    for (const QString& locale : AppLocalizationsDelegate::supportedLocales()) out.push_back(textsFrom(*lookupAppLocalizations(locale)));
+    return out;
+}
+
 }  // namespace dv

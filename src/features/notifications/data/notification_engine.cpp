@@ -10,6 +10,7 @@
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "core/time/clock.h"
+#include "features/notifications/data/reminder_sql.h"
 #include "features/notifications/domain/reminder_leads.h"
 
 #include <iterator>
@@ -23,18 +24,11 @@ namespace {
 
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
-// The primary tenant of the contract aliased "c" or of the installment's
-// contract: inner joins, so a record without one is no candidate.
-const QString kPrimaryTenant = QStringLiteral(
-    " JOIN contract_tenants ct ON ct.contract_id = %1 AND ct.role = 'primary' AND ct.deleted_at IS NULL"
-    " JOIN tenants t ON t.id = ct.tenant_id ");
-
 const QString kOwingInstallments =
-    QStringLiteral("SELECT i.id, i.due_date, i.base_amount_minor + i.vat_amount_minor - i.paid_amount_minor AS remaining, "
-                   "t.full_name_ar, %2 AS days FROM installments i") +
-    kPrimaryTenant.arg(QStringLiteral("i.contract_id")) +
-    QStringLiteral("WHERE i.deleted_at IS NULL AND i.cancelled_at IS NULL "
-                   "AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor AND %1");
+    QStringLiteral("SELECT i.id, i.due_date, ") + reminder_sql::kRemaining +
+    QStringLiteral(" AS remaining, t.full_name_ar, %2 AS days FROM installments i") +
+    reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) + QStringLiteral("WHERE ") + reminder_sql::kOwed +
+    QStringLiteral(" AND %1");
 
 // One finding; the row it gives back says it was new. Prepared once and kept
 // by the connection, bound per row. A folded finding is stored read and
@@ -44,7 +38,7 @@ const QString kInsertFinding = QStringLiteral(
     "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING id");
 
 const QString kContracts = QStringLiteral("SELECT c.id, c.contract_no, t.full_name_ar, %2 AS days FROM contracts c") +
-                           kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE c.deleted_at IS NULL AND %1");
+                           reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE c.deleted_at IS NULL AND %1");
 
 // The database is closing: the evaluation ends where it is.
 struct Stopped {};

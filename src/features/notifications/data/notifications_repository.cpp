@@ -5,41 +5,56 @@
 #include "core/db/tables/table_support.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/notifications/data/reminder_sql.h"
+#include "features/notifications/domain/notification_retelling.h"
 #include "features/notifications/domain/reminder_leads.h"
 
 namespace dv {
 namespace {
 
 const QString kTable = QStringLiteral("notifications");
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
-// Whether a row's finding still holds: an installment still owed, a contract
-// still in the state it was told in, a document still live and expiring by
-// ?2, a ticket still open on the scheduled day of its key, no backup made
-// since. A row no longer true neither shows nor counts; it keeps its key, so
-// the engine never tells it again, and shows again should it come true again.
-const QString kStillHolds = QStringLiteral(
-    "CASE rule_key "
-    "WHEN 'rent_upcoming' THEN %1 WHEN 'rent_overdue' THEN %1 "
-    "WHEN 'contract_expiring' THEN %2 "
-    "WHEN 'contract_expired' THEN %3 "
-    "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = notifications.entity_id "
-    "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
-    "WHEN 'maintenance_due' THEN EXISTS (SELECT 1 FROM maintenance_tickets t WHERE t.id = notifications.entity_id "
-    "AND t.deleted_at IS NULL AND t.closed_at IS NULL "
-    "AND notifications.dedup_key = 'maintenance_due/' || t.id || '/' || t.scheduled_on) "
-    "WHEN 'backup_stale' THEN NOT EXISTS (SELECT 1 FROM app_settings WHERE key = 'last_backup_at' "
-    "AND CAST(value AS INTEGER) >= notifications.created_at) "
-    "ELSE 1 END")
-    .arg(QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = notifications.entity_id AND i.deleted_at IS NULL "
-                        "AND i.cancelled_at IS NULL AND i.paid_amount_minor < i.base_amount_minor + i.vat_amount_minor)"),
-         QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = notifications.entity_id AND c.deleted_at IS NULL "
-                        "AND c.status = 'active')"),
-         QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = notifications.entity_id AND c.deleted_at IS NULL "
-                        "AND c.status = 'expired')"));
+// Whether the finding of row "n" holds today (?3): an installment still owed
+// and still coming due by ?4 or past due, a contract still active and ending
+// within the lead of its key or still expired, a document still live and
+// expiring by ?2, a ticket still open and due on the scheduled day of its key,
+// no backup since ?5 (now less the rule's lead). Judged against today, so a
+// clock set back takes back what a later day found. A row no longer true
+// neither shows nor counts; it keeps its key, so the engine never tells it
+// again, and shows again should it come true again.
+const QString kStillHolds =
+    QStringLiteral(
+        "CASE n.rule_key "
+        "WHEN 'rent_upcoming' THEN %1 AND i.due_date >= ?3 AND i.due_date <= ?4) "
+        "WHEN 'rent_overdue' THEN %1 AND i.due_date < ?3) "
+        "WHEN 'contract_expiring' THEN %2 AND c.status = 'active' AND c.end_date >= ?3 "
+        "AND c.end_date <= date(?3, '+' || CAST(substr(n.dedup_key, length(c.id) + 20) AS INTEGER) || ' days')) "
+        "WHEN 'contract_expired' THEN %2 AND c.status = 'expired') "
+        "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = n.entity_id "
+        "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
+        "WHEN 'maintenance_due' THEN EXISTS (SELECT 1 FROM maintenance_tickets t WHERE t.id = n.entity_id "
+        "AND t.deleted_at IS NULL AND t.closed_at IS NULL AND t.scheduled_on <= ?3 "
+        "AND n.dedup_key = 'maintenance_due/' || t.id || '/' || t.scheduled_on) "
+        "WHEN 'backup_stale' THEN NOT EXISTS (SELECT 1 FROM app_settings WHERE key = 'last_backup_at' "
+        "AND CAST(value AS INTEGER) > ?5) "
+        "ELSE 1 END")
+        .arg(QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND ") + reminder_sql::kOwed,
+             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND c.deleted_at IS NULL"));
 
-// ?1 is the cut-off, ?2 the last expiry day a document reminder counts.
-const QString kVisible =
-    QStringLiteral("dismissed_at IS NULL AND (snoozed_until IS NULL OR snoozed_until < ?1) AND ") + kStillHolds;
+// The rows the store shows: of the rows still true, one per rule and record
+// (an installment overdue for weeks has a row per week; a contract one per
+// lead; the backup one per week of a month): the last one told, and only
+// while it is neither dismissed nor snoozed past the cut-off ?1. Rows of one
+// evaluation share their time: there the one not folded away speaks. A rule
+// the store knows nothing of keeps every row.
+const QString kVisibleRows = QStringLiteral(
+    "WITH ranked AS (SELECT n.*, ROW_NUMBER() OVER (PARTITION BY n.rule_key, n.entity_table, "
+    "CASE WHEN n.rule_key IN ('rent_upcoming', 'rent_overdue', 'contract_expiring', 'contract_expired', "
+    "'document_expiry', 'maintenance_due', 'backup_stale') THEN n.entity_id ELSE n.id END "
+    "ORDER BY n.created_at DESC, n.dismissed_at IS NULL DESC, n.rowid DESC) AS place "
+    "FROM notifications n WHERE ") + kStillHolds + QStringLiteral(") "
+    "SELECT * FROM ranked WHERE place = 1 AND dismissed_at IS NULL AND (snoozed_until IS NULL OR snoozed_until < ?1)");
 
 // The tables whose rows decide whether a finding holds.
 const QSet<QString> kReads = {kTable,
@@ -49,17 +64,80 @@ const QSet<QString> kReads = {kTable,
                               QStringLiteral("maintenance_tickets"),
                               QStringLiteral("app_settings"),
                               QStringLiteral("reminder_rules")};
+// And those of the names a shown row tells.
+const QSet<QString> kShownReads = kReads | QSet<QString>{QStringLiteral("contract_tenants"), QStringLiteral("tenants")};
 
-// The day up to which a document's expiry is told on `today`: the rule's
-// first lead, as the engine takes it.
-QString documentHorizon(DbSession& s, QDate today) {
-    const std::vector<int> fallback = {30};
-    const SqlRows rule = s.select(QStringLiteral("SELECT lead_days FROM reminder_rules "
-                                                 "WHERE rule_key = 'document_expiry' AND deleted_at IS NULL"));
-    std::vector<int> leads = fallback;
-    if (!rule.empty())
-        if (const auto text = readText(rule.row(0).value(QStringLiteral("lead_days")))) leads = parseReminderLeads(*text, fallback);
-    return formatIsoDate(today.addDays(leads.empty() ? fallback.front() : leads.front()));
+// The first lead of a rule, as the engine takes it (the fallback for an
+// unreadable or empty list).
+int firstLead(DbSession& s, const QString& ruleKey, int fallback) {
+    const SqlRows rule = s.select(QStringLiteral("SELECT lead_days FROM reminder_rules WHERE rule_key = ?1 AND deleted_at IS NULL"),
+                                  {ruleKey});
+    if (rule.empty()) return fallback;
+    const auto text = readText(rule.row(0).value(QStringLiteral("lead_days")));
+    const std::vector<int> leads = text ? parseReminderLeads(*text, {fallback}) : std::vector<int>{fallback};
+    return leads.empty() ? fallback : leads.front();
+}
+
+// The binds of kVisibleRows for `today`, the clock read as the job runs.
+std::vector<SqlValue> visibleBinds(DbSession& s, qint64 cutOff, QDate today) {
+    return {cutOff, formatIsoDate(today.addDays(firstLead(s, QStringLiteral("document_expiry"), 30))), formatIsoDate(today),
+            formatIsoDate(today.addDays(firstLead(s, QStringLiteral("rent_upcoming"), 5))),
+            s.clock().nowMs() - qint64(firstLead(s, QStringLiteral("backup_stale"), 7)) * kDayMs};
+}
+
+QString text(const SqlRow& r, const char* label) { return readText(r.value(QLatin1String(label))).value_or(QString()); }
+std::optional<qint64> integer(const SqlRow& r, const char* label) { return readInteger(r.value(QLatin1String(label))); }
+
+// The figures of the row's record now; none when its record has none to give.
+std::optional<CurrentFigures> figuresOf(DbSession& s, const Notification& n, const QString& today) {
+    const QString& rule = n.ruleKey;
+    CurrentFigures figures;
+    if (rule == QLatin1String("rent_upcoming") || rule == QLatin1String("rent_overdue")) {
+        const SqlRows rows = s.select(QStringLiteral("SELECT t.full_name_ar, i.due_date, ") + reminder_sql::kRemaining +
+                                          QStringLiteral(" AS remaining, CAST(julianday(?2) - julianday(i.due_date) AS INTEGER) AS days "
+                                                         "FROM installments i") +
+                                          reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) +
+                                          QStringLiteral("WHERE i.id = ?1 LIMIT 1"),
+                                      {n.entityId, today});
+        if (rows.empty()) return std::nullopt;
+        const SqlRow r = rows.row(0);
+        figures.name = text(r, "full_name_ar");
+        figures.remaining = Money(integer(r, "remaining").value_or(0));
+        figures.date = text(r, "due_date");
+        figures.days = integer(r, "days");
+        return figures;
+    }
+    if (rule == QLatin1String("contract_expiring")) {
+        const SqlRows rows = s.select(QStringLiteral("SELECT t.full_name_ar, c.contract_no, "
+                                                     "CAST(julianday(c.end_date) - julianday(?2) AS INTEGER) AS days FROM contracts c") +
+                                          reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) +
+                                          QStringLiteral("WHERE c.id = ?1 LIMIT 1"),
+                                      {n.entityId, today});
+        if (rows.empty()) return std::nullopt;
+        const SqlRow r = rows.row(0);
+        figures.name = text(r, "full_name_ar");
+        figures.contractNo = text(r, "contract_no");
+        figures.days = integer(r, "days");
+        return figures;
+    }
+    if (rule == QLatin1String("document_expiry")) {
+        const SqlRows rows = s.select(QStringLiteral("SELECT COALESCE(title, original_name) AS name, expiry_date "
+                                                     "FROM attachments WHERE id = ?1"),
+                                      {n.entityId});
+        if (rows.empty()) return std::nullopt;
+        figures.name = text(rows.row(0), "name");
+        figures.date = text(rows.row(0), "expiry_date");
+        return figures;
+    }
+    if (rule == QLatin1String("backup_stale")) {
+        // Never made, or no time: told as never made, as the engine tells it.
+        const SqlRows rows = s.select(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'"));
+        bool ok = false;
+        const qint64 last = rows.empty() ? 0 : text(rows.row(0), "value").toLongLong(&ok);
+        if (ok) figures.days = (s.clock().nowMs() - last) / kDayMs;
+        return figures;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -68,14 +146,22 @@ std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::w
     using Rows = std::vector<Notification>;
     const qint64 cutOff = clock_.nowMs();
     const AppDatabaseTables* t = &db_.tables();
-    return db_.watchDated<Rows>(kReads, [t, cutOff](QDate today) -> LiveQuery<Rows>::Query {
-        return [t, cutOff, today](DbSession& s) -> Result<Rows> {
-            const SqlRows rows = s.select(QStringLiteral("SELECT * FROM notifications WHERE ") + kVisible +
-                                              QStringLiteral(" ORDER BY created_at DESC LIMIT 100"),
-                                          {cutOff, documentHorizon(s, today)});
+    return db_.watchDated<Rows>(kShownReads, [t, cutOff, languages = languages_](QDate today) -> LiveQuery<Rows>::Query {
+        return [t, cutOff, today, languages](DbSession& s) -> Result<Rows> {
+            const SqlRows rows = s.select(kVisibleRows + QStringLiteral(" ORDER BY created_at DESC LIMIT 100"),
+                                          visibleBinds(s, cutOff, today));
             Rows out;
             out.reserve(rows.size());
-            for (std::size_t i = 0; i < rows.size(); ++i) out.push_back(t->notifications().map(rows.row(i)));
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                Notification n = t->notifications().map(rows.row(i));
+                // Shown with the figures of the moment; the stored text stays as written.
+                if (const auto now = figuresOf(s, n, formatIsoDate(today)))
+                    if (const auto text = retold(n, *now, *languages)) {
+                        n.title = text->title;
+                        n.body = text->body;
+                    }
+                out.push_back(std::move(n));
+            }
             return out;
         };
     });
@@ -86,9 +172,9 @@ std::unique_ptr<LiveQuery<std::int64_t>> NotificationsRepository::watchUnreadCou
     // snoozed until then is counted again.
     return db_.watchDated<std::int64_t>(kReads, [clock = &clock_](QDate today) -> LiveQuery<std::int64_t>::Query {
         return [cutOff = clock->nowMs(), today](DbSession& s) -> Result<std::int64_t> {
-            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(id) AS n FROM notifications WHERE read_at IS NULL AND ") +
-                                              kVisible,
-                                          {cutOff, documentHorizon(s, today)});
+            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(id) AS n FROM (") + kVisibleRows +
+                                              QStringLiteral(") WHERE read_at IS NULL"),
+                                          visibleBinds(s, cutOff, today));
             return rows.empty() ? 0 : readInteger(rows.row(0).value(QStringLiteral("n"))).value_or(0);
         };
     });

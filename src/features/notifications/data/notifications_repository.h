@@ -4,6 +4,7 @@
 #include "core/db/tables/notifications_table.h"
 #include "core/domain/result.h"
 #include "features/notifications/domain/notification_target.h"
+#include "features/notifications/domain/notification_texts.h"
 
 #include <QFuture>
 
@@ -16,16 +17,25 @@ namespace dv {
 class AppDatabase;
 class Clock;
 
-// The read and update side of the notifications. A row is visible while it
-// is not dismissed, not snoozed past the cut-off and its finding still holds
-// (an installment paid, a backup made, a contract renewed or ended, a ticket
-// closed, a document removed no longer shows or counts); a live query takes
-// its cut-off from the clock when it is made (the unread count again at each new date).
+// The read and update side of the notifications. A row is visible while its
+// finding still holds today (an installment paid or not yet due, a backup
+// made, a contract renewed or ended, a ticket closed, a document removed no
+// longer shows or counts; a clock set back takes back what a later day
+// found), it is the last row told of its record by its rule (one overdue
+// notice per installment, the latest week's), and it is not dismissed nor
+// snoozed past the cut-off. A live query takes its cut-off from the clock when
+// it is made (the unread count again at each new date) and judges against
+// each new date.
 class NotificationsRepository {
 public:
-    NotificationsRepository(AppDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}
+    // `languages`: the texts of every interface language, to tell a row again
+    // with the figures of the moment in the language it was written in; none:
+    // rows show as stored.
+    NotificationsRepository(AppDatabase& db, const Clock& clock, std::vector<NotificationTexts> languages = {})
+        : db_(db), clock_(clock), languages_(std::make_shared<const std::vector<NotificationTexts>>(std::move(languages))) {}
 
-    // Visible rows, newest first, at most 100.
+    // Visible rows, newest first, at most 100; amounts and days are those of
+    // the moment (the stored title and body stay as written).
     std::unique_ptr<LiveQuery<std::vector<Notification>>> watchActive() const;
     // Visible rows not yet read.
     std::unique_ptr<LiveQuery<std::int64_t>> watchUnreadCount() const;
@@ -48,6 +58,7 @@ private:
 
     AppDatabase& db_;
     const Clock& clock_;
+    std::shared_ptr<const std::vector<NotificationTexts>> languages_;
 };
 
 }  // namespace dv
