@@ -98,7 +98,7 @@ int runWithServices(StartupServices& services, SingleInstance* instance) {
         const int status = runWindow(ready, services, instance, restored ? &*restored : nullptr, finished);
         if (status != kReopenAfterRestore) return status;
         restored = swapStagedRestore(SystemFolders(), SystemClock());
-        if (finished) restored->damagedAttachments = finished->damagedAttachments;
+        if (finished) restored->unrestoredAttachments = finished->unrestoredAttachments;
     }
 }
 

@@ -239,7 +239,9 @@ TEST(RestoreFlow, AFailedStagingUncoversTheShellAndWritesWorkAgain) {
 
 // A new computer: its backups folder is empty and the archive, made by another
 // installation three days ago, lies on a USB stick. "Choose a file…" restores
-// it, and the reopened run counts that archive as its last backup.
+// it, and the reopened run counts that archive as its last backup. The old
+// computer had lost one attachment's file: the restore counts that row, as
+// the health card then does.
 TEST(RestoreFlow, ANewComputerRestoresAFileFromAnywhereAndCountsItAsTheLastBackup) {
     Installation old;
     QString usb;
@@ -247,6 +249,14 @@ TEST(RestoreFlow, ANewComputerRestoresAFileFromAnywhereAndCountsItAsTheLastBacku
     {
         auto scope = old.run();
         ASSERT_TRUE(addTenant(scope->database(), QStringLiteral("ten-old"), QStringLiteral("من الحاسب القديم")).isOk());
+        ASSERT_TRUE(test::awaitResult(scope->database().run<Unit>([](DbSession& s) -> VoidResult {
+                        s.execute(QStringLiteral(
+                            "INSERT INTO attachments (id, created_at, updated_at, entity_table, entity_id, kind, file_sha256, "
+                            "file_ext, original_name, size_bytes) VALUES ('att-lost', 1, 1, 'tenants', 'ten-old', 'document', "
+                            "?1, 'pdf', 'lost.pdf', 10)"),
+                                  {QString(64, QLatin1Char('a'))});
+                        return Unit{};
+                    })).isOk());
         const Result<QString> archive = test::awaitResult(scope->backup().backups.createBackup(kPassphrase));
         ASSERT_TRUE(archive.isOk());
         usb = old.root + QStringLiteral("/usb/") + QFileInfo(archive.value()).fileName();
@@ -274,7 +284,8 @@ TEST(RestoreFlow, ANewComputerRestoresAFileFromAnywhereAndCountsItAsTheLastBacku
     acceptButton(confirm)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return office.reopenAsked; }, test::kAwaitLimitMs));
     ASSERT_TRUE(scope->finishedRestore().has_value());
-    EXPECT_EQ(scope->finishedRestore()->damagedAttachments, 0);
+    EXPECT_EQ(scope->finishedRestore()->unrestoredAttachments, 1);
+    EXPECT_TRUE(card->statusText().endsWith(QStringLiteral(" · تعذّرت استعادة 1 من المرفقات"))) << card->statusText().toStdString();
 
     root.reset();
     scope.reset();
@@ -295,10 +306,13 @@ TEST(RestoreFlow, ANewComputerRestoresAFileFromAnywhereAndCountsItAsTheLastBacku
     }));
     ASSERT_TRUE(stored.isOk());
     EXPECT_EQ(stored.value(), QString::number(madeAt.toMSecsSinceEpoch()));
+    const Result<IntegrityReport> health = test::awaitResult(scope->backup().integrity.check());
+    ASSERT_TRUE(health.isOk());
+    EXPECT_EQ(health.value().count(QStringLiteral("orphanAttachmentRows")), 1);
 }
 
 // The notice after a restore says when the replaced data's copy was made (its
-// name holds only milliseconds) and how many attachment files were lost.
+// name holds only milliseconds) and how many attachments came back without their file.
 TEST(RestoreNotice, TellsTheCopysTimeAndTheLostAttachmentFiles) {
     const QDateTime swappedAt(QDate(2026, 12, 16), QTime(0, 58, 12));
     const QString copy = QStringLiteral("/home/office/data/dalvor.db.pre-restore-") + QString::number(swappedAt.toMSecsSinceEpoch());
@@ -310,9 +324,9 @@ TEST(RestoreNotice, TellsTheCopysTimeAndTheLostAttachmentFiles) {
         const char16_t* lost;  // empty: nothing said about attachments
     } cases[] = {
         {"en", 0, " (as of ", u""},
-        {"en", 1, " (as of ", u"1 attachment file could not be restored"},
-        {"en", 3, " (as of ", u"3 attachment files could not be restored"},
-        {"ar", 2, " (كما كانت في ", u"تعذّرت استعادة 2 من ملفات المرفقات"},
+        {"en", 1, " (as of ", u"1 attachment could not be restored"},
+        {"en", 3, " (as of ", u"3 attachments could not be restored"},
+        {"ar", 2, " (كما كانت في ", u"تعذّرت استعادة 2 من المرفقات"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.damaged));

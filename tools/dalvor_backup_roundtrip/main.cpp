@@ -3,6 +3,10 @@
 // is a process of its own so that its time and peak memory stand alone.
 //   dalvor-backup-roundtrip --phase prepare --work W [--attachments-mb 3072] [--attachment-mb 100]
 //   dalvor-backup-roundtrip --phase backup|restore|compare --work W
+//   dalvor-backup-roundtrip --phase inflate|restore-inflated --work W [--inflate-mb 3072]
+// "inflate" rewrites W/archive.dvbk into W/inflated.dvbk whose first
+// attachment entry inflates to that many MB of zeros; "restore-inflated"
+// restores it on a fresh installation, which must refuse it as damaged.
 // W/a/support/data/dalvor.db with its key text in W/a.key is the office
 // (scripts/backup_roundtrip.sh puts them there); the second installation
 // is made in W/b with a key of its own.
@@ -14,7 +18,10 @@
 #include "core/security/secure_store.h"
 #include "core/time/clock.h"
 #include "features/attachments/data/attachment_store.h"
+#include "core/archive/zip_stream.h"
 #include "features/backup/application/backup_service.h"
+#include "features/backup/data/backup_archive.h"
+#include "features/backup/data/backup_error.h"
 #include "features/backup/data/staged_restore.h"
 
 #include <QCommandLineParser>
@@ -30,6 +37,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 using namespace dv;
@@ -85,6 +93,13 @@ QByteArray noise(qint64 size, quint64 seed) {
 
 void prepare(const QString& work, qint64 totalMb, qint64 eachMb) {
     Installation a(work + QStringLiteral("/a"), readKey(work + QStringLiteral("/a.key")));
+    // An office made empty (to measure the attachments alone) gets one tenant to hang them on.
+    const auto tenant = wait(a.db.run<Unit>([](DbSession& s) -> Result<Unit> {
+        s.execute(QStringLiteral("INSERT INTO tenants (id, created_at, updated_at, full_name_ar) "
+                                 "SELECT 'roundtrip-tenant', 1, 1, 'roundtrip' WHERE NOT EXISTS (SELECT 1 FROM tenants)"));
+        return Unit{};
+    }));
+    if (tenant.isErr()) fail(QStringLiteral("cannot add a tenant"));
     const qint64 count = (totalMb + eachMb - 1) / eachMb;
     for (qint64 i = 0; i < count; ++i) {
         const QByteArray content = noise(std::min(eachMb, totalMb - i * eachMb) * 1024 * 1024, quint64(i + 1));
@@ -127,13 +142,58 @@ void restore(const QString& work) {
         Installation b(work + QStringLiteral("/b"), keyText);
         const Result<RestoreOutcome> r = wait(b.service->restoreBackup(kPassphrase, work + QStringLiteral("/archive.dvbk")));
         if (r.isErr()) fail(QStringLiteral("restore failed: ") + r.failure().as<BackupFailure>()->detail);
-        if (r.value().damagedAttachments > 0)
-            fail(QStringLiteral("%1 attachment files could not be restored").arg(r.value().damagedAttachments));
+        if (r.value().unrestoredAttachments > 0)
+            fail(QStringLiteral("%1 attachments could not be restored").arg(r.value().unrestoredAttachments));
     }
     const FixedFolders folders(work + QStringLiteral("/b"));
     SystemClock clock;
     if (BackupService::applyStagedRestoreIfAny(folders, clock).isErr()) fail(QStringLiteral("the staged restore did not apply"));
     std::printf("restore: staged and swapped in\n");
+}
+
+// The archive again, entry by entry, with the first attachment entry's data
+// replaced by zeros: a few megabytes that inflate to gigabytes.
+void inflate(const QString& work, qint64 megabytes) {
+    QFile in(work + QStringLiteral("/archive.dvbk"));
+    if (!in.open(QIODevice::ReadOnly)) fail(QStringLiteral("no archive.dvbk: run the backup phase first"));
+    backup_archive::ArchiveReader reader(in, kPassphrase);
+    ZipStreamReader zip(reader);
+    QFile out(work + QStringLiteral("/inflated.dvbk"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(QStringLiteral("cannot write inflated.dvbk"));
+    backup_archive::ArchiveWriter sealed(kPassphrase, [&out](const char* d, qint64 n) {
+        if (out.write(d, n) != n) fail(QStringLiteral("cannot write inflated.dvbk"));
+    });
+    ZipStreamWriter rewritten([&sealed](const char* d, qint64 n) { sealed.write(d, n); });
+    QByteArray piece(1 << 20, '\0');
+    bool replaced = false;
+    for (QString name; zip.next(&name);) {
+        rewritten.beginEntry(name);
+        if (!replaced && name.startsWith(QStringLiteral("attachments/"))) {
+            replaced = true;
+            const QByteArray zeros(1 << 20, '\0');
+            for (qint64 i = 0; i < megabytes; ++i) rewritten.write(zeros);
+        } else {
+            for (qint64 n; (n = zip.read(piece.data(), piece.size(), std::numeric_limits<qint64>::max())) > 0;)
+                rewritten.write(piece.constData(), n);
+        }
+        rewritten.endEntry();
+    }
+    rewritten.finish();
+    sealed.finish();
+    if (!replaced) fail(QStringLiteral("the archive has no attachment entry"));
+    std::printf("inflate: inflated.dvbk %lld bytes, one entry inflating to %lld MB\n",
+                static_cast<long long>(out.size()), static_cast<long long>(megabytes));
+}
+
+void restoreInflated(const QString& work) {
+    QDir(work + QStringLiteral("/c")).removeRecursively();
+    Installation c(work + QStringLiteral("/c"), newKeyText());
+    const Result<RestoreOutcome> r = wait(c.service->restoreBackup(kPassphrase, work + QStringLiteral("/inflated.dvbk")));
+    if (r.isOk()) fail(QStringLiteral("the inflated archive was restored"));
+    const QString detail = r.failure().as<BackupFailure>()->detail;
+    std::printf("restore-inflated: refused: %s\n", qPrintable(detail));
+    if (detail != backup_details::kDamagedArchive) fail(QStringLiteral("refused for another reason"));
+    if (QFileInfo::exists(c.folders.applicationSupport() + QStringLiteral("/attachments"))) fail(QStringLiteral("attachments were stored"));
 }
 
 // Every row of a table folded into one hash, value by value.
@@ -237,6 +297,7 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("work"), QStringLiteral("The working folder."), QStringLiteral("path")});
     parser.addOption({QStringLiteral("attachments-mb"), QStringLiteral("Attachments to add (MB)."), QStringLiteral("n"), QStringLiteral("3072")});
     parser.addOption({QStringLiteral("attachment-mb"), QStringLiteral("Size of each (MB)."), QStringLiteral("n"), QStringLiteral("100")});
+    parser.addOption({QStringLiteral("inflate-mb"), QStringLiteral("What the inflated entry grows to (MB)."), QStringLiteral("n"), QStringLiteral("3072")});
     parser.process(app);
     const QString phase = parser.value(QStringLiteral("phase"));
     const QString work = QFileInfo(parser.value(QStringLiteral("work"))).absoluteFilePath();
@@ -252,8 +313,12 @@ int main(int argc, char** argv) {
         restore(work);
     else if (phase == QLatin1String("compare"))
         status = compare(work);
+    else if (phase == QLatin1String("inflate"))
+        inflate(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
+    else if (phase == QLatin1String("restore-inflated"))
+        restoreInflated(work);
     else
-        fail(QStringLiteral("--phase must be prepare, backup, restore or compare"));
+        fail(QStringLiteral("--phase must be prepare, backup, restore, compare, inflate or restore-inflated"));
     usage(qPrintable(phase), timer);
     return status;
 }

@@ -25,16 +25,16 @@ RestoreSwap swapStagedRestore(const AppFolders& folders, const Clock& clock) {
 
 namespace {
 
-// The files lost with their attachment entries; the health card names them.
-QString damagedText(int damaged) {
-    if (damaged <= 0) return {};
+// The attachments that came back without their file; the health card names them.
+QString unrestoredText(int count) {
+    if (count <= 0) return {};
     return QLatin1Char(' ') +
-           bi(QStringLiteral("تعذّرت استعادة %1 من ملفات المرفقات لتلفها في النسخة؛ تجدها في بطاقة سلامة البيانات."),
-              damaged == 1 ? QStringLiteral("1 attachment file could not be restored (damaged in the backup); the data "
-                                            "health card lists it.")
-                           : QStringLiteral("%1 attachment files could not be restored (damaged in the backup); the data "
-                                            "health card lists them."))
-               .arg(damaged);
+           bi(QStringLiteral("تعذّرت استعادة %1 من المرفقات لتلف ملفاتها أو غيابها في النسخة؛ تجدها في بطاقة سلامة البيانات."),
+              count == 1 ? QStringLiteral("1 attachment could not be restored (its file is damaged or missing in the backup); "
+                                          "the data health card lists it.")
+                         : QStringLiteral("%1 attachments could not be restored (their files are damaged or missing in the "
+                                          "backup); the data health card lists them."))
+               .arg(count);
 }
 
 // The copy is named by the milliseconds of the swap; the notice says when that was.
@@ -57,7 +57,7 @@ SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener) {
     }
     if (swap.preRestoreCopy.isEmpty()) {
         notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية."), QStringLiteral("The backup was restored.")) +
-                      damagedText(swap.damagedAttachments);
+                      unrestoredText(swap.unrestoredAttachments);
         return notice;
     }
     const QFileInfo copy(swap.preRestoreCopy);
@@ -66,10 +66,10 @@ SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener) {
     const auto ltr = [](const QString& s) { return QChar(0x202A) + s + QChar(0x202C); };
     const QString when = copyTime(copy.fileName());
     const QString asOf = when.isEmpty() ? QString() : bi(QStringLiteral(" (كما كانت في "), QStringLiteral(" (as of ")) + when + QStringLiteral(")");
-    notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية.") + damagedText(swap.damagedAttachments) +
+    notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية.") + unrestoredText(swap.unrestoredAttachments) +
                          QStringLiteral(" حُفظت البيانات السابقة للاستعادة") + asOf + QStringLiteral(" باسم ") + ltr(copy.fileName()) +
                          QStringLiteral(" في المجلد ") + ltr(folder),
-                     QStringLiteral("The backup was restored.") + damagedText(swap.damagedAttachments) +
+                     QStringLiteral("The backup was restored.") + unrestoredText(swap.unrestoredAttachments) +
                          QStringLiteral(" The data from before the restore") + asOf + QStringLiteral(" was kept as ") +
                          ltr(copy.fileName()) + QStringLiteral(" in the folder ") + ltr(folder));
     SystemOpener* handTo = &opener;

@@ -19,14 +19,14 @@ struct RestoreSwap {
     bool applied = false;
     QString preRestoreCopy;  // the replaced database's copy; empty when there was none
     QString failure;         // why the swap could not be made
-    int damagedAttachments = 0;  // attachment files the restore could not bring back
+    int unrestoredAttachments = 0;  // attachments that came back without their file
 };
 
 // Swaps the staged restore in; only while no connection to the database is open.
 RestoreSwap swapStagedRestore(const AppFolders& folders, const Clock& clock);
 
 // The notice the reopened run shows: the backup was restored, how many of its
-// attachment files could not be, and where and from when the copy of the data
+// attachments came back without their file, and where and from when the copy of the data
 // from before it is, with "Show in folder" and "Copy path"; or that the
 // restore waits for the next start.
 SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener);

@@ -24,7 +24,8 @@ constexpr std::uint32_t kMax32 = 0xFFFFFFFFu;
 constexpr qint64 kChunk = 256 * 1024;
 constexpr qint64 kStackChunk = 64 * 1024;
 
-std::runtime_error damaged(const char* what) { return std::runtime_error(std::string("zip: ") + what); }
+ZipStreamReader::Damaged damaged(const char* what) { return ZipStreamReader::Damaged(std::string("zip: ") + what); }
+std::runtime_error writeFailed(const char* what) { return std::runtime_error(std::string("zip: ") + what); }
 
 void put16(QByteArray& b, std::uint16_t v) {
     b += char(v & 0xFF);
@@ -92,7 +93,7 @@ void ZipStreamWriter::beginEntry(const QString& name) {
     entries_.push_back(std::move(e));
     // Level 1: most of an office is already compressed or encrypted, and the
     // database deflates well at any level; speed matters more at gigabytes.
-    if (deflateInit2(&deflater_->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw damaged("cannot start deflate");
+    if (deflateInit2(&deflater_->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw writeFailed("cannot start deflate");
     deflater_->live = true;
     open_ = true;
 }
@@ -112,7 +113,7 @@ void ZipStreamWriter::deflateSome(const char* data, qint64 size, int flush) {
             z.next_out = reinterpret_cast<Bytef*>(out);
             z.avail_out = sizeof out;
             rc = deflate(&z, mode);
-            if (rc == Z_STREAM_ERROR) throw damaged("deflate failed");
+            if (rc == Z_STREAM_ERROR) throw writeFailed("deflate failed");
             const qint64 produced = qint64(sizeof out) - z.avail_out;
             e.compressed += std::uint64_t(produced);
             putBytes(out, produced);
@@ -320,6 +321,7 @@ bool ZipStreamReader::next(QString* name) {
     f.descriptor = (flags & 0x0008) != 0;
     f.expectedSize = size;
     f.expectedCompressed = compressed;
+    growthRatio_ = 0;
     if (f.method == kDeflate) {
         if (inflateInit2(&f.z, -15) != Z_OK) throw damaged("cannot start inflate");
         f.live = true;
@@ -370,6 +372,10 @@ qint64 ZipStreamReader::read(char* data, qint64 max, qint64 capBytes) {
     f.size += std::uint64_t(produced);
     if (qint64(f.size) > capBytes || f.size > std::uint64_t(std::numeric_limits<qint64>::max()))
         throw TooLarge("zip: an entry is larger than allowed");
+    // Refused as soon as it shows, not after inflating the rest.
+    if (!f.descriptor && f.size > f.expectedSize) throw damaged("an entry inflates past the size its header gives");
+    if (growthRatio_ > 0 && f.size > std::uint64_t(growthRatio_) * f.compressed + std::uint64_t(growthSlack_))
+        throw damaged("an entry inflates far past its stored size");
     if (f.ended) finishEntry();
     return produced;
 }
@@ -450,6 +456,11 @@ void ZipStreamReader::readCentralDirectory() {
     // Reading on to the end lets the source check that nothing was cut or added.
     char probe[1];
     if (take(probe, 1) != 0) throw damaged("bytes after the directory end");
+}
+
+void ZipStreamReader::limitGrowth(qint64 ratio, qint64 slackBytes) {
+    growthRatio_ = std::max<qint64>(ratio, 1);
+    growthSlack_ = std::max<qint64>(slackBytes, 0);
 }
 
 qint64 ZipStreamReader::skip(qint64 capBytes) {

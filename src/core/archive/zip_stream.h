@@ -71,6 +71,11 @@ public:
     struct TooLarge : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
+    // The ZIP itself is damaged: a checksum, a size, the directory, or an
+    // entry inflating past what it may.
+    struct Damaged : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
 
     explicit ZipStreamReader(ByteSource& in);
     ~ZipStreamReader();
@@ -90,6 +95,11 @@ public:
     QByteArray readAll(qint64 capBytes);
     // The names of the entries passed so far.
     const QStringList& names() const { return names_; }
+    // For the current entry only: its data is already compressed or
+    // encrypted, so deflate cannot have shrunk it; it is Damaged as soon as it
+    // inflates past `ratio` times the compressed bytes read of it plus
+    // `slackBytes` (a bomb is refused after little more than the slack).
+    void limitGrowth(qint64 ratio, qint64 slackBytes);
 
 private:
     void fill();
@@ -110,6 +120,8 @@ private:
     QStringList names_;
     bool inEntry_ = false;
     bool done_ = false;
+    qint64 growthRatio_ = 0;  // 0: no limit
+    qint64 growthSlack_ = 0;
 };
 
 }  // namespace dv

@@ -3,10 +3,15 @@
 #include "core/db/database_file.h"
 #include "features/attachments/domain/attachment_rules.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -128,6 +133,10 @@ TEST(AttachmentStore, TamperedMovedAndShortBlobsFail) {
     changed[changed.size() - 1] = static_cast<char>(changed.back() ^ 0x01);
     writeRaw(store.fileFor(a), changed);
     EXPECT_EQ(failureOf(store, a), Kind::Authentication);
+    EXPECT_FALSE(store.isReadable(a));
+    const QString view = freshDir(QStringLiteral("tamper-view"));
+    EXPECT_THROW(store.decryptToTemp(a, QStringLiteral("pdf"), view), AttachmentStoreError);
+    EXPECT_TRUE(QDir(view).entryList(QDir::Files).isEmpty()) << "no copy of a content that did not check";
 
     QFile::remove(store.fileFor(b));
     const AttachmentStore other(freshDir(QStringLiteral("tamper-src")), test::attachmentKey());
@@ -143,6 +152,115 @@ TEST(AttachmentStore, TamperedMovedAndShortBlobsFail) {
 
     const AttachmentStore wrongKey(root, QByteArray(32, '\x07'));
     EXPECT_EQ(failureOf(wrongKey, c == b ? a : store.put("fourth content")), Kind::Authentication);
+}
+
+// A source that hands a byte string out in pieces of a fixed length, and
+// can fail once it has handed out `failAfter` bytes.
+AttachmentStore::BlobSource piecesOf(const QByteArray& bytes, qint64 piece, qint64 failAfter = -1) {
+    auto at = std::make_shared<qint64>(0);
+    return [bytes, piece, failAfter, at](char* data, qint64 max) -> qint64 {
+        if (failAfter >= 0 && *at >= failAfter) throw std::runtime_error("the archive ends early");
+        const qint64 n = std::min<qint64>({max, piece, qint64(bytes.size()) - *at});
+        std::memcpy(data, bytes.constData() + *at, size_t(n));
+        *at += n;
+        return n;
+    };
+}
+
+QStringList filesUnder(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// A blob file written by another installation streams in piece by piece, of
+// any length and however its source cuts it (the cipher's 64-byte blocks and
+// the store's pieces straddled), and lands under this store's key: get(),
+// which decrypts in one piece, reads it; isReadable() and decryptToTemp(),
+// which stream, read what put() wrote in one piece.
+TEST(AttachmentStore, PutBlobStreamsABlobOfAnotherKeyIntoThisStore) {
+    const QByteArray otherKey(32, '\x5a');
+    const AttachmentStore source(freshDir(QStringLiteral("stream-src")), otherKey);
+    const AttachmentStore store(freshDir(QStringLiteral("stream-dst")), test::attachmentKey());
+    QByteArray large((1 << 20) * 2 + 77, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i) large[i] = char(QRandomGenerator::global()->bounded(256));
+    const struct {
+        const char* name;
+        QByteArray content;
+        qint64 piece;
+    } cases[] = {
+        {"empty", QByteArray(), 4096},
+        {"one byte", QByteArray("x"), 1},
+        {"63 bytes in pieces of 7", QByteArray(63, 'a'), 7},
+        {"65 bytes whole", QByteArray(65, 'b'), 1 << 20},
+        {"two pieces and more, cut at odd places", large, 100003},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString hex = source.put(c.content);
+        store.putBlob(hex, piecesOf(readAll(source.fileFor(hex)), c.piece), otherKey);
+        EXPECT_EQ(store.get(hex), c.content);
+        EXPECT_EQ(QFileInfo(store.fileFor(hex)).size(), c.content.size() + 40);
+        EXPECT_EQ(modeOf(store.fileFor(hex)), 0600);
+        EXPECT_NE(readAll(store.fileFor(hex)).left(24), readAll(source.fileFor(hex)).left(24)) << "a nonce of its own";
+        EXPECT_THROW(AttachmentStore::openBlob(readAll(store.fileFor(hex)), hex, otherKey), AttachmentStoreError)
+            << "sealed again under this store's key";
+    }
+    const QString onePiece = store.put(large + "!");
+    EXPECT_TRUE(store.isReadable(onePiece));
+    const QString copy = store.decryptToTemp(onePiece, QStringLiteral("pdf"), freshDir(QStringLiteral("stream-view")));
+    EXPECT_EQ(readAll(copy), large + "!");
+}
+
+// A blob that does not check never lands, and a blob file already under its
+// name is replaced only by one that does.
+TEST(AttachmentStore, PutBlobLeavesNothingOfABlobThatDoesNotCheck) {
+    const QByteArray otherKey(32, '\x5a');
+    const AttachmentStore source(freshDir(QStringLiteral("refuse-src")), otherKey);
+    const QString root = freshDir(QStringLiteral("refuse-dst"));
+    const AttachmentStore store(root, test::attachmentKey());
+    const QByteArray content(300000, 'q');
+    const QString hex = source.put(content);
+    const QString other = source.put("another content");
+    const QByteArray good = readAll(source.fileFor(hex));
+    QByteArray flipped = good;
+    flipped[flipped.size() - 1] = char(flipped.back() ^ 0x01);
+    const struct {
+        const char* name;
+        QString hex;
+        AttachmentStore::BlobSource blob;
+        QByteArray key;
+        Kind kind;  // Io: the source's own error
+    } cases[] = {
+        {"last byte changed", hex, piecesOf(flipped, 4096), otherKey, Kind::Authentication},
+        {"under another content's name", other, piecesOf(good, 4096), otherKey, Kind::Authentication},
+        {"another key", hex, piecesOf(good, 4096), QByteArray(32, '\x01'), Kind::Authentication},
+        {"39 bytes", hex, piecesOf(good.left(39), 4096), otherKey, Kind::TooShort},
+        {"the source fails half-way", hex, piecesOf(good, 4096, 150000), otherKey, Kind::Io},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            store.putBlob(c.hex, c.blob, c.key);
+            ADD_FAILURE() << "stored";
+        } catch (const AttachmentStoreError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+        } catch (const std::runtime_error&) {
+            EXPECT_EQ(c.kind, Kind::Io);
+        }
+        EXPECT_EQ(filesUnder(root), QStringList()) << "no blob and no .tmp";
+    }
+
+    // A blob file here that does not read (another key's) stays until a good one replaces it.
+    QDir().mkpath(QFileInfo(store.fileFor(hex)).path());
+    ASSERT_TRUE(QFile::copy(source.fileFor(hex), store.fileFor(hex)));
+    EXPECT_THROW(store.putBlob(hex, piecesOf(flipped, 4096), otherKey), AttachmentStoreError);
+    EXPECT_EQ(readAll(store.fileFor(hex)), good);
+    store.putBlob(hex, piecesOf(good, 4096), otherKey);
+    EXPECT_EQ(store.get(hex), content);
+    EXPECT_EQ(filesUnder(root), QStringList{hex.left(2) + QLatin1Char('/') + hex});
 }
 
 TEST(AttachmentStore, TwoRootsGiveTheSameNameWithDifferentNonces) {

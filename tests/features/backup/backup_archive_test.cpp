@@ -63,6 +63,19 @@ Entries readStreamed(const QByteArray& file, const QString& passphrase = kPassph
 }
 
 // The detail of the failure, or "ok".
+// A ZIP held in memory, read as a restore reads an archive.
+struct MemorySource : ByteSource {
+    explicit MemorySource(QByteArray bytes) : b(std::move(bytes)) {}
+    QByteArray b;
+    qint64 at = 0;
+    qint64 read(char* d, qint64 max) override {
+        const qint64 n = std::min<qint64>(max, b.size() - at);
+        std::copy_n(b.constData() + at, n, d);
+        at += n;
+        return n;
+    }
+};
+
 QString outcome(const std::function<void()>& step) {
     try {
         step();
@@ -163,17 +176,7 @@ TEST(BackupArchive, DamagedOrOversizedZipEntriesAreRefused) {
     writer.endEntry();
     writer.finish();
     const auto readPlain = [](const QByteArray& bytes, qint64 cap) {
-        struct Memory : ByteSource {
-            QByteArray b;
-            qint64 at = 0;
-            qint64 read(char* d, qint64 max) override {
-                const qint64 n = std::min<qint64>(max, b.size() - at);
-                std::copy_n(b.constData() + at, n, d);
-                at += n;
-                return n;
-            }
-        } source;
-        source.b = bytes;
+        MemorySource source(bytes);
         ZipStreamReader reader(source);
         for (QString name; reader.next(&name);) reader.readAll(cap);
     };
@@ -188,6 +191,76 @@ TEST(BackupArchive, DamagedOrOversizedZipEntriesAreRefused) {
     EXPECT_EQ(outcome([&] { readPlain(badCrc, kNoCap); }), QStringLiteral("error: zip: an entry does not match its checksum or size"));
     EXPECT_EQ(outcome([&] { readPlain(renamed, kNoCap); }), QStringLiteral("error: zip: the directory names other entries"));
     EXPECT_EQ(outcome([&] { readPlain(zip + "x", kNoCap); }), QStringLiteral("error: zip: bytes after the directory end"));
+}
+
+}  // namespace
+}  // namespace dv::test
+
+namespace dv::test {
+namespace {
+
+// An entry inflating far past its stored bytes (a bomb: zeros deflate a
+// thousandfold) is refused once it outgrows its limit, after little more than
+// the slack, however large it would become; an entry that does not deflate,
+// as a blob does not, reads whole under the tightest limit; and an entry that
+// inflates past the size its own header gives is refused at once.
+TEST(BackupArchive, AnEntryInflatingPastItsLimitIsRefusedAtOnce) {
+    QByteArray noise(3 << 20, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    QByteArray zip;
+    ZipStreamWriter writer([&zip](const char* d, qint64 n) { zip.append(d, n); });
+    writer.beginEntry(QStringLiteral("bomb"));
+    const QByteArray zeros(1 << 20, '\0');
+    for (int i = 0; i < 256; ++i) writer.write(zeros);  // 256 MiB
+    writer.endEntry();
+    writer.beginEntry(QStringLiteral("blob"));
+    writer.write(noise);
+    writer.endEntry();
+    writer.finish();
+    ASSERT_LT(zip.size(), 8 << 20);  // 259 MiB in a few MB
+
+    const qint64 slack = 1 << 20;
+    MemorySource source(zip);
+    ZipStreamReader reader(source);
+    QString name;
+    ASSERT_TRUE(reader.next(&name));
+    reader.limitGrowth(2, slack);
+    QByteArray piece(1 << 20, '\0');
+    qint64 given = 0;
+    const auto readOn = [&] {
+        for (qint64 n; (n = reader.read(piece.data(), piece.size(), kNoCap)) > 0;) given += n;
+    };
+    EXPECT_THROW(readOn(), ZipStreamReader::Damaged);
+    EXPECT_LT(given, slack + (1 << 20)) << "refused at once, not after inflating the rest";
+
+    MemorySource again(zip);
+    ZipStreamReader whole(again);
+    ASSERT_TRUE(whole.next(&name));
+    EXPECT_EQ(whole.skip(kNoCap), qint64(256) << 20) << "the same entry reads without the limit";
+    ASSERT_TRUE(whole.next(&name));
+    whole.limitGrowth(1, 0);
+    EXPECT_EQ(whole.readAll(kNoCap), noise);
+    EXPECT_FALSE(whole.next(&name));
+
+    QByteArray declared = zipInMemory({{QStringLiteral("e"), QByteArray(100000, 'a')}});
+    ASSERT_EQ(declared.left(4), QByteArray("PK\x03\x04", 4));
+    ASSERT_EQ(declared.at(6) & 0x08, 0) << "sizes in the local header";
+    declared[22] = char(0xE8);  // 1,000 bytes, little-endian
+    declared[23] = char(0x03);
+    declared[24] = 0;
+    declared[25] = 0;
+    EXPECT_EQ(outcome([&] {
+                  MemorySource s(declared);
+                  ZipStreamReader r(s);
+                  for (QString n; r.next(&n);) r.readAll(kNoCap);
+              }),
+              QStringLiteral("error: zip: an entry inflates past the size its header gives"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "backup_test_fixture.h"
 
 #include "core/archive/zip_memory.h"
+#include "core/archive/zip_stream.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/sqlite_connection.h"
 #include "core/json/ordered_json.h"
@@ -123,7 +124,7 @@ TEST(BackupService, RoundTripThroughRestoreSwapAndReopenKeepsEveryRow) {
     ASSERT_TRUE(restored.isOk()) << restored.failure().as<BackupFailure>()->detail.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-03-01T\\d\\d:00:00\\.\\d{6}Z$")).match(restored.value().createdAt).hasMatch())
         << restored.value().createdAt.toStdString();
-    EXPECT_EQ(restored.value().damagedAttachments, 0);
+    EXPECT_EQ(restored.value().unrestoredAttachments, 0);
     // The staged file holds the archive's database encrypted with this installation's key.
     const QString staged = f.dataDir() + QStringLiteral("/dalvor.db.restore");
     EXPECT_NE(readFile(staged).left(16), QByteArray("SQLite format 3\0", 16));
@@ -172,6 +173,16 @@ TEST(BackupService, NoFileOnDiskHoldsThePlainDatabase) {
     }
     EXPECT_GE(files, 3);  // the database, the archive, the staged restore
     EXPECT_TRUE(f.workFolders().isEmpty());
+}
+
+using Entries = QList<std::pair<QString, QByteArray>>;
+
+// The entries of an archive file, in order.
+Entries entriesOf(const QString& archive) {
+    const ZipMemoryReader zip(backup_archive::open(readFile(archive), kTestPassphrase));
+    Entries out;
+    for (const QString& name : zip.names()) out.append({name, zip.read(name, qint64(1) << 30)});
+    return out;
 }
 
 // A lost computer: the archive carries the attachment blobs and their key, and
@@ -243,12 +254,7 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
     addAttachment(*a.db, lease, QStringLiteral("att-2"), lost, QStringLiteral("id-card.jpg"));
     const Result<QString> archive = a.backup();
     ASSERT_TRUE(archive.isOk());
-    const QByteArray zip = backup_archive::open(readFile(archive.value()), kTestPassphrase);
-    const ZipMemoryReader reader(zip);
-    QList<std::pair<QString, QByteArray>> original;
-    for (const QString& name : reader.names()) original.append({name, reader.read(name, qint64(1) << 30)});
-
-    using Entries = QList<std::pair<QString, QByteArray>>;
+    const Entries original = entriesOf(archive.value());
     const QString lostEntry = QStringLiteral("attachments/") + lost;
     const auto edited = [&](const QString& name, const std::function<void(QByteArray&)>& change) {
         Entries out = original;
@@ -296,7 +302,7 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
             continue;
         }
         ASSERT_TRUE(r.isOk()) << r.failure().as<BackupFailure>()->detail.toStdString();
-        EXPECT_EQ(r.value().damagedAttachments, c.damaged);
+        EXPECT_EQ(r.value().unrestoredAttachments, c.damaged);
         b.closeDb();
         ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(b.folders, *b.clock).isOk());
         b.openDb();
@@ -307,6 +313,176 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
             if (issue.key == QStringLiteral("orphanAttachmentRows")) EXPECT_EQ(issue.names, c.missing);
         }
     }
+}
+
+// Every file under a folder with its bytes, to tell what a run added or changed.
+QStringList filesWithBytes(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out << QDir(root).relativeFilePath(path) + QLatin1Char(' ') + QString::fromLatin1(readFile(path).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+QStringList foldersUnder(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+const QString kOtherInstallationKey = QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc=");
+
+// An archive that lacks the entry of an attachment (its file was already gone
+// when the backup ran): each live row of the restored data left without a file
+// is counted in the outcome, the number the health card then names; a row
+// whose content this installation already holds, and a deleted row, are not.
+TEST(BackupService, RowsLeftWithoutAFileAreCountedAsTheHealthCardCountsThem) {
+    BackupFixture a;
+    a.withAttachments();
+    const LeaseRows lease = writeBackupSample(*a.db);
+    const QString kept = a.attachments->put(QByteArray("lease scan"));
+    const QString gone = a.attachments->put(QByteArray("id card scan"));
+    const QString binned = a.attachments->put(QByteArray("old photo"));
+    addAttachment(*a.db, lease, QStringLiteral("att-1"), kept, QStringLiteral("lease.pdf"));
+    addAttachment(*a.db, lease, QStringLiteral("att-2"), gone, QStringLiteral("id-card.jpg"));
+    addAttachment(*a.db, lease, QStringLiteral("att-3"), gone, QStringLiteral("id-card-copy.jpg"));
+    addAttachment(*a.db, lease, QStringLiteral("att-4"), binned, QStringLiteral("old.jpg"));
+    ASSERT_TRUE(awaitResult(a.db->run<Unit>([](DbSession& s) -> VoidResult {
+                    s.execute(QStringLiteral("UPDATE attachments SET deleted_at = 1 WHERE id = 'att-4'"));
+                    return Unit{};
+                })).isOk());
+    QFile::remove(a.attachments->fileFor(gone));
+    QFile::remove(a.attachments->fileFor(binned));
+    const Result<QString> archive = a.backup();
+    ASSERT_TRUE(archive.isOk());
+    ASSERT_FALSE(ZipMemoryReader(backup_archive::open(readFile(archive.value()), kTestPassphrase))
+                     .contains(QStringLiteral("attachments/") + gone));
+
+    const struct {
+        const char* name;
+        bool holdsTheContent;
+        int unrestored;
+        QStringList missing;
+    } cases[] = {
+        {"a new installation", false, 2, {QStringLiteral("id-card-copy.jpg"), QStringLiteral("id-card.jpg")}},
+        {"one that holds the content", true, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupFixture b({}, kOtherInstallationKey);
+        b.withAttachments();
+        if (c.holdsTheContent) b.attachments->put(QByteArray("id card scan"));
+        const Result<RestoreOutcome> r = b.restore(archive.value());
+        ASSERT_TRUE(r.isOk()) << r.failure().as<BackupFailure>()->detail.toStdString();
+        EXPECT_EQ(r.value().unrestoredAttachments, c.unrestored);
+        b.closeDb();
+        ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(b.folders, *b.clock).isOk());
+        b.openDb();
+        EXPECT_EQ(b.attachments->get(kept), QByteArray("lease scan"));
+        IntegrityService integrity(*b.db, b.folders, *b.clock, b.attachments);
+        const Result<IntegrityReport> report = awaitResult(integrity.check());
+        ASSERT_TRUE(report.isOk());
+        EXPECT_EQ(report.value().count(QStringLiteral("orphanAttachmentRows")), c.unrestored);
+        EXPECT_EQ(report.value().count(QStringLiteral("unreadableAttachmentFiles")), 0);
+        for (const IntegrityIssue& issue : report.value().issues)
+            if (issue.key == QStringLiteral("orphanAttachmentRows")) EXPECT_EQ(issue.names, c.missing);
+    }
+}
+
+// The database's check fails only after every attachment entry was stored:
+// the files the restore added go again, with the folders it made, and what
+// this installation held before (a content of the archive among it) stays
+// byte for byte.
+TEST(BackupService, AFailedRestoreTakesAwayTheAttachmentFilesItAdded) {
+    BackupFixture a;
+    a.withAttachments();
+    const LeaseRows lease = writeBackupSample(*a.db);
+    const QList<QByteArray> contents = {"lease scan", "id card scan", "deed scan"};
+    for (int i = 0; i < contents.size(); ++i)
+        addAttachment(*a.db, lease, QStringLiteral("att-%1").arg(i), a.attachments->put(contents[i]));
+    const Result<QString> archive = a.backup();
+    ASSERT_TRUE(archive.isOk());
+    Entries entries = entriesOf(archive.value());
+    ASSERT_EQ(entries.at(1).first, QStringLiteral("db.sqlite"));
+    entries[1].second = QByteArray(8192, 'x');  // the database comes before the blobs but is checked after them
+
+    BackupFixture b({}, kOtherInstallationKey);
+    b.withAttachments();
+    b.attachments->put(contents[1]);
+    b.attachments->put(QByteArray("a photo of this office only"));
+    const QString root = b.attachments->root();
+    const QStringList held = filesWithBytes(root);
+    const QStringList heldFolders = foldersUnder(root);
+    const QString path = b.root + QStringLiteral("/usb/damaged-database.dvbk");
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(backup_archive::seal(zipInMemory(entries), kTestPassphrase));
+    }
+    const Result<RestoreOutcome> r = b.restore(path);
+    ASSERT_TRUE(r.isErr());
+    EXPECT_EQ(r.failure().as<BackupFailure>()->detail, backup_details::kDamagedDatabase);
+    EXPECT_EQ(filesWithBytes(root), held);
+    EXPECT_EQ(foldersUnder(root), heldFolders);
+    EXPECT_FALSE(QFile::exists(b.dataDir() + QStringLiteral("/dalvor.db.restore")));
+
+    // The archive as written brings the two missing files.
+    const Result<RestoreOutcome> good = b.restore(archive.value());
+    ASSERT_TRUE(good.isOk());
+    EXPECT_EQ(filesWithBytes(root).size(), held.size() + 2);
+}
+
+// A tampered archive whose attachment entry inflates to hundreds of megabytes
+// of zeros from a few hundred kilobytes is refused as damaged as soon as the
+// entry outgrows what a blob can be, while the archive is first read: nothing
+// is stored or staged, and no more than the slack was ever inflated.
+TEST(BackupService, AnAttachmentEntryThatInflatesFarPastABlobIsRefusedAsDamaged) {
+    BackupFixture a;
+    a.withAttachments();
+    const LeaseRows lease = writeBackupSample(*a.db);
+    const QString hex = a.attachments->put(QByteArray("lease scan"));
+    addAttachment(*a.db, lease, QStringLiteral("att-1"), hex);
+    const Result<QString> archive = a.backup();
+    ASSERT_TRUE(archive.isOk());
+    const Entries entries = entriesOf(archive.value());
+
+    BackupFixture b({}, kOtherInstallationKey);
+    b.withAttachments();
+    const QString path = b.root + QStringLiteral("/usb/inflating.dvbk");
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        backup_archive::ArchiveWriter sealed(kTestPassphrase, [&out](const char* d, qint64 n) { out.write(d, n); });
+        ZipStreamWriter zip([&sealed](const char* d, qint64 n) { sealed.write(d, n); });
+        const QByteArray zeros(1 << 20, '\0');
+        for (const auto& [name, bytes] : entries) {
+            zip.beginEntry(name);
+            if (name == QStringLiteral("attachments/") + hex)
+                for (int i = 0; i < 512; ++i) zip.write(zeros);  // 512 MiB
+            else
+                zip.write(bytes);
+            zip.endEntry();
+        }
+        zip.finish();
+        sealed.finish();
+    }
+    ASSERT_LT(QFileInfo(path).size(), 8 << 20);
+    BackupServiceOptions options;
+    options.attachments = b.attachments;
+    options.blobGrowthSlack = 64 * 1024;
+    b.service = std::make_unique<BackupService>(*b.db, b.folders, *b.clock, b.store, SecretBytes::fromText(b.keyText), options);
+    const Result<RestoreOutcome> r = b.restore(path);
+    ASSERT_TRUE(r.isErr());
+    EXPECT_EQ(r.failure().as<BackupFailure>()->detail, backup_details::kDamagedArchive);
+    EXPECT_FALSE(QFile::exists(b.attachments->root())) << "nothing stored";
+    EXPECT_TRUE(QDir(b.dataDir()).entryList({QStringLiteral("dalvor.db.*")}, QDir::Files).isEmpty()) << "nothing staged";
 }
 
 TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {

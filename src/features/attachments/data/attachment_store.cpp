@@ -4,6 +4,7 @@
 
 #include "core/db/database_file.h"
 #include "core/os/private_files.h"
+#include "features/attachments/data/blob_cipher.h"
 #include "features/attachments/domain/attachment_rules.h"
 
 #include <QCryptographicHash>
@@ -17,6 +18,7 @@
 #include <sodium.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -30,19 +32,29 @@ using Kind = AttachmentStoreError::Kind;
 
 [[noreturn]] void fail(Kind kind, const QString& what) { throw AttachmentStoreError(kind, what.toStdString()); }
 
-// Writes the whole buffer to a new private file, synced before it is closed.
-void writePrivately(const QString& path, const QByteArray& bytes) {
+// A piece of a blob streamed through memory.
+constexpr qint64 kPiece = 1 << 20;
+
+// A new private file (an earlier one of the name removed), open for writing.
+void createPrivately(QFile& f, const QString& path) {
     QFile::remove(path);
     const int fd = openPrivateFile(path, true);
     if (fd < 0) fail(Kind::Io, QStringLiteral("cannot create ") + path);
-    QFile f;
     if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
 #ifdef Q_OS_UNIX
         ::close(fd);
 #endif
         fail(Kind::Io, QStringLiteral("cannot open ") + path);
     }
-    const bool written = f.write(bytes) == bytes.size() && f.flush();
+}
+
+void writeOrFail(QFile& f, const char* data, qint64 size) {
+    if (f.write(data, size) != size) fail(Kind::Io, QStringLiteral("cannot write ") + f.fileName());
+}
+
+// Flushes and syncs the file, then closes it; removes it when that fails.
+void syncAndClose(QFile& f, const QString& path) {
+    const bool written = f.flush();
 #ifdef Q_OS_UNIX
     const bool synced = written && ::fsync(f.handle()) == 0;
 #else
@@ -53,6 +65,27 @@ void writePrivately(const QString& path, const QByteArray& bytes) {
         QFile::remove(path);
         fail(Kind::Io, QStringLiteral("cannot write ") + path);
     }
+}
+
+// Writes the whole buffer to a new private file, synced before it is closed.
+void writePrivately(const QString& path, const QByteArray& bytes) {
+    QFile f;
+    createPrivately(f, path);
+    try {
+        writeOrFail(f, bytes.constData(), bytes.size());
+    } catch (...) {
+        f.close();
+        QFile::remove(path);
+        throw;
+    }
+    syncAndClose(f, path);
+}
+
+// Fills `data` with exactly `size` bytes; fewer only at the source's end.
+qint64 readUpTo(const AttachmentStore::BlobSource& source, char* data, qint64 size) {
+    qint64 got = 0;
+    for (qint64 n; got < size && (n = source(data + got, size - got)) > 0;) got += n;
+    return got;
 }
 
 }  // namespace
@@ -164,7 +197,8 @@ QByteArray AttachmentStore::get(const QString& hex) const {
 
 bool AttachmentStore::isReadable(const QString& hex) const noexcept {
     try {
-        get(hex);
+        QFile blob(fileFor(hex));
+        openStream(fileSource(blob, hex), hex, key_, {});
         return true;
     } catch (...) {
         return false;
@@ -192,10 +226,105 @@ QByteArray AttachmentStore::openBlob(const QByteArray& blob, const QString& hex,
 
 QString AttachmentStore::decryptToTemp(const QString& hex, const QString& ext, const QString& folder) const {
     if (!isSafeExtension(ext)) fail(Kind::BadAddress, QStringLiteral("not a stored extension"));
-    const QByteArray bytes = get(hex);
+    QFile blob(fileFor(hex));
+    const BlobSource source = fileSource(blob, hex);
     const QString path = QDir(folder).filePath(hex + QLatin1Char('.') + ext);
-    writePrivately(path, bytes);
+    QFile out;
+    createPrivately(out, path);
+    try {
+        openStream(source, hex, key_, [&out](unsigned char* piece, qint64 size) {
+            writeOrFail(out, reinterpret_cast<const char*>(piece), size);
+        });
+    } catch (...) {
+        out.close();
+        QFile::remove(path);  // no copy of a content that did not check
+        throw;
+    }
+    syncAndClose(out, path);
     return path;
+}
+
+AttachmentStore::BlobSource AttachmentStore::fileSource(QFile& file, const QString& hex) const {
+    if (!file.exists()) fail(Kind::NotFound, QStringLiteral("no blob for ") + hex);
+    if (!file.open(QIODevice::ReadOnly)) fail(Kind::Io, QStringLiteral("cannot read the blob of ") + hex);
+    return [&file, hex](char* data, qint64 max) {
+        const qint64 n = file.read(data, max);
+        if (n < 0) fail(Kind::Io, QStringLiteral("cannot read the blob of ") + hex);
+        return n;
+    };
+}
+
+void AttachmentStore::openStream(const BlobSource& source, const QString& hex, const unsigned char* masterKey,
+                                 const std::function<void(unsigned char*, qint64)>& plain) {
+    if (!isContentAddress(hex)) fail(Kind::BadAddress, QStringLiteral("not a content address"));
+    unsigned char header[kOverhead];
+    if (readUpTo(source, reinterpret_cast<char*>(header), kOverhead) < kOverhead)
+        fail(Kind::TooShort, QStringLiteral("blob too short for ") + hex);
+    QByteArray key = fileKey(masterKey, hex);
+    BlobCipher cipher(BlobCipher::Mode::Open, key, header);
+    sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    auto* bytes = reinterpret_cast<unsigned char*>(piece.data());
+    const auto wipe = [&piece] { sodium_memzero(piece.data(), static_cast<size_t>(piece.size())); };
+    try {
+        for (qint64 n; (n = readUpTo(source, piece.data(), piece.size())) > 0;) {
+            cipher.update(bytes, bytes, static_cast<std::uint64_t>(n));
+            digest.addData(QByteArrayView(piece.constData(), n));
+            if (plain) plain(bytes, n);
+        }
+    } catch (...) {
+        wipe();
+        throw;
+    }
+    wipe();
+    if (!cipher.matches(header + BlobCipher::kNonceBytes))
+        fail(Kind::Authentication, QStringLiteral("attachment authentication failed for ") + hex);
+    if (QString::fromLatin1(digest.result().toHex()) != hex)
+        fail(Kind::HashMismatch, QStringLiteral("attachment content hash mismatch for ") + hex);
+}
+
+void AttachmentStore::putBlob(const QString& hex, const BlobSource& source, QByteArrayView sourceKey) const {
+    if (sourceKey.size() != kKeyBytes) throw std::invalid_argument("the attachment key must be 32 bytes");
+    const QString file = fileFor(hex);
+    const QString folder = QFileInfo(file).path();
+    const bool newFolder = !QFileInfo::exists(folder);
+    if (!makePrivateFolder(root_) || !makePrivateFolder(folder)) fail(Kind::Io, QStringLiteral("cannot make the blob folder"));
+
+    // The tag is known only at the end: its place is written last.
+    unsigned char header[kOverhead] = {};
+    randombytes_buf(header, BlobCipher::kNonceBytes);
+    QByteArray key = fileKey(key_, hex);
+    BlobCipher seal(BlobCipher::Mode::Seal, key, header);
+    sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+
+    const QString tmp = file + QStringLiteral(".tmp");
+    QFile out;
+    createPrivately(out, tmp);
+    try {
+        writeOrFail(out, reinterpret_cast<const char*>(header), kOverhead);
+        openStream(source, hex, reinterpret_cast<const unsigned char*>(sourceKey.data()),
+                   [&](unsigned char* piece, qint64 size) {
+                       seal.update(piece, piece, static_cast<std::uint64_t>(size));
+                       writeOrFail(out, reinterpret_cast<const char*>(piece), size);
+                   });
+        seal.finish(header + BlobCipher::kNonceBytes);
+        if (!out.seek(BlobCipher::kNonceBytes)) fail(Kind::Io, QStringLiteral("cannot write ") + tmp);
+        writeOrFail(out, reinterpret_cast<const char*>(header + BlobCipher::kNonceBytes), BlobCipher::kTagBytes);
+    } catch (...) {
+        out.close();
+        QFile::remove(tmp);  // a blob that did not check never lands
+        throw;
+    }
+    syncAndClose(out, tmp);
+    std::error_code ec;  // replaces a blob of the name in one step
+    std::filesystem::rename(QFile::encodeName(tmp).toStdString(), QFile::encodeName(file).toStdString(), ec);
+    if (ec) {
+        QFile::remove(tmp);
+        fail(Kind::Io, QStringLiteral("cannot rename the blob"));
+    }
+    syncFolder(folder);
+    if (newFolder) syncFolder(root_);
 }
 
 }  // namespace dv

@@ -4,8 +4,11 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
+
+class QFile;
 
 namespace dv {
 
@@ -50,21 +53,41 @@ public:
 
     // Stores a plaintext and gives its address; writes nothing when it is stored already.
     QString put(const QByteArray& bytes) const;
-    // Reads, authenticates and checks the content of an address.
+    // Reads, authenticates and checks the content of an address, in memory.
     QByteArray get(const QString& hex) const;
-    // Whether the blob of an address exists and decrypts to its content.
+    // Whether the blob of an address exists and decrypts to its content; read
+    // a piece at a time, so a blob of any size costs one piece of memory.
     bool isReadable(const QString& hex) const noexcept;
     // The content of a blob file's bytes stored under `masterKey` (another
     // installation's, say); throws like get().
     static QByteArray openBlob(const QByteArray& blob, const QString& hex, QByteArrayView masterKey);
-    // Writes the plaintext to `<folder>/<hex>.<ext>` (0600, replaced) and gives the path.
+    // Writes the plaintext to `<folder>/<hex>.<ext>` (0600, replaced) a piece
+    // at a time and gives the path; a blob that does not check leaves no copy.
     QString decryptToTemp(const QString& hex, const QString& ext, const QString& folder) const;
+
+    // The next bytes of a blob file: fills at most `max`, gives how many, 0
+    // only at its end. Throws on failure.
+    using BlobSource = std::function<qint64(char* data, qint64 max)>;
+    // Stores the blob of `hex` that arrives from `source` as a blob file
+    // written under `sourceKey` (the master key of the installation that wrote
+    // it), one piece at a time: each piece is opened, hashed and sealed again
+    // under this store's key into "<hex>.tmp", which is synced and renamed
+    // into place (replacing a blob file of that name) only when the source's
+    // tag and the content's address both check. Memory stays at one piece
+    // whatever the size. A blob that does not check throws like get() and
+    // leaves nothing; the source's own errors pass through the same way.
+    void putBlob(const QString& hex, const BlobSource& source, QByteArrayView sourceKey) const;
 
     // Removes the "<hex>.tmp" files of writes that never finished; gives how many.
     int removeUnfinishedWrites() const;
 
 private:
     static QByteArray fileKey(const unsigned char* masterKey, const QString& hex);
+    // Decrypts a blob file read from `source`, handing each piece of plaintext
+    // to `plain` (authentic only once this returns); throws like get().
+    static void openStream(const BlobSource& source, const QString& hex, const unsigned char* masterKey,
+                           const std::function<void(unsigned char* piece, qint64 size)>& plain);
+    BlobSource fileSource(QFile& file, const QString& hex) const;
 
     QString root_;
     unsigned char* key_ = nullptr;  // kKeyBytes in sodium's guarded memory

@@ -14,6 +14,7 @@
 #include "core/time/utc_timestamp.h"
 #include "core/db/sqlite_connection.h"
 #include "features/backup/data/archive_entries.h"
+#include "features/backup/data/attachment_restore.h"
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_error.h"
 #include "features/backup/data/plain_snapshot.h"
@@ -54,17 +55,28 @@ const QString& kAttachmentKeyEntry = archive_entries::kAttachmentKey;
 constexpr qint64 kKeyEntryBytes = 256;
 constexpr qint64 kManifestBytes = 1 << 20;
 constexpr qint64 kPiece = 1 << 20;
+constexpr qint64 kBlobGrowthRatio = 2;
 
 BackupError tooLarge() { return BackupError(QStringLiteral("backup entry too large")); }
 
-// Runs a step of the ZIP reader, turning an over-limit entry into its named failure.
+// Runs a step of the ZIP reader, turning an over-limit entry and a damaged
+// ZIP into their named failures.
 template <typename Step>
 auto capped(Step&& step) {
     try {
         return step();
     } catch (const ZipStreamReader::TooLarge&) {
         throw tooLarge();
+    } catch (const ZipStreamReader::Damaged& e) {
+        logger().warn(QStringLiteral("the backup's ZIP is damaged"), e);
+        throw BackupError(backup_details::kDamagedArchive);
     }
+}
+
+// An attachment entry is a blob as stored, ciphertext that deflate cannot
+// shrink: one that inflates far past its compressed size was made to.
+void limitBlobGrowth(ZipStreamReader& zip, const QString& name, const BackupServiceOptions& options) {
+    if (!archive_entries::attachmentHex(name).isEmpty()) zip.limitGrowth(kBlobGrowthRatio, options.blobGrowthSlack);
 }
 
 void openForReading(QFile& f) {
@@ -293,7 +305,8 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     ZipStreamReader zip(archive);
     QByteArray manifestBytes;
     bool haveManifest = false;
-    for (QString name; zip.next(&name);) {
+    for (QString name; capped([&] { return zip.next(&name); });) {
+        limitBlobGrowth(zip, name, options_);
         if (name == kManifestEntry && !haveManifest) {
             haveManifest = true;
             manifestBytes = capped([&] { return zip.readAll(kManifestBytes); });
@@ -321,7 +334,7 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     return opened;
 }
 
-// One pass over the archive again: attachments go into the store as they
+// One pass over the archive again: attachments stream into the store as they
 // come, the database into a file still under the archive's key (or, from
 // archives of the first format, into memory), which is then checked and
 // staged under this installation's key.
@@ -343,18 +356,19 @@ RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
     });
     const bool chunkedDatabase = opened.entries.contains(kDatabaseKeyEntry);
     const qint64 cap = options_.maxEntryBytes;
-    bool attachmentsWanted = opened.entries.contains(kAttachmentKeyEntry);
-    if (attachmentsWanted && !options_.attachments) {
+    // Declared before the staging: a restore that fails takes its files away again.
+    AttachmentRestore attachments(options_.attachments, options_.attachments
+                                                            ? options_.attachments->root()
+                                                            : folders_.applicationSupport() + QStringLiteral("/attachments"));
+    if (opened.entries.contains(kAttachmentKeyEntry) && !options_.attachments)
         logger().warn(QStringLiteral("the backup's attachments were not restored"), QStringLiteral("no attachment store"));
-        attachmentsWanted = false;
-    }
-    int damaged = 0;
 
     QFile file(opened.path);
     openForReading(file);
     backup_archive::ArchiveReader archive(file, QString(), opened.key);
     ZipStreamReader zip(archive);
-    for (QString name; zip.next(&name);) {
+    for (QString name; capped([&] { return zip.next(&name); });) {
+        limitBlobGrowth(zip, name, options_);
         if (name == kDatabaseEntry) {
             if (chunkedDatabase)
                 copyOut(zip, incoming, cap);
@@ -364,40 +378,28 @@ RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
             databaseKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
         } else if (name == kAttachmentKeyEntry) {
             attachmentKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
-        } else if (const QString hex = archive_entries::attachmentHex(name); attachmentsWanted && !hex.isEmpty()) {
-            restoreAttachment(zip, hex, attachmentKey, damaged);
+            attachments.setArchiveKey(attachmentKey);
+        } else if (const QString hex = archive_entries::attachmentHex(name); !hex.isEmpty()) {
+            capped([&] { attachments.take(zip, hex, cap); });
         }
     }
-    if (damaged) logger().warn(QStringLiteral("damaged attachments in the backup were skipped"), QString::number(damaged));
 
     // The staged data was backed up at least when this archive, or a newer one of the folder, was made.
     const QDateTime archived = QDateTime::fromString(opened.createdAt, Qt::ISODateWithMs);
     const qint64 backedUp = std::max(archived.isValid() ? archived.toMSecsSinceEpoch() : 0, newestArchiveMs());
+    int lost = 0;
+    const backup_files::StagedAdjust raiseLastBackup = lastBackupAtLeast(backedUp);
+    const backup_files::StagedAdjust adjust = [&](SqliteConnection& c, const QString& schema) {
+        raiseLastBackup(c, schema);
+        lost = attachments.countLost(c, schema);
+    };
     if (chunkedDatabase)
-        backup_files::stageRestoreFile(folder, incoming, databaseKey, *key_, kCurrentSchemaVersion, lastBackupAtLeast(backedUp));
+        backup_files::stageRestoreFile(folder, incoming, databaseKey, *key_, kCurrentSchemaVersion, adjust);
     else
-        backup_files::stageRestore(folder, plainDatabase, *key_, kCurrentSchemaVersion, lastBackupAtLeast(backedUp));
-    return RestoreOutcome{opened.createdAt, damaged};
-}
-
-// One attachment entry: opened with the key of the installation that wrote
-// it and stored again under this one's; a blob already here that reads stays
-// as it is. A blob that does not open is skipped, and counted as lost unless
-// this installation holds the content itself: the health card names its row.
-void BackupService::restoreAttachment(ZipStreamReader& zip, const QString& hex, const QByteArray& key, int& damaged) {
-    const QByteArray blob = capped([&] { return zip.readAll(options_.maxEntryBytes); });
-    QByteArray plain;
-    try {
-        plain = AttachmentStore::openBlob(blob, hex, key);
-    } catch (const AttachmentStoreError&) {
-        if (!options_.attachments->isReadable(hex)) ++damaged;
-        return;
-    }
-    const auto wipePlain = qScopeGuard([&plain] { SecretBytes::wipe(plain); });
-    if (!options_.attachments->isReadable(hex)) {
-        QFile::remove(options_.attachments->fileFor(hex));  // unreadable here (another key, damaged)
-        options_.attachments->put(plain);
-    }
+        backup_files::stageRestore(folder, plainDatabase, *key_, kCurrentSchemaVersion, adjust);
+    attachments.keep();
+    if (lost) logger().warn(QStringLiteral("attachments of the backup could not be restored"), QString::number(lost));
+    return RestoreOutcome{opened.createdAt, lost};
 }
 
 // The newest archive of the backups folder by when it was written: its

@@ -22,7 +22,6 @@ namespace dv {
 class AppDatabase;
 class AppFolders;
 class AttachmentStore;
-class ZipStreamReader;
 class Clock;
 class SecureStore;
 
@@ -32,6 +31,9 @@ struct BackupServiceOptions {
     // stream through a fixed amount of memory, so the limit only guards the
     // disk against an archive that inflates without end.
     qint64 maxEntryBytes = qint64(1) << 42;
+    // How far past twice its compressed bytes an attachment entry may inflate
+    // before the archive is refused as damaged (blobs do not deflate).
+    qint64 blobGrowthSlack = qint64(1) << 20;
     // Writes the archive's bytes; tests make it fail half-way.
     backup_files::ByteWriter writeArchive;
     // The run's attachment store: a backup carries its blobs and their key, a
@@ -70,9 +72,11 @@ public:
     // Decrypts and checks the whole archive without changing anything; the
     // entries' names are known before anything is staged.
     QFuture<Result<std::shared_ptr<const OpenedBackup>>> openBackup(const QString& passphrase, const QString& path);
-    // Brings the archive's attachments into the store, then stages its
+    // Streams the archive's attachments into the store, then stages its
     // database for the next opening; gives the archive's "created_at" and how
-    // many of its attachments could not be restored. The staged data's
+    // many live attachment rows of the restored data have no file here (their
+    // entry damaged or missing). A restore that fails removes the attachment
+    // files it added and keeps those held before. The staged data's
     // "last_backup_at" is at least the archive's time and the newest
     // archive's of the backups folder: it is a backup of them.
     QFuture<Result<RestoreOutcome>> stageRestore(std::shared_ptr<const OpenedBackup> opened);
@@ -106,7 +110,6 @@ private:
     Result<QString> createNow(const QString& passphrase);
     std::shared_ptr<const OpenedBackup> openNow(const QString& passphrase, const QString& path, bool manifestOnly = false);
     RestoreOutcome stageNow(const OpenedBackup& opened);
-    void restoreAttachment(ZipStreamReader& zip, const QString& hex, const QByteArray& key, int& damaged);
     qint64 newestArchiveMs();
     std::optional<QDateTime> writtenAt(const BackupInfo& info, const QString& passphrase);
     void remember(const QString& path, const QString& createdAt);

@@ -17,9 +17,10 @@ struct BackupInfo {
 // What a staged restore will bring back.
 struct RestoreOutcome {
     QString createdAt;  // the archive manifest's "created_at", as written
-    // Attachment files of the archive that could not be restored (damaged, or
-    // under a key that does not open them): their rows come back without them.
-    int damagedAttachments = 0;
+    // Live attachment rows of the restored data whose file could not be
+    // restored (its entry damaged, missing, or under a key that does not open
+    // it) and is not held here either: the rows the health card names.
+    int unrestoredAttachments = 0;
 };
 
 }  // namespace dv

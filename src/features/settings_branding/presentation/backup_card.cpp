@@ -50,11 +50,11 @@ void askPassphrase(QWidget* context, std::function<void(const QString&)> use) {
 
 }  // namespace
 
-QString damagedAttachmentsText(int damaged) {
-    if (damaged <= 0) return {};
-    return QStringLiteral(" · ") + bi(QStringLiteral("تعذّرت استعادة %1 من ملفات المرفقات").arg(damaged),
-                                      damaged == 1 ? QStringLiteral("1 attachment file could not be restored")
-                                                   : QStringLiteral("%1 attachment files could not be restored").arg(damaged));
+QString unrestoredAttachmentsText(int count) {
+    if (count <= 0) return {};
+    return QStringLiteral(" · ") + bi(QStringLiteral("تعذّرت استعادة %1 من المرفقات").arg(count),
+                                      count == 1 ? QStringLiteral("1 attachment could not be restored")
+                                                 : QStringLiteral("%1 attachments could not be restored").arg(count));
 }
 
 QString restoreFailureText(const AppFailure& failure) {
@@ -308,7 +308,7 @@ void BackupCard::stage(std::shared_ptr<const OpenedBackup> opened) {
                   }
                   setStatus(bi(QStringLiteral("تمت الاستعادة — أعد تشغيل التطبيق لإتمامها"),
                                QStringLiteral("Restored — restart the app to apply")) +
-                            damagedAttachmentsText(r.value().damagedAttachments));
+                            unrestoredAttachmentsText(r.value().unrestoredAttachments));
                   if (restoreHooks_.finish) restoreHooks_.finish(r.value());
               })
         .onFailed(this, [this](const std::exception& e) {

@@ -34,8 +34,8 @@ std::pair<QString, DvPillTone> backupFreshness(const std::optional<QDateTime>& l
 // A failed restore in the interface language with its code beside it:
 // "Restore failed: Wrong passphrase (DVR-2002)".
 QString restoreFailureText(const AppFailure& failure);
-// After a restore's status: " · 2 attachment files could not be restored"; empty for none.
-QString damagedAttachmentsText(int damaged);
+// After a restore's status: " · 2 attachments could not be restored"; empty for none.
+QString unrestoredAttachmentsText(int count);
 
 // "Backup": make a backup now, restore one, open the folder, switch the
 // weekly backup. A typed passphrase serves its one call and is kept nowhere.
