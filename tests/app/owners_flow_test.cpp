@@ -168,11 +168,12 @@ TEST_F(OwnersFlow, CreateMakeDefaultRefuseAndDeleteOwners) {
     DvSnackBar* bar = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         bar = f.scope->snackBarHost().current();
-        return bar && bar->actionButtons().size() == 2;
+        return bar && bar->actionButtons().size() == 3;  // open, show in folder, send
     }, test::kAwaitLimitMs));
     const QString shown = bar->textLabel()->text();
     ASSERT_TRUE(shown.startsWith(QStringLiteral("تم التصدير إلى: ")));
-    bar->actionButtons()[1]->click();
+    ASSERT_EQ(bar->actionButtons()[2]->text(), QStringLiteral("إرسال عبر واتساب"));
+    bar->actionButtons()[2]->click();
     auto& composer = static_cast<test::RecordingMessageComposer&>(f.scope->get<MessageComposer>());
     ASSERT_EQ(composer.requests.size(), 1u);
     ASSERT_TRUE(composer.requests[0].attachmentPath.has_value());

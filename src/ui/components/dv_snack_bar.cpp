@@ -36,7 +36,7 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
     if (!message_.actionLabel.isEmpty()) actions.push_back({message_.actionLabel, message_.action, false});
     actions.insert(actions.end(), message_.moreActions.begin(), message_.moreActions.end());
     for (const SnackAction& a : actions) addButton(a);
-    if (!buttons_.isEmpty() && !message_.actionLabel.isEmpty()) action_ = buttons_.first();
+    if (!buttons_.isEmpty()) action_ = buttons_.first();
     if (message_.durationMs <= kSnackUntilDismissed) {
         close_ = new QPushButton;
         close_->setObjectName(QStringLiteral("dvSnackClose"));

@@ -23,7 +23,7 @@ public:
     DvSnackBar(SnackMessage message, QWidget* window);
 
     QLabel* textLabel() const { return text_; }
-    QPushButton* actionButton() const { return action_; }  // null without an action
+    QPushButton* actionButton() const { return action_; }  // the first action's; null without one
     // Every action button in order, the first action's included.
     const QList<QPushButton*>& actionButtons() const { return buttons_; }
     QPushButton* closeButton() const { return close_; }  // null unless the bar stays until dismissed

@@ -22,9 +22,10 @@ inline constexpr int kExportedSnackStays = 10 * 1000;
 // wrapped inside an Arabic line, the path's pieces changed places.
 QString exportedText(const QString& path);
 
-// "Exported to: <path>" with "Open", which hands the file to the system's
-// program through openOrShowWhere, then `more`. By default it stays until
-// dismissed: a path is there to be read, copied or opened when the user likes.
+// "Exported to: <path>" with "Open" and "Show in folder", which keep the bar
+// (showFileBar: what the system could not do is said in its place, with the
+// path), then `more`. By default it stays until dismissed: a path is there to
+// be read, copied or opened when the user likes.
 void showExportedSnack(SnackBars& bars, SystemOpener& opener, const QString& path, std::vector<SnackAction> more = {},
                        int durationMs = kSnackUntilDismissed);
 

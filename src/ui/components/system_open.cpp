@@ -73,25 +73,78 @@ void openOrShowWhere(SnackBars& bars, SystemOpener& opener, const QString& targe
     showWhere(bars, opener, target);
 }
 
-std::vector<SnackAction> whereActions(SystemOpener& opener, const QString& path) {
-    SystemOpener* reveal = &opener;
-    std::vector<SnackAction> actions;
-    actions.push_back({bi(QStringLiteral("إظهار في المجلد"), QStringLiteral("Show in folder")),
-                       [reveal, path] {
-                           try {
-                               reveal->revealInFolder(path);
-                           } catch (const SystemOpenError& e) {
-                               AppLogger::of(QStringLiteral("open")).warn(QStringLiteral("the folder could not be shown"), e);
-                           }
-                       },
-                       true});
-    actions.push_back({bi(QStringLiteral("نسخ المسار"), QStringLiteral("Copy path")), [path] { QApplication::clipboard()->setText(path); },
-                       false});
-    return actions;
+namespace {
+
+// One bar about one file; each action that fails shows the bar again with what happened.
+struct FileBar {
+    SnackBars* bars;
+    SystemOpener* opener;
+    QString path;
+    std::vector<SnackAction> more;
+    int durationMs;
+
+    void show(const QString& text, const std::vector<FileAction>& actions) const;
+    SnackAction systemAction(const QString& label, void (SystemOpener::*call)(const QString&), QString (*failedText)(const QString&),
+                             const std::vector<FileAction>& actions) const;
+
+    void failed(const QString& text, std::vector<FileAction> actions) const {
+        if (std::find(actions.begin(), actions.end(), FileAction::CopyPath) == actions.end()) actions.push_back(FileAction::CopyPath);
+        show(text, actions);
+    }
+};
+
+// An action of the system's that keeps the bar; when the system cannot do it the bar says so.
+SnackAction FileBar::systemAction(const QString& label, void (SystemOpener::*call)(const QString&), QString (*failedText)(const QString&),
+                                  const std::vector<FileAction>& actions) const {
+    return {label,
+            [bar = *this, call, failedText, actions] {
+                try {
+                    (bar.opener->*call)(bar.path);
+                } catch (const SystemOpenError& e) {
+                    AppLogger::of(QStringLiteral("open")).warn(QStringLiteral("the system could not open or show the file"), e);
+                    bar.failed(failedText(bar.path), actions);
+                }
+            },
+            true};
+}
+
+void FileBar::show(const QString& text, const std::vector<FileAction>& actions) const {
+    SnackMessage notice{text, {}, {}, durationMs, {}};
+    for (const FileAction action : actions) {
+        switch (action) {
+        case FileAction::Open:
+            notice.moreActions.push_back(
+                systemAction(bi(QStringLiteral("فتح"), QStringLiteral("Open")), &SystemOpener::openWithSystemApp, notOpenedText, actions));
+            break;
+        case FileAction::ShowInFolder:
+            notice.moreActions.push_back(systemAction(bi(QStringLiteral("إظهار في المجلد"), QStringLiteral("Show in folder")),
+                                                      &SystemOpener::revealInFolder, folderNotShownText, actions));
+            break;
+        case FileAction::CopyPath:
+            notice.moreActions.push_back({bi(QStringLiteral("نسخ المسار"), QStringLiteral("Copy path")),
+                                          [path = path] { QApplication::clipboard()->setText(path); }, false});
+            break;
+        }
+    }
+    notice.moreActions.insert(notice.moreActions.end(), more.begin(), more.end());
+    bars->show(std::move(notice));
+}
+
+}  // namespace
+
+void showFileBar(SnackBars& bars, SystemOpener& opener, const QString& path, const QString& text, std::vector<FileAction> actions,
+                 std::vector<SnackAction> more, int durationMs) {
+    FileBar{&bars, &opener, path, std::move(more), durationMs}.show(text, actions);
+}
+
+QString folderNotShownText(const QString& path) {
+    return textWithPath(bi(QStringLiteral("تعذّر فتح المجلد. الملف محفوظ في: "),
+                           QStringLiteral("The folder could not be opened. The file is saved at: ")),
+                        path);
 }
 
 void showWhere(SnackBars& bars, SystemOpener& opener, const QString& target) {
-    bars.show(SnackMessage{notOpenedText(target), {}, {}, kExportedSnackStays, whereActions(opener, target)});
+    showFileBar(bars, opener, target, notOpenedText(target), {FileAction::ShowInFolder, FileAction::CopyPath});
 }
 
 QString savedText(const QString& path) {
@@ -105,7 +158,7 @@ void openAndShowWhere(SnackBars& bars, SystemOpener& opener, const QString& path
         AppLogger::of(QStringLiteral("open")).warn(QStringLiteral("no program opened the document"), e);
         return showWhere(bars, opener, path);
     }
-    bars.show(SnackMessage{savedText(path), {}, {}, kExportedSnackStays, whereActions(opener, path)});
+    showFileBar(bars, opener, path, savedText(path), {FileAction::ShowInFolder, FileAction::CopyPath});
 }
 
 }  // namespace dv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/components/export_snack.h"
 #include "ui/components/snack_bars.h"
 
 #include <QString>
@@ -29,9 +30,19 @@ void openAndShowWhere(SnackBars& bars, SystemOpener& opener, const QString& path
 // The bar's text when `path` was written and handed to its program.
 QString savedText(const QString& path);
 
-// "Show in folder", which keeps the bar (when that fails too the path is still
-// there to copy), and "Copy path".
-std::vector<SnackAction> whereActions(SystemOpener& opener, const QString& path);
+// What a bar about one file offers, in the order given.
+enum class FileAction { Open, ShowInFolder, CopyPath };
+
+// A bar about the file at `path`: `text` (which says where the file is), the
+// `actions`, then the screen's own `more`. "Open" and "Show in folder" keep
+// the bar. When the system cannot do one of them the bar says so in its
+// place, still with where the file is, the same actions, "Copy path" and
+// `more`; "Copy path" puts the path on the clipboard and closes the bar.
+void showFileBar(SnackBars& bars, SystemOpener& opener, const QString& path, const QString& text, std::vector<FileAction> actions,
+                 std::vector<SnackAction> more = {}, int durationMs = kExportedSnackStays);
+
+// The bar's text when the file's folder could not be shown.
+QString folderNotShownText(const QString& path);
 
 // The bar's text when `target` could not be opened: the file's or folder's
 // location on a line of its own, left to right; a link's advice.

@@ -22,6 +22,7 @@
 #include "ui/components/dv_lines_card.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/system_open.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
 #include "support/test_env.h"
@@ -337,17 +338,37 @@ TEST_F(OwnersScreensTest, StatementPresetsRowsAndTheSendActions) {
     tab->presetButton(OwnerStatementTab::ThisYear)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->lines() && tab->lines()->size() == 2u; }, test::kAwaitLimitMs));
 
-    // Export, then the notice's two actions: Open keeps it, Send hands the file over.
+    // Export, then the notice's actions: Open and Show in folder keep it, Send hands the file over.
     const std::optional<QString> path = tab->exportPdf();
     ASSERT_TRUE(path.has_value());
     DvSnackBar* bar = f.snackBarHost().current();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->actionButtons().size(), 2);
-    bar->actionButtons()[0]->click();
-    ASSERT_EQ(f.openerCalls().calls.size(), 1u);
-    EXPECT_EQ(f.openerCalls().calls[0].target, *path);
+    const auto button = [&bar](const char* label) -> QPushButton* {
+        for (QPushButton* b : bar->actionButtons())
+            if (b->text() == QString::fromLatin1(label)) return b;
+        return nullptr;
+    };
+    ASSERT_EQ(bar->actionButtons().size(), 3);
+    ASSERT_TRUE(button("Open") && button("Show in folder") && button("Send via WhatsApp"));
+    EXPECT_EQ(bar->closeButton(), nullptr) << "the notice goes after its time";
+    button("Open")->click();
+    button("Show in folder")->click();
+    ASSERT_EQ(f.openerCalls().calls.size(), 2u);
+    EXPECT_EQ(f.openerCalls().calls[0].kind, RecordingSystemOpener::Call::Open);
+    EXPECT_EQ(f.openerCalls().calls[1].kind, RecordingSystemOpener::Call::Reveal);
+    for (const auto& call : f.openerCalls().calls) EXPECT_EQ(call.target, *path);
     EXPECT_EQ(f.snackBarHost().current(), bar);
-    bar->actionButtons()[1]->click();
+    EXPECT_EQ(bar->textLabel()->text(), exportedText(*path));
+    // No viewer: the notice says so where it was, the path and the send action still there.
+    f.openerCalls().fail = true;
+    button("Open")->click();
+    bar = f.snackBarHost().current();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->textLabel()->text(), notOpenedText(*path));
+    ASSERT_NE(button("Send via WhatsApp"), nullptr);
+    EXPECT_NE(button("Copy path"), nullptr);
+    f.openerCalls().fail = false;
+    button("Send via WhatsApp")->click();
     ASSERT_EQ(composer().requests.size(), 2u);
     EXPECT_EQ(composer().requests[1].initialTemplateKey, QStringLiteral("own.statement_ready"));
     EXPECT_EQ(composer().requests[1].attachmentPath, *path);

@@ -5,6 +5,7 @@
 #include "support/fixtures/feature_fixture.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/inline_snack_bars.h"
+#include "ui/components/system_open.h"
 #include "support/test_env.h"
 
 #include <QFileInfo>
@@ -122,6 +123,39 @@ TEST(StatementDialogTest, APdfAsksTheOptionsFirstAndACancelWritesNothing) {
 
     EXPECT_TRUE(d.exportAs(QStringLiteral("csv")).has_value());  // only the PDF asks
     EXPECT_EQ(asked, 3);
+}
+
+// The property's and the tenant's statements: the bar inside the dialog says
+// where the export went and stays until dismissed, whatever "Open" and "Show
+// in folder" do; with no viewer it says so, the path still shown.
+TEST(StatementDialogTest, TheExportBarStaysWithWhereTheFileIsUntilDismissed) {
+    FeatureFixture f;
+    StatementDialog d(configWith([](const QString&, const QString&) { return ready(oneLine(QStringLiteral("x"))); }),
+                      {f.folders(), f.clock(), f.opener()});
+    d.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isLoading(); }, test::kAwaitLimitMs));
+    const std::optional<QString> path = d.exportAs(QStringLiteral("csv"));
+    ASSERT_TRUE(path.has_value());
+    DvSnackBar* bar = d.notices().current();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actionButtons().size(), 2);  // "Open", "Show in folder"
+    for (QPushButton* b : bar->actionButtons()) b->click();
+    ASSERT_EQ(f.openerCalls().calls.size(), 2u);
+    EXPECT_EQ(d.notices().current(), bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(snackText(d), exportedText(*path));
+
+    f.openerCalls().fail = true;
+    bar->actionButtons()[0]->click();
+    DvSnackBar* said = d.notices().current();
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(snackText(d), notOpenedText(*path));
+    QTest::qWait(50);
+    ASSERT_EQ(d.notices().current(), said);
+    ASSERT_NE(said->closeButton(), nullptr);
+    said->closeButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.notices().current() == nullptr; }, test::kAwaitLimitMs));
 }
 
 TEST(StatementFileStemTest, KeepsOnlyPlainCharactersOfTheRecordPart) {

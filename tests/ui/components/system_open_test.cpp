@@ -94,10 +94,14 @@ TEST(SystemOpen, AnOpenedFileShowsNothingAndShowInFolderKeepsTheBarWhenItFailsTo
     openOrShowWhere(h.host, h.opener, QStringLiteral("/docs/b.pdf"));
     DvSnackBar* bar = h.host.current();
     ASSERT_NE(bar, nullptr);
-    bar->actionButtons()[0]->click();  // no file manager either: the path is still there to copy
-    EXPECT_EQ(h.host.current(), bar);
+    bar->actionButtons()[0]->click();  // no file manager either: said so, the path still there to copy
+    bar = h.host.current();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(h.text(), folderNotShownText(QStringLiteral("/docs/b.pdf")));
+    EXPECT_EQ(h.buttons(), (QStringList{QStringLiteral("إظهار في المجلد"), QStringLiteral("نسخ المسار")}));
     h.opener.fail = false;
     bar->actionButtons()[0]->click();
+    EXPECT_EQ(h.host.current(), bar);
     ASSERT_EQ(h.opener.calls.size(), 2u);
     EXPECT_EQ(h.opener.calls[1].kind, RecordingSystemOpener::Call::Reveal);
     EXPECT_EQ(h.opener.calls[1].target, QStringLiteral("/docs/b.pdf"));
@@ -177,12 +181,60 @@ TEST(ExportSnack, WithFurtherActionsOpeningKeepsTheBarSoTheyStayWithinReach) {
     int sent = 0;
     showExportedSnack(h.host, h.opener, QStringLiteral("/docs/a.pdf"), {{QStringLiteral("Send"), [&] { ++sent; }}});
     DvSnackBar* bar = h.host.current();
-    ASSERT_EQ(bar->actionButtons().size(), 2);
+    ASSERT_EQ(bar->actionButtons().size(), 3);
     bar->actionButtons()[0]->click();
     EXPECT_EQ(h.opener.calls.size(), 1u);
     ASSERT_EQ(h.host.current(), bar);
-    bar->actionButtons()[1]->click();
+    bar->actionButtons()[2]->click();
     EXPECT_EQ(sent, 1);
+}
+
+// The exported bar says where the file went and keeps saying it: "Open" and
+// "Show in folder" keep the bar; what the system could not do is said in its
+// place, with the path, the same actions, "Copy path" and the screen's own.
+TEST(ExportSnack, OpenAndShowInFolderKeepTheBarAndAFailureIsSaidWithThePath) {
+    CurrentLanguage::set(QStringLiteral("en"));
+    struct Restore {
+        ~Restore() { CurrentLanguage::set(QStringLiteral("ar")); }
+    } restore;
+    const QString path = QStringLiteral("/docs/owner-statement-2026-12-14_100000.pdf");
+    using Kind = RecordingSystemOpener::Call::Kind;
+    const QStringList kept{QStringLiteral("Open"), QStringLiteral("Show in folder"), QStringLiteral("Send")};
+    const QStringList withCopy{QStringLiteral("Open"), QStringLiteral("Show in folder"), QStringLiteral("Copy path"), QStringLiteral("Send")};
+    const struct {
+        const char* name;
+        int button;
+        bool fails;
+        Kind kind;
+        QString text;
+        QStringList buttons;
+    } cases[] = {
+        {"open", 0, false, Kind::Open, exportedText(path), kept},
+        {"show in folder", 1, false, Kind::Reveal, exportedText(path), kept},
+        {"no viewer", 0, true, Kind::Open, notOpenedText(path), withCopy},
+        {"no file manager", 1, true, Kind::Reveal, folderNotShownText(path), withCopy},
+    };
+    for (const auto& c : cases) {
+        for (const int durationMs : {kSnackUntilDismissed, kExportedSnackStays}) {
+            Host h;
+            showExportedSnack(h.host, h.opener, path, {{QStringLiteral("Send"), [] {}}}, durationMs);
+            DvSnackBar* bar = h.host.current();
+            h.opener.fail = c.fails;
+            bar->actionButtons()[c.button]->click();
+            QCoreApplication::processEvents();
+            ASSERT_NE(h.host.current(), nullptr) << c.name;
+            EXPECT_TRUE(h.host.current()->isVisible()) << c.name;
+            EXPECT_EQ(h.text(), c.text) << c.name;
+            EXPECT_EQ(h.buttons(), c.buttons) << c.name;
+            // Its time is the screen's own, also after a failure.
+            EXPECT_EQ(h.host.current()->closeButton() != nullptr, durationMs == kSnackUntilDismissed) << c.name;
+            if (c.fails) continue;
+            EXPECT_EQ(h.host.current(), bar) << c.name;
+            ASSERT_EQ(h.opener.calls.size(), 1u) << c.name;
+            EXPECT_EQ(h.opener.calls[0].kind, c.kind) << c.name;
+            EXPECT_EQ(h.opener.calls[0].target, path) << c.name;
+        }
+    }
 }
 
 }  // namespace

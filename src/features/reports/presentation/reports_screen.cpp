@@ -6,6 +6,7 @@
 #include "core/export/xlsx_export.h"
 #include "core/formatting/dual_date.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/owners/data/owners_repository.h"
 #include "features/payments/data/document_branding.h"
 #include "features/properties/data/properties_repository.h"
@@ -72,9 +73,8 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
       services_(context.services),
       properties_(PropertiesRepository(services_.database(), services_.clock()).watchAll()),
       owners_(ownersStreamProvider(services_.database())) {
-    const QDate today = services_.clock().today();
-    from_ = QDate(today.year(), 1, 1);
-    to_ = today;
+    preset_ = ReportPreset::ThisYear;  // 1 January to today
+    std::tie(from_, to_) = presetPeriod(*preset_, services_.dates().today());
     ReportsRepository* reports = &services_.get<ReportsRepository>();
     fetch_ = [reports](ReportKind kind, QDate from, QDate to, const ReportFilters& filters,
                        std::shared_ptr<ReportProgress> progress) { return reports->fetch(kind, from, to, filters, progress); };
@@ -250,11 +250,17 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
 
 ReportsScreen::~ReportsScreen() = default;
 
+// Reports are not live: the first showing and every later one (the section
+// kept while others were shown, the window back from the tray) run the report
+// with the screen's choices, a preset's period taken from the day it is shown.
 void ReportsScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (std::exchange(started_, true)) return;
     keepShown();
-    run();  // the first run, with the initial state
+    if (preset_) {
+        const auto [from, to] = presetPeriod(*preset_, services_.dates().today());
+        showPeriod(from, to);
+    }
+    run();
 }
 
 QPushButton* ReportsScreen::exportButton(const QString& format) const {
@@ -274,17 +280,25 @@ void ReportsScreen::selectReport(ReportKind kind) {
 }
 
 void ReportsScreen::applyPreset(ReportPreset preset) {
-    const auto [from, to] = presetPeriod(preset, services_.clock().today());
-    setPeriod(from, to);
+    keepShown();
+    preset_ = preset;
+    const auto [from, to] = presetPeriod(preset, services_.dates().today());
+    showPeriod(from, to);
+    run();
 }
 
 void ReportsScreen::setPeriod(QDate from, QDate to) {
     keepShown();
+    preset_.reset();
+    showPeriod(from, to);
+    run();
+}
+
+void ReportsScreen::showPeriod(QDate from, QDate to) {
     from_ = from;
     to_ = to;
     fromField_->setValue(from);
     toField_->setValue(to);
-    run();
 }
 
 void ReportsScreen::setPropertyFilter(const std::optional<QString>& propertyId) {
@@ -302,7 +316,7 @@ void ReportsScreen::setOwnerFilter(const std::optional<QString>& ownerId) {
 }
 
 void ReportsScreen::keepShown() {
-    if (!loading_) beforeRun_ = Shown{kind_, from_, to_, propertyId_, ownerId_, result_, failure_};
+    if (!loading_) beforeRun_ = Shown{kind_, from_, to_, preset_, propertyId_, ownerId_, result_, failure_};
 }
 
 void ReportsScreen::run() {
@@ -350,6 +364,7 @@ void ReportsScreen::cancelRun() {
         kind_ = before.kind;
         from_ = before.from;
         to_ = before.to;
+        preset_ = before.preset;
         propertyId_ = before.propertyId;
         ownerId_ = before.ownerId;
         result_ = std::move(before.result);

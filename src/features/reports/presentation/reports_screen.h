@@ -37,7 +37,10 @@ enum class ReportPreset;
 
 // The Reports section: the rail of nine reports, the period (or as-of date)
 // and the two filters, the result table with its totals, and the exports.
-// Every change runs the report; only the newest run's result is shown. A run
+// Every change runs the report; only the newest run's result is shown. The
+// section is kept while others are shown, so each showing runs the report
+// again with its choices: what was written meanwhile is in it, and a period
+// a preset set ends on the day it is shown (a period typed in stays). A run
 // shows how far it has come and can be cancelled: the screen then shows what
 // it showed before, with the report, period and filters of that result. The
 // rows a run hands over show as they come, with its progress in a strip above
@@ -55,7 +58,9 @@ public:
     void setFetch(Fetch fetch) { fetch_ = std::move(fetch); }
 
     void selectReport(ReportKind kind);
+    // The preset's period from today, kept: each later showing takes it from that day's today.
     void applyPreset(ReportPreset preset);
+    // A period of the user's own: it stays as it is at later showings.
     void setPeriod(QDate from, QDate to);
     void setPropertyFilter(const std::optional<QString>& propertyId);
     void setOwnerFilter(const std::optional<QString>& ownerId);
@@ -67,6 +72,8 @@ public:
     ReportKind kind() const { return kind_; }
     QDate from() const { return from_; }
     QDate to() const { return to_; }
+    // The preset the period follows; none once a date was set by hand.
+    std::optional<ReportPreset> preset() const { return preset_; }
     bool isLoading() const { return loading_; }
     const std::optional<ReportData>& result() const { return result_; }
     QString subtitle() const;
@@ -97,12 +104,14 @@ private:
     struct Shown {
         ReportKind kind;
         QDate from, to;
+        std::optional<ReportPreset> preset;
         std::optional<QString> propertyId, ownerId;
         std::optional<ReportData> result;
         std::optional<QString> failure;
     };
 
     void keepShown();
+    void showPeriod(QDate from, QDate to);
     void run();
     void showProgress();
     void showRowsSoFar(std::vector<QStringList> rows);
@@ -119,12 +128,12 @@ private:
     ReportKind kind_ = ReportKind::Income;
     QDate from_;
     QDate to_;
+    std::optional<ReportPreset> preset_;
     std::optional<QString> propertyId_;
     std::optional<QString> ownerId_;
     std::optional<ReportData> result_;
     std::optional<QString> failure_;
     bool loading_ = false;
-    bool started_ = false;
     quint64 runCounter_ = 0;
     std::shared_ptr<ReportProgress> progress_;  // of the newest run
     int streamed_ = 0;                          // rows of the newest run in the table so far

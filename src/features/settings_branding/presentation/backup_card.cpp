@@ -4,6 +4,7 @@
 #include "core/domain/failure_text.h"
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/dual_date.h"
+#include "core/logging/app_logger.h"
 #include "core/os/system_opener.h"
 #include "core/time/clock.h"
 #include "features/backup/application/backup_service.h"
@@ -17,12 +18,12 @@
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
+#include "ui/components/system_open.h"
 #include "ui/date_span.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -318,14 +319,27 @@ void BackupCard::stage(std::shared_ptr<const OpenedBackup> opened) {
         });
 }
 
+// The folder is made when there is none yet, and the status line says where
+// it is whatever the file manager does: one may start and show nothing.
 void BackupCard::openFolder() {
+    QString dir;
+    bool empty = false;
     try {
-        const QString dir = backups_.defaultBackupDir();
-        QDir().mkpath(dir);
-        opener_.openWithSystemApp(dir);
+        dir = backups_.defaultBackupDir();
+        empty = backups_.listBackups().empty();
     } catch (const std::exception& e) {
-        setStatus(exceptionText(e));
+        return setStatus(exceptionText(e));
     }
+    try {
+        opener_.openWithSystemApp(dir);
+    } catch (const SystemOpenError& e) {
+        AppLogger::of(QStringLiteral("backup")).warn(QStringLiteral("the backups folder could not be opened"), e);
+        return setStatus(notOpenedText(dir));
+    }
+    setStatus(textWithPath(empty ? bi(QStringLiteral("لا توجد نسخ احتياطية بعد. ستُحفظ في: "),
+                                      QStringLiteral("No backups yet. They will be kept in: "))
+                                 : bi(QStringLiteral("النسخ الاحتياطية في: "), QStringLiteral("Backups are kept in: ")),
+                           dir));
 }
 
 }  // namespace dv

@@ -9,6 +9,7 @@
 #include "l10n/bi_text.h"
 #include "support/live_query_waits.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/system_open.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -206,6 +208,38 @@ TEST_F(BackupCardTest, AnUnlistableFolderClearsBusyWithAMessage) {
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(card->statusText(), failureText(AppFailure(BackupFailure{})));
     EXPECT_TRUE(card->backUpButton()->isEnabled());
+}
+
+// "Open folder" before any backup makes the folder; the status line says where
+// it is whatever the file manager does, and says so when none opened it.
+TEST_F(BackupCardTest, OpenFolderMakesTheFolderAndSaysWhereItIs) {
+    const QString dir = f.app.folders().documents() + QStringLiteral("/Dalvor/backups");
+    ASSERT_TRUE(QDir(dir).removeRecursively());
+    RecordingSystemOpener& opener = f.app.openerCalls();
+    const struct {
+        bool backedUp, fails;
+        QString status;
+    } steps[] = {
+        {false, false, textWithPath(QStringLiteral("No backups yet. They will be kept in: "), dir)},
+        {false, true, textWithPath(QStringLiteral("The folder could not be opened. It is at: "), dir)},
+        {true, false, textWithPath(QStringLiteral("Backups are kept in: "), dir)},
+    };
+    for (const auto& step : steps) {
+        if (step.backedUp) {
+            f.storePassphrase(kPass);
+            card->backUpButton()->click();
+            ASSERT_TRUE(waitIdle());
+        }
+        opener.fail = step.fails;
+        opener.calls.clear();
+        card->folderButton()->click();
+        EXPECT_TRUE(QFileInfo(dir).isDir());
+        EXPECT_EQ(card->statusText(), step.status);
+        if (step.fails) continue;
+        ASSERT_EQ(opener.calls.size(), 1u);
+        EXPECT_EQ(opener.calls[0].target, dir);
+        EXPECT_EQ(opener.calls[0].kind, RecordingSystemOpener::Call::Open);
+    }
 }
 
 TEST_F(BackupCardTest, AStoreThatCannotAnswerLeavesTheCardIdle) {
