@@ -203,7 +203,7 @@ TEST_F(PropertiesScreensTest, TheColumnsKeepTheirSharesAtEveryWidth) {
     QTableView* view = s->table()->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 2; }, test::kAwaitLimitMs));
     const int weights[] = {3, 2, 2, 2, 1, 2, 1};
-    for (const int width : {1060, 1500}) {
+    for (const int width : {1300, 1600}) {  // above the least: the "Inactive" pill's need is its 1/13
         s->window()->resize(width, 800);
         const QHeaderView* header = view->horizontalHeader();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() > width - 200 && header->length() == view->viewport()->width(); },
