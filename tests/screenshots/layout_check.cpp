@@ -1,6 +1,9 @@
 #include "layout_check.h"
 
+#include "drawn_text.h"
+
 #include "l10n/bi_text.h"
+#include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/filter_combo.h"
 #include "ui/form/dv_form_dialog.h"
@@ -158,20 +161,37 @@ void checkTable(const QTableView& v, QStringList& out) {
         QFont font = header->font();
         font.setWeight(QFont::DemiBold);
         const QFontMetrics fm(font);
+        const QList<DrawnText> drawn = drawnTexts(*header->viewport());
         for (int c = 0; c < model->columnCount(); ++c) {
             if (header->isSectionHidden(c)) continue;
             const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             if (text.isEmpty()) continue;
+            // What the header drew of this title: drawn past its section it is clipped, and no "…" says so.
+            const int left = header->sectionViewportPosition(c), right = left + header->sectionSize(c);
+            QRectF title;
+            for (const DrawnText& d : drawn)
+                if (!d.text.trimmed().isEmpty() && text.contains(d.text) && d.rect.right() > left && d.rect.left() < right) title |= d.rect;
+            const bool pastLeft = title.isValid() && title.left() < left - kSlack, pastRight = title.isValid() && title.right() > right + kSlack;
+            if (pastLeft || pastRight) {
+                const bool atStart = text.isRightToLeft() ? pastRight : pastLeft;  // where the title begins to read
+                out << QStringLiteral("header cut without an ellipsis%1: \"%2\" drawn %3 px wide in %4 (%5)")
+                           .arg(atStart ? QStringLiteral(" at its start") : QString(), shortText(text))
+                           .arg(qRound(title.width())).arg(header->sectionSize(c)).arg(at);
+                continue;
+            }
             const bool marked = header->isSortIndicatorShown() && header->sortIndicatorSection() == c;
             const int need = fm.horizontalAdvance(text) + 16 + (marked ? 14 : 0);
             if (need <= header->sectionSize(c) + kSlack) continue;
             // A tooltip helps only a title that shows it is cut.
-            if (header->textElideMode() == Qt::ElideNone)
-                out << QStringLiteral("header cut without an ellipsis: \"%1\" needs %2 px, has %3 (%4)")
-                           .arg(shortText(text)).arg(need).arg(header->sectionSize(c)).arg(at);
-            else if (!model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).isValid())
+            if (!model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).isValid())
                 out << QStringLiteral("header cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(header->sectionSize(c)).arg(at);
         }
+    }
+    // A view that never scrolls down shows its rows whole (a totals row under a list).
+    if (v.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && model->rowCount() > 0) {
+        const int rows = v.verticalHeader()->length();
+        if (rows > v.viewport()->height() + kSlack)
+            out << QStringLiteral("rows cut at the bottom: %1 px of rows in %2 px (%3)").arg(rows).arg(v.viewport()->height()).arg(at);
     }
     const int hidden = header->length() - v.viewport()->width();
     if (hidden > kSlack) {
@@ -192,6 +212,8 @@ void checkTable(const QTableView& v, QStringList& out) {
         if (v.isColumnHidden(c)) continue;
         const int width = v.columnWidth(c);
         QHash<QString, QString> shownFor;  // an elided text and the whole text it stands for
+        QList<std::pair<QString, QString>> cutWhole;  // a record number or date cut: as shown, and whole
+        QStringList wholeTexts;                       // the record numbers and dates shown whole
         bool reported = false;
         for (int r = first; r <= last; ++r) {
             if (v.isRowHidden(r)) continue;
@@ -203,13 +225,22 @@ void checkTable(const QTableView& v, QStringList& out) {
                 break;
             }
             const QString text = i.data(Qt::DisplayRole).toString();
-            if (text.isEmpty() || i.data(PillToneRole).isValid() || i.data(AvatarRole).isValid() || i.data(TagRole).isValid()) continue;
+            if (text.isEmpty() || i.data(PillToneRole).isValid() || i.data(AvatarRole).isValid()) continue;
             const QVariant fontData = i.data(Qt::FontRole);
-            const QFont font = fontData.isValid() ? fontData.value<QFont>() : v.font();
-            int need = QFontMetrics(font).horizontalAdvance(text) + 6;
+            QFont font = fontData.isValid() ? fontData.value<QFont>() : v.font();
+            // A tagged cell: its text semi-bold, then its pill (a voided receipt's "VOID"), inside the cell's edges.
+            const bool tagged = i.data(TagRole).isValid();
+            const QString tag = i.data(TagRole).toString();
+            const int pill = tag.isEmpty() ? 0 : pillSize(tag).width() + 6;
+            if (tagged) font.setWeight(QFont::DemiBold);
+            int need = QFontMetrics(font).horizontalAdvance(text) + (tagged ? 16 + pill : 6);
             if (i.data(Qt::DecorationRole).isValid()) need += v.iconSize().isValid() ? v.iconSize().width() + 4 : 20;
             if (!tips) need = std::max(need, delegateWidth(v, i, font));
-            if (need <= width + kSlack) continue;
+            const bool whole = i.data(WholeRole).toBool();
+            if (need <= width + kSlack) {
+                if (whole) wholeTexts << text;
+                continue;
+            }
             if (trailing(i)) {
                 out << QStringLiteral("figure cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(width).arg(at);
                 break;
@@ -224,7 +255,7 @@ void checkTable(const QTableView& v, QStringList& out) {
             }
             // Two rows that differ must not read the same once cut.
             const QVariant elide = i.data(ElideRole);
-            const QString shown = QFontMetrics(font).elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : v.textElideMode(), width - 16);
+            const QString shown = QFontMetrics(font).elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : v.textElideMode(), width - 16 - pill);
             const QString other = shownFor.value(shown);
             if (!reported && !other.isEmpty() && other != text) {
                 out << QStringLiteral("cut cells read the same: \"%1\" stands for \"%2\" and \"%3\" (%4)")
@@ -232,6 +263,19 @@ void checkTable(const QTableView& v, QStringList& out) {
                 reported = true;
             }
             shownFor.insert(shown, text);
+            if (whole) cutWhole.append({shown, text});
+        }
+        // A record number or a date cut must not read as another row's, shown whole beside it.
+        for (const auto& [shown, text] : std::as_const(cutWhole)) {
+            const qsizetype mark = shown.indexOf(QChar(0x2026));
+            if (mark < 0) continue;
+            const QString head = shown.left(mark), tail = shown.mid(mark + 1);
+            for (const QString& seen : std::as_const(wholeTexts))
+                if (seen != text && seen.startsWith(head) && seen.endsWith(tail) && seen.size() >= head.size() + tail.size()) {
+                    out << QStringLiteral("cut cell reads as another row: \"%1\" stands for \"%2\" and reads as \"%3\" (%4)")
+                               .arg(shown, shortText(text), shortText(seen), at);
+                    break;
+                }
         }
     }
 }

@@ -10,11 +10,15 @@ namespace dv::shots {
 // - a label, button, check box or drop-down whose text is wider than the room
 //   it has (an ElidedLabel elides and carries its tooltip, so it passes);
 // - a wrapping label taller than its height;
-// - a table header whose text is cut and has no tooltip, a figure (a
-//   trailing-aligned cell: amounts, counts) or a cell's buttons wider than
+// - a table header whose text is cut and has no tooltip, a header title drawn
+//   past its section (clipped at its start or end, no "…" to show it), a figure
+//   (a trailing-aligned cell: amounts, counts) or a cell's buttons wider than
 //   their column, a cut cell without a tooltip in a view that gives none, a
-//   header or cell cut with no ellipsis to show it, two rows that differ and
-//   read the same once cut, and columns that run past the table's viewport;
+//   cell cut with no ellipsis to show it, two rows that differ and read the
+//   same once cut, a record number or date cut so that it reads as another
+//   row's shown whole (a tagged cell measured with its pill), columns that run
+//   past the table's viewport, and rows cut at the bottom of a view that never
+//   scrolls down;
 // - a multi-line text box with room for fewer than three lines of its font;
 // - two visible widgets of one layout that overlap, and a widget its layout
 //   placed past its parent's edge (a toolbar longer than the page);

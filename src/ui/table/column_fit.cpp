@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace dv {
@@ -29,19 +31,23 @@ struct Need {
     bool flexible = false;
     int whole = 0;      // a text kept whole (a date) while the other texts can still have their floor: its width
     bool code = false;  // a record number (cut in its middle): kept whole before a date
+    int weight = 0;     // the column's share of the width, when every column has one
 };
 
 // Whole texts become figures while the room holds them, the figures and every
 // other text at its least width (its header elided, with its tip): a record
 // number or a date cut reads as another one, a cut name or header does not.
 // Short of room for all, record numbers stay whole first, then the narrowest;
-// the others give way as texts do.
+// the others give way as texts do. A text cut in its middle counts at its
+// header's width, not the least.
 void keepWholeWhereRoom(std::vector<Need>& needs, int room) {
     int least = 0;
     std::vector<std::size_t> whole;
     for (std::size_t c = 0; c < needs.size(); ++c) {
         const Need& n = needs[c];
-        least += n.fixed ? n.floor : std::min(n.floor, kTextFloor);
+        // A text cut in its middle (bills that differ at their end) keeps its header's width:
+        // narrower, its two ends no longer tell its rows apart.
+        least += n.fixed || (n.code && n.whole == 0) ? n.floor : std::min(n.floor, kTextFloor);
         if (n.whole > 0) whole.push_back(c);
     }
     std::stable_sort(whole.begin(), whole.end(), [&](std::size_t a, std::size_t b) {
@@ -71,9 +77,15 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
     if (const QVariant actions = i.data(ActionsRole); actions.isValid())
         return TableCellDelegate::actionsWidth(actions.value<QList<CellAction>>());
     const QVariant fontData = i.data(Qt::FontRole);
-    const QFont font = fontData.isValid() ? fontData.value<QFont>() : view.font();
-    const QFontMetrics fm(font);
+    QFont font = fontData.isValid() ? fontData.value<QFont>() : view.font();
     const QString text = i.data(Qt::DisplayRole).toString();
+    if (const QVariant tag = i.data(TagRole); tag.isValid()) {
+        // Drawn semi-bold, then its pill ("VOID") after a gap: the number is kept whole beside it.
+        font.setWeight(QFont::DemiBold);
+        const QString label = tag.toString();
+        return TableCellDelegate::taggedWidth(QFontMetrics(font).horizontalAdvance(text), label.isEmpty() ? 0 : pillSize(label).width());
+    }
+    const QFontMetrics fm(font);
     int width = fm.horizontalAdvance(text) + kCellPad;
     if (i.data(PillToneRole).isValid()) {
         const QString label = i.data(PillTextRole).toString();
@@ -175,10 +187,54 @@ std::vector<int> share(std::vector<Need> needs, int room) {
     return w;
 }
 
+// The widths by weight: each column its share of `room`, but a column whose
+// share is below its need keeps its need and the others share what is left, by
+// their weights. None when the room is short of every column's need.
+std::optional<std::vector<int>> byWeight(const std::vector<Need>& needs, int room) {
+    const std::size_t n = needs.size();
+    std::vector<int> least(n);
+    int total = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        if (needs[c].weight <= 0) return std::nullopt;
+        least[c] = needs[c].fixed ? needs[c].want : needs[c].floor;
+        total += least[c];
+    }
+    if (total > room) return std::nullopt;
+    std::vector<bool> kept(n, false);  // at their need
+    int free = room, weights = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        free = room;
+        weights = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            if (kept[c]) free -= least[c];
+            else weights += needs[c].weight;
+        }
+        for (std::size_t c = 0; c < n; ++c)
+            if (!kept[c] && std::int64_t(least[c]) * weights > std::int64_t(free) * needs[c].weight) {
+                kept[c] = true;
+                changed = true;
+            }
+    }
+    // Each share is cut from the running total, so no column is more than a pixel off its weight.
+    std::vector<int> w(n);
+    std::int64_t before = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        if (kept[c]) {
+            w[c] = least[c];
+            continue;
+        }
+        const std::int64_t after = before + needs[c].weight;
+        w[c] = int(std::int64_t(free) * after / std::max(weights, 1) - std::int64_t(free) * before / std::max(weights, 1));
+        before = after;
+    }
+    return w;
+}
+
 class ColumnFit final : public QObject {
 public:
-    ColumnFit(QTableView* view, std::function<int(int)> preferred)
-        : QObject(view), view_(view), viewport_(view->viewport()), preferred_(std::move(preferred)) {
+    ColumnFit(QTableView* view, std::function<int(int)> preferred, std::function<int(int)> weight)
+        : QObject(view), view_(view), viewport_(view->viewport()), preferred_(std::move(preferred)), weight_(std::move(weight)) {
         view->horizontalHeader()->setStretchLastSection(false);
         view->horizontalHeader()->setMinimumSectionSize(24);  // the font-sized default would overrule the fit
         view->horizontalHeader()->setTextElideMode(Qt::ElideRight);  // a header that gives way shows it is cut
@@ -233,6 +289,7 @@ private:
                 if (whole) head = std::max(head, headWidth(*view_, i));
             }
             const int preferred = preferred_ ? preferred_(c) : 0;
+            n.weight = weight_ ? weight_(c) : 0;
             n.fixed = fixed;
             n.flexible = !fixed && preferred <= 0;
             n.want = std::max({header, content, fixed ? 0 : preferred});
@@ -245,7 +302,8 @@ private:
             }
         }
         keepWholeWhereRoom(needs, room);
-        const std::vector<int> widths = share(needs, room);
+        const std::optional<std::vector<int>> weighted = byWeight(needs, room);
+        const std::vector<int> widths = weighted ? *weighted : share(needs, room);
         for (int c = 0; c < columns; ++c)
             if (view_->columnWidth(c) != widths[std::size_t(c)]) view_->setColumnWidth(c, widths[std::size_t(c)]);
     }
@@ -253,13 +311,14 @@ private:
     QPointer<QTableView> view_;
     const QObject* viewport_;
     std::function<int(int)> preferred_;
+    std::function<int(int)> weight_;
     bool pending_ = false;
 };
 
 }  // namespace
 
-void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth) {
-    new ColumnFit(view, std::move(preferredWidth));
+void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth, std::function<int(int column)> weight) {
+    new ColumnFit(view, std::move(preferredWidth), std::move(weight));
 }
 
 }  // namespace dv

@@ -17,6 +17,12 @@ namespace dv {
 // whole); still short (large text in a small window), the headers elide too,
 // with their tip. Only when even that does not fit does the table scroll sideways.
 // `preferredWidth(column)` may be empty (no column has a width of its own).
-void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth = {});
+// With `weight(column)` above 0 for every column, the width is shared by the
+// weights instead, at every width that gives each column at least what it
+// needs (its widest figure, pill or buttons, its header, a whole date);
+// a column whose share falls short keeps its need and the others share the
+// rest by weight; too narrow for all needs, the fit above applies.
+void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth = {},
+                       std::function<int(int column)> weight = {});
 
 }  // namespace dv

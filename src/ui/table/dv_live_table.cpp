@@ -47,7 +47,8 @@ DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmpty
     table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
     auto* header = table_->horizontalHeader();
     header->setHighlightSections(false);
-    fitColumnsToWidth(table_, [model = model_](int c) { return model->preferredWidth(c); });
+    fitColumnsToWidth(table_, [model = model_](int c) { return model->preferredWidth(c); },
+                      [model = model_](int c) { return model->columnWeight(c); });
     // No column sorted until a header is clicked: the screen's own order stands.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     table_->setSortingEnabled(true);

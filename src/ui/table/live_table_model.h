@@ -94,6 +94,7 @@ public:
     const TableColumn<Row>& column(int c) const { return columns_[std::size_t(c)]; }
 
     int preferredWidth(int c) const override { return columns_[std::size_t(c)].width; }
+    int columnWeight(int c) const override { return columns_[std::size_t(c)].weight; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(columns_.size()); }
 
     QVariant data(const QModelIndex& index, int role) const override {

@@ -27,6 +27,8 @@ public:
     int rowOfId(const QString& id) const;  // -1 when not shown
     // A column's fixed width in pixels; 0 lets the view share out the rest.
     virtual int preferredWidth(int column) const = 0;
+    // A column's share of the table's width by weight; 0 on any column: no shares.
+    virtual int columnWeight(int column) const = 0;
     // The record whose row is tinted (primarySoft); empty: none.
     void setHighlightedId(const QString& id);
     const QString& highlightedId() const { return highlighted_; }

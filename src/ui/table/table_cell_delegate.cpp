@@ -21,6 +21,8 @@ namespace dv {
 
 namespace {
 constexpr int kIconButton = 28, kGap = 2, kEdge = 8, kTextPad = 12, kButtonHeight = 28;
+constexpr int kTagGap = 6;    // between a tagged cell's text and its pill
+constexpr int kTextSlack = 2; // the measured advance may round below what drawing the text takes
 
 int actionWidth(const CellAction& a) {
     if (a.label.isEmpty()) return kIconButton;
@@ -74,6 +76,10 @@ int TableCellDelegate::actionsWidth(const QList<CellAction>& actions) {
     return actions.isEmpty() ? 0 : width - kGap;
 }
 
+int TableCellDelegate::taggedWidth(int textAdvance, int pillWidth) {
+    return 2 * kEdge + textAdvance + kTextSlack + (pillWidth > 0 ? kTagGap + pillWidth : 0);
+}
+
 int TableCellDelegate::actionAt(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction, const QPoint& pos) {
     const QList<QRect> rects = actionRects(cell, actions, direction);
     for (int i = 0; i < rects.size(); ++i)
@@ -111,7 +117,7 @@ bool TableCellDelegate::textIsCut(const QStyleOptionViewItem& option, const QMod
     if (index.data(TagRole).isValid() || index.data(AvatarRole).isValid()) font.setWeight(QFont::DemiBold);
     int room = opt.rect.width() - 2 * kEdge;
     if (const QVariant tag = index.data(TagRole); tag.isValid() && !tag.toString().isEmpty())
-        room -= pillSize(tag.toString()).width() + 6;
+        room -= pillSize(tag.toString()).width() + kTagGap;
     if (index.data(AvatarRole).isValid()) room -= 38;
     if (opt.features & QStyleOptionViewItem::HasDecoration) room -= opt.decorationSize.width() + 4;
     return QFontMetrics(font).horizontalAdvance(opt.text) > room;
@@ -302,22 +308,22 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
 }
 
 void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {
-    // The text at the start side, semi-bold and elided so the pill 6 px after it always fits.
+    // The text at the start side, semi-bold and elided (where the column says) so the pill after it always fits.
     const QString text = drawBackground(painter, opt, index);
     const QString label = index.data(TagRole).toString();
     const auto tone = static_cast<DvPillTone>(index.data(TagToneRole).toInt());
     const bool rtl = opt.direction == Qt::RightToLeft;
     const QRect area = opt.rect.adjusted(8, 0, -8, 0);
-    const QSize pill = label.isEmpty() ? QSize(-6, 0) : pillSize(label).boundedTo(area.size() - QSize(0, 4));
+    const QSize pill = label.isEmpty() ? QSize(-kTagGap, 0) : pillSize(label).boundedTo(area.size() - QSize(0, 4));
     QFont font = opt.font;
     font.setWeight(QFont::DemiBold);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setFont(font);
     const QFontMetrics fm = painter->fontMetrics();
-    // A little slack: the measured advance may round below what drawing the text takes.
-    const int textWidth = std::min(fm.horizontalAdvance(text) + 2, std::max(0, area.width() - pill.width() - 6));
-    const QString shown = fm.elidedText(text, Qt::ElideRight, textWidth);
+    const int textWidth = std::min(fm.horizontalAdvance(text) + kTextSlack, std::max(0, area.width() - pill.width() - kTagGap));
+    const QVariant elide = index.data(ElideRole);
+    const QString shown = fm.elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight, textWidth);
     // The column's tone when it has one (a voided receipt's number is subtle).
     const QVariant ink = index.data(Qt::ForegroundRole);
     painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color()
@@ -325,7 +331,7 @@ void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt,
                                                               : DvTheme::tokens().textPrimary);
     const QRect textRect(rtl ? area.right() - textWidth + 1 : area.left(), area.top(), textWidth, area.height());
     painter->drawText(textRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
-    const int x = rtl ? textRect.left() - 6 - pill.width() : textRect.right() + 1 + 6;
+    const int x = rtl ? textRect.left() - kTagGap - pill.width() : textRect.right() + 1 + kTagGap;
     if (!label.isEmpty())
         paintPill(*painter, QRectF(x, area.center().y() - pill.height() / 2.0 + 0.5, pill.width(), pill.height()), label, tone, rtl);
     painter->restore();

@@ -31,6 +31,9 @@ public:
     static QList<QRect> actionRects(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction);
     // The width a cell needs to show all its buttons, edges included.
     static int actionsWidth(const QList<CellAction>& actions);
+    // The width a tagged cell needs to show its semi-bold text of `textAdvance`
+    // whole and then its pill (`pillWidth`, 0 for none), edges included.
+    static int taggedWidth(int textAdvance, int pillWidth);
     // The action under `pos` in the cell, or -1.
     static int actionAt(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction, const QPoint& pos);
 

@@ -84,6 +84,10 @@ struct TableColumn {
     bool codeSubText = false;                                       // the second line is a record code
     bool whole = false;                                             // read from its start (a date, a number): kept whole where room allows
     int width = 0;                                                  // 0: share the rest
+    // Set on every column of a table: its width is shared by these weights at any width
+    // that gives each column what it needs (a pill, a figure, a header); short of that, those
+    // columns keep their need and the others share the rest by weight.
+    int weight = 0;
     // Middle: rows that differ only at the end (a month, a unit under one property) still read apart when cut.
     Qt::TextElideMode elide = Qt::ElideRight;
 };

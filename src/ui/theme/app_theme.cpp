@@ -153,8 +153,10 @@ QString AppTheme::styleSheet(qreal s) const {
                "QScrollBar::handle { background: %3; border-radius: 4px; min-height: 24px; min-width: 24px; }\n"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n"
+               // No font here: a section rule with one draws past DvStyle, which elides the titles
+               // (the header's own font is semi-bold, DvStyle::polish).
                "QHeaderView::section { background: %5; color: %6; border: none;"
-               " border-bottom: 1px solid %3; padding: 6px 8px; font-weight: 600; }\n"
+               " border-bottom: 1px solid %3; padding: 6px 8px; }\n"
                "QTableView, QListView, QTreeView { background: %7; border: 1px solid %3;"
                " gridline-color: %8; selection-background-color: %4; selection-color: %2; }\n"
                // A list inside a card draws on the card.

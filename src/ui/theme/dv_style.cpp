@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,6 +43,26 @@ void DvStyle::polish(QWidget* widget) {
             combo->setItemDelegate(new QStyledItemDelegate(combo));
         combo->setMaxVisibleItems(kComboRows);
     }
+    // Titles are measured (column fits, size hints) in the weight they are drawn in;
+    // the size still follows the application's text size. A font the screen set stays.
+    if (auto* header = qobject_cast<QHeaderView*>(widget); header && !header->testAttribute(Qt::WA_SetFont)) {
+        QFont weight;
+        weight.setWeight(QFont::DemiBold);
+        header->setFont(weight);
+    }
+}
+
+void DvStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* p, const QWidget* widget) const {
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    const auto* view = qobject_cast<const QHeaderView*>(widget);
+    if (element == CE_HeaderLabel && header && view && view->textElideMode() != Qt::ElideNone) {
+        // A title wider than its section ends in "…" where it reads to, never clipped at either edge.
+        QStyleOptionHeader cut(*header);
+        cut.text = QFontMetrics(p->font()).elidedText(header->text, view->textElideMode(), header->rect.width());
+        QProxyStyle::drawControl(element, &cut, p, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, p, widget);
 }
 
 int DvStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

@@ -8,7 +8,9 @@ namespace dv {
 // the design tokens: the check box (its unchecked box visible on dark
 // surfaces), the focus outline (2 wide in `primary`) and a header's sort arrow
 // (in `textPrimary`, up while ascending); drop-downs open as a list under the
-// field with up to 12 rows.
+// field with up to 12 rows. Header titles are semi-bold and elide at their end
+// with "…" in the room their section leaves (Qt 6.4 clips them instead once a
+// style sheet styles the sections).
 class DvStyle final : public QProxyStyle {
 public:
     DvStyle();
@@ -17,6 +19,8 @@ public:
     using QProxyStyle::polish;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override;
 

@@ -1,7 +1,11 @@
 #include "layout_check.h"
 
+#include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/form/dv_form_dialog.h"
+#include "ui/table/table_cell_delegate.h"
+#include "ui/table/table_column.h"
+#include "ui/theme/dv_style.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -51,10 +55,11 @@ TEST(LayoutCheck, MultiLineBoxShowsThreeLines) {
 
 // A narrow column whose header and cells carry tooltips, cut with or without an ellipsis.
 struct NarrowTable {
+    DvStyle style;  // the application's, which elides a header's title: outlives the view
     QWidget root;
     QTableView* view = new QTableView;
     QStandardItemModel model{0, 2};
-    explicit NarrowTable(const QStringList& cells) {
+    explicit NarrowTable(const QStringList& cells, bool appStyle = true) {
         model.setHorizontalHeaderLabels({QStringLiteral("Contract number of the lease"), QStringLiteral("x")});
         model.setHeaderData(0, Qt::Horizontal, QStringLiteral("whole"), Qt::ToolTipRole);
         for (const QString& text : cells) {
@@ -66,6 +71,7 @@ struct NarrowTable {
         view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view->setColumnWidth(0, 90);
         view->setColumnWidth(1, 20);
+        if (appStyle) view->horizontalHeader()->setStyle(&style);
         (new QVBoxLayout(&root))->addWidget(view);
     }
 };
@@ -96,6 +102,96 @@ TEST(LayoutCheck, RowsThatDifferMustNotReadTheSameOnceCut) {
     NarrowTable ownLabelFirst({QStringLiteral("شقة 1 — Al Nakheel Building"), QStringLiteral("شقة 2 — Al Nakheel Building"),
                                QStringLiteral("شقة 1 — Al Nakheel Building")});
     EXPECT_EQ(countOf(faultsOf(ownLabelFirst.root, {400, 300}), QStringLiteral("cut cells read the same")), 0);
+}
+
+// Qt 6.4 draws a header's title whole and clips it, whatever its elide mode: a
+// title at the section's end loses its start ("‹penses (excl. VAT)"), one at the
+// start its end. The check reads where the title was drawn; the application's
+// style elides it at its end, in its reading direction.
+TEST(LayoutCheck, AHeaderTitleDrawnPastItsSectionFails) {
+    struct Case {
+        const char* name;
+        bool appStyle;
+        Qt::Alignment align;
+        Qt::LayoutDirection direction;
+        const char* fault;  // empty: none
+    };
+    const Case cases[] = {
+        {"end-aligned, clipped at its start", false, Qt::AlignTrailing, Qt::LeftToRight, "header cut without an ellipsis at its start"},
+        {"right to left, clipped at its start", false, Qt::AlignLeading, Qt::RightToLeft, "header cut without an ellipsis at its start"},
+        {"start-aligned, clipped at its end", false, Qt::AlignLeading, Qt::LeftToRight, "header cut without an ellipsis: "},
+        {"end-aligned, elided", true, Qt::AlignTrailing, Qt::LeftToRight, ""},
+        {"right to left, elided", true, Qt::AlignLeading, Qt::RightToLeft, ""},
+    };
+    for (const Case& c : cases) {
+        NarrowTable table({QStringLiteral("4,312.50")}, c.appStyle);
+        table.root.setLayoutDirection(c.direction);
+        table.view->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+        table.model.setHeaderData(0, Qt::Horizontal, QVariant::fromValue(c.align | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        if (c.direction == Qt::RightToLeft) table.model.setHeaderData(0, Qt::Horizontal, QStringLiteral("رقم عقد الإيجار للوحدة في المبنى"));
+        const QStringList faults = faultsOf(table.root, {400, 300});
+        EXPECT_EQ(countOf(faults, QStringLiteral("header cut without an ellipsis")), *c.fault ? 1 : 0) << c.name << "\n" << faults.join('\n').toStdString();
+        if (*c.fault) {
+            EXPECT_EQ(countOf(faults, QString::fromLatin1(c.fault)), 1) << c.name << "\n" << faults.join('\n').toStdString();
+        }
+    }
+}
+
+// Receipt numbers, the voided one followed by its pill, in a column that holds
+// the numbers but not the pill as well: cut at its end the voided number reads
+// as any of the others ("RCP-2026-0…"); cut in its middle it still reads apart.
+TEST(LayoutCheck, ARecordNumberCutBesideItsPillMustNotReadAsAnotherRow) {
+    struct Case {
+        const char* name;
+        Qt::TextElideMode elide;
+        bool roomForThePill;
+        int faults;
+    };
+    const Case cases[] = {{"cut at its end", Qt::ElideRight, false, 1}, {"cut in its middle", Qt::ElideMiddle, false, 0}, {"whole", Qt::ElideRight, true, 0}};
+    for (const Case& c : cases) {
+        QWidget root;
+        auto* view = new QTableView;
+        QStandardItemModel model(0, 1);
+        const QString voided = QStringLiteral("RCP-2026-000003");
+        for (const QString& number : {QStringLiteral("RCP-2026-000001"), QStringLiteral("RCP-2026-000002"), voided}) {
+            auto* cell = new QStandardItem(number);
+            cell->setData(true, WholeRole);
+            cell->setData(number == voided ? QStringLiteral("VOID") : QString(), TagRole);
+            if (c.elide != Qt::ElideRight) cell->setData(int(c.elide), ElideRole);
+            model.appendRow(cell);
+        }
+        view->setModel(&model);
+        view->setItemDelegate(new TableCellDelegate(view));
+        view->setTextElideMode(Qt::ElideRight);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        QFont bold = view->font();
+        bold.setWeight(QFont::DemiBold);
+        const int number = QFontMetrics(bold).horizontalAdvance(voided);
+        view->setColumnWidth(0, TableCellDelegate::taggedWidth(number, c.roomForThePill ? pillSize(QStringLiteral("VOID")).width() : 0));
+        (new QVBoxLayout(&root))->addWidget(view);
+        const QStringList faults = faultsOf(root, {400, 300});
+        EXPECT_EQ(countOf(faults, QStringLiteral("cut cell reads as another row")), c.faults) << c.name << "\n" << faults.join('\n').toStdString();
+    }
+}
+
+// A totals row under a list: a view that never scrolls down must show its row whole.
+TEST(LayoutCheck, ARowCutAtTheBottomOfAViewThatNeverScrollsFails) {
+    for (const int height : {24, 40}) {
+        QWidget root;
+        auto* view = new QTableView;
+        QStandardItemModel model(1, 1);
+        model.setItem(0, 0, new QStandardItem(QStringLiteral("Total")));
+        view->setModel(&model);
+        view->horizontalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(34);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setFixedHeight(height);
+        auto* column = new QVBoxLayout(&root);
+        column->addWidget(view);
+        column->addStretch(1);
+        EXPECT_EQ(countOf(faultsOf(root, {400, 300}), QStringLiteral("rows cut at the bottom")), height < 34 ? 1 : 0) << height;
+    }
 }
 
 // A form with a one-line field over a notes box, on a page of a fixed size.

@@ -1,6 +1,8 @@
 #include "ui/table/column_fit.h"
 
 #include "support/test_env.h"
+#include "ui/components/dv_pill.h"
+#include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 
 #include <QHeaderView>
@@ -19,6 +21,17 @@ QStandardItem* cellOf(const QString& text, std::initializer_list<std::pair<int, 
     auto* cell = new QStandardItem(text);
     for (const auto& [role, value] : roles) cell->setData(value, role);
     return cell;
+}
+
+// Shows `view` at `width` and waits until its columns fill it.
+::testing::AssertionResult fittedAt(QTableView& view, int width) {
+    view.resize(width, 200);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) return ::testing::AssertionFailure() << "not shown";
+    QHeaderView* header = view.horizontalHeader();
+    if (!QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
+        return ::testing::AssertionFailure() << "the columns run " << header->length() << " px in " << view.viewport()->width() << " at " << width;
+    return ::testing::AssertionSuccess();
 }
 
 QStandardItem* amountCell() {
@@ -115,4 +128,81 @@ TEST(ColumnFit, ARecordNumberStaysWholeBeforeADateWhichKeepsItsFirstForm) {
     EXPECT_GE(header->sectionSize(1), fm.horizontalAdvance(receipt)) << "the number whole";
     EXPECT_LT(header->sectionSize(0), fm.horizontalAdvance(date)) << "the date gives way";
     EXPECT_GE(header->sectionSize(0), fm.horizontalAdvance(QStringLiteral("15/12/2026 …"))) << "but keeps its first form";
+}
+
+// A voided receipt's number is followed by its pill: the column counts the
+// pill, so the number reads whole beside it (the list says which receipt was voided).
+TEST(ColumnFit, AVoidedNumberIsWholeBesideItsPillAtItsFittedWidth) {
+    const QString voided = QStringLiteral("RCP-2026-000003");
+    QStandardItemModel model(3, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("Receipt"), QStringLiteral("Tenant"), QStringLiteral("Method"), QStringLiteral("Amount")});
+    for (int r = 0; r < 3; ++r) {
+        const bool isVoided = r == 2;
+        model.setItem(r, 0, cellOf(isVoided ? voided : QStringLiteral("RCP-2026-00000%1").arg(r + 1),
+                                   {{WholeRole, true}, {ElideRole, int(Qt::ElideMiddle)}, {TagRole, isVoided ? QStringLiteral("VOID") : QString()}}));
+        model.setItem(r, 1, cellOf(QStringLiteral("خالد عبدالله العتيبي الطويل الاسم جدًا في السجل")));
+        model.setItem(r, 2, cellOf(QStringLiteral("Transfer · TR-2026-11-000123")));
+        model.setItem(r, 3, amountCell());
+    }
+    QTableView view;
+    view.setModel(&model);
+    auto* delegate = new TableCellDelegate(&view);
+    view.setItemDelegate(delegate);
+    fitColumnsToWidth(&view);
+    ASSERT_TRUE(fittedAt(view, 520));
+    ASSERT_LT(view.horizontalHeader()->sectionSize(1), view.fontMetrics().horizontalAdvance(model.item(0, 1)->text())) << "short of room";
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    const QModelIndex cell = model.index(2, 0);
+    option.rect = view.visualRect(cell);
+    EXPECT_FALSE(delegate->textIsCut(option, cell)) << "the voided number in " << option.rect.width() << " px; columns "
+                                                    << view.columnWidth(0) << "+" << view.columnWidth(1) << "+" << view.columnWidth(2) << "+"
+                                                    << view.columnWidth(3) << " in " << view.viewport()->width();
+    QFont bold = view.font();
+    bold.setWeight(QFont::DemiBold);
+    EXPECT_GE(view.horizontalHeader()->sectionSize(0),
+              TableCellDelegate::taggedWidth(QFontMetrics(bold).horizontalAdvance(voided), pillSize(QStringLiteral("VOID")).width()));
+}
+
+// Columns with weights (the properties table's 3-2-2-2-1-2-1) share the width
+// by them at every width that gives each its need; narrower, a pill keeps its
+// need and the other columns share the rest by their weights.
+TEST(ColumnFit, WeightsShareTheWidthAtEveryWidthAboveTheLeast) {
+    const std::vector<int> weights = {3, 2, 2, 2, 1, 2, 1};
+    const QString pill = QStringLiteral("Inactive");
+    QStandardItemModel model(3, 7);
+    model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("City"), QStringLiteral("Owner"),
+                                     QStringLiteral("Units"), QStringLiteral("Occupancy"), QStringLiteral("Status")});
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) model.setItem(r, c, cellOf(QStringLiteral("Al Nakheel")));
+        auto* units = cellOf(QStringLiteral("12"));
+        units->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        model.setItem(r, 4, units);
+        model.setItem(r, 5, cellOf(QStringLiteral("1/3"), {{PillToneRole, int(DvPillTone::bad)}, {PillTextRole, QStringLiteral("33%")}}));
+        model.setItem(r, 6, cellOf(pill, {{PillToneRole, int(DvPillTone::muted)}}));
+    }
+    const int pillNeed = pillSize(pill).width() + 16;
+    struct Case {
+        int width;
+        bool shares;  // else the status pill keeps its need
+    };
+    // The least width that gives the status pill its share is 13 times its need.
+    for (const Case& c : {Case{pillNeed * 13 + 60, true}, Case{pillNeed * 13 + 500, true}, Case{pillNeed * 13 - 200, false}}) {
+        QTableView view;
+        view.setModel(&model);
+        fitColumnsToWidth(&view, {}, [&](int column) { return weights[std::size_t(column)]; });
+        ASSERT_TRUE(fittedAt(view, c.width));
+        const QHeaderView* header = view.horizontalHeader();
+        const int room = view.viewport()->width();
+        if (c.shares) {
+            for (int col = 0; col < 7; ++col)
+                EXPECT_NEAR(header->sectionSize(col), room * weights[std::size_t(col)] / 13.0, 1.5) << "column " << col << " at " << c.width;
+            continue;
+        }
+        EXPECT_GE(header->sectionSize(6), pillNeed) << "the pill whole at " << c.width;
+        const double unit = (room - header->sectionSize(6)) / 12.0;
+        for (int col = 0; col < 6; ++col)
+            EXPECT_NEAR(header->sectionSize(col), unit * weights[std::size_t(col)], 1.5) << "column " << col << " at " << c.width;
+    }
 }

@@ -12,16 +12,18 @@ QString categoryName(const QString& nameAr, const std::optional<QString>& nameEn
     return bi(nameAr, nameEn.value_or(nameAr));
 }
 
+// The columns take what their texts need (the date whole while the room allows), so
+// a short column never holds room a cut date or description could use.
 std::vector<TableColumn<ExpenseListItem>> expenseColumns() {
     using Row = ExpenseListItem;
     const auto muted = alwaysTone(CellTone::muted);
     return {
         {.headerAr = QStringLiteral("التاريخ"), .headerEn = QStringLiteral("Date"),
          .text = [](const Row& r) { return shortDateCell(r.expense.expenseDate); },
-         .sortKey = [](const Row& r) { return r.expense.expenseDate; }, .tone = muted, .width = 175},
+         .sortKey = [](const Row& r) { return r.expense.expenseDate; }, .tone = muted, .whole = true},
         {.headerAr = QStringLiteral("التصنيف"), .headerEn = QStringLiteral("Category"),
          .text = [](const Row& r) { return categoryName(r.category.nameAr, r.category.nameEn); },
-         .sortKey = [](const Row& r) { return r.category.nameAr; }, .tone = muted, .width = 120},
+         .sortKey = [](const Row& r) { return r.category.nameAr; }, .tone = muted},
         {.headerAr = QStringLiteral("الوصف"), .headerEn = QStringLiteral("Description"),
          .text = [](const Row& r) { return r.expense.description; },
          .icon = [](const Row& r) -> std::optional<DvIcon> {
@@ -40,17 +42,16 @@ std::vector<TableColumn<ExpenseListItem>> expenseColumns() {
              if (r.nodeName) parts << *r.nodeName;
              return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(" — "));
          },
-         .tone = muted, .width = 150},
+         .tone = muted},
         {.headerAr = QStringLiteral("المستفيد"), .headerEn = QStringLiteral("Payee"),
          .text = [](const Row& r) { return r.expense.payee.value_or(QStringLiteral("—")); },
-         .tone = [](const Row& r) -> std::optional<CellTone> { return r.expense.payee ? CellTone::muted : CellTone::subtle; },
-         .width = 150},
+         .tone = [](const Row& r) -> std::optional<CellTone> { return r.expense.payee ? CellTone::muted : CellTone::subtle; }},
         {.headerAr = withVatBasis(QStringLiteral("المبلغ"), VatBasis::Included, true),
          .headerEn = withVatBasis(QStringLiteral("Amount"), VatBasis::Included, false),
          .text = [](const Row& r) { return formatMoneyPlain(Money(r.spentMinor())); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.spentMinor()); },
          .align = Qt::AlignTrailing,
-         .tone = alwaysTone(CellTone::expense), .width = 140},
+         .tone = alwaysTone(CellTone::expense)},
         {.headerAr = QString(), .headerEn = QString(),
          .icon = [](const Row&) -> std::optional<DvIcon> { return DvIcon::Delete; },
          .toolTip = [](const Row&) { return bi(QStringLiteral("حذف"), QStringLiteral("Delete")); }, .width = 40},

@@ -8,10 +8,6 @@ namespace {
 
 bool inactive(const PropertyListRow& r) { return r.property.status == QStringLiteral("archived"); }
 
-// The columns share the table 3-2-2-2-1-2-1 at the default window (about
-// 1,010 px of table): the status column takes what is left.
-constexpr int kShare = 78;
-
 }  // namespace
 
 std::vector<TableColumn<PropertyListRow>> propertyColumns() {
@@ -24,18 +20,18 @@ std::vector<TableColumn<PropertyListRow>> propertyColumns() {
              if (inactive(r)) return CellTone::subtle;
              return std::nullopt;
          },
-         .semiBold = true, .codeSubText = true, .width = 3 * kShare},
+         .semiBold = true, .codeSubText = true, .weight = 3},
         {.headerAr = QStringLiteral("النوع"), .headerEn = QStringLiteral("Type"),
-         .text = [](const Row& r) { return nameByLanguage(r.typeAr, r.typeEn); }, .width = 2 * kShare},
+         .text = [](const Row& r) { return nameByLanguage(r.typeAr, r.typeEn); }, .weight = 2},
         {.headerAr = QStringLiteral("المدينة"), .headerEn = QStringLiteral("City"),
          .text = [](const Row& r) { return r.property.city && !r.property.city->isEmpty() ? *r.property.city : QStringLiteral("—"); },
-         .width = 2 * kShare},
+         .weight = 2},
         {.headerAr = QStringLiteral("المالك"), .headerEn = QStringLiteral("Owner"),
-         .text = [](const Row& r) { return r.ownerName; }, .width = 2 * kShare},
+         .text = [](const Row& r) { return r.ownerName; }, .weight = 2},
         {.headerAr = QStringLiteral("الوحدات"), .headerEn = QStringLiteral("Units"),
          .text = [](const Row& r) { return QString::number(r.unitsTotal); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.unitsTotal); },
-         .align = Qt::AlignTrailing, .semiBold = true, .width = kShare},
+         .align = Qt::AlignTrailing, .semiBold = true, .weight = 1},
         {.headerAr = QStringLiteral("الإشغال"), .headerEn = QStringLiteral("Occupancy"),
          .text = [](const Row& r) {
              return r.unitsTotal == 0 ? QStringLiteral("—") : QString::number(r.occupied) + QLatin1Char('/') + QString::number(r.unitsTotal);
@@ -44,10 +40,10 @@ std::vector<TableColumn<PropertyListRow>> propertyColumns() {
              if (r.unitsTotal == 0) return std::nullopt;
              return occupancyTone(r.occupancyPercent());
          },
-         .pillText = [](const Row& r) { return r.unitsTotal == 0 ? QString() : QString::number(r.occupancyPercent()) + QLatin1Char('%'); }, .width = 2 * kShare},
+         .pillText = [](const Row& r) { return r.unitsTotal == 0 ? QString() : QString::number(r.occupancyPercent()) + QLatin1Char('%'); }, .weight = 2},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const Row& r) { return propertyStatusLabel(inactive(r)); },
-         .pill = [](const Row& r) -> std::optional<DvPillTone> { return propertyStatusTone(inactive(r)); }},
+         .pill = [](const Row& r) -> std::optional<DvPillTone> { return propertyStatusTone(inactive(r)); }, .weight = 1},
     };
 }
 

@@ -108,6 +108,10 @@ StatementTable::StatementTable(StatementTableModel* model, QWidget* parent)
     totals_->horizontalHeader()->hide();
     totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     totals_->setFixedHeight(kRowHeight);
+    // The totals row grows with the text size: the view takes its height, so it is never cut at its bottom.
+    connect(totals_->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int height) {
+        if (row == model_->totalsRow() && height > 0) totals_->setFixedHeight(height);
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

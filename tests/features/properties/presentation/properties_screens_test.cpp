@@ -193,6 +193,27 @@ TEST_F(PropertiesScreensTest, HeadersSortAndALineOpensItsPage) {
     EXPECT_EQ(f.navigatorCalls().calls.value(0), QStringLiteral("push /properties/") + b);
 }
 
+// The columns share the table 3-2-2-2-1-2-1 at any window, not only the default
+// one (the status column used to take every spare pixel).
+TEST_F(PropertiesScreensTest, TheColumnsKeepTheirSharesAtEveryWidth) {
+    addPropertyWithUnits(db(), {.name = QStringLiteral("برج النخيل التجاري")});
+    addPropertyWithUnits(db(), {.name = QStringLiteral("b"), .status = QStringLiteral("archived")});
+    PropertiesScreen* s = list();
+    s->controller()->setStatus(PropertyStatusFilter::All);
+    QTableView* view = s->table()->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 2; }, test::kAwaitLimitMs));
+    const int weights[] = {3, 2, 2, 2, 1, 2, 1};
+    for (const int width : {1300, 1600}) {  // above the least: the "Inactive" pill's need is its 1/13
+        s->window()->resize(width, 800);
+        const QHeaderView* header = view->horizontalHeader();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->width() > width - 200 && header->length() == view->viewport()->width(); },
+                                    test::kAwaitLimitMs))
+            << width;
+        for (int c = 0; c < 7; ++c)
+            EXPECT_NEAR(header->sectionSize(c), view->viewport()->width() * weights[c] / 13.0, 1.5) << "column " << c << " at " << width;
+    }
+}
+
 TEST_F(PropertiesScreensTest, ViewMapInTheRouteOpensTheMap) {
     addPropertyWithUnits(db());
     PropertiesScreen* s = list(QStringLiteral("/properties?view=map"));
