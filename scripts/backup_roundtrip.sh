@@ -73,7 +73,7 @@ phase backup
 ARCHIVE_BYTES=$(stat -c %s "$WORK/archive.dvbk")
 # The attachments do not compress (scans, photos): what is left is the database's share.
 awk -v a="$ARCHIVE_BYTES" -v d="$DB_BYTES" -v t="$ATT_BYTES" 'BEGIN {
-  printf "archive: %d bytes beside the database'"'"'s %d; without the attachments %d bytes, %.1f %% of the database\n", a, d, a - t, 100 * (a - t) / d }'
+  printf "archive: %.0f bytes beside the database'"'"'s %.0f; without the attachments %.0f bytes, %.1f %% of the database\n", a, d, a - t, 100 * (a - t) / d }'
 phase restore
 phase start
 phase compare
