@@ -18,7 +18,9 @@ target_compile_definitions(sqlcipher
           SQLITE_OMIT_LOAD_EXTENSION
           SQLITE_OMIT_SHARED_CACHE
           SQLITE_USE_ALLOCA
-          SQLITE_ENABLE_DBSTAT_VTAB)
+          SQLITE_ENABLE_DBSTAT_VTAB
+          # Backups read the copy's pages, and a restore writes them, through sqlite_dbpage.
+          SQLITE_ENABLE_DBPAGE_VTAB)
 set_source_files_properties(${SQLCIPHER_PKG}/src/sqlite3.c PROPERTIES COMPILE_OPTIONS "-w")
 target_link_libraries(sqlcipher PUBLIC OpenSSL::Crypto Threads::Threads m)
 set_target_properties(sqlcipher PROPERTIES AUTOMOC OFF AUTORCC OFF)

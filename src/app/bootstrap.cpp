@@ -47,7 +47,9 @@ int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* in
 
     MainWindow window(scope.tray());
     scope.snackBarHost().attach(&window);
-    window.setCentralWidget(new RootView(scope));
+    auto* root = new RootView(scope);
+    window.setCentralWidget(root);
+    if (restored && restored->applied) root->coverUntilOpened();
     window.showCentred();
     startup_timing::markOnFirstPaint(&window, startup_timing::kWindowShown);
     // The tray after the window joins its close button; notices fall back to its balloon.

@@ -200,6 +200,14 @@ TEST(RestoreFlow, ARestoreFinishesAtOnceAndNamesThePreRestoreCopy) {
 
     scope = office.run();
     root = test::showRootView(*scope);
+    // The restored data's first opening shows as such, and the cover goes once it answers.
+    root->coverUntilOpened();
+    if (root->restoreCover()) {
+        EXPECT_EQ(root->restoreCover()->findChild<QLabel*>(QStringLiteral("restore-cover-text"))->text(),
+                  QStringLiteral("جارٍ فتح البيانات المستعادة…"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->restoreCover() == nullptr && root->routerView() && root->routerView()->isVisible(); },
+                                test::kAwaitLimitMs));
     scope->snackBars().show(restoreNotice(swap, scope->opener()));
     EXPECT_EQ(tenantsNamed(scope->database(), QStringLiteral("قبل النسخة")), 1);
     EXPECT_EQ(tenantsNamed(scope->database(), QStringLiteral("بعد النسخة")), 0);

@@ -2,14 +2,16 @@
 // installation through the real BackupService, then compares them. Each phase
 // is a process of its own so that its time and peak memory stand alone.
 //   dalvor-backup-roundtrip --phase prepare --work W [--attachments-mb 3072] [--attachment-mb 100]
-//   dalvor-backup-roundtrip --phase backup|restore|compare --work W
+//   dalvor-backup-roundtrip --phase backup|restore|start|compare --work W
 //   dalvor-backup-roundtrip --phase inflate|restore-inflated --work W [--inflate-mb 3072]
 // "inflate" rewrites W/archive.dvbk into W/inflated.dvbk whose first
 // attachment entry inflates to that many MB of zeros; "restore-inflated"
 // restores it on a fresh installation, which must refuse it as damaged.
 // W/a/support/data/dalvor.db with its key text in W/a.key is the office
 // (scripts/backup_roundtrip.sh puts them there); the second installation
-// is made in W/b with a key of its own.
+// is made in W/b with a key of its own and a database of its own, which the
+// restore replaces. "restore" stages the archive as the restore card does;
+// "start" is the next start's share: the swap and the database's opening.
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/db/sqlite_connection.h"
@@ -140,15 +142,32 @@ void restore(const QString& work) {
     keyFile.close();
     {
         Installation b(work + QStringLiteral("/b"), keyText);
+        // A new installation's own office, which the restore then replaces.
+        if (wait(b.db.run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; })).isErr())
+            fail(QStringLiteral("cannot open the second installation's database"));
         const Result<RestoreOutcome> r = wait(b.service->restoreBackup(kPassphrase, work + QStringLiteral("/archive.dvbk")));
         if (r.isErr()) fail(QStringLiteral("restore failed: ") + r.failure().as<BackupFailure>()->detail);
         if (r.value().unrestoredAttachments > 0)
             fail(QStringLiteral("%1 attachments could not be restored").arg(r.value().unrestoredAttachments));
     }
+    std::printf("restore: staged\n");
+}
+
+// What the next start adds: the swap, then the database opened as the
+// application opens it, up to its first answer.
+void start(const QString& work) {
     const FixedFolders folders(work + QStringLiteral("/b"));
     SystemClock clock;
+    QElapsedTimer step;
+    step.start();
     if (BackupService::applyStagedRestoreIfAny(folders, clock).isErr()) fail(QStringLiteral("the staged restore did not apply"));
-    std::printf("restore: staged and swapped in\n");
+    std::printf("start: swapped in, %.1f s\n", double(step.restart()) / 1000.0);
+    Installation b(work + QStringLiteral("/b"), readKey(work + QStringLiteral("/b.key")));
+    const auto first = wait(b.db.run<std::int64_t>([](DbSession& s) -> Result<std::int64_t> {
+        return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM tenants")).at(0, 0));
+    }));
+    if (first.isErr()) fail(QStringLiteral("the restored database did not open"));
+    std::printf("start: database open, %lld tenants, %.1f s\n", static_cast<long long>(first.value()), double(step.elapsed()) / 1000.0);
 }
 
 // The archive again, entry by entry, with the first attachment entry's data
@@ -198,13 +217,13 @@ void restoreInflated(const QString& work) {
 
 // Every row of a table folded into one hash, value by value.
 // Left out: what the backup itself recorded after its copy (its time, its
-// journal row and that row's counter) and the statistics of the indexes the
-// copy leaves out.
+// journal row and that row's counter) and the planner's statistics, which
+// every opening samples again.
 QString rowsCompared(const QString& table) {
     if (table == QLatin1String("app_settings")) return QStringLiteral("key <> 'last_backup_at'");
     if (table == QLatin1String("change_log")) return QStringLiteral("entity_table <> 'backups'");
     if (table == QLatin1String("sqlite_sequence")) return QStringLiteral("name <> 'change_log'");
-    if (table == QLatin1String("sqlite_stat1")) return QStringLiteral("idx IS NULL OR idx IN (SELECT name FROM restored.sqlite_master)");
+    if (table == QLatin1String("sqlite_stat1")) return QStringLiteral("0");
     return QStringLiteral("1");
 }
 
@@ -293,7 +312,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Backs up and restores a large office through the backup service."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("phase"), QStringLiteral("prepare, backup, restore or compare."), QStringLiteral("name")});
+    parser.addOption({QStringLiteral("phase"), QStringLiteral("prepare, backup, restore, start or compare."), QStringLiteral("name")});
     parser.addOption({QStringLiteral("work"), QStringLiteral("The working folder."), QStringLiteral("path")});
     parser.addOption({QStringLiteral("attachments-mb"), QStringLiteral("Attachments to add (MB)."), QStringLiteral("n"), QStringLiteral("3072")});
     parser.addOption({QStringLiteral("attachment-mb"), QStringLiteral("Size of each (MB)."), QStringLiteral("n"), QStringLiteral("100")});
@@ -311,6 +330,8 @@ int main(int argc, char** argv) {
         backup(work);
     else if (phase == QLatin1String("restore"))
         restore(work);
+    else if (phase == QLatin1String("start"))
+        start(work);
     else if (phase == QLatin1String("compare"))
         status = compare(work);
     else if (phase == QLatin1String("inflate"))
@@ -318,7 +339,7 @@ int main(int argc, char** argv) {
     else if (phase == QLatin1String("restore-inflated"))
         restoreInflated(work);
     else
-        fail(QStringLiteral("--phase must be prepare, backup, restore, compare, inflate or restore-inflated"));
+        fail(QStringLiteral("--phase must be prepare, backup, restore, start, compare, inflate or restore-inflated"));
     usage(qPrintable(phase), timer);
     return status;
 }

@@ -5,6 +5,7 @@
 #include "app/router/router_view.h"
 #include "app/startup/startup_timing.h"
 #include "app/scope/app_scope.h"
+#include "app/scope/organization_source.h"
 #include "features/settings_branding/application/app_lock_state.h"
 #include "core/formatting/short_date_locale.h"
 #include "core/formatting/money_text.h"
@@ -74,23 +75,37 @@ void RootView::clear() {
     }
 }
 
+void RootView::showCover(const QString& text) {
+    if (!restoreCover_) {
+        restoreCover_ = new QWidget;
+        restoreCover_->setObjectName(QStringLiteral("restore-cover"));
+        auto* column = new QVBoxLayout(restoreCover_);
+        column->addStretch(1);
+        column->addWidget(new ProgressRing(32, &AppColorTokens::primary), 0, Qt::AlignHCenter);
+        column->addSpacing(16);
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("restore-cover-text"));
+        setTextStyle(label, DvTextStyle::TitleMedium);
+        column->addWidget(label, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        stack_->addWidget(restoreCover_);
+    }
+    restoreCover_->findChild<QLabel*>(QStringLiteral("restore-cover-text"))->setText(text);
+    stack_->setCurrentWidget(restoreCover_);
+}
+
+void RootView::coverUntilOpened() {
+    OrganizationSource& organization = scope_.organization();
+    if (organization.state() != OrganizationSource::State::Loading) return;
+    showCover(bi(QStringLiteral("جارٍ فتح البيانات المستعادة…"), QStringLiteral("Opening the restored data…")));
+    connect(&organization, &OrganizationSource::changed, restoreCover_, [this, &organization] {
+        if (organization.state() != OrganizationSource::State::Loading) coverForRestore(false);
+    });
+}
+
 void RootView::coverForRestore(bool covered) {
     if (covered) {
-        if (!restoreCover_) {
-            restoreCover_ = new QWidget;
-            restoreCover_->setObjectName(QStringLiteral("restore-cover"));
-            auto* column = new QVBoxLayout(restoreCover_);
-            column->addStretch(1);
-            column->addWidget(new ProgressRing(32, &AppColorTokens::primary), 0, Qt::AlignHCenter);
-            column->addSpacing(16);
-            auto* text = new QLabel(bi(QStringLiteral("جارٍ إتمام الاستعادة…"), QStringLiteral("Finishing the restore…")));
-            text->setObjectName(QStringLiteral("restore-cover-text"));
-            setTextStyle(text, DvTextStyle::TitleMedium);
-            column->addWidget(text, 0, Qt::AlignHCenter);
-            column->addStretch(1);
-            stack_->addWidget(restoreCover_);
-        }
-        stack_->setCurrentWidget(restoreCover_);
+        showCover(bi(QStringLiteral("جارٍ إتمام الاستعادة…"), QStringLiteral("Finishing the restore…")));
         return;
     }
     if (!restoreCover_) return;

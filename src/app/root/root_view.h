@@ -20,14 +20,19 @@ public:
 
     RouterView* routerView() const { return router_; }
     LockScreen* lockScreen() const { return lockScreen_; }
-    // "Finishing the restore…" over everything, while a restore is finished.
+    // "Finishing the restore…" over everything, while a restore is finished;
+    // "Opening the restored data…" at the restored data's first opening.
     QWidget* restoreCover() const { return restoreCover_; }
+    // After a restore was swapped in: covers everything until the database
+    // has answered, so the first opening shows as such instead of empty screens.
+    void coverUntilOpened();
 
 private:
     void applyPrefs();
     void syncLock();
     void clear();
     void coverForRestore(bool covered);
+    void showCover(const QString& text);
 
     AppScope& scope_;
     QStackedLayout* stack_;

@@ -16,6 +16,11 @@ enum class DatabaseFileKind {
 
 DatabaseFileKind inspectDatabaseFile(const QString& path);
 
+// The application_id of a file checked whole just before it was put in place
+// (a staged restore): its first opening does not read it all again before an
+// upgrade, and clears the mark.
+inline constexpr int kCheckedWholeMark = 0x44564357;
+
 // Turns the plain SQLite file at `path` into one encrypted with `key`: the
 // rows are exported into a new file beside it, which is checked against the
 // old one, synced and then renamed over it, so a crash leaves either the old

@@ -196,6 +196,15 @@ const char* const kPerformanceIndexes[] = {
 
 }  // namespace
 
+const std::vector<QString>& performanceIndexStatements() {
+    static const std::vector<QString> statements = [] {
+        std::vector<QString> out;
+        for (const char* index : kPerformanceIndexes) out.push_back(QString::fromLatin1(index));
+        return out;
+    }();
+    return statements;
+}
+
 AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBytes> key,
                                     std::shared_ptr<const Clock> clock, const QString& language) {
     if (!clock) clock = std::make_shared<SystemClock>();
@@ -219,7 +228,7 @@ AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBy
     config.hooks.beforeOpen = [strategy](DbSession& s, const OpenDetails& details) {
         SessionExecutor exec(s);
         strategy->beforeOpen(exec);
-        for (const char* index : kPerformanceIndexes) s.executeOnce(QString::fromLatin1(index));
+        for (const QString& index : performanceIndexStatements()) s.executeOnce(index);
         if (details.wasCreated() || details.convertedFromPlain || details.versionBefore != details.versionNow) return;
         refreshPlannerStatistics(s);
     };

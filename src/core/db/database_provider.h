@@ -2,7 +2,10 @@
 
 #include "core/db/app_database.h"
 
+#include <QString>
+
 #include <memory>
+#include <vector>
 
 namespace dv {
 
@@ -18,5 +21,9 @@ AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBy
 // The same for tools and tests that hold the key as text: it goes straight
 // into guarded memory.
 AppDatabaseConfig appDatabaseConfig(QString path, const QString& keyText, std::shared_ptr<const Clock> clock);
+
+// The indexes every opening makes when missing ("CREATE INDEX IF NOT EXISTS"),
+// of the current schema; a restore makes them on the file it stages.
+const std::vector<QString>& performanceIndexStatements();
 
 }  // namespace dv

@@ -136,6 +136,10 @@ void DbWorker::open() {
         s.executeOnce(QStringLiteral("PRAGMA synchronous = FULL"));
 
         details.versionBefore = userVersion(s);
+        const bool checkedWhole =
+            std::get<std::int64_t>(s.connection().queryUncached(QStringLiteral("PRAGMA application_id")).at(0, 0)) ==
+            kCheckedWholeMark;
+        if (checkedWhole) s.executeOnce(QStringLiteral("PRAGMA application_id = 0"));
         details.versionNow = hooks_.schemaVersion;
         if (details.versionBefore > hooks_.schemaVersion) {
             known = DatabaseProblem::NewerVersion;
@@ -150,7 +154,7 @@ void DbWorker::open() {
             });
         } else if (details.versionBefore < hooks_.schemaVersion) {
             // A damaged page the start does not read would fail a step half-way, on every start.
-            requireWholeFile(s);
+            if (!checkedWhole) requireWholeFile(s);
             if (hooks_.onUpgrade) hooks_.onUpgrade(s, details.versionBefore);
             setUserVersion(s, hooks_.schemaVersion);
         }

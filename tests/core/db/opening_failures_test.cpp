@@ -132,6 +132,27 @@ TEST_F(OpeningFailures, EachFailureSaysWhatHappened) {
     }
 }
 
+// A file checked whole just before it was put in place (a staged restore) is
+// not read whole again before its version step: on an office of gigabytes
+// that is minutes of a start. The mark is gone after that opening.
+TEST_F(OpeningFailures, AFileJustCheckedWholeIsNotReadAgainBeforeItsStep) {
+    writeNotes(200, kKey.toUtf8());
+    SqliteConnection::open(path, kKey.toUtf8())
+        ->executeUncached(QStringLiteral("PRAGMA application_id = %1").arg(kCheckedWholeMark));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(12 * 4096 + 700);  // a page of rows the step does not read: a whole read would stop there
+        f.write(QByteArray(64, '\x5a'));
+    }
+    bool stepRan = false;
+    const AppFailure failure = firstJobFailure(kKey, 2, [&](DbSession&, int) { stepRan = true; });
+    EXPECT_TRUE(failure.is<ValidationFailure>()) << failure.code().toStdString();  // the job ran: no opening failure
+    EXPECT_TRUE(stepRan);
+    const SqlRows mark = SqliteConnection::open(path, kKey.toUtf8())->queryUncached(QStringLiteral("PRAGMA application_id"));
+    EXPECT_EQ(std::get<std::int64_t>(mark.at(0, 0)), 0);
+}
+
 TEST_F(OpeningFailures, AnEmptyFileIsKeptAsideUnderADatedNameAndTold) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile(path).open(QIODevice::WriteOnly);

@@ -93,7 +93,7 @@ TEST(BackupArchive, EntriesComeBackThroughChunksOfAnyLength) {
     for (const int chunk : {1, 16, 1000, backup_archive::kChunkBytes}) {
         SCOPED_TRACE(chunk);
         const QByteArray file = chunkedArchive(kEntries, chunk);
-        EXPECT_EQ(file.at(4), char(2));
+        EXPECT_EQ(file.at(4), char(backup_archive::kVersion));
         EXPECT_EQ(readStreamed(file), kEntries);
         // A ZIP any reader takes: the library's own, through the directory.
         const ZipMemoryReader zip(backup_archive::open(file, kPassphrase));
@@ -139,7 +139,7 @@ TEST(BackupArchive, MovedCutOrAddedChunksFail) {
     QByteArray longerChunks = good;
     longerChunks[kHead - 4] = char(kChunk + 1);
     QByteArray newer = good;
-    newer[4] = char(3);
+    newer[4] = char(backup_archive::kVersion + 1);
     struct Case {
         const char* name;
         QByteArray file;

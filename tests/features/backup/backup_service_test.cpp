@@ -34,33 +34,6 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Every row of every table, as text, for comparing two databases.
-QStringList dumpAll(AppDatabase& db) {
-    auto r = awaitResult(db.run<QStringList>([](DbSession& s) -> Result<QStringList> {
-        QStringList out;
-        const SqlRows names = s.select(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const QString table = std::get<QString>(names.at(i, 0));
-            const SqlRows rows = s.connection().queryUncached(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                QStringList cells{table};
-                for (int c = 0; c < rows.columnCount(); ++c) {
-                    const SqlValue& v = rows.at(r, c);
-                    cells << (isNull(v) ? QStringLiteral("NULL")
-                              : std::holds_alternative<QString>(v) ? std::get<QString>(v)
-                              : std::holds_alternative<double>(v) ? QString::number(std::get<double>(v), 'g', 17)
-                                                                   : QString::number(std::get<std::int64_t>(v)));
-                }
-                out << cells.join(QLatin1Char('|'));
-            }
-        }
-        out.sort();
-        return out;
-    }));
-    return r.isOk() ? r.value() : QStringList{QStringLiteral("<failed>")};
-}
-
 // A plain SQLite file's bytes with one table and the given schema version.
 QByteArray plainDatabase(const QString& folder, int userVersion) {
     const QString path = folder + QStringLiteral("/plain-%1.sqlite").arg(userVersion);
@@ -104,7 +77,7 @@ TEST(BackupService, WritesAPrivateArchiveRecordsItAndLeavesNoPlainCopy) {
     ASSERT_TRUE(second.isOk());
     const QByteArray a = readFile(first.value());
     const QByteArray b = readFile(second.value());
-    EXPECT_EQ(a.left(5), QByteArray("DVBK\x02", 5));
+    EXPECT_EQ(a.left(5), QByteArray("DVBK\x03", 5));
     EXPECT_NE(a.mid(5, 16), b.mid(5, 16));
     EXPECT_NE(a.mid(21, 12), b.mid(21, 12));
     EXPECT_NE(a.mid(37, 64), b.mid(37, 64));
@@ -501,7 +474,7 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
         return b;
     };
     QByteArray newer = good;
-    newer[4] = 3;
+    newer[4] = 4;
     QByteArray bigDb = goodDb;
     bigDb.append(QByteArray(200 * 1024, '\0'));
 
@@ -514,7 +487,7 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
     } cases[] = {
         {"48 bytes", QByteArray("DVBK\x01", 5) + QByteArray(43, '\0'), kTestPassphrase, QStringLiteral("not an .dvbk file")},
         {"other magic", changedAt(0), kTestPassphrase, QStringLiteral("not an .dvbk file")},
-        {"version 3", newer, kTestPassphrase, QStringLiteral("backup from newer app")},
+        {"version 4", newer, kTestPassphrase, QStringLiteral("backup from newer app")},
         {"wrong passphrase", good, QStringLiteral("not the passphrase"), QStringLiteral("wrong passphrase or corrupted file")},
         {"salt changed", changedAt(5), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},
         {"nonce changed", changedAt(25), kTestPassphrase, QStringLiteral("wrong passphrase or corrupted file")},

@@ -17,6 +17,33 @@ namespace dv::test {
 
 inline const QString kTestPassphrase = QStringLiteral("Pass-phrase 7731 سر");
 
+// Every row of every table, as text, for comparing two databases.
+inline QStringList dumpAll(AppDatabase& db) {
+    auto r = awaitResult(db.run<QStringList>([](DbSession& s) -> Result<QStringList> {
+        QStringList out;
+        const SqlRows names = s.select(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QString table = std::get<QString>(names.at(i, 0));
+            const SqlRows rows = s.connection().queryUncached(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                QStringList cells{table};
+                for (int c = 0; c < rows.columnCount(); ++c) {
+                    const SqlValue& v = rows.at(r, c);
+                    cells << (isNull(v) ? QStringLiteral("NULL")
+                              : std::holds_alternative<QString>(v) ? std::get<QString>(v)
+                              : std::holds_alternative<double>(v) ? QString::number(std::get<double>(v), 'g', 17)
+                                                                   : QString::number(std::get<std::int64_t>(v)));
+                }
+                out << cells.join(QLatin1Char('|'));
+            }
+        }
+        out.sort();
+        return out;
+    }));
+    return r.isOk() ? r.value() : QStringList{QStringLiteral("<failed>")};
+}
+
 // A private folder tree, a fixed clock, a memory secure store, the real
 // database under the tree's data folder and the backup service over them.
 struct BackupFixture {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Opens .dvbk archives with nothing but the published layout and Python's
-cryptography package, then checks what is inside.
+cryptography package, then checks what is inside: the database entry is a
+plain SQLite file that Python's own sqlite3 reads.
 
 usage: DV_BACKUP_PASSPHRASE=... decrypt_dvbk.py first.dvbk second.dvbk
 """
@@ -14,7 +15,6 @@ import tempfile
 import zipfile
 
 from cryptography.hazmat.primitives import hashes
-from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 from cryptography.hazmat.primitives.kdf.pbkdf2 import PBKDF2HMAC
 
@@ -28,7 +28,7 @@ def decrypt(path, passphrase):
     data = open(path, "rb").read()
     if len(data) < 37 or data[0:4] != b"DVBK":
         fail(path + ": no DVBK header")
-    if data[4] != 2:
+    if data[4] != 3:
         fail(path + ": version byte %d" % data[4])
     salt, nonce = data[5:21], data[21:33]
     chunk = int.from_bytes(data[33:37], "little")
@@ -48,22 +48,6 @@ def decrypt(path, passphrase):
         if last:
             break
     return salt, nonce, bytes(plain)
-
-
-def plain_sqlcipher(encrypted, raw_key):
-    """The plain SQLite file of an SQLCipher 4 database under a raw key:
-    4096-byte pages, each AES-256-CBC with its IV in the 80 reserved bytes at
-    its end (IV, then an HMAC); the first page's first 16 bytes are the salt."""
-    page, reserve = 4096, 80
-    out = bytearray()
-    for p in range(len(encrypted) // page):
-        data = encrypted[p * page:(p + 1) * page]
-        start = 16 if p == 0 else 0
-        iv = data[page - reserve:page - reserve + 16]
-        decryptor = Cipher(algorithms.AES(raw_key), modes.CBC(iv)).decryptor()
-        body = decryptor.update(data[start:page - reserve]) + decryptor.finalize()
-        out += (b"SQLite format 3\x00" if p == 0 else b"") + body + bytes(reserve)
-    return bytes(out)
 
 
 def read_back(path):
@@ -99,7 +83,7 @@ def main():
     # Python's own zipfile and sqlite3: the reader needs no program the set-up does not install.
     with tempfile.TemporaryDirectory() as work, zipfile.ZipFile(io.BytesIO(zip1)) as archive:
         names = archive.namelist()
-        if names != ["manifest.json", "db.sqlite", "db.key"]:
+        if names != ["manifest.json", "db.sqlite"]:
             fail("entries are %r" % names)
 
         raw = archive.read("manifest.json")
@@ -108,20 +92,28 @@ def main():
             fail("manifest members %r" % list(manifest.keys()))
         if raw != json.dumps(manifest, separators=(",", ":"), ensure_ascii=False).encode("utf-8"):
             fail("manifest is not compact: %r" % raw)
-        if manifest["format"] != 2 or manifest["schema_version"] != 11 or manifest["app_version"] != "0.1.1":
+        if manifest["format"] != 3 or manifest["schema_version"] != 11 or manifest["app_version"] != "0.1.1":
             fail("manifest values %r" % manifest)
         if not re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z", manifest["created_at"]):
             fail("created_at %r" % manifest["created_at"])
 
-        # The database is SQLCipher under the raw key of "db.key" (x'<64 hex>').
-        key_text = archive.read("db.key").decode("ascii")
-        if not re.fullmatch(r"x'[0-9a-f]{64}'", key_text):
-            fail("db.key is %r" % key_text)
-        encrypted = archive.read("db.sqlite")
-        if encrypted[:16] == b"SQLite format 3\x00":
-            fail("db.sqlite is a plain SQLite file")
+        # The database is the plain SQLite file, stored compressed.
+        info = archive.getinfo("db.sqlite")
+        plain = archive.read("db.sqlite")
+        if plain[:16] != b"SQLite format 3\x00":
+            fail("db.sqlite is no plain SQLite file: %r" % plain[:16])
+        if info.compress_type != zipfile.ZIP_DEFLATED or info.compress_size * 2 > info.file_size:
+            fail("db.sqlite is not compressed: %d of %d bytes" % (info.compress_size, info.file_size))
+        # Pages keep the room the cipher used at their end, empty.
+        page = int.from_bytes(plain[16:18], "big") or 1
+        page = 65536 if page == 1 else page
+        reserve = plain[20]
+        if page * int.from_bytes(plain[28:32], "big") != len(plain) or plain[18:20] != b"\x01\x01":
+            fail("db.sqlite header: page size %d, %d bytes, modes %r" % (page, len(plain), plain[18:20]))
+        if any(plain[at - reserve:at] != bytes(reserve) for at in range(page, len(plain) + 1, page)):
+            fail("db.sqlite keeps bytes in the pages' reserved room")
         db = os.path.join(work, "plain.sqlite")
-        open(db, "wb").write(plain_sqlcipher(encrypted, bytes.fromhex(key_text[2:-1])))
+        open(db, "wb").write(plain)
         out = read_back(db)
         # The database is of the schema its manifest names.
         if out != [1, "سارة العتيبي", 2, 1, manifest["schema_version"], "ok"]:

@@ -171,7 +171,7 @@ void checkArchives(OfficeUnderTest& o, QStringList& problems) {
             if (!zip.contains(QStringLiteral("manifest.json"))) throw std::runtime_error("no manifest");
             const QByteArray database = zip.read(QStringLiteral("db.sqlite"), qint64(1) << 30);
             if (!zip.contains(QStringLiteral("db.key"))) {
-                // The first format's plain copy, checked in memory: the check writes no plain copy.
+                // A plain copy (the first format, and the current one), checked in memory: the check writes none to disk.
                 backup_files::checkRestorableBytes(database, kCurrentSchemaVersion);
             } else {
                 // Still under the archive's own key: it may pass through the disk.

@@ -17,6 +17,7 @@
 #include "features/backup/data/attachment_restore.h"
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_error.h"
+#include "features/backup/data/database_pages.h"
 #include "features/backup/data/plain_snapshot.h"
 #include "features/backup/data/staged_restore.h"
 #include "features/attachments/data/attachment_store.h"
@@ -135,6 +136,12 @@ backup_files::StagedAdjust lastBackupAtLeast(qint64 ms) {
     };
 }
 
+// The backup's copy and what its engine kept beside it.
+void removeSnapshot(const QString& path) {
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
 // The same file as last seen: its name, length and time.
 QString archiveKey(const BackupInfo& info) {
     return info.path + QLatin1Char(' ') + QString::number(info.size) + QLatin1Char(' ') +
@@ -233,7 +240,7 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
         const QDateTime now = clock_.now();
         const QString createdAt = utcIsoMicros(now);
         const QByteArray manifest = OrderedJson::object()
-                                        .add(QStringLiteral("format"), 2)
+                                        .add(QStringLiteral("format"), backup_archive::kVersion)
                                         .add(QStringLiteral("schema_version"), kCurrentSchemaVersion)
                                         .add(QStringLiteral("created_at"), createdAt)
                                         .add(QStringLiteral("app_version"), QString::fromLatin1(kAppVersion))
@@ -249,11 +256,9 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
                 zip.beginEntry(kManifestEntry);
                 zip.write(manifest);
                 zip.endEntry();
+                // The plain SQLite file, compressed and sealed as it is read.
                 zip.beginEntry(kDatabaseEntry);
-                copyInto(zip, snapshot.path, cap);
-                zip.endEntry();
-                zip.beginEntry(kDatabaseKeyEntry);
-                zip.write(snapshot.key);
+                database_pages::readPlain(snapshot.path, snapshot.key, [&zip](const char* data, qint64 size) { zip.write(data, size); });
                 zip.endEntry();
                 if (!blobs.isEmpty() && !attachmentKey.isEmpty()) {
                     zip.beginEntry(kAttachmentKeyEntry);
@@ -269,7 +274,7 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
                 archive.finish();
             },
             options_.writeArchive);
-        QFile::remove(snapshot.path);
+        removeSnapshot(snapshot.path);
         remember(path, createdAt);
 
         step = QStringLiteral("recording the backup");
@@ -285,7 +290,7 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
             throw std::runtime_error("the archive was written but not recorded (" + recorded.failure().code().toStdString() + ")");
         return path;
     } catch (const std::exception& e) {
-        if (!snapshotPath.isEmpty()) QFile::remove(snapshotPath);
+        if (!snapshotPath.isEmpty()) removeSnapshot(snapshotPath);
         const BackupFailure failure = failureOf(e, step);
         logger().warn(QStringLiteral("backup failed"), failure.detail);
         return failure;
@@ -335,16 +340,17 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
 }
 
 // One pass over the archive again: attachments stream into the store as they
-// come, the database into a file still under the archive's key (or, from
-// archives of the first format, into memory), which is then checked and
-// staged under this installation's key.
+// come, the database's pages straight into a file under this installation's
+// key (format 2: into a file still under the archive's key; the first
+// format: into memory), which is then checked and staged.
 RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
     if (!key_) throw std::runtime_error("no database key to keep the staged restore encrypted");
     const QString folder = backup_files::databaseFolder(folders_);
     const QString incoming = folder + QLatin1Char('/') + backup_files::kStagedName + backup_files::kIncomingSuffix;
-    const auto removeIncoming = qScopeGuard([&incoming] {
+    const auto removeIncoming = qScopeGuard([&incoming, &folder] {
         QFile::remove(incoming);
         QFile::remove(incoming + QStringLiteral("-journal"));
+        QFile::remove(backup_files::checkingPath(folder));  // pages written, then the pass failed
     });
     QByteArray databaseKey;
     QByteArray plainDatabase;  // first format only: a plain file, never written out
@@ -367,10 +373,13 @@ RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
     openForReading(file);
     backup_archive::ArchiveReader archive(file, QString(), opened.key);
     ZipStreamReader zip(archive);
+    const bool plainPages = archive.version() >= 3;
     for (QString name; capped([&] { return zip.next(&name); });) {
         limitBlobGrowth(zip, name, options_);
         if (name == kDatabaseEntry) {
-            if (chunkedDatabase)
+            if (plainPages)
+                capped([&] { database_pages::writeEncrypted(zip, cap, backup_files::checkingPath(folder), *key_); });
+            else if (chunkedDatabase)
                 copyOut(zip, incoming, cap);
             else
                 plainDatabase = capped([&] { return zip.readAll(cap); });
@@ -393,7 +402,9 @@ RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
         raiseLastBackup(c, schema);
         lost = attachments.countLost(c, schema);
     };
-    if (chunkedDatabase)
+    if (plainPages)
+        backup_files::stageWritten(folder, *key_, kCurrentSchemaVersion, adjust);
+    else if (chunkedDatabase)
         backup_files::stageRestoreFile(folder, incoming, databaseKey, *key_, kCurrentSchemaVersion, adjust);
     else
         backup_files::stageRestore(folder, plainDatabase, *key_, kCurrentSchemaVersion, adjust);

@@ -56,16 +56,16 @@ struct OpenedBackup {
 // thread, one backup or restore at a time; futures finish there, so callers
 // continue with a context object. The passphrase is never logged or put in a
 // failure's detail. No plain copy of the database is ever written to disk: the
-// snapshot lives in memory and the staged restore is encrypted with `key`.
+// snapshot is encrypted under a key of its own and the staged restore with `key`.
 class BackupService {
 public:
     BackupService(AppDatabase& db, const AppFolders& folders, const Clock& clock, SecureStore& store, DbKey key,
                   BackupServiceOptions options = {});
     ~BackupService();  // waits for a running backup or restore
 
-    // The archive holds "manifest.json", "db.sqlite" (the snapshot, encrypted
-    // under its own key), "db.key" (that key's raw-key text) and, when the
-    // office has attachments, "attachments.key" (the store's 32-byte key) and
+    // The archive holds "manifest.json", "db.sqlite" (the plain SQLite file,
+    // read page by page from a snapshot encrypted under a key of its own)
+    // and, when the office has attachments, "attachments.key" (the store's 32-byte key) and
     // one "attachments/<hex>" per blob, as stored. Everything streams from
     // disk to disk. Gives the new archive's full path, or BackupFailure.
     QFuture<Result<QString>> createBackup(const QString& passphrase);

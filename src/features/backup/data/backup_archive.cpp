@@ -101,15 +101,16 @@ QByteArray deriveKey(const QString& passphrase, const QByteArray& salt) {
     return key;
 }
 
-// ---- version 2: chunks ----
+// ---- versions 2 and 3: chunks ----
 
-ArchiveWriter::ArchiveWriter(const QString& passphrase, ByteSink out, int chunkBytes)
+ArchiveWriter::ArchiveWriter(const QString& passphrase, ByteSink out, int chunkBytes, int version)
     : out_(std::move(out)), chunkBytes_(std::clamp(chunkBytes, 1, kLargestChunkBytes)) {
+    if (version < 2 || version > kVersion) throw std::invalid_argument("no chunked archive of that version");
     const QByteArray salt = randomBytes(kSaltBytes);
     nonce_ = randomBytes(kNonceBytes);
     key_ = deriveKey(passphrase, salt);
     QByteArray header = kMagic;
-    header += char(kVersion);
+    header += char(version);
     header += salt;
     header += nonce_;
     for (int i = 0; i < 4; ++i) header += char((chunkBytes_ >> (8 * i)) & 0xFF);

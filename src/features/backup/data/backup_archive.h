@@ -19,35 +19,39 @@ namespace dv {
 // tag, then the AES-256-GCM ciphertext of the whole ZIP (no associated data).
 // It authenticates only at its end, so a reader passes over it twice.
 //
-// Version 2 (written by every backup): a 12-byte nonce and the chunk length
+// Versions 2 and 3 (3 written by every backup): a 12-byte nonce and the chunk length
 // (4 bytes, little-endian), then the ZIP in chunks of that length (the last
 // may be shorter, even empty), each AES-256-GCM ciphertext followed by its
 // tag. A chunk's nonce is the header's with its last 8 bytes XORed by the
 // chunk's index (big-endian); its associated data is the index (8 bytes,
 // big-endian) and 1 for the last chunk, else 0. Chunks moved, cut off or
 // added fail their tags. Archives of any size stream through a fixed amount
-// of memory.
+// of memory. The two differ in the database entry inside (version 2: the
+// copy under a key of its own, carried in "db.key"; version 3: the plain
+// SQLite file), so a reader that knows only version 2 refuses a version 3
+// archive as newer instead of taking its plain database for the first
+// format's and holding it whole in memory.
 // The layout is a file format: archives written by earlier versions must open.
 namespace backup_archive {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 inline constexpr int kIterations = 200000;
 inline constexpr int kSaltBytes = 16;
 inline constexpr int kNonceBytes = 12;
 inline constexpr int kTagBytes = 16;
 inline constexpr int kHeaderBytes = 4 + 1 + kSaltBytes + kNonceBytes + kTagBytes;  // 49, version 1
-inline constexpr int kChunkedHeaderBytes = 4 + 1 + kSaltBytes + kNonceBytes + 4;    // 37, version 2
+inline constexpr int kChunkedHeaderBytes = 4 + 1 + kSaltBytes + kNonceBytes + 4;    // 37, versions 2 and 3
 inline constexpr int kChunkBytes = 1 << 20;
 inline constexpr int kLargestChunkBytes = 64 << 20;
 
 // The 32-byte key. Slow on purpose: callers run it off the UI thread.
 QByteArray deriveKey(const QString& passphrase, const QByteArray& salt);
 
-// Encrypts a stream into a version 2 archive written to `out` as it goes.
-// Throws BackupError.
+// Encrypts a stream into a chunked archive written to `out` as it goes
+// (version 2 only for tests of older archives). Throws BackupError.
 class ArchiveWriter {
 public:
-    ArchiveWriter(const QString& passphrase, ByteSink out, int chunkBytes = kChunkBytes);
+    ArchiveWriter(const QString& passphrase, ByteSink out, int chunkBytes = kChunkBytes, int version = kVersion);
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;

@@ -179,11 +179,15 @@ VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock
     try {
         if (QFileInfo::exists(live)) {
             const QString saved = folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
-            copyPrivate(live, saved);
-            if (preRestoreCopy) *preRestoreCopy = saved;
             // A write-ahead log may hold the newest commits: keep it with the copy.
+            // (Copied first: a start stopped before the main file moves does it again.)
             for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
                 if (QFileInfo::exists(live + suffix)) copyPrivate(live + suffix, saved + suffix);
+            // The main file is moved, not copied: an office of gigabytes would
+            // be read and written whole while the window waits, and is deleted next anyway.
+            renameOver(live, saved);
+            QFile::setPermissions(saved, kPrivateFile);
+            if (preRestoreCopy) *preRestoreCopy = saved;
         }
         for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
             if (QFileInfo::exists(live + suffix) && !QFile::remove(live + suffix))

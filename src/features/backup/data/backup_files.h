@@ -82,7 +82,7 @@ void pruneArchives(const QString& folder, const PruneOptions& options = {});
 int removeLeftovers(const AppFolders& folders);
 
 // The swap at start-up: when "dalvor.db.restore" waits in the database folder,
-// the live file (with its "-wal" and "-shm") is copied aside as
+// the live file is moved aside (its "-wal" and "-shm" copied with it) as
 // "dalvor.db.pre-restore-<ms>", stale side files are deleted and the staged
 // file is renamed over "dalvor.db". Needs no database and runs before any opens.
 // Calls removeLeftovers first. `preRestoreCopy` receives the copy's path.

@@ -1,6 +1,7 @@
 #include "features/backup/data/staged_restore.h"
 
 #include "core/db/database_file.h"
+#include "core/db/database_provider.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/table_api.h"
 #include "core/os/private_files.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -81,6 +83,40 @@ void removeFileSet(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+// What the first opening of the restored file would otherwise do at length
+// while the window waits: the indexes a copy leaves out (they name our own
+// SQL functions) are made here, and the file is marked as checked whole, so
+// an upgrade at that opening does not read it all again.
+void readyForStart(const QString& checking, const SecretBytes& key, int newestSchemaVersion) {
+    auto c = SqliteConnection::open(checking, QByteArray::fromRawData(key.data(), qsizetype(key.size())));
+    c->executeUncached(QStringLiteral("BEGIN"));
+    // Older layouts get theirs after their upgrade, at the opening.
+    // Best effort: one the file cannot take is the opening's to make or report, as without a restore.
+    if (std::get<std::int64_t>(c->queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0)) == newestSchemaVersion)
+        for (const QString& index : performanceIndexStatements()) {
+            try {
+                c->executeUncached(index);
+            } catch (const DbException&) {
+            }
+        }
+    c->executeUncached(QStringLiteral("PRAGMA application_id = %1").arg(kCheckedWholeMark));
+    c->executeUncached(QStringLiteral("COMMIT"));
+}
+
+void putInPlace(const QString& folder, const QString& checking) {
+    makeFilePrivate(checking);
+    syncFile(checking);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(checking).toStdString(),
+                            QFile::encodeName(folder + QLatin1Char('/') + kStagedName).toStdString(), ec);
+    if (ec) throw std::runtime_error("cannot rename the staged restore: " + ec.message());
+    syncFolder(folder);
+}
+
+}  // namespace
+
 void checkRestorableBytes(const QByteArray& database, int newestSchemaVersion) {
     checkOpenDatabase(*openInMemory(database), newestSchemaVersion);
 }
@@ -122,7 +158,7 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
     checkOpenDatabase(*source, newestSchemaVersion);
     const std::int64_t version = std::get<std::int64_t>(source->queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0));
 
-    const QString checking = folder + QLatin1Char('/') + kStagedName + kCheckingSuffix;
+    const QString checking = checkingPath(folder);
     removeFileSet(checking);  // a run that died half-way left it
     try {
         // Made 0600 before SQLite opens it, whatever the umask.
@@ -148,15 +184,38 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
         }
         source->executeUncached(QStringLiteral("DETACH DATABASE dvrs_staged"));
         source.reset();
-        makeFilePrivate(checking);
-        syncFile(checking);
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(checking).toStdString(),
-                                QFile::encodeName(folder + QLatin1Char('/') + kStagedName).toStdString(), ec);
-        if (ec) throw std::runtime_error("cannot rename the staged restore: " + ec.message());
-        syncFolder(folder);
+        readyForStart(checking, key, newestSchemaVersion);
+        putInPlace(folder, checking);
     } catch (...) {
         source.reset();
+        removeFileSet(checking);
+        throw;
+    }
+}
+
+QString checkingPath(const QString& folder) { return folder + QLatin1Char('/') + kStagedName + kCheckingSuffix; }
+
+void stageWritten(const QString& folder, const SecretBytes& key, int newestSchemaVersion, const StagedAdjust& adjust) {
+    const QString checking = checkingPath(folder);
+    try {
+        if (QFileInfo(checking).size() <= 0) throw damaged();  // the pass wrote no database
+        {
+            std::unique_ptr<SqliteConnection> c;
+            try {
+                c = SqliteConnection::open(checking, QByteArray::fromRawData(key.data(), qsizetype(key.size())));
+            } catch (const DbException&) {
+                throw damaged();
+            }
+            checkOpenDatabase(*c, newestSchemaVersion);
+            if (adjust) {
+                c->executeUncached(QStringLiteral("BEGIN"));
+                adjust(*c, QStringLiteral("main"));
+                c->executeUncached(QStringLiteral("COMMIT"));
+            }
+        }
+        readyForStart(checking, key, newestSchemaVersion);
+        putInPlace(folder, checking);
+    } catch (...) {
         removeFileSet(checking);
         throw;
     }

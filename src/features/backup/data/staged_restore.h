@@ -45,6 +45,13 @@ void stageRestoreFile(const QString& folder, const QString& incoming, const QByt
 void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, int newestSchemaVersion,
                const StagedAdjust& adjust = {});
 
+// The file a restore writes its database into before it is checked and staged.
+QString checkingPath(const QString& folder);
+// Stages the database a restore wrote into checkingPath(folder), encrypted
+// with `key` (see database_pages.h): checked, adjusted and renamed into place
+// like the others, or removed.
+void stageWritten(const QString& folder, const SecretBytes& key, int newestSchemaVersion, const StagedAdjust& adjust = {});
+
 // Runs one statement whose parameters are a path and a key (bound as bytes, so
 // a key never passes through SQL text).
 void execWithKey(sqlite3* db, const char* sql, const QString& path, QByteArrayView key);

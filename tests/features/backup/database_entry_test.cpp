@@ -1,0 +1,241 @@
+#include "backup_test_fixture.h"
+
+#include "core/archive/zip_memory.h"
+#include "core/archive/zip_stream.h"
+#include "core/db/database_file.h"
+#include "core/db/schema/schema_snapshot.h"
+#include "core/db/sqlite_connection.h"
+#include "core/json/ordered_json.h"
+#include "features/backup/data/backup_archive.h"
+#include "features/backup/data/backup_error.h"
+#include "features/backup/data/plain_snapshot.h"
+#include "features/backup/data/staged_restore.h"
+#include "support/test_env.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace dv::test {
+namespace {
+
+using Entries = QList<std::pair<QString, QByteArray>>;
+
+const QString kOtherKey = QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc=");
+const QByteArray kPlainHeader("SQLite format 3\0", 16);
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+Entries entriesOf(const QString& archive) {
+    const ZipMemoryReader zip(backup_archive::open(readFile(archive), kTestPassphrase));
+    Entries out;
+    for (const QString& name : zip.names()) out.append({name, zip.read(name, qint64(1) << 30)});
+    return out;
+}
+
+QByteArray entry(const Entries& entries, const QString& name) {
+    for (const auto& [n, bytes] : entries)
+        if (n == name) return bytes;
+    return {};
+}
+
+QByteArray manifest(int format) {
+    return OrderedJson::object()
+        .add(QStringLiteral("format"), format)
+        .add(QStringLiteral("schema_version"), kCurrentSchemaVersion)
+        .add(QStringLiteral("created_at"), QStringLiteral("2026-02-01T08:00:00.000000Z"))
+        .add(QStringLiteral("app_version"), QStringLiteral("0.1.1"))
+        .toCompactJson();
+}
+
+// Entries sealed in chunks, streamed as a backup writes them.
+QByteArray chunked(const Entries& entries, int version) {
+    QByteArray out;
+    backup_archive::ArchiveWriter archive(kTestPassphrase, [&out](const char* d, qint64 n) { out.append(d, n); },
+                                          backup_archive::kChunkBytes, version);
+    ZipStreamWriter zip([&archive](const char* d, qint64 n) { archive.write(d, n); });
+    for (const auto& [name, bytes] : entries) {
+        zip.beginEntry(name);
+        zip.write(bytes);
+        zip.endEntry();
+    }
+    zip.finish();
+    archive.finish();
+    return out;
+}
+
+// An archive as the second format wrote it: the copy under a key of its own, that key beside it.
+QByteArray formatTwo(BackupFixture& f) {
+    const QString path = f.dataDir() + QStringLiteral("/format-two.db");
+    Result<DatabaseSnapshot> snapshot = awaitResult(takeSnapshot(*f.db, path));
+    EXPECT_TRUE(snapshot.isOk());
+    if (snapshot.isErr()) return {};
+    const QByteArray encrypted = readFile(path);
+    QFile::remove(path);
+    return chunked({{QStringLiteral("manifest.json"), manifest(2)},
+                    {QStringLiteral("db.sqlite"), encrypted},
+                    {QStringLiteral("db.key"), snapshot.value().key}},
+                   2);
+}
+
+int pageSizeOf(const QByteArray& plain) { return (int(uchar(plain[16])) << 8) | int(uchar(plain[17])); }
+
+struct Restored {
+    Result<RestoreOutcome> outcome;
+    QStringList staged;  // what the restore left in the data folder
+};
+
+Restored restoreInto(BackupFixture& b, const QByteArray& archive) {
+    const QString path = b.root + QStringLiteral("/usb/office.dvbk");
+    QDir().mkpath(QFileInfo(path).path());
+    writeFile(path, archive);
+    Restored r{b.restore(path), {}};
+    r.staged = QDir(b.dataDir()).entryList({QStringLiteral("dalvor.db.*")}, QDir::Files);
+    return r;
+}
+
+// The database comes as the plain SQLite file, compressed inside the sealed
+// chunks: the archive is far smaller than the database, and nothing of the
+// cipher of either installation is in it.
+TEST(BackupDatabaseEntry, IsThePlainSqliteFileCompressed) {
+    BackupFixture f;
+    writeBackupSample(*f.db);
+    const Result<QString> archive = f.backup();
+    ASSERT_TRUE(archive.isOk());
+    const Entries entries = entriesOf(archive.value());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].first, QStringLiteral("manifest.json"));
+    EXPECT_EQ(entries[1].first, QStringLiteral("db.sqlite"));
+    EXPECT_TRUE(entries[0].second.startsWith("{\"format\":3,"));
+    const QByteArray plain = entries[1].second;
+    ASSERT_TRUE(plain.startsWith(kPlainHeader));
+    EXPECT_EQ(plain.size() % pageSizeOf(plain), 0);
+    EXPECT_LT(readFile(archive.value()).size() * 3, plain.size());
+    // Read by SQLite as it stands, in memory (no plain copy on the disk), at the schema its manifest names.
+    EXPECT_NO_THROW(backup_files::checkRestorableBytes(plain, kCurrentSchemaVersion));
+    EXPECT_TRUE(plain.contains(QStringLiteral("سارة العتيبي").toUtf8()));
+}
+
+// Archives of every format restore onto another installation, row for row.
+TEST(BackupDatabaseEntry, ArchivesOfEveryFormatRestore) {
+    BackupFixture a;
+    writeBackupSample(*a.db);
+    const QStringList before = dumpAll(*a.db);
+    const QByteArray two = formatTwo(a);  // before the backup records itself
+    const Result<QString> current = a.backup();
+    ASSERT_TRUE(current.isOk());
+    const QByteArray plain = entry(entriesOf(current.value()), QStringLiteral("db.sqlite"));
+    const struct Case {
+        const char* name;
+        QByteArray archive;
+    } cases[] = {
+        {"format 1: the plain file, sealed whole",
+         backup_archive::seal(zipInMemory({{QStringLiteral("manifest.json"), manifest(1)}, {QStringLiteral("db.sqlite"), plain}}),
+                              kTestPassphrase)},
+        {"format 2: the copy under its own key", two},
+        {"format 3", readFile(current.value())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupFixture b({}, kOtherKey);
+        const Restored r = restoreInto(b, c.archive);
+        ASSERT_TRUE(r.outcome.isOk()) << r.outcome.failure().as<BackupFailure>()->detail.toStdString();
+        EXPECT_EQ(r.staged, QStringList{QStringLiteral("dalvor.db.restore")});
+        b.closeDb();
+        ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(b.folders, *b.clock).isOk());
+        b.openDb();
+        QStringList after = dumpAll(*b.db);
+        after.removeIf([](const QString& row) { return row.startsWith(QStringLiteral("app_settings|last_backup_at|")); });
+        QStringList expected = before;
+        expected.removeIf([](const QString& row) { return row.startsWith(QStringLiteral("app_settings|last_backup_at|")); });
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(b.text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    }
+}
+
+// An entry that is no whole database of the form a backup writes is refused
+// before anything is staged, and the pages written so far are removed.
+TEST(BackupDatabaseEntry, ATamperedOrShortEntryIsRefused) {
+    BackupFixture a;
+    writeBackupSample(*a.db);
+    const Result<QString> current = a.backup();
+    ASSERT_TRUE(current.isOk());
+    const QByteArray plain = entry(entriesOf(current.value()), QStringLiteral("db.sqlite"));
+    const int page = pageSizeOf(plain);
+    ASSERT_GE(plain.size(), 4 * page);
+    const auto changed = [&plain](const std::function<void(QByteArray&)>& change) {
+        QByteArray out = plain;
+        change(out);
+        return out;
+    };
+    // A plain file SQLite wrote itself: no room at its pages' ends for this installation's cipher.
+    const QString foreign = a.root + QStringLiteral("/foreign.sqlite");
+    SqliteConnection::open(foreign, {})->executeUncached(QStringLiteral("CREATE TABLE t (x)"));
+    const QByteArray foreignBytes = readFile(foreign);
+    QFile::remove(foreign);
+    const struct Case {
+        const char* name;
+        QByteArray database;
+    } cases[] = {
+        {"a page short", plain.left(plain.size() - page)},
+        {"half a page short", plain.left(plain.size() - page / 2)},
+        {"a page more", plain + QByteArray(page, '\0')},
+        {"cut inside the header", plain.left(60)},
+        {"empty", QByteArray()},
+        {"a page count that is not the entry's", changed([](QByteArray& b) { b[31] = char(b[31] + 1); })},
+        {"no database", QByteArray(4 * page, 'x')},
+        {"a page of rows overwritten", changed([page](QByteArray& b) { b.replace(page, page, QByteArray(page, '\xa5')); })},
+        {"a page size that is none", changed([](QByteArray& b) { b[16] = 0x03; })},
+        {"without the cipher's room", foreignBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupFixture b({}, kOtherKey);
+        const Restored r = restoreInto(
+            b, chunked({{QStringLiteral("manifest.json"), manifest(3)}, {QStringLiteral("db.sqlite"), c.database}}, 3));
+        ASSERT_TRUE(r.outcome.isErr());
+        EXPECT_EQ(r.outcome.failure().as<BackupFailure>()->detail, backup_details::kDamagedDatabase);
+        EXPECT_TRUE(r.staged.isEmpty()) << r.staged.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+// What the first start after a restore would otherwise do at length is done
+// while staging: the indexes the copy leaves out are there, and the file says
+// it was checked whole. The swap moves the replaced database aside whole.
+TEST(BackupDatabaseEntry, TheStagedFileIsReadyForItsFirstStart) {
+    BackupFixture f;
+    writeBackupSample(*f.db);
+    const Result<QString> archive = f.backup();
+    ASSERT_TRUE(archive.isOk());
+    ASSERT_TRUE(f.restore(archive.value()).isOk());
+    const QString staged = f.dataDir() + QStringLiteral("/dalvor.db.restore");
+    {
+        auto c = SqliteConnection::open(staged, f.keyText.toUtf8());
+        EXPECT_EQ(std::get<std::int64_t>(c->queryUncached(QStringLiteral("PRAGMA application_id")).at(0, 0)), kCheckedWholeMark);
+        const SqlRows folded = c->queryUncached(QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql GLOB '*dv_*' AND name GLOB 'idx_perf_*'"));
+        EXPECT_GE(std::get<std::int64_t>(folded.at(0, 0)), 5);
+    }
+    f.closeDb();
+    const QByteArray replaced = readFile(f.dataDir() + QStringLiteral("/dalvor.db"));
+    QString copy;
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock, &copy).isOk());
+    EXPECT_EQ(readFile(copy), replaced);
+    f.openDb();
+    EXPECT_EQ(f.scalar(QStringLiteral("PRAGMA application_id")), 0);
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM tenants")), 1);
+}
+
+}  // namespace
+}  // namespace dv::test
