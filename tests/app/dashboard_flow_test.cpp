@@ -1,6 +1,7 @@
 // The dashboard through the run's frame: root view, router and the database
 // on its temporary file, in the default Arabic.
 #include "app/router/app_router.h"
+#include "features/settings_branding/application/app_prefs.h"
 #include "app/router/router_view.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/branch_view.h"
@@ -32,6 +33,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -174,6 +177,52 @@ TEST_F(DashboardFlow, TheMapCardRefitsOnlyWhenThePinsChange) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calls->calls.isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_EQ(calls->calls.back().points.size(), 2);
     EXPECT_EQ(calls->calls.back().zoom, 13.0);
+}
+
+// The cards wrap or cut their texts, so the page never scrolls sideways: not
+// in the smallest window, in either language or at the larger text, when the
+// overdue figure and its caption grow at midnight.
+TEST_F(DashboardFlow, NeverScrollsSidewaysWhenACardsTextGrows) {
+    // Eleven tenants, each owing 1,234,567.89 from today on.
+    for (int i = 0; i < 11; ++i) {
+        const QString prefix = QStringLiteral("w%1").arg(i);
+        const auto site = test::writeContractPremises(f.scope->database(), prefix, 1, 1);
+        test::writeContractRow(f.scope->database(), {.id = prefix + QStringLiteral("-c"), .contractNo = QStringLiteral("C-2026-00%1").arg(10 + i),
+                                                     .startDate = QStringLiteral("2026-01-01"), .endDate = QStringLiteral("2027-06-30"),
+                                                     .nodeIds = {site.nodeIds[0]}, .tenantIds = {site.tenantIds[0]}});
+        test::writeInstallmentRow(f.scope->database(), {.id = prefix + QStringLiteral("-i"), .contractId = prefix + QStringLiteral("-c"),
+                                                        .periodStart = QStringLiteral("2026-12-14"), .periodEnd = QStringLiteral("2026-12-31"),
+                                                        .baseMinor = 123456789});
+    }
+    DashboardScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    root->resize(1100, 700);
+    const auto sideways = [&page] {
+        auto* scroll = page->findChild<QScrollArea*>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return scroll->horizontalScrollBar()->maximum() > 0 || scroll->widget()->width() > scroll->viewport()->width();
+    };
+    ASSERT_FALSE(sideways());
+
+    f.moveClockTo(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 5)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->card(1)->valueLabel()->text() == QStringLiteral("13,580,246.79"); }, test::kAwaitLimitMs));
+    for (const char* language : {"ar", "en"}) {
+        if (QString::fromLatin1(language) != QStringLiteral("ar")) {
+            f.scope->prefs().setLocale(QString::fromLatin1(language));
+            page = open();
+            ASSERT_NE(page, nullptr);
+            root->resize(1100, 700);
+        }
+        for (const double scale : {1.0, 1.3}) {
+            f.scope->prefs().setTextScale(scale);
+            QTest::qWait(50);
+            EXPECT_FALSE(sideways()) << language << " at " << scale;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_LE(page->card(i)->minimumSizeHint().width(), page->card(i)->width()) << language << " card " << i << " at " << scale;
+        }
+    }
+    f.scope->prefs().setTextScale(1.0);
+    f.scope->prefs().setLocale(QStringLiteral("ar"));
 }
 
 // One expense of 850.00 with 75.00 VAT: the expenses page counts 925.00 and

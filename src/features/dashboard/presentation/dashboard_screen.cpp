@@ -27,6 +27,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 
 namespace dv {
@@ -60,6 +61,8 @@ DashboardScreen::DashboardScreen(const PageContext& context, QWidget* parent)
     for (int c = 0; c < 12; ++c) grid->setColumnStretch(c, 1);
     grid->setRowStretch(3, 1);
     auto* scroll = plainScroll(body_);
+    // The page scrolls down only: its cards wrap or shrink their texts to the width.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_ = scroll;
 
     spinner_ = new QWidget;

@@ -13,6 +13,7 @@ namespace dv {
 
 // A key-figure card: label, value (with an optional small suffix) and caption,
 // each value and caption in its colour role; a click runs the card's action.
+// Its texts wrap or shrink to the card's width, never widening it.
 class KpiCard final : public QFrame {
     Q_OBJECT
 public:
@@ -33,8 +34,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void fitValue();
     void recolour();
 
     std::function<void()> action_;
@@ -43,6 +46,7 @@ private:
     TrendLabel* caption_;
     Role valueRole_ = &AppColorTokens::textPrimary;
     Role captionRole_ = &AppColorTokens::textSubtle;
+    int valuePx_ = 0;  // the figure's size when it is shrunk to fit; 0 the headline's
 };
 
 }  // namespace dv
