@@ -1,4 +1,5 @@
 #include "ui/table/column_fit.h"
+#include "ui/table/table_cell_delegate.h"
 
 #include "support/test_env.h"
 #include "ui/table/table_column.h"
@@ -25,6 +26,19 @@ QStandardItem* amountCell() {
     auto* amount = cellOf(QStringLiteral("4,312.50"));
     amount->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     return amount;
+}
+
+// Shows `model` in `view`, fitted to `width`, and waits until the columns fill the table.
+::testing::AssertionResult shownFitted(QTableView& view, QAbstractItemModel& model, int width) {
+    view.setModel(&model);
+    fitColumnsToWidth(&view);
+    view.resize(width, 200);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) return ::testing::AssertionFailure() << "never shown";
+    QHeaderView* header = view.horizontalHeader();
+    if (QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the columns run past the table: " << header->length() << " in " << view.viewport()->width();
 }
 
 }  // namespace
@@ -78,14 +92,8 @@ TEST(ColumnFit, LongHeadersGiveWayBeforeTheTableScrolls) {
         model.setItem(r, 4, amount);
     }
     QTableView view;
-    view.setModel(&model);
-    fitColumnsToWidth(&view);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(shownFitted(view, model, 480));
     QHeaderView* header = view.horizontalHeader();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
-        << "the columns run past the table: " << header->length() << " in " << view.viewport()->width();
     EXPECT_GE(header->sectionSize(4), view.fontMetrics().horizontalAdvance(QStringLiteral("12,312.50")));
 }
 
@@ -115,4 +123,27 @@ TEST(ColumnFit, ARecordNumberStaysWholeBeforeADateWhichKeepsItsFirstForm) {
     EXPECT_GE(header->sectionSize(1), fm.horizontalAdvance(receipt)) << "the number whole";
     EXPECT_LT(header->sectionSize(0), fm.horizontalAdvance(date)) << "the date gives way";
     EXPECT_GE(header->sectionSize(0), fm.horizontalAdvance(QStringLiteral("15/12/2026 …"))) << "but keeps its first form";
+}
+
+// A name kept whole after its avatar is given the room the delegate draws it
+// in: the avatar and the semi-bold name, so the name is not cut.
+TEST(ColumnFit, ANameKeptWholeHasRoomForItsAvatar) {
+    QStandardItemModel model(1, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Tenant"), QStringLiteral("Unit"), QStringLiteral("Rent")});
+    model.setItem(0, 0, cellOf(QStringLiteral("سالم بن عبدالله القحطاني"), {{WholeRole, true}, {AvatarRole, QStringLiteral("س")}}));
+    model.setItem(0, 1, cellOf(QStringLiteral("برج الريان — شقة 1 + برج الريان — شقة 2 + مجمع فلل النخيل — شقة 1")));
+    model.setItem(0, 2, amountCell());
+    QTableView view;
+    auto* delegate = new TableCellDelegate(&view);
+    view.setItemDelegate(delegate);
+    ASSERT_TRUE(shownFitted(view, model, 480));
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(model.index(0, 0));
+    EXPECT_FALSE(delegate->textIsCut(option, model.index(0, 0))) << view.columnWidth(0) << " px";
+    EXPECT_TRUE(delegate->textIsCut([&] {
+        QStyleOptionViewItem unit = option;
+        unit.rect = view.visualRect(model.index(0, 1));
+        return unit;
+    }(), model.index(0, 1))) << "the unit gives way";
 }
