@@ -3,6 +3,8 @@
 #include "shot_part.h"
 #include "shot_settle.h"
 
+#include "app/root/root_view.h"
+#include "app/router/app_router.h"
 #include "app/scope/app_scope.h"
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
@@ -67,6 +69,32 @@ QString seedOffice(AppDatabase& db) {
     return salem;
 }
 
+// The office and a tenant on three leases of two periods over two properties,
+// the list in the whole window: the rent reads on one line and leaves the
+// names and phones whole.
+QWidget* threeLeases(ShotContext& c, QSize window) {
+    using namespace dv::test;
+    AppDatabase& db = c.app().database();
+    seedOffice(db);
+    const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("برج الياسمين"), .units = 2});
+    const SeededBuilding villas = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("مجمع فلل الواحة"), .units = 1});
+    const QString busy = seedTenant(db, {.fullNameAr = QStringLiteral("فيصل بن سعود الدوسري"), .fullNameEn = QStringLiteral("Faisal Al Dosari"),
+                                         .nationalId = QStringLiteral("1034567890"), .phones = {QStringLiteral("0551112233")}});
+    const QString later = QStringLiteral("2027-06-30");
+    seedContract(db, {.contractNo = QStringLiteral("C-2026-0011"), .endDate = later, .rentMinor = 200000, .tenantIds = {busy},
+                      .unitIds = {tower.unitIds[0]}});
+    seedContract(db, {.contractNo = QStringLiteral("C-2026-0012"), .endDate = later, .rentMinor = 300000, .tenantIds = {busy},
+                      .unitIds = {tower.unitIds[1]}});
+    seedContract(db, {.contractNo = QStringLiteral("C-2026-0013"), .endDate = QStringLiteral("2027-03-31"), .rentMinor = 1000000,
+                      .frequency = QStringLiteral("quarterly"), .tenantIds = {busy}, .unitIds = {villas.unitIds[0]}});
+    c.app().router().go(QStringLiteral("/tenants"));
+    auto* root = new RootView(c.app());
+    return settled(root, window, [root] {
+        auto* screen = root->findChild<TenantsScreen*>();
+        return screen && screen->table()->showing() == DvLiveTable::Showing::Rows && !screen->countLine()->text().isEmpty();
+    });
+}
+
 RouteMatch detailRoute(const QString& id) {
     RouteMatch m;
     m.kind = RouteMatch::Kind::Detail;
@@ -108,6 +136,10 @@ DV_SCREENSHOT("tenants.list", [](ShotContext& c) {
         return screen->table()->showing() == DvLiveTable::Showing::Rows && !screen->countLine()->text().isEmpty();
     });
 });
+
+// The same in the default and the smallest window.
+DV_SCREENSHOT("tenants.list_three_leases", [](ShotContext& c) { return threeLeases(c, {1280, 800}); });
+DV_SCREENSHOT("tenants.list_three_leases_small", [](ShotContext& c) { return threeLeases(c, {1100, 700}); }, QSize{1100, 700});
 
 DV_SCREENSHOT("tenants.table_skeleton", [](ShotContext&) {
     return static_cast<QWidget*>(new DvTableSkeleton);

@@ -23,6 +23,7 @@ constexpr int kSampleRows = 200;  // rows measured for a column's widest value
 constexpr int kCellPad = 24;      // a cell's text and its two edges
 constexpr int kTextFloor = 72;    // a text column gives way down to its header, and not below this
 constexpr int kSortMark = 16;     // the header's sort arrow
+constexpr int kAvatar = 38;       // a name's avatar and the gap after it
 
 struct Need {
     int want = 0;       // the width the column asks for
@@ -85,8 +86,11 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
         const QString label = tag.toString();
         return TableCellDelegate::taggedWidth(QFontMetrics(font).horizontalAdvance(text), label.isEmpty() ? 0 : pillSize(label).width());
     }
+    // A person's name: semi-bold after its round avatar, as the delegate draws it.
+    const bool avatar = i.data(AvatarRole).isValid();
+    if (avatar) font.setWeight(QFont::DemiBold);
     const QFontMetrics fm(font);
-    int width = fm.horizontalAdvance(text) + kCellPad;
+    int width = fm.horizontalAdvance(text) + kCellPad + (avatar ? kAvatar : 0);
     if (i.data(PillToneRole).isValid()) {
         const QString label = i.data(PillTextRole).toString();
         width = label.isEmpty() ? pillSize(text).width() + 16 : fm.horizontalAdvance(text) + 6 + pillSize(label).width() + 16;

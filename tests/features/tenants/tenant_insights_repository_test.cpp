@@ -338,8 +338,9 @@ TEST_F(TenantInsightsTest, WindowsAndCountsAgreeWithTheListFiltersForEveryChoice
     EXPECT_EQ(firstValue(insights.watchPropertyNames(today)), (QStringList{QStringLiteral("برج الورد"), QStringLiteral("فيلا")}));
 }
 
-// Rents of one payment period add up in the list; rents of different periods
-// show each with its period, in the whole list and in a window alike.
+// Rents of one payment period add up in the list; of different periods, the
+// shortest shows with a count of the others, in the whole list and in a window
+// alike.
 TEST_F(TenantInsightsTest, TheListAddsRentsOnlyOfOnePaymentPeriod) {
     const QString owner = test::defaultOwnerId(*db);
     const auto building = test::seedBuilding(*db, {.ownerId = owner, .name = QStringLiteral("عمارة"), .units = 4});
@@ -366,8 +367,8 @@ TEST_F(TenantInsightsTest, TheListAddsRentsOnlyOfOnePaymentPeriod) {
         QString shown;
     } cases[] = {
         {same, "en", QStringLiteral("5,000.00")},
-        {mixed, "en", QStringLiteral("36,000.00 Annual + 3,000.00 Monthly")},
-        {mixed, "ar", QStringLiteral("36,000.00 سنوي + 3,000.00 شهري")},
+        {mixed, "en", QStringLiteral("3,000.00 \u202A+1\u202C")},
+        {mixed, "ar", QStringLiteral("3,000.00 \u202A+1\u202C")},
         {none, "en", QStringLiteral("—")},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include "core/db/db_session.h"
 #include "core/domain/money.h"
 #include "l10n/left_to_right.h"
+#include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "core/os/app_folders.h"
 #include "features/attachments/application/attachment_services.h"
@@ -36,6 +37,7 @@
 #include "ui/components/export_snack.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/table/dv_live_table.h"
+#include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
@@ -256,6 +258,62 @@ TEST_F(TenantsScreensTest, OverdueRowsReadInDangerAndTheMobileKeepsItsOrderRight
     const QString mobile = cell(s, 1, 1);
     EXPECT_TRUE(mobile.startsWith(QChar(0x202A)) && mobile.endsWith(QChar(0x202C))) << mobile.toStdString();
     EXPECT_EQ(cell(s, 0, 1), QStringLiteral("—"));
+}
+
+// A tenant on three leases, two monthly and one quarterly: the rent reads on one
+// line, and the names, identity numbers, phones and lease ends of every row stay
+// whole in the room the smallest window (1100 x 700) and the default one leave
+// the page beside the rail, in both languages.
+TEST_F(TenantsScreensTest, ATenantOnThreeLeasesLeavesNamesPhonesAndDatesWhole) {
+    const SeededBuilding tower = seedBuilding(db(), {.ownerId = defaultOwnerId(db()), .name = QStringLiteral("برج الريان"), .units = 2});
+    const SeededBuilding villas = seedBuilding(db(), {.ownerId = defaultOwnerId(db()), .name = QStringLiteral("مجمع فلل النخيل"), .units = 1});
+    const QString busy = seedTenant(db(), {.fullNameAr = QStringLiteral("فيصل بن سعود الدوسري"), .nationalId = QStringLiteral("1034567890"),
+                                           .phones = {QStringLiteral("0551112233")}});
+    seedTenant(db(), {.fullNameAr = QStringLiteral("سالم بن عبدالله القحطاني"), .nationalId = QStringLiteral("1044712300"),
+                      .phones = {QStringLiteral("0509876543")}});
+    seedContract(db(), {.contractNo = QStringLiteral("C-1"), .rentMinor = 200000, .tenantIds = {busy}, .unitIds = {tower.unitIds[0]}});
+    seedContract(db(), {.contractNo = QStringLiteral("C-2"), .rentMinor = 300000, .tenantIds = {busy}, .unitIds = {tower.unitIds[1]}});
+    seedContract(db(), {.contractNo = QStringLiteral("C-3"), .rentMinor = 1000000, .frequency = QStringLiteral("quarterly"),
+                        .tenantIds = {busy}, .unitIds = {villas.unitIds[0]}});
+    // The rail and the footer around a section's page.
+    const QSize shell(221, 28);
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage::set(QString::fromLatin1(language));
+        TenantsScreen* s = list();
+        QTableView* view = s->table()->view();
+        ASSERT_EQ(view->model()->rowCount(), 2);
+        ASSERT_EQ(cell(s, 1, 0), QStringLiteral("فيصل بن سعود الدوسري"));
+        EXPECT_EQ(cell(s, 1, 4), formatMoneyPlain(Money(500000)) + QStringLiteral(" \u202A+1\u202C"));
+        EXPECT_EQ(cell(s, 1, 3), bi(QStringLiteral("ساري ×3"), QStringLiteral("Active ×3")));
+        // The lease end's two calendars, one over the other.
+        EXPECT_EQ(cell(s, 1, 6) + QStringLiteral(" · ") + view->model()->index(1, 6).data(SubTextRole).toString(),
+                  formatShortDate(QStringLiteral("2026-12-31")));
+        auto* delegate = qobject_cast<TableCellDelegate*>(view->itemDelegate());
+        ASSERT_NE(delegate, nullptr);
+        for (const QSize window : {QSize(1100, 700), QSize(1280, 800)}) {
+            f.window.resize(window - shell);
+            for (int pass = 0; pass < 3; ++pass) {  // the layouts, then the columns' fit
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+            for (int row = 0; row < 2; ++row)
+                for (int column : {0, 1, 6}) {
+                    const QModelIndex i = view->model()->index(row, column);
+                    QStyleOptionViewItem option;
+                    option.initFrom(view);
+                    option.rect = view->visualRect(i);
+                    EXPECT_FALSE(delegate->textIsCut(option, i)) << window.width() << " row " << row << " column " << column << ": "
+                                                                 << view->columnWidth(column) << " px";
+                    // The line under it: the identity number beside the avatar, the Hijri date.
+                    const QString sub = i.data(SubTextRole).toString();
+                    const int avatar = i.data(AvatarRole).isValid() ? 38 : 0;
+                    EXPECT_LE(QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub), option.rect.width() - 16 - avatar) << sub.toStdString();
+                }
+        }
+        f.window.resize(800, 600);
+        delete s;
+    }
 }
 
 // The salutation before the name and the identity kind before the number, each

@@ -40,6 +40,13 @@ QStandardItem* amountCell() {
     return amount;
 }
 
+// Shows `model` in `view`, fitted to `width`, and waits until the columns fill the table.
+::testing::AssertionResult shownFitted(QTableView& view, QAbstractItemModel& model, int width) {
+    view.setModel(&model);
+    fitColumnsToWidth(&view);
+    return fittedAt(view, width);
+}
+
 }  // namespace
 
 // A table short of room: the long texts give way and elide; a date marked
@@ -91,14 +98,8 @@ TEST(ColumnFit, LongHeadersGiveWayBeforeTheTableScrolls) {
         model.setItem(r, 4, amount);
     }
     QTableView view;
-    view.setModel(&model);
-    fitColumnsToWidth(&view);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(shownFitted(view, model, 480));
     QHeaderView* header = view.horizontalHeader();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
-        << "the columns run past the table: " << header->length() << " in " << view.viewport()->width();
     EXPECT_GE(header->sectionSize(4), view.fontMetrics().horizontalAdvance(QStringLiteral("12,312.50")));
 }
 
@@ -205,4 +206,27 @@ TEST(ColumnFit, WeightsShareTheWidthAtEveryWidthAboveTheLeast) {
         for (int col = 0; col < 6; ++col)
             EXPECT_NEAR(header->sectionSize(col), unit * weights[std::size_t(col)], 1.5) << "column " << col << " at " << c.width;
     }
+}
+
+// A name kept whole after its avatar is given the room the delegate draws it
+// in: the avatar and the semi-bold name, so the name is not cut.
+TEST(ColumnFit, ANameKeptWholeHasRoomForItsAvatar) {
+    QStandardItemModel model(1, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Tenant"), QStringLiteral("Unit"), QStringLiteral("Rent")});
+    model.setItem(0, 0, cellOf(QStringLiteral("سالم بن عبدالله القحطاني"), {{WholeRole, true}, {AvatarRole, QStringLiteral("س")}}));
+    model.setItem(0, 1, cellOf(QStringLiteral("برج الريان — شقة 1 + برج الريان — شقة 2 + مجمع فلل النخيل — شقة 1")));
+    model.setItem(0, 2, amountCell());
+    QTableView view;
+    auto* delegate = new TableCellDelegate(&view);
+    view.setItemDelegate(delegate);
+    ASSERT_TRUE(shownFitted(view, model, 480));
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(model.index(0, 0));
+    EXPECT_FALSE(delegate->textIsCut(option, model.index(0, 0))) << view.columnWidth(0) << " px";
+    EXPECT_TRUE(delegate->textIsCut([&] {
+        QStyleOptionViewItem unit = option;
+        unit.rect = view.visualRect(model.index(0, 1));
+        return unit;
+    }(), model.index(0, 1))) << "the unit gives way";
 }

@@ -5,11 +5,9 @@
 #include "l10n/left_to_right.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
-#include "features/contracts/presentation/parts/contract_labels.h"
 #include "features/tenants/presentation/tenant_labels.h"
+#include "features/tenants/presentation/tenant_rent_text.h"
 #include "ui/components/dv_avatar.h"
-
-#include <algorithm>
 
 namespace dv {
 
@@ -21,16 +19,11 @@ QString orDash(const std::optional<QString>& text) {
 
 StatusPill pillOf(const TenantRowData& r) { return tenantStatusPill(r.isArchived(), r.activeCount, r.hadContracts); }
 
-// Rents of one payment period add up to one figure; rents of different
-// periods do not, and each shows with its period.
-QString rentText(const TenantRowData& r) {
-    const bool onePeriod = std::all_of(r.rents.begin(), r.rents.end(),
-                                       [&](const TenantRent& rent) { return rent.frequency == r.rents.front().frequency; });
-    if (onePeriod) return formatMoneyPlainOrDash(Money(r.rentSumMinor));
-    QStringList parts;
-    for (const TenantRent& rent : r.rents)
-        parts << formatMoneyPlain(Money(rent.amountMinor)) + QLatin1Char(' ') + frequencyText(rent.frequency);
-    return parts.join(QStringLiteral(" + "));
+// The lease end's two calendars, the Hijri date on the line under the
+// Gregorian one: on one line the date took the room the names need.
+QString leaseEndPart(const TenantRowData& r, int part) {
+    if (!r.leaseEnd) return part == 0 ? QStringLiteral("—") : QString();
+    return formatShortDate(*r.leaseEnd).section(QStringLiteral(" · "), part, part);
 }
 
 }  // namespace
@@ -41,9 +34,12 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
         {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
          .text = [](const Row& r) { return r.tenant.fullNameAr; },
          .avatar = [](const Row& r) { return firstGrapheme(r.tenant.fullNameAr); },
-         .subText = [](const Row& r) { return r.tenant.nationalId.value_or(QString()); }, .width = 220},
+         .subText = [](const Row& r) { return r.tenant.nationalId.value_or(QString()); },
+         // Names and phones stay whole before the unit gives way (its tooltip names it whole).
+         .whole = true, .width = 220},
         {.headerAr = QStringLiteral("رقم الجوال"), .headerEn = QStringLiteral("Mobile number"),
-         .text = [](const Row& r) { return orDash(leftToRightEmbedded(normalizePhone(r.phoneDisplay.value_or(QString())))); }, .width = 140},
+         .text = [](const Row& r) { return orDash(leftToRightEmbedded(normalizePhone(r.phoneDisplay.value_or(QString())))); },
+         .whole = true, .width = 140},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
          .text = [](const Row& r) { return orDash(r.unitNames); }, .elide = Qt::ElideMiddle},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
@@ -51,9 +47,9 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
          .sortKey = [](const Row& r) { return r.isArchived() ? 3 : int(r.leaseStatus()); },
          .pill = [](const Row& r) -> std::optional<DvPillTone> { return pillOf(r).tone; }, .width = 110},
         {.headerAr = QStringLiteral("الإيجار"), .headerEn = QStringLiteral("Rent"),
-         .text = rentText,
+         .text = rentCellText,
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.rentSumMinor); },
-         .align = Qt::AlignTrailing, .toolTip = rentText, .semiBold = true, .width = 110},
+         .align = Qt::AlignTrailing, .toolTip = rentToolTip, .semiBold = true, .width = 110},
         {.headerAr = QStringLiteral("متأخرات"), .headerEn = QStringLiteral("Overdue"),
          .text = [](const Row& r) { return formatMoneyPlainOrDash(Money(r.overdueMinor)); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.overdueMinor); },
@@ -61,8 +57,9 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
          .tone = [](const Row& r) { return r.overdueMinor > 0 ? std::optional(CellTone::danger) : std::nullopt; },
          .semiBold = true, .width = 110},
         {.headerAr = QStringLiteral("نهاية العقد"), .headerEn = QStringLiteral("Lease end"),
-         .text = [](const Row& r) { return r.leaseEnd ? formatShortDate(*r.leaseEnd) : QStringLiteral("—"); },
-         .sortKey = [](const Row& r) { return r.leaseEnd.value_or(QString()); }, .width = 110},
+         .text = [](const Row& r) { return leaseEndPart(r, 0); },
+         .sortKey = [](const Row& r) { return r.leaseEnd.value_or(QString()); },
+         .subText = [](const Row& r) { return leaseEndPart(r, 1); }, .whole = true, .width = 110},
     };
 }
 
