@@ -26,9 +26,9 @@ void ShellServices::shellBuilt() {
 void ShellServices::dateChanged() {
     if (!expiryStarted_) return;  // the first build runs them on the new date
     if (hooks_.expiryJob) hooks_.expiryJob();
-    // A check already under way began with the old date: the new one follows it.
+    // A check or draft run already under way began with the old date: the new one follows it.
     notification_.startOrFollow();
-    draft_.start();
+    draft_.startOrFollow();
 }
 
 void ShellServices::setUnreadCount(int count) {
