@@ -215,11 +215,11 @@ TEST_F(SendMessageDialogTest, EmptyPlaceholdersAreSaidAndHoldOpenUntilTheTextCha
     } cases[] = {
         // Nothing open on the active contract: its number is there, the installment's values are not.
         {"tnt.rent_upcoming", {"remainingBalance", "dueDate", "dueDateHijri"},
-         "This tenant has no open installment on an active contract, so these stay empty: \u2066{{remainingBalance}}, "
-         "{{dueDate}}, {{dueDateHijri}}\u2069 — choose another template or complete the text yourself."},
+         "This tenant has no open installment on an active contract, so these stay empty: Remaining balance, "
+         "Due date, Due date (Hijri) — choose another template or complete the text yourself."},
         // A ticket's values are never found from the tenant's page.
         {"tnt.maintenance_scheduled", {"ticketTitle", "scheduledOn"},
-         "Empty fields in this message: \u2066{{ticketTitle}}, {{scheduledOn}}\u2069 — complete them in the text before opening WhatsApp."},
+         "Empty fields in this message: Maintenance request, Maintenance date — complete them in the text before opening WhatsApp."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templateKey);
@@ -236,6 +236,30 @@ TEST_F(SendMessageDialogTest, EmptyPlaceholdersAreSaidAndHoldOpenUntilTheTextCha
         EXPECT_TRUE(d->openButton()->isEnabled());
         d->close();
     }
+}
+
+// From the tenant's page no payment is known: the payment template's empty
+// fields are named in the interface language, never as raw placeholders.
+TEST_F(SendMessageDialogTest, APaymentTemplateFromTheTenantNamesItsEmptyFieldsInTheInterfaceLanguage) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    const struct {
+        const char* language;
+        const char* warning;
+    } cases[] = {
+        {"ar", "حقول فارغة في هذه الرسالة: المبلغ المدفوع، تاريخ الدفع، رقم السند، طريقة السداد — أكملها في النص قبل فتح واتساب."},
+        {"en", "Empty fields in this message: Amount paid, Payment date, Receipt number, Payment method — complete them in the "
+               "text before opening WhatsApp."},
+    };
+    for (const auto& c : cases) {
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        auto* d = open(tenantMessage());
+        d->chooseTemplate(QStringLiteral("tnt.payment_receipt_partial"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d->emptyVariables().isEmpty(); }, test::kAwaitLimitMs)) << c.language;
+        EXPECT_EQ(d->emptyWarning()->text(), QString::fromUtf8(c.warning)) << c.language;
+        EXPECT_FALSE(d->emptyWarning()->text().contains(QStringLiteral("{{"))) << c.language;
+        d->close();
+    }
+    CurrentLanguage::set(QStringLiteral("en"));
 }
 
 TEST_F(SendMessageDialogTest, OnlyTheNewestRenderingSetsTheText) {

@@ -41,7 +41,7 @@ struct StatementConfig {
     // Asked before a PDF is drawn: the options, none when the user cancelled
     // (no file is written), or a failure. Unset: the default options.
     using OptionsAnswer = std::function<void(Result<std::optional<DocExportOptions>>)>;
-    std::function<void(QWidget* view, OptionsAnswer done)> askOptions;
+    std::function<void(QWidget* view, OptionsAnswer done)> askOptions{};
 };
 
 // The services an export needs. Its notices show inside the dialog.
