@@ -3,6 +3,8 @@
 // the current template and language.
 #include "features/comms/presentation/send_message_dialog.h"
 
+#include "features/comms/presentation/attachment_row.h"
+
 #include "comms_ui_fixture.h"
 #include "core/os/system_opener.h"
 #include "features/comms/domain/whatsapp_links.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -299,6 +303,35 @@ TEST_F(SendMessageDialogTest, TheAttachmentRowCopiesThePathAndShowsTheFolder) {
     d->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
     EXPECT_EQ(snackText(), QStringLiteral("Could not open the folder"));
     d->close();
+}
+
+// Short of room the file's name gives way before its number, never at its end.
+TEST_F(SendMessageDialogTest, TheAttachmentsNameKeepsItsNumberWhole) {
+    const struct {
+        const char* path;
+        bool narrow;      // the row at its narrowest and a little more
+        const char* begins;
+        const char* ends;
+    } cases[] = {
+        {"/r/RCP-2026-000123.pdf", false, "PDF  RCP-2026-000123.pdf", "PDF  RCP-2026-000123.pdf"},
+        {"/r/RCP-2026-000123.pdf", true, "PDF  RCP-2026-000123.pdf", "PDF  RCP-2026-000123.pdf"},  // nothing before the number
+        {"/s/statement-C-2026-0004.pdf", false, "PDF  statement-C-2026-0004.pdf", "PDF  statement-C-2026-0004.pdf"},
+        {"/s/statement-C-2026-0004.pdf", true, "PDF  s", "…C-2026-0004.pdf"},
+    };
+    for (const auto& c : cases) {
+        AttachmentRow row(QString::fromLatin1(c.path), f.opener(), f.snackBars());
+        auto* name = row.findChild<QLabel*>(QStringLiteral("attachmentName"));
+        ASSERT_NE(name, nullptr);
+        const int extra = name->fontMetrics().horizontalAdvance(QStringLiteral("state"));
+        const QSize size = c.narrow ? row.minimumSizeHint() + QSize(extra, 0) : row.sizeHint();
+        row.resize(size.width(), row.heightForWidth(size.width()) > 0 ? row.heightForWidth(size.width()) : size.height());
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        const QString shown = name->text();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.begins))) << c.path << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.ends))) << c.path << ": " << shown.toStdString();
+        EXPECT_EQ(name->toolTip(), QFileInfo(QString::fromLatin1(c.path)).fileName());
+    }
 }
 
 // Neither WhatsApp nor the browser takes the chat: the dialog says so (not that

@@ -127,7 +127,7 @@ protected:
     QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
     // Waits for the snack bar to read `expected`; gives what it reads.
     QString snack(const QString& expected) {
-        QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);
+        (void)QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);  // the caller compares
         return snackText();
     }
     static QAbstractButton* buttonOf(QMessageBox* box, const QString& text) {

@@ -52,8 +52,11 @@ TEST(MenuInWindow, AMenuAtTheWindowsEdgeOpensInsideIt) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, test::kAwaitLimitMs)) << c.what;
         const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
         EXPECT_TRUE(area.contains(menu->geometry())) << c.what;
-        if (c.atBottom) EXPECT_LE(menu->geometry().bottom(), button->mapToGlobal(QPoint(0, 0)).y()) << c.what << ": above the button";
-        else EXPECT_GE(menu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y() - 1) << c.what << ": under the button";
+        if (c.atBottom) {
+            EXPECT_LE(menu->geometry().bottom(), button->mapToGlobal(QPoint(0, 0)).y()) << c.what << ": above the button";
+        } else {
+            EXPECT_GE(menu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y() - 1) << c.what << ": under the button";
+        }
         menu->close();
     }
 }

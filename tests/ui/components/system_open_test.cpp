@@ -82,8 +82,10 @@ TEST(SystemOpen, AFileOrLinkNoProgramOpensIsShownWhereItIsInBothLanguages) {
         const QString spoken = QAccessible::queryAccessibleInterface(h.host.current()->textLabel())->text(QAccessible::Name);
         for (QChar mark : {QChar(0x200B), QChar(0x200F), QChar(0x202A), QChar(0x202C)})
             EXPECT_FALSE(spoken.contains(mark)) << c.language << " " << c.target.toStdString();
-        if (!c.target.startsWith(QLatin1String("http")))
+        if (!c.target.startsWith(QLatin1String("http"))) {
             EXPECT_TRUE(spoken.contains(QFileInfo(c.target).fileName())) << spoken.toStdString();
+        }
+        // The last button copies the path or the link.
         h.host.current()->actionButtons().last()->click();
         EXPECT_EQ(QApplication::clipboard()->text(), c.target);
     }

@@ -29,12 +29,13 @@ class SystemOpener;
 
 // What one kind of statement (tenant, owner, property) sets.
 struct StatementConfig {
-    QString title;     // "Tenant statement"
-    QString subject;   // the line under the title
-    QString fileStem;  // statementFileStem("tenant-statement-", ...)
-    QString exportTitle;
-    StatementColumns columns;
-    std::function<QFuture<Result<StatementData>>(const QString& fromIso, const QString& toIso)> load;
+    // Each member has an initializer: a config names only what it sets.
+    QString title{};     // "Tenant statement"
+    QString subject{};   // the line under the title
+    QString fileStem{};  // statementFileStem("tenant-statement-", ...)
+    QString exportTitle{};
+    StatementColumns columns{};
+    std::function<QFuture<Result<StatementData>>(const QString& fromIso, const QString& toIso)> load{};
     // Whether the workbook's sheet runs right to left.
     std::function<bool()> rightToLeft = [] { return CurrentLanguage::localeName().startsWith(QStringLiteral("ar")); };
     std::function<DocBrand()> brand = [] { return DocBrand{}; };

@@ -133,7 +133,7 @@ TEST_F(BackupCardTest, TheRestoreListTellsTwoArchivesOfOneDayByTheirTime) {
         ASSERT_TRUE(out.flush());  // else the buffered write lands at close and stamps the file with now
         ASSERT_TRUE(out.setFileTime(at, QFileDevice::FileModificationTime));
     }
-    for (const QString lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
+    for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(lang.toStdString());
         CurrentLanguage::set(lang);
         card->restoreButton()->click();
