@@ -88,7 +88,9 @@ QWidget* incomePdfPage(ShotContext& c) {
     page->setStyleSheet(QStringLiteral("background: #808080;"));
     if (shot->page->result()) {
         const ReportData labelled = labelledReport(*shot->page->result());
-        const DocBrand brand{.nameAr = QStringLiteral("مكتب الريان العقاري"), .nameEn = QStringLiteral("Al Rayyan Real Estate")};
+        DocBrand brand;
+        brand.nameAr = QStringLiteral("مكتب الريان العقاري");
+        brand.nameEn = QStringLiteral("Al Rayyan Real Estate");
         const RenderedPdf pdf = renderTabularPdf({brand, reportHeaders(ReportKind::Income), QList<QStringList>(labelled.rows.begin(), labelled.rows.end()),
                                                  labelled.totals, reportTitle(ReportKind::Income), shot->page->subtitle(), {}},
                                                 CurrentLanguage::localeName());

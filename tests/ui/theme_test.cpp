@@ -1,5 +1,8 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/theme/code_font.h"
+#include "ui/theme/text_weight.h"
+#include "ui/theme/widget_font.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace dv;
 
@@ -136,6 +141,24 @@ TEST_F(ThemeTest, UncheckedBoxesAndFocusOutlinesAreVisibleInBothThemes) {
     }
 }
 
+// A question's yes: filled in `primary`, or in `danger` for a step that cannot
+// be undone, in both themes.
+TEST_F(ThemeTest, ADestructiveYesIsFilledInTheErrorColour) {
+    for (Brightness b : {Brightness::Light, Brightness::Dark}) {
+        DvTheme::instance().apply(b, 1.0);
+        for (const char* look : {"filled", "danger"}) {
+            QWidget panel;
+            auto* yes = new QPushButton(QStringLiteral("Delete"));
+            yes->setFocusPolicy(Qt::NoFocus);  // no focus ring over the fill
+            yes->setProperty("dvButton", QString::fromLatin1(look));
+            const QImage shot = paintedOnSurface(yes, panel);
+            const QColor fill = shot.pixelColor(yes->geometry().center().x(), yes->geometry().top() + 4);
+            EXPECT_EQ(fill, qstrcmp(look, "danger") == 0 ? DvTheme::tokens().danger : DvTheme::tokens().primary)
+                << look << (b == Brightness::Dark ? " dark" : " light");
+        }
+    }
+}
+
 TEST_F(ThemeTest, ContrastRatioFollowsTheWcagFormula) {
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
@@ -186,3 +209,42 @@ TEST_F(ThemeTest, AButtonThatOpensAMenuShowsNoArrowOfItsOwn) {
     EXPECT_EQ(buttons[1]->grab().toImage(), buttons[0]->grab().toImage());
 }
 
+
+// The style sheet sets no font over one set in code: a record number shows in
+// the code face, a size set in code shows, a text style drawn bolder keeps its
+// weight, and each follows a change of the text size.
+TEST_F(ThemeTest, FontsSetInCodeShowAndFollowTheTextScale) {
+    const QString interfaceFace = QString::fromLatin1(kFontFamily);
+    const struct {
+        const char* what;
+        std::function<void(QLabel*)> give;
+        QString family;
+        qreal px;  // at text scale 1
+        int weight;
+    } cases[] = {
+        {"the code face set in code", [](QLabel* l) { setWidgetFont(l, [] { return dvCodeFont(13, 600); }); },
+         QStringLiteral("Consolas"), 13, 600},
+        {"a size set in code", [](QLabel* l) { setWidgetFont(l, [] { return DvTheme::font(16); }); }, interfaceFace, 16, 400},
+        {"a text style drawn bolder", [](QLabel* l) {
+             setTextStyle(l, DvTextStyle::BodySmall);
+             setTextWeight(l, 600);
+         }, interfaceFace, 12, 600},
+        {"a plain label", [](QLabel*) {}, interfaceFace, 14, 400},
+    };
+    for (const auto& c : cases) {
+        DvTheme::instance().apply(Brightness::Light, 1.0);
+        QWidget panel;
+        auto* label = new QLabel(QStringLiteral("C-2026-0004"));
+        c.give(label);
+        (new QVBoxLayout(&panel))->addWidget(label);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        for (qreal scale : {1.0, 1.3}) {
+            DvTheme::instance().apply(Brightness::Light, scale);
+            const QFont shown = label->font();
+            EXPECT_EQ(shown.families().value(0, shown.family()), c.family) << c.what << " at " << scale;
+            EXPECT_EQ(shown.pixelSize(), qRound(c.px * scale)) << c.what << " at " << scale;
+            EXPECT_EQ(shown.weight(), c.weight) << c.what << " at " << scale;
+        }
+    }
+}

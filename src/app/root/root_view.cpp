@@ -135,6 +135,7 @@ void RootView::syncLock() {
             lockScreen_ = new LockScreen(scope_.lock());
             startup_timing::markOnFirstPaint(lockScreen_, startup_timing::kLockScreenShown);
             lockScreen_->setStyleSheet(DvTheme::instance().theme().styleSheet(1.0));
+            lockScreen_->setFont(dvFont(14, 400, 1.0));  // the sheet's text styles are at 1.0; so is the rest
             stack_->addWidget(lockScreen_);
         }
         stack_->setCurrentWidget(lockScreen_);

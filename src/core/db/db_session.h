@@ -423,7 +423,8 @@ std::int64_t DbSession::insertValues(const D& table, const ColumnValues& values,
 }
 
 template <typename D, typename Make>
-const DbSession::WriteText& DbSession::writeSqlOf(const D& table, std::uint64_t columns, int form, const Make& make) {
+const DbSession::WriteText& DbSession::writeSqlOf(const D& /*table: its type keys the text*/, std::uint64_t columns, int form,
+                                                  const Make& make) {
     const WriteShape key{&typeid(D), form, columns};
     if (lastShape_.text && lastShape_.shape == key) return *lastShape_.text;
     auto it = writeSql_.find(key);

@@ -8,11 +8,11 @@
 namespace dv {
 
 QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
-                          std::function<void()> onYes, bool destructive) {
+                          ConfirmYes kind, std::function<void()> onYes) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
     box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
-    yes->setProperty("dvButton", destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
+    yes->setProperty("dvButton", kind == ConfirmYes::Destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(yes, &QPushButton::clicked, parent, std::move(onYes));
     box->open();

@@ -9,11 +9,16 @@ class QWidget;
 
 namespace dv {
 
-// A yes/no question over `parent` with Cancel and a filled yes button (in the
-// danger colour for a destructive yes); only yes runs `onYes`, in the context
-// of `parent`. Window-modal, without a nested event loop: the router may
-// delete the page while the question is open. The box deletes itself.
+// What a question's yes does. A step that cannot be undone (a delete, a
+// cancellation, replacing the data) is Destructive: its yes is filled in the
+// danger colour; any other yes in the primary colour.
+enum class ConfirmYes { Plain, Destructive };
+
+// A yes/no question over `parent` with Cancel and a filled yes button; only
+// yes runs `onYes`, in the context of `parent`. Window-modal, without a nested
+// event loop: the router may delete the page while the question is open. The
+// box deletes itself.
 QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
-                          std::function<void()> onYes, bool destructive = false);
+                          ConfirmYes kind, std::function<void()> onYes);
 
 }  // namespace dv

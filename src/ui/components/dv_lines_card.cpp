@@ -7,6 +7,7 @@
 #include "ui/theme/code_font.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/theme/widget_font.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ namespace {
 // style of the theme over it, at the start side as startLabel puts texts.
 QLabel* codeTitle(const QString& text) {
     auto* l = new QLabel(text);
-    l->setFont(dvCodeFont(13, 600));
+    setWidgetFont(l, [] { return dvCodeFont(13, 600); });
     l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
                     (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     return l;

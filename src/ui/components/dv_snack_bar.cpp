@@ -1,10 +1,12 @@
 #include "ui/components/dv_snack_bar.h"
 
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "ui/components/export_snack.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/snack_bar_colours.h"
+#include "ui/theme/widget_font.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,7 +29,8 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
     setObjectName(QStringLiteral("dvSnackBar"));
     setProperty("dvSnackBar", true);  // the theme gives its texts the inverse colour
     text_->setWordWrap(true);
-    text_->setFont(DvTheme::font(13));
+    text_->setAccessibleName(spokenText(message_.text));  // a path's break chances are not read out
+    setWidgetFont(text_, [] { return DvTheme::font(13); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(12);

@@ -123,7 +123,11 @@ void DvFormDialog::setFieldVisible(const QString& key, bool visible) {
 
 void DvFormDialog::showFieldError(const QString& key, const QString& text) {
     showLine(fieldErrors_.value(key), text);
-    if (QWidget* editor = editors_.value(key); editor && editor->property("dvError").toBool() != !text.isEmpty()) {
+    QWidget* editor = editors_.value(key);
+    // A field made of parts (an amount and its currency) is outlined on the part
+    // that takes the typing, inside its own rounded border.
+    if (editor && editor->focusProxy()) editor = editor->focusProxy();
+    if (editor && editor->property("dvError").toBool() != !text.isEmpty()) {
         editor->setProperty("dvError", !text.isEmpty());  // the theme's red outline
         editor->style()->unpolish(editor);
         editor->style()->polish(editor);

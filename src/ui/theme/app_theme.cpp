@@ -4,6 +4,7 @@
 
 #include "ui/theme/dv_style.h"
 #include "ui/theme/text_styles.h"
+#include "ui/theme/text_weight.h"
 
 #include <cmath>
 
@@ -51,9 +52,11 @@ QString AppTheme::styleSheet(qreal s) const {
     const AppColorTokens& t = tokens;
     auto c = [](const QColor& col) { return col.name(QColor::HexRgb); };
     QString css;
-    css += QStringLiteral("* { font-family: \"%1\"; font-size: %2; color: %3; }\n"
+    // No font here: the application's font (DvTheme::apply) is every widget's,
+    // and a font set in code (setWidgetFont) shows; a rule's font would override it.
+    css += QStringLiteral("* { color: %1; }\n"
                           "QLineEdit { lineedit-password-character: 8226; }\n")
-               .arg(QString::fromLatin1(kFontFamily), px(14, s), c(t.textPrimary));
+               .arg(c(t.textPrimary));
     css += QStringLiteral("QWidget[dvSurface=\"background\"] { background: %1; }\n"
                           "QWidget[dvSurface=\"surface\"] { background: %2; }\n"
                           "QWidget[dvSurface=\"border\"] { background: %3; }\n")
@@ -66,6 +69,9 @@ QString AppTheme::styleSheet(qreal s) const {
                    .arg(QString::fromLatin1(sp.name), px(sp.size, s), QString::number(sp.weight),
                         c(sp.tone == TextStyleSpec::Muted ? t.textMuted : sp.tone == TextStyleSpec::Subtle ? t.textSubtle : t.textPrimary));
     }
+    // After the styles: of two rules alike, the later one wins.
+    for (int weight : kTextWeights)
+        css += QStringLiteral("*[dvWeight=\"%1\"] { font-weight: %1; }\n").arg(weight);
     css += QStringLiteral("*[dvTone=\"muted\"] { color: %1; }\n*[dvTone=\"subtle\"] { color: %2; }\n"
                           "*[dvTone=\"danger\"] { color: %3; }\n*[dvTone=\"primary\"] { color: %4; }\n"
                           "*[dvTone=\"success\"] { color: %5; }\n*[dvTone=\"warning\"] { color: %6; }\n"

@@ -18,6 +18,7 @@
 #include "features/attachments/domain/attachment_rules.h"
 #include "support/test_env.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QSignalSpy>
@@ -249,6 +250,11 @@ TEST_F(AttachmentGalleryTest, ViewerTurnsAndShowsASavedName) {
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->imageShown(); }));
     EXPECT_EQ(viewer->nameLabel()->toolTip(), QStringLiteral("IMG_2041.png"));
+    // Icon buttons: a screen reader says what each does.
+    for (const auto& [name, said] : {std::pair("edit", "Edit"), std::pair("delete", "Delete"), std::pair("rotate", "Rotate"),
+                                     std::pair("open", "Open externally"), std::pair("close", "Close")})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(viewer->button(QString::fromLatin1(name)))->text(QAccessible::Name),
+                  QString::fromLatin1(said));
     for (int turn = 1; turn <= 4; ++turn) {
         viewer->button(QStringLiteral("rotate"))->click();
         EXPECT_EQ(viewer->quarterTurns(), turn % 4);

@@ -283,7 +283,9 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
         const Result<IntegrityReport> report = awaitResult(integrity.check());
         ASSERT_TRUE(report.isOk());
         for (const IntegrityIssue& issue : report.value().issues) {
-            if (issue.key == QStringLiteral("orphanAttachmentRows")) EXPECT_EQ(issue.names, c.missing);
+            if (issue.key == QStringLiteral("orphanAttachmentRows")) {
+                EXPECT_EQ(issue.names, c.missing);
+            }
         }
     }
 }

@@ -140,7 +140,7 @@ TEST_F(MessagesScreenTest, ADraftWithoutPhoneCannotBeSent) {
 TEST_F(MessagesScreenTest, HistoryFiltersByStatusAndKeepsTheNewest500) {
     addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
     const QString sent = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
-    awaitResult(repo().markSentManual(sent, std::nullopt));
+    ASSERT_TRUE(awaitResult(repo().markSentManual(sent, std::nullopt)).isOk());
     auto* screen = openScreen(QStringLiteral("/messages?tab=history"));
     auto* history = dynamic_cast<HistoryTab*>(screen->current());
     // 501 more drafts, the oldest first.

@@ -3,6 +3,8 @@
 // the current template and language.
 #include "features/comms/presentation/send_message_dialog.h"
 
+#include "features/comms/presentation/attachment_row.h"
+
 #include "comms_ui_fixture.h"
 #include "core/os/system_opener.h"
 #include "features/comms/domain/whatsapp_links.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -263,11 +267,11 @@ TEST_F(SendMessageDialogTest, EmptyPlaceholdersAreSaidAndHoldOpenUntilTheTextCha
     } cases[] = {
         // Nothing open on the active contract: its number is there, the installment's values are not.
         {"tnt.rent_upcoming", {"remainingBalance", "dueDate", "dueDateHijri"},
-         "This tenant has no open installment on an active contract, so these stay empty: \u2066{{remainingBalance}}, "
-         "{{dueDate}}, {{dueDateHijri}}\u2069 — choose another template or complete the text yourself."},
+         "This tenant has no open installment on an active contract, so these stay empty: Remaining balance, "
+         "Due date, Due date (Hijri) — choose another template or complete the text yourself."},
         // A ticket's values are never found from the tenant's page.
         {"tnt.maintenance_scheduled", {"ticketTitle", "scheduledOn"},
-         "Empty fields in this message: \u2066{{ticketTitle}}, {{scheduledOn}}\u2069 — complete them in the text before opening WhatsApp."},
+         "Empty fields in this message: Maintenance request, Maintenance date — complete them in the text before opening WhatsApp."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templateKey);
@@ -284,6 +288,30 @@ TEST_F(SendMessageDialogTest, EmptyPlaceholdersAreSaidAndHoldOpenUntilTheTextCha
         EXPECT_TRUE(d->openButton()->isEnabled());
         d->close();
     }
+}
+
+// From the tenant's page no payment is known: the payment template's empty
+// fields are named in the interface language, never as raw placeholders.
+TEST_F(SendMessageDialogTest, APaymentTemplateFromTheTenantNamesItsEmptyFieldsInTheInterfaceLanguage) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    const struct {
+        const char* language;
+        const char* warning;
+    } cases[] = {
+        {"ar", "حقول فارغة في هذه الرسالة: المبلغ المدفوع، تاريخ الدفع، رقم السند، طريقة السداد — أكملها في النص قبل فتح واتساب."},
+        {"en", "Empty fields in this message: Amount paid, Payment date, Receipt number, Payment method — complete them in the "
+               "text before opening WhatsApp."},
+    };
+    for (const auto& c : cases) {
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        auto* d = open(tenantMessage());
+        d->chooseTemplate(QStringLiteral("tnt.payment_receipt_partial"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d->emptyVariables().isEmpty(); }, test::kAwaitLimitMs)) << c.language;
+        EXPECT_EQ(d->emptyWarning()->text(), QString::fromUtf8(c.warning)) << c.language;
+        EXPECT_FALSE(d->emptyWarning()->text().contains(QStringLiteral("{{"))) << c.language;
+        d->close();
+    }
+    CurrentLanguage::set(QStringLiteral("en"));
 }
 
 TEST_F(SendMessageDialogTest, OnlyTheNewestRenderingSetsTheText) {
@@ -323,6 +351,35 @@ TEST_F(SendMessageDialogTest, TheAttachmentRowCopiesThePathAndShowsTheFolder) {
     d->findChild<QPushButton*>(QStringLiteral("openFolder"))->click();
     EXPECT_EQ(snackText(), QStringLiteral("Could not open the folder"));
     d->close();
+}
+
+// Short of room the file's name gives way before its number, never at its end.
+TEST_F(SendMessageDialogTest, TheAttachmentsNameKeepsItsNumberWhole) {
+    const struct {
+        const char* path;
+        bool narrow;      // the row at its narrowest and a little more
+        const char* begins;
+        const char* ends;
+    } cases[] = {
+        {"/r/RCP-2026-000123.pdf", false, "PDF  RCP-2026-000123.pdf", "PDF  RCP-2026-000123.pdf"},
+        {"/r/RCP-2026-000123.pdf", true, "PDF  RCP-2026-000123.pdf", "PDF  RCP-2026-000123.pdf"},  // nothing before the number
+        {"/s/statement-C-2026-0004.pdf", false, "PDF  statement-C-2026-0004.pdf", "PDF  statement-C-2026-0004.pdf"},
+        {"/s/statement-C-2026-0004.pdf", true, "PDF  s", "…C-2026-0004.pdf"},
+    };
+    for (const auto& c : cases) {
+        AttachmentRow row(QString::fromLatin1(c.path), f.opener(), f.snackBars());
+        auto* name = row.findChild<QLabel*>(QStringLiteral("attachmentName"));
+        ASSERT_NE(name, nullptr);
+        const int extra = name->fontMetrics().horizontalAdvance(QStringLiteral("state"));
+        const QSize size = c.narrow ? row.minimumSizeHint() + QSize(extra, 0) : row.sizeHint();
+        row.resize(size.width(), row.heightForWidth(size.width()) > 0 ? row.heightForWidth(size.width()) : size.height());
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        const QString shown = name->text();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.begins))) << c.path << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.ends))) << c.path << ": " << shown.toStdString();
+        EXPECT_EQ(name->toolTip(), QFileInfo(QString::fromLatin1(c.path)).fileName());
+    }
 }
 
 // Neither WhatsApp nor the browser takes the chat: the dialog says so (not that

@@ -4,7 +4,9 @@
 
 #include "comms_ui_fixture.h"
 #include "support/test_env.h"
+#include "ui/components/dv_snack_bar.h"
 #include "ui/components/dv_switch.h"
+#include "ui/components/inline_snack_bars.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -117,6 +119,8 @@ TEST_F(TemplateEditorTest, AChipAppendsBeforeFocusAndReplacesASelection) {
     d->close();
 }
 
+// A refused save is told inside the open editor, above its buttons: the
+// window's bar would wait under the modal dialog until it closed.
 TEST_F(TemplateEditorTest, RestoreBringsBackTheShippedTextAndAnEmptySaveKeepsTheDialog) {
     const MessageTemplate t = stored(QStringLiteral("tnt.custom"));
     ASSERT_TRUE(awaitResult(repo().saveTemplate(QStringLiteral("نص معدل {{tenantName}}"), t.id)).isOk());
@@ -129,9 +133,18 @@ TEST_F(TemplateEditorTest, RestoreBringsBackTheShippedTextAndAnEmptySaveKeepsThe
     d->textEdit()->clear();
     EXPECT_TRUE(d->saveButton()->isEnabled());
     d->saveButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Unknown variables or unbalanced sections in the text"); }, test::kAwaitLimitMs));
-    EXPECT_FALSE(d.isNull());
+    const QString refused = QStringLiteral("Unknown variables or unbalanced sections in the text");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->notices().current() && d->notices().current()->textLabel()->text() == refused; },
+                                test::kAwaitLimitMs));
+    DvSnackBar* notice = d->notices().current();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, test::kAwaitLimitMs)) << "shown while the editor is open";
+    EXPECT_EQ(notice->window(), d.data());
+    const QRect inEditor(notice->mapTo(d, QPoint(0, 0)), notice->size());
+    EXPECT_TRUE(d->rect().contains(inEditor));
+    EXPECT_LE(inEditor.bottom(), d->saveButton()->mapTo(d, QPoint(0, 0)).y()) << "above the buttons";
+    EXPECT_EQ(snackText(), QString()) << "nothing waits on the window";
     EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->textEdit()->toPlainText(), QString());
     d->close();
 }
 

@@ -81,7 +81,9 @@ TEST_F(ContractsRepositoryTest, EndedContractsNeverBlockTheUnitARenewedOneOnlyOv
                                         .status = QString::fromLatin1(status), .nodeIds = p.nodeIds, .tenantIds = p.tenantIds});
         const bool renewed = QLatin1String(status) == QLatin1String("renewed");
         EXPECT_EQ(activate(p.nodeIds[0], "2025-06-01", "2026-05-31").isOk(), !renewed);
-        if (renewed) EXPECT_TRUE(activate(p.nodeIds[0], "2026-01-01", "2026-12-31").isOk());
+        if (renewed) {
+            EXPECT_TRUE(activate(p.nodeIds[0], "2026-01-01", "2026-12-31").isOk());
+        }
     }
 }
 

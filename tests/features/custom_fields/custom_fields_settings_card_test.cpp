@@ -357,7 +357,7 @@ TEST_F(SettingsCardTest, WhileCountsLoadEveryRowOffersDeleteAndTheRepositoryStil
     remove->click();
     question()->findChild<QPushButton*>(QStringLiteral("yes"))->click();
     release->store(true);
-    awaitResult(held);
+    (void)awaitResult(held);  // only its end is awaited
     settle();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM custom_field_defs WHERE deleted_at IS NULL")), 1);
     EXPECT_TRUE(waitShown({"مستعمل | Tenants · Text · 1 value | edit,archive"}));

@@ -141,7 +141,7 @@ TEST_F(SearchPaletteTest, APrefixPicksItsChipAndSearchesTheRest) {
     type(p, QStringLiteral("2026"));
     EXPECT_EQ(tables(p), QStringList{QStringLiteral("contracts")});
     p->chips()[0]->click();
-    QTest::qWaitFor([&] { return !p->debounce()->isActive() && !p->loading(); }, test::kAwaitLimitMs);
+    (void)QTest::qWaitFor([&] { return !p->debounce()->isActive() && !p->loading(); }, test::kAwaitLimitMs);
     QTest::qWait(20);
     EXPECT_EQ(tables(p), (QStringList{QStringLiteral("contracts"), QStringLiteral("tenants")}));
 

@@ -57,10 +57,10 @@ TEST_F(SearchServiceTest, OneCharacterQueriesRunNoStatement) {
                 })).isOk());
     for (const QString& q : {QStringLiteral("a"), QStringLiteral("  a "), QString(), QStringLiteral("   ")})
         EXPECT_TRUE(find(service, q).empty());
-    awaitResult(db().run<Unit>([](DbSession&) -> VoidResult { return okVoid(); }));
+    ASSERT_TRUE(awaitResult(db().run<Unit>([](DbSession&) -> VoidResult { return okVoid(); })).isOk());
     EXPECT_EQ(statements->load(), 0);
     // The observer does hear statements.
-    awaitResult(db().run<Unit>([](DbSession& s) -> VoidResult { s.select(QStringLiteral("SELECT 1")); return okVoid(); }));
+    ASSERT_TRUE(awaitResult(db().run<Unit>([](DbSession& s) -> VoidResult { s.select(QStringLiteral("SELECT 1")); return okVoid(); })).isOk());
     EXPECT_EQ(statements->load(), 1);
 }
 

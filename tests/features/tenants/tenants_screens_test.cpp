@@ -129,7 +129,7 @@ protected:
     QString snackText() { return f.snackBarHost().current() ? f.snackBarHost().current()->textLabel()->text() : QString(); }
     // Waits for the snack bar to read `expected`; gives what it reads.
     QString snack(const QString& expected) {
-        QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);
+        (void)QTest::qWaitFor([&] { return snackText() == expected; }, test::kAwaitLimitMs);  // the caller compares
         return snackText();
     }
     static QAbstractButton* buttonOf(QMessageBox* box, const QString& text) {
@@ -137,6 +137,8 @@ protected:
             if (b->text() == text) return b;
         return nullptr;
     }
+    // How the theme draws a question's button ("danger": filled in the error colour).
+    static QString lookOf(QAbstractButton* b) { return b->property("dvButton").toString(); }
     RecordingMessageComposer& messages() { return static_cast<RecordingMessageComposer&>(f.get<MessageComposer>()); }
 
     FeatureFixture f;
@@ -441,11 +443,17 @@ TEST_F(TenantsScreensTest, ThePageRefusesArchiveAndDeleteWithTheirTextsAndMovesT
     EXPECT_NE(p->gallery(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->statusPill()->label() == QStringLiteral("Active"); }, test::kAwaitLimitMs));
 
+    // Archiving is undone by Reactivate: its yes is the ordinary filled one. Deleting
+    // cannot be undone: its yes is filled in the error colour.
     QMessageBox* box = p->confirmArchive();
+    EXPECT_EQ(lookOf(buttonOf(box, QStringLiteral("Archive tenant"))), QStringLiteral("filled"));
     buttonOf(box, QStringLiteral("Archive tenant"))->click();
     const QString refused = QStringLiteral("Can't archive a tenant with an active contract: C-2026-0007");
     EXPECT_EQ(snack(refused), refused);
     box = p->confirmDelete();
+    EXPECT_EQ(box->buttonRole(buttonOf(box, QStringLiteral("Delete"))), QMessageBox::AcceptRole);
+    EXPECT_EQ(lookOf(buttonOf(box, QStringLiteral("Delete"))), QStringLiteral("danger"));
+    EXPECT_EQ(box->buttonRole(buttonOf(box, QStringLiteral("Cancel"))), QMessageBox::RejectRole);
     buttonOf(box, QStringLiteral("Delete"))->click();
     const QString kept = QStringLiteral("A tenant with contract or payment history cannot be deleted — archive them instead.");
     EXPECT_EQ(snack(kept), kept);
@@ -482,8 +490,21 @@ TEST_F(TenantsScreensTest, AVoidedPaymentStaysListedStruckAndDoesNotCount) {
     seedPayment(db(), {.contractId = contract, .tenantId = id, .receiptNo = QStringLiteral("RCP-1"), .paidOn = QStringLiteral("2026-01-05"), .amountMinor = 100000});
     seedPayment(db(), {.contractId = contract, .tenantId = id, .receiptNo = QStringLiteral("RCP-2"), .paidOn = QStringLiteral("2026-02-05"),
                        .amountMinor = 70000, .voided = true});
+    DvTheme::instance().apply(Brightness::Light, 1.0);  // its style sheet must not override the code face
     TenantDetailScreen* p = page(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->paymentsTab()->titles().size() == 2; }, test::kAwaitLimitMs));
+    // Receipt numbers in the code face, semi-bold at 13, following the text size.
+    p->selectTab(TenantDetailScreen::Payments);
+    for (const auto& [scale, px] : {std::pair(1.3, 17), std::pair(1.0, 13)}) {
+        DvTheme::instance().apply(Brightness::Light, scale);
+        for (QLabel* title : p->paymentsTab()->titles()) {
+            ASSERT_TRUE(title->isVisible());
+            const QFont shown = title->font();
+            EXPECT_EQ(shown.families().value(0), QStringLiteral("Consolas")) << shown.toString().toStdString();
+            EXPECT_EQ(shown.pixelSize(), px) << scale;
+            EXPECT_EQ(shown.weight(), QFont::DemiBold);
+        }
+    }
     QLabel* voided = p->paymentsTab()->titles().at(0);
     EXPECT_EQ(voided->text(), QStringLiteral("<s>RCP-2</s>"));
     EXPECT_EQ(p->paymentsTab()->titles().at(1)->text(), QStringLiteral("RCP-1"));

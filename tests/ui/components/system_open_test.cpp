@@ -5,7 +5,9 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/export_snack.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
@@ -76,6 +78,13 @@ TEST(SystemOpen, AFileOrLinkNoProgramOpensIsShownWhereItIsInBothLanguages) {
         openOrShowWhere(h.host, h.opener, c.target);
         EXPECT_EQ(h.text(), c.text) << c.language << " " << c.target.toStdString();
         EXPECT_EQ(h.buttons(), c.buttons) << c.language << " " << c.target.toStdString();
+        // Read out whole: the path's break chances and direction marks are for the eye only.
+        const QString spoken = QAccessible::queryAccessibleInterface(h.host.current()->textLabel())->text(QAccessible::Name);
+        for (QChar mark : {QChar(0x200B), QChar(0x200F), QChar(0x202A), QChar(0x202C)})
+            EXPECT_FALSE(spoken.contains(mark)) << c.language << " " << c.target.toStdString();
+        if (!c.target.startsWith(QLatin1String("http"))) {
+            EXPECT_TRUE(spoken.contains(QFileInfo(c.target).fileName())) << spoken.toStdString();
+        }
         // The last button copies the path or the link.
         h.host.current()->actionButtons().last()->click();
         EXPECT_EQ(QApplication::clipboard()->text(), c.target);

@@ -73,6 +73,7 @@ AttachmentLightbox::AttachmentLightbox(AttachmentServices& services, const Attac
         b->setObjectName(QString::fromLatin1(a.key));
         b->setIcon(style()->standardIcon(a.icon));
         b->setToolTip(a.tip);
+        b->setAccessibleName(a.tip);  // an icon alone says nothing to a screen reader
         b->setAutoRaise(true);
         if (a.run) connect(b, &QToolButton::clicked, this, a.run);
         else connect(b, &QToolButton::clicked, this, &QDialog::reject);

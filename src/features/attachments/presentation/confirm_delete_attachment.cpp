@@ -25,7 +25,7 @@ void confirmAndDeleteAttachment(QWidget* parent, AttachmentServices& services, c
                                QLatin1Char('"') + name + QStringLiteral("\" will be removed from attachments.")));
     box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* remove = box->addButton(bi(QStringLiteral("حذف"), QStringLiteral("Delete")), QMessageBox::AcceptRole);
-    remove->setProperty("dvButton", "filled");
+    remove->setProperty("dvButton", "danger");  // the document goes from every page
     box->setDefaultButton(remove);
 
     const QPointer<QWidget> view(parent);

@@ -48,6 +48,37 @@ const Labels& ruleLabels() {
     return labels;
 }
 
+// One per catalogue variable (template_variables.cpp).
+const Labels& variableLabels() {
+    static const Labels labels = {
+        {QStringLiteral("tenantName"), {QStringLiteral("اسم المستأجر"), QStringLiteral("Tenant name")}},
+        {QStringLiteral("tenantSalutation"), {QStringLiteral("لقب المستأجر"), QStringLiteral("Tenant salutation")}},
+        {QStringLiteral("ownerName"), {QStringLiteral("اسم المالك"), QStringLiteral("Owner name")}},
+        {QStringLiteral("companyName"), {QStringLiteral("اسم المكتب"), QStringLiteral("Office name")}},
+        {QStringLiteral("companyPhone"), {QStringLiteral("هاتف المكتب"), QStringLiteral("Office phone")}},
+        {QStringLiteral("propertyName"), {QStringLiteral("اسم العقار"), QStringLiteral("Property name")}},
+        {QStringLiteral("unitName"), {QStringLiteral("اسم الوحدة"), QStringLiteral("Unit name")}},
+        {QStringLiteral("contractNo"), {QStringLiteral("رقم العقد"), QStringLiteral("Contract number")}},
+        {QStringLiteral("leaseStartDate"), {QStringLiteral("بداية العقد"), QStringLiteral("Lease start date")}},
+        {QStringLiteral("leaseStartDateHijri"), {QStringLiteral("بداية العقد (هجري)"), QStringLiteral("Lease start date (Hijri)")}},
+        {QStringLiteral("leaseEndDate"), {QStringLiteral("نهاية العقد"), QStringLiteral("Lease end date")}},
+        {QStringLiteral("leaseEndDateHijri"), {QStringLiteral("نهاية العقد (هجري)"), QStringLiteral("Lease end date (Hijri)")}},
+        {QStringLiteral("rentAmount"), {QStringLiteral("مبلغ الإيجار"), QStringLiteral("Rent amount")}},
+        {QStringLiteral("dueDate"), {QStringLiteral("تاريخ الاستحقاق"), QStringLiteral("Due date")}},
+        {QStringLiteral("dueDateHijri"), {QStringLiteral("تاريخ الاستحقاق (هجري)"), QStringLiteral("Due date (Hijri)")}},
+        {QStringLiteral("installmentAmount"), {QStringLiteral("مبلغ القسط"), QStringLiteral("Installment amount")}},
+        {QStringLiteral("remainingBalance"), {QStringLiteral("المبلغ المتبقي"), QStringLiteral("Remaining balance")}},
+        {QStringLiteral("paidAmount"), {QStringLiteral("المبلغ المدفوع"), QStringLiteral("Amount paid")}},
+        {QStringLiteral("paymentDate"), {QStringLiteral("تاريخ الدفع"), QStringLiteral("Payment date")}},
+        {QStringLiteral("receiptNo"), {QStringLiteral("رقم السند"), QStringLiteral("Receipt number")}},
+        {QStringLiteral("paymentMethod"), {QStringLiteral("طريقة السداد"), QStringLiteral("Payment method")}},
+        {QStringLiteral("ticketTitle"), {QStringLiteral("عنوان طلب الصيانة"), QStringLiteral("Maintenance request")}},
+        {QStringLiteral("scheduledOn"), {QStringLiteral("موعد الصيانة"), QStringLiteral("Maintenance date")}},
+        {QStringLiteral("ticketCost"), {QStringLiteral("تكلفة الصيانة"), QStringLiteral("Maintenance cost")}},
+    };
+    return labels;
+}
+
 std::optional<QString> lookup(const Labels& labels, const AppLocalizations& l10n, const QString& key) {
     const auto it = labels.constFind(key);
     if (it == labels.cend()) return std::nullopt;
@@ -68,6 +99,10 @@ QString templateLabel(const AppLocalizations& l10n, const QString& key) {
 
 QString ruleLabel(const AppLocalizations& l10n, const QString& ruleKey) {
     return lookup(ruleLabels(), l10n, ruleKey).value_or(ruleKey);
+}
+
+QString variableLabel(const AppLocalizations& l10n, const QString& name) {
+    return lookup(variableLabels(), l10n, name).value_or(QStringLiteral("{{") + name + QStringLiteral("}}"));
 }
 
 }  // namespace dv

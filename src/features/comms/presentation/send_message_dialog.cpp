@@ -14,6 +14,7 @@
 #include "features/seam/feature_services.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "l10n/bi_text.h"
+#include "l10n/left_to_right.h"
 #include "ui/components/elided_label.h"
 #include "ui/components/snack_bars.h"
 #include "ui/components/window_fit.h"
@@ -370,9 +371,14 @@ void SendMessageDialog::refresh() {
 
 QString SendMessageDialog::emptyWarningText() const {
     if (emptyVars_.isEmpty()) return {};
+    // The fields by their names in the interface language; an extra field's
+    // placeholder, kept as it is, reads left to right.
     QStringList names;
-    for (const QString& v : emptyVars_) names << QStringLiteral("{{") + v + QStringLiteral("}}");
-    const QString list = QChar(0x2066) + names.join(QStringLiteral(", ")) + QChar(0x2069);
+    for (const QString& v : emptyVars_) {
+        const QString label = variableLabel(CurrentLanguage::catalogue(), v);
+        names << (label.startsWith(QLatin1String("{{")) ? leftToRightEmbedded(label) : label);
+    }
+    const QString list = names.join(bi(QStringLiteral("، "), QStringLiteral(", ")));
     // The tenant was looked up and has nothing open to remind of.
     const bool noLease = request_.audience == audience::kTenant && refs_.tenantId && !refs_.installmentId &&
                          !request_.refs.contractId && !request_.refs.installmentId &&

@@ -7,6 +7,7 @@
 #include "features/settings_branding/data/organization_repository.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_flow_layout.h"
+#include "ui/components/inline_snack_bars.h"
 #include "ui/components/snack_bars.h"
 #include "ui/components/window_fit.h"
 #include "ui/theme/dv_theme.h"
@@ -141,6 +142,8 @@ TemplateEditorDialog::TemplateEditorDialog(FeatureServices& services, std::optio
     actions->addWidget(cancel);
     actions->addWidget(save_);
     root->addLayout(actions);
+    // A refused save is told here: the window's bar would wait under this modal dialog.
+    notices_ = std::make_unique<InlineSnackBars>(this, root, 1);
     resize(760, 640);
     keepWindowFitted(this);  // a larger text size takes more rows of chips
 
@@ -160,6 +163,8 @@ TemplateEditorDialog::TemplateEditorDialog(FeatureServices& services, std::optio
         refresh();
     });
 }
+
+TemplateEditorDialog::~TemplateEditorDialog() = default;
 
 void TemplateEditorDialog::refresh() {
     if (!template_) return;
@@ -205,7 +210,7 @@ void TemplateEditorDialog::save() {
             services_.snackBars().show(bi(QStringLiteral("تم حفظ القالب"), QStringLiteral("Template saved")));
             accept();
         } else {
-            services_.snackBars().show(unknownText());
+            notices_->show(unknownText());
         }
     });
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -16,6 +17,7 @@ namespace dv {
 
 class CommsRepository;
 class FeatureServices;
+class InlineSnackBars;
 
 // The preview values of every catalogue variable in one language.
 TemplateVars sampleTemplateVars(const QString& locale);
@@ -28,6 +30,7 @@ class TemplateEditorDialog final : public QDialog {
 public:
     // `tmpl`: the template as the list holds it now; none shows an empty dialog.
     TemplateEditorDialog(FeatureServices& services, std::optional<MessageTemplate> tmpl, QWidget* parent = nullptr);
+    ~TemplateEditorDialog() override;
 
     QPlainTextEdit* textEdit() const { return text_; }
     QLabel* errorLabel() const { return error_; }
@@ -35,6 +38,8 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* restoreButton() const { return restore_; }
     QList<QPushButton*> chips() const { return chips_; }
+    // The dialog's own notices (a refused save), above its buttons.
+    InlineSnackBars& notices() const { return *notices_; }
     void insertVariable(const QString& name);
 
 protected:
@@ -57,6 +62,7 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* restore_ = nullptr;
     QList<QPushButton*> chips_;
+    std::unique_ptr<InlineSnackBars> notices_;
 };
 
 }  // namespace dv

@@ -17,10 +17,10 @@ namespace dv {
 // keep their defaults).
 struct ContractRowData {
     Contract contract;
-    std::optional<QString> tenantName;  // the primary tenant's Arabic name
-    std::optional<QString> unitNames;   // "property — unit" labels joined by " + "
+    std::optional<QString> tenantName{};  // the primary tenant's Arabic name
+    std::optional<QString> unitNames{};   // "property — unit" labels joined by " + "
     std::int64_t overdueMinor = 0;
-    std::optional<std::int64_t> daysLeft;  // active contracts only: calendar days to the end date
+    std::optional<std::int64_t> daysLeft{};  // active contracts only: calendar days to the end date
 
     bool operator==(const ContractRowData&) const = default;
 };

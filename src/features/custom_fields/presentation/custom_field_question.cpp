@@ -12,7 +12,7 @@
 namespace dv {
 
 void askCustomFieldQuestion(QWidget* parent, const QString& title, const QString& message, const QString& yes,
-                            std::function<void()> onYes) {
+                            ConfirmYes kind, std::function<void()> onYes) {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("customFieldQuestion"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -33,7 +33,7 @@ void askCustomFieldQuestion(QWidget* parent, const QString& title, const QString
     cancel->setProperty("dvButton", QStringLiteral("text"));
     auto* confirm = new QPushButton(yes);
     confirm->setObjectName(QStringLiteral("yes"));
-    confirm->setProperty("dvButton", QStringLiteral("filled"));
+    confirm->setProperty("dvButton", kind == ConfirmYes::Destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
     confirm->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);

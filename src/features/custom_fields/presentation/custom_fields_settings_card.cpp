@@ -173,7 +173,8 @@ void CustomFieldsSettingsCard::askArchive(const CustomFieldDef& def) {
     const CustomFieldsRepository* repo = &repo_;
     const QString id = def.id;
     askCustomFieldQuestion(this, bi(QStringLiteral("أرشفة الحقل؟"), QStringLiteral("Archive this field?")), message,
-                           bi(QStringLiteral("أرشفة"), QStringLiteral("Archive")), [repo, id] { repo->archiveDef(id); });
+                           bi(QStringLiteral("أرشفة"), QStringLiteral("Archive")), ConfirmYes::Plain,
+                           [repo, id] { repo->archiveDef(id); });
 }
 
 void CustomFieldsSettingsCard::askDelete(const CustomFieldDef& def) {
@@ -183,7 +184,8 @@ void CustomFieldsSettingsCard::askDelete(const CustomFieldDef& def) {
     const CustomFieldsRepository* repo = &repo_;
     const QString id = def.id;
     askCustomFieldQuestion(this, bi(QStringLiteral("حذف"), QStringLiteral("Delete")), message,
-                           bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [repo, id] { repo->deleteDef(id); });
+                           bi(QStringLiteral("حذف"), QStringLiteral("Delete")), ConfirmYes::Destructive,
+                           [repo, id] { repo->deleteDef(id); });
 }
 
 }  // namespace dv

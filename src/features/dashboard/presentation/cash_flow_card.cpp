@@ -12,6 +12,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/theme/text_weight.h"
 #include "ui/vat_basis_labels.h"
 
 #include <QButtonGroup>
@@ -55,9 +56,8 @@ QLabel* total(QVBoxLayout*& column, const QString& caption, QLabel** captionLabe
     setTextStyle(label, DvTextStyle::BodySmall);
     label->setProperty("dvTone", QStringLiteral("subtle"));
     auto* value = new QLabel;
-    QFont f = value->font();
-    f.setBold(true);
-    value->setFont(f);
+    setTextStyle(value, DvTextStyle::BodyMedium);
+    setTextWeight(value, 700);
     column->addWidget(label);
     column->addWidget(value);
     return value;

@@ -11,6 +11,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/theme/text_weight.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,12 +40,8 @@ private:
 QLabel* elided(const QString& text, DvTextStyle style, const char* tone = nullptr, bool semiBold = false) {
     auto* label = new QLabel(inUiDirection(text));
     setTextStyle(label, style);
+    if (semiBold) setTextWeight(label, 600);
     if (tone) label->setProperty("dvTone", QString::fromLatin1(tone));
-    if (semiBold) {
-        QFont f = label->font();
-        f.setWeight(QFont::DemiBold);
-        label->setFont(f);
-    }
     label->setMinimumWidth(40);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;

@@ -148,7 +148,8 @@ QMessageBox* ExpensesScreen::confirmDelete(const QString& expenseId) {
                         bi(QStringLiteral("سيُحذف «") + description + QStringLiteral("» من السجلات. للتصحيح: احذف ثم أعد الإدخال بشكل صحيح."),
                            QLatin1Char('"') + description +
                                QStringLiteral("\" will be removed from the records. To correct: delete, then re-enter it properly.")),
-                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [this, expenseId] { remove(expenseId); }, true);
+                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), ConfirmYes::Destructive,
+                        [this, expenseId] { remove(expenseId); });
 }
 
 void ExpensesScreen::remove(const QString& expenseId) {

@@ -215,7 +215,8 @@ QMessageBox* TicketDetailScreen::confirmCancel() {
     return askToConfirm(this, bi(QStringLiteral("إلغاء الطلب؟"), QStringLiteral("Cancel ticket?")),
                         bi(QStringLiteral("سيُغلق الطلب دون تنفيذ ويبقى في السجل بحالة «ملغي»."),
                            QStringLiteral("The ticket closes without completion and stays on record as cancelled.")),
-                        bi(QStringLiteral("إلغاء الطلب"), QStringLiteral("Cancel request")), [this] { setStatus(ticket::kCancelled); });
+                        bi(QStringLiteral("إلغاء الطلب"), QStringLiteral("Cancel request")), ConfirmYes::Destructive,
+                        [this] { setStatus(ticket::kCancelled); });
 }
 
 void TicketDetailScreen::notifyContractor() {

@@ -9,6 +9,7 @@
 #include "ui/components/start_label.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/theme/text_weight.h"
 #include "ui/tokens/app_tokens.h"
 
 #include <QHBoxLayout>
@@ -92,11 +93,7 @@ TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidge
         line->setSpacing(6);
         line->addWidget(iconLabel(DvIcon::CalendarEvent, late ? t.danger : t.textSubtle));
         scheduled_ = startLabel(shortDateCell(*row.scheduledOn), DvTextStyle::BodySmall, late ? QStringLiteral("danger") : QStringLiteral("subtle"));
-        if (late) {
-            QFont f = scheduled_->font();
-            f.setWeight(QFont::DemiBold);
-            scheduled_->setFont(f);
-        }
+        if (late) setTextWeight(scheduled_, 600);
         line->addWidget(scheduled_, 1);
         column->addLayout(line);
     }

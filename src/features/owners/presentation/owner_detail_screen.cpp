@@ -230,7 +230,7 @@ QMessageBox* OwnerDetailScreen::askDelete() {
     return askToConfirm(this, bi(QStringLiteral("حذف"), QStringLiteral("Delete")),
                         bi(QStringLiteral("حذف المالك «") + name + QStringLiteral("»؟ لن يظهر بعدها في القوائم."),
                            QStringLiteral("Delete owner \"") + name + QStringLiteral("\"? They will no longer appear in lists.")),
-                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [this] { remove(); });
+                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), ConfirmYes::Destructive, [this] { remove(); });
 }
 
 void OwnerDetailScreen::remove() {

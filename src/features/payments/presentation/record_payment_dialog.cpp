@@ -8,10 +8,10 @@
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/snack_bars.h"
 #include "ui/form/amount_check.h"
+#include "ui/form/amount_field.h"
 #include "ui/theme/text_styles.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -31,7 +31,8 @@ RecordPaymentDialog::RecordPaymentDialog(const PaymentsRepository& repository, R
                                          SnackBars& snackBars, QWidget* parent)
     : DvFormDialog(bi(QStringLiteral("تسجيل دفعة"), QStringLiteral("Record payment")), parent),
       target_(std::move(target)),
-      amount_(new QLineEdit(formatMoneyPlain(target_.outstanding).remove(QLatin1Char(',')))),
+      amountBox_(new AmountField),
+      amount_(amountBox_->edit()),
       method_(new QComboBox),
       date_(new DvDualDateField(bi(QStringLiteral("تاريخ الدفع"), QStringLiteral("Payment date")), today)),
       reference_(new QLineEdit) {
@@ -39,16 +40,9 @@ RecordPaymentDialog::RecordPaymentDialog(const PaymentsRepository& repository, R
     setTextStyle(who, DvTextStyle::LabelLarge);
     addRow(who);
 
-    // The amount with its currency after it, the same word in both languages.
-    auto* amountBox = new QWidget;
-    auto* amountRow = new QHBoxLayout(amountBox);
-    amountRow->setContentsMargins(0, 0, 0, 0);
-    amountRow->addWidget(amount_, 1);
-    auto* suffix = new QLabel(currentCurrencyWord());
-    suffix->setProperty("dvTone", QStringLiteral("muted"));
-    amountRow->addWidget(suffix);
+    amount_->setText(formatMoneyPlain(target_.outstanding).remove(QLatin1Char(',')));
     for (const MethodChoice& m : recordMethodChoices()) method_->addItem(m.label, m.code);
-    addFieldRow({{QStringLiteral("amount"), bi(QStringLiteral("المبلغ"), QStringLiteral("Amount")), amountBox},
+    addFieldRow({{QStringLiteral("amount"), bi(QStringLiteral("المبلغ"), QStringLiteral("Amount")), amountBox_},
                  {QStringLiteral("method"), bi(QStringLiteral("طريقة السداد"), QStringLiteral("Payment method")), method_}});
     addField(QStringLiteral("paidOn"), QString(), date_);
     addField(QStringLiteral("reference"), bi(QStringLiteral("المرجع (اختياري)"), QStringLiteral("Reference (optional)")), reference_);

@@ -14,6 +14,7 @@ class QLineEdit;
 
 namespace dv {
 
+class AmountField;
 class DvDualDateField;
 class PaymentsRepository;
 class SnackBars;
@@ -54,6 +55,7 @@ signals:
 
 private:
     RecordPaymentTarget target_;
+    AmountField* amountBox_;  // the amount with its currency after it
     QLineEdit* amount_;
     QComboBox* method_;
     DvDualDateField* date_;

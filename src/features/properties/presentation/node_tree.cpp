@@ -394,7 +394,7 @@ QWidget* NodeTree::runAction(const QString& nodeId, const QString& action) {
         return askToConfirm(this, bi(QStringLiteral("حذف العنصر؟"), QStringLiteral("Delete this item?")),
                             bi(QStringLiteral("سيُحذف «") + name + QStringLiteral("» وكل العناصر بداخله. لا يمكن التراجع."),
                                QLatin1Char('"') + name + QStringLiteral("\" and everything inside it will be deleted. This cannot be undone.")),
-                            bi(QStringLiteral("حذف"), QStringLiteral("Delete")),
+                            bi(QStringLiteral("حذف"), QStringLiteral("Delete")), ConfirmYes::Destructive,
                             [this, id] {
                                 const PropertiesRepository& r = services_.get<PropertiesProviders>().propertiesRepositoryProvider();
                                 SnackBars* bars = &services_.snackBars();
@@ -407,8 +407,7 @@ QWidget* NodeTree::runAction(const QString& nodeId, const QString& action) {
                                                           conflict->detail.value_or(QString()));
                                     bars->showFailure(f);
                                 });
-                            },
-                            true);
+                            });
     }
     return nullptr;
 }

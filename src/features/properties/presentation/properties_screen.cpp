@@ -28,7 +28,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,12 +54,7 @@ PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
 
     // The toolbar: search, type, status, view, clear.
     search_ = makeSearchField(bi(QStringLiteral("ابحث بالاسم أو الرمز أو المدينة"), QStringLiteral("Search by name, code, or city")));
-    type_ = makeFilterCombo(bi(QStringLiteral("النوع"), QStringLiteral("Type")), 180);
-    auto* typeBox = new QWidget;
-    auto* typeRow = new QHBoxLayout(typeBox);
-    typeRow->setContentsMargins(0, 0, 0, 0);
-    typeRow->addWidget(new QLabel(bi(QStringLiteral("النوع"), QStringLiteral("Type"))));
-    typeRow->addWidget(type_);
+    type_ = makeFilterCombo(bi(QStringLiteral("النوع"), QStringLiteral("Type")), 180);  // it reads "Type: All" itself
     status_ = new QButtonGroup(this);  // by PropertyStatusFilter: Active, Archived, All
     QWidget* statusBox = makeSegments(status_, {bi(QStringLiteral("نشط"), QStringLiteral("Active")),
                                                 bi(QStringLiteral("غير نشط"), QStringLiteral("Inactive")), bi(QStringLiteral("الكل"), QStringLiteral("All"))});
@@ -74,7 +68,7 @@ PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
     clear_ = makeClearFiltersButton();
     toolbar_ = new QWidget;
     auto* flow = new DvFlowLayout(12, toolbar_);
-    for (QWidget* w : {static_cast<QWidget*>(search_), typeBox, statusBox, viewBox, static_cast<QWidget*>(clear_)}) flow->addWidget(w);
+    for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(type_), statusBox, viewBox, static_cast<QWidget*>(clear_)}) flow->addWidget(w);
 
     count_ = makeCountLine();
 

@@ -21,6 +21,7 @@
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
+#include "ui/components/menu_in_window.h"
 #include "ui/components/snack_bars.h"
 #include "ui/components/warning_banner.h"
 #include "ui/icons/dv_icons.h"
@@ -80,6 +81,7 @@ PropertyDetailScreen::PropertyDetailScreen(const PageContext& context, QWidget* 
     menu_->setAutoRaise(true);
     menu_->setPopupMode(QToolButton::InstantPopup);
     menu_->setMenu(new QMenu(menu_));
+    keepMenuInWindow(menu_->menu());  // at the window's end edge, it opens inwards
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(title_, 0);
@@ -241,7 +243,8 @@ QMessageBox* PropertyDetailScreen::confirmArchive() {
     return askToConfirm(this, bi(QStringLiteral("إلغاء تنشيط العقار؟"), QStringLiteral("Deactivate this property?")),
                         bi(QStringLiteral("سيُخفى العقار من القوائم النشطة، ويمكنك إعادة تنشيطه في أي وقت."),
                            QStringLiteral("It will be hidden from active lists; you can reactivate it anytime.")),
-                        bi(QStringLiteral("إلغاء تنشيط العقار"), QStringLiteral("Deactivate property")), [this] { archive(); });
+                        bi(QStringLiteral("إلغاء تنشيط العقار"), QStringLiteral("Deactivate property")), ConfirmYes::Plain,
+                        [this] { archive(); });
 }
 
 QMessageBox* PropertyDetailScreen::confirmDelete() {
@@ -250,7 +253,7 @@ QMessageBox* PropertyDetailScreen::confirmDelete() {
                         bi(QStringLiteral("سيُحذف «") + name + QStringLiteral("» نهائيًا مع كل وحداته. هذا الإجراء مخصص للمُدخلات الخاطئة ولا يمكن التراجع عنه."),
                            QLatin1Char('"') + name +
                                QStringLiteral("\" and all its units will be permanently deleted. This is for erroneous entries only and cannot be undone.")),
-                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [this] { remove(); });
+                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), ConfirmYes::Destructive, [this] { remove(); });
 }
 
 void PropertyDetailScreen::archive() {

@@ -200,7 +200,7 @@ void TaxonomySettingsCard::askArchive(Kind kind, const QString& id, const QStrin
     askToConfirm(this, bi(QStringLiteral("أرشفة النوع؟"), QStringLiteral("Archive type?")),
                  bi(QStringLiteral("لن يظهر «") + nameAr + QStringLiteral("» في القوائم بعد الآن، وتبقى العناصر الحالية عليه كما هي."),
                     QLatin1Char('"') + nameAr + QStringLiteral("\" will no longer appear in pickers; existing items keep it.")),
-                 bi(QStringLiteral("أرشفة"), QStringLiteral("Archive")), [repo, kind, id] {
+                 bi(QStringLiteral("أرشفة"), QStringLiteral("Archive")), ConfirmYes::Plain, [repo, kind, id] {
                      if (kind == Kind::Property) repo->archivePropertyType(id);
                      else repo->archiveNodeType(id);
                  });
@@ -211,11 +211,10 @@ void TaxonomySettingsCard::askDelete(Kind kind, const QString& id, const QString
     askToConfirm(this, bi(QStringLiteral("حذف"), QStringLiteral("Delete")),
                  bi(QStringLiteral("حذف «") + nameAr + QStringLiteral("» نهائيًا؟ لا يمكن التراجع عن هذا الإجراء."),
                     QStringLiteral("Permanently delete \"") + nameAr + QStringLiteral("\"? This cannot be undone.")),
-                 bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [repo, kind, id] {
+                 bi(QStringLiteral("حذف"), QStringLiteral("Delete")), ConfirmYes::Destructive, [repo, kind, id] {
                      if (kind == Kind::Property) repo->deletePropertyType(id);
                      else repo->deleteNodeType(id);
-                 },
-                 true);
+                 });
 }
 
 }  // namespace dv

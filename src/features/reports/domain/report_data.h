@@ -20,8 +20,8 @@ struct ReportData {
 
 // Keeps only what belongs to one property and/or to the properties of one owner.
 struct ReportFilters {
-    std::optional<QString> propertyId;
-    std::optional<QString> ownerId;
+    std::optional<QString> propertyId{};
+    std::optional<QString> ownerId{};
 };
 
 // An allocation's share of its installment's VAT in whole minor units:

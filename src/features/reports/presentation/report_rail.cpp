@@ -5,6 +5,7 @@
 #include "ui/components/detail_page.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/theme/text_weight.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -74,9 +75,8 @@ ReportRail::ReportRail(QWidget* parent) : QFrame(parent) {
     column->setSpacing(2);
     auto heading = [column](const QString& text) {
         auto* label = new QLabel(text);
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
+        setTextStyle(label, DvTextStyle::BodyMedium);
+        setTextWeight(label, 700);
         label->setProperty("dvTone", QStringLiteral("subtle"));
         label->setContentsMargins(14, 8, 14, 4);
         column->addWidget(label);

@@ -1,6 +1,7 @@
 #include "features/search/presentation/search_chip.h"
 
 #include "ui/theme/dv_theme.h"
+#include "ui/theme/widget_font.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -19,7 +20,7 @@ SearchChip::SearchChip(const QString& label, std::optional<DvIcon> icon, QWidget
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);  // the field keeps the keys
-    setFont(DvTheme::font(12.5, 500));
+    setWidgetFont(this, [] { return DvTheme::font(12.5, 500); });
 }
 
 QSize SearchChip::sizeHint() const {

@@ -15,6 +15,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/components/dv_divider.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/theme/widget_font.h"
 #include "ui/theme/text_styles.h"
 
 #include <QAction>
@@ -97,7 +98,7 @@ SearchPalette::SearchPalette(QWidget* window, FeatureServices& services)
                                   QStringLiteral("Search tenants, properties, contracts, receipts…")));
     field_->addAction(dvIcon(DvIcon::Search, c.textMuted, 20), QLineEdit::LeadingPosition);
     field_->setFrame(false);
-    field_->setFont(DvTheme::font(16));
+    setWidgetFont(field_, [] { return DvTheme::font(16); });
     field_->setMinimumHeight(40);
     field_->installEventFilter(this);
     spinner_->hide();

@@ -290,7 +290,7 @@ void BackupCard::confirmRestore(std::shared_ptr<const OpenedBackup> opened, cons
         QStringLiteral("\n\n") + archiveLine + QLatin1Char('\n') + currentLine + QStringLiteral("\n\n") + verdict;
     auto* box = askToConfirm(this, bi(QStringLiteral("استبدال البيانات الحالية؟"), QStringLiteral("Replace the current data?")),
                              text, bi(QStringLiteral("استعادة وإعادة التشغيل"), QStringLiteral("Restore and restart")),
-                             [this, opened] { stage(opened); }, true);
+                             ConfirmYes::Destructive, [this, opened] { stage(opened); });
     box->setObjectName(QStringLiteral("restore-confirm"));
 }
 

@@ -6,6 +6,7 @@
 #include "l10n/bi_text.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/theme/widget_font.h"
 #include "ui/theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -42,9 +43,9 @@ BrandingCard::BrandingCard(const OrganizationRepository& organizations, QWidget*
     column->addLayout(head);
     column->addSpacing(8);
     nameAr_->setObjectName(QStringLiteral("nameAr"));
-    nameAr_->setFont(DvTheme::font(13.5));
+    setWidgetFont(nameAr_, [] { return DvTheme::font(13.5); });
     nameEn_->setObjectName(QStringLiteral("nameEn"));
-    nameEn_->setFont(DvTheme::font(11.5));
+    setWidgetFont(nameEn_, [] { return DvTheme::font(11.5); });
     nameEn_->setProperty("dvTone", QStringLiteral("subtle"));
     column->addWidget(nameAr_);
     column->addWidget(nameEn_);

@@ -4,6 +4,7 @@
 #include "l10n/bi_text.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/theme/widget_font.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ namespace dv {
 
 QLabel* brandingLabel(const QString& text, qreal px, const char* tone) {
     auto* label = new QLabel(text);
-    label->setFont(DvTheme::font(px));
+    setWidgetFont(label, [px] { return DvTheme::font(px); });
     label->setProperty("dvTone", QString::fromLatin1(tone));
     label->setWordWrap(true);
     return label;

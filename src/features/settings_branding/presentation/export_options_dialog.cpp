@@ -3,6 +3,8 @@
 #include "features/settings_branding/application/doc_brand_state.h"
 #include "l10n/bi_text.h"
 #include "ui/components/outside_press.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/widget_font.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -17,9 +19,7 @@ ExportOptionsDialog::ExportOptionsDialog(const DocBrand& brand, DocExportOptions
     const auto makeSwitch = [this](const QString& ar, const QString& en, bool on, const char* name) {
         auto* box = new QCheckBox(bi(ar, en));
         box->setObjectName(QLatin1String(name));
-        QFont f = box->font();
-        f.setPointSize(13);
-        box->setFont(f);
+        setWidgetFont(box, [] { return DvTheme::font(13); });
         box->setChecked(on);
         addRow(box);
         return box;

@@ -4,6 +4,7 @@
 #include "core/formatting/calendar_date.h"
 #include "features/attachments/presentation/file_picker.h"
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "ui/date_span.h"
 #include "ui/theme/dv_theme.h"
 
@@ -71,8 +72,12 @@ RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, bool canChooseFil
     col->addWidget(title);
     list_ = new QListWidget;
     list_->setObjectName(QStringLiteral("restore-list"));
+    list_->setAccessibleName(bi(QStringLiteral("النسخ الاحتياطية"), QStringLiteral("Backups")));
     for (const auto& b : archives_) {
         auto* item = new QListWidgetItem(list_);
+        // The line is drawn by its own labels; a screen reader reads the item.
+        item->setData(Qt::AccessibleTextRole, spokenText(archiveTimeText(b.modified) + QStringLiteral(", ") + formatBytes(b.size) +
+                                                         QStringLiteral(", ") + b.name));
         QWidget* line = archiveLine(b);
         item->setSizeHint(line->sizeHint());
         list_->setItemWidget(item, line);

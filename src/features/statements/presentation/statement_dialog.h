@@ -29,19 +29,20 @@ class SystemOpener;
 
 // What one kind of statement (tenant, owner, property) sets.
 struct StatementConfig {
-    QString title;     // "Tenant statement"
-    QString subject;   // the line under the title
-    QString fileStem;  // statementFileStem("tenant-statement-", ...)
-    QString exportTitle;
-    StatementColumns columns;
-    std::function<QFuture<Result<StatementData>>(const QString& fromIso, const QString& toIso)> load;
+    // Each member has an initializer: a config names only what it sets.
+    QString title{};     // "Tenant statement"
+    QString subject{};   // the line under the title
+    QString fileStem{};  // statementFileStem("tenant-statement-", ...)
+    QString exportTitle{};
+    StatementColumns columns{};
+    std::function<QFuture<Result<StatementData>>(const QString& fromIso, const QString& toIso)> load{};
     // Whether the workbook's sheet runs right to left.
     std::function<bool()> rightToLeft = [] { return CurrentLanguage::localeName().startsWith(QStringLiteral("ar")); };
     std::function<DocBrand()> brand = [] { return DocBrand{}; };
     // Asked before a PDF is drawn: the options, none when the user cancelled
     // (no file is written), or a failure. Unset: the default options.
     using OptionsAnswer = std::function<void(Result<std::optional<DocExportOptions>>)>;
-    std::function<void(QWidget* view, OptionsAnswer done)> askOptions;
+    std::function<void(QWidget* view, OptionsAnswer done)> askOptions{};
 };
 
 // The services an export needs. Its notices show inside the dialog.

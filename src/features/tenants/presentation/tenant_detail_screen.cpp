@@ -29,10 +29,13 @@
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
+#include "ui/components/menu_in_window.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/snack_bars.h"
 #include "ui/components/titled_card.h"
 #include "ui/components/warning_banner.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
 #include <QHBoxLayout>
@@ -113,9 +116,14 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     send_ = new QPushButton(bi(QStringLiteral("إرسال رسالة"), QStringLiteral("Send message")));
     auto* edit = new QPushButton(bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
     menu_ = new QToolButton;
-    menu_->setText(QStringLiteral("⋮"));
+    menu_->setObjectName(QStringLiteral("tenantMenu"));
+    menu_->setIcon(dvIcon(DvIcon::MoreVert, DvTheme::tokens().textMuted, 18));
+    menu_->setToolTip(bi(QStringLiteral("المزيد"), QStringLiteral("More")));
+    menu_->setAccessibleName(menu_->toolTip());
+    menu_->setAutoRaise(true);
     menu_->setPopupMode(QToolButton::InstantPopup);
     menu_->setMenu(new QMenu(menu_));
+    keepMenuInWindow(menu_->menu());  // at the window's end edge, it opens inwards
     QLayout* names = makeDetailTitle(title_, {pill_}, subtitle_);
     auto* header = new QHBoxLayout;
     header->addWidget(back);
@@ -345,7 +353,8 @@ QMessageBox* TenantDetailScreen::confirmArchive() {
     return askToConfirm(this, bi(QStringLiteral("أرشفة المستأجر؟"), QStringLiteral("Archive this tenant?")),
                         bi(QStringLiteral("سيُخفى «") + name + QStringLiteral("» من القوائم مع بقاء سجلّه في التقارير والعقود السابقة."),
                            QLatin1Char('"') + name + QStringLiteral("\" will be hidden from lists; their history stays in reports and past contracts.")),
-                        bi(QStringLiteral("أرشفة المستأجر"), QStringLiteral("Archive tenant")), [this] { archive(); });
+                        bi(QStringLiteral("أرشفة المستأجر"), QStringLiteral("Archive tenant")), ConfirmYes::Plain,
+                        [this] { archive(); });
 }
 
 QMessageBox* TenantDetailScreen::confirmDelete() {
@@ -355,7 +364,7 @@ QMessageBox* TenantDetailScreen::confirmDelete() {
                         bi(QStringLiteral("سيُحذف «") + name + QStringLiteral("» نهائيًا. هذا الإجراء مخصص للمُدخلات الخاطئة ولا يمكن التراجع عنه."),
                            QLatin1Char('"') + name +
                                QStringLiteral("\" will be permanently deleted. This is for erroneous entries only and cannot be undone.")),
-                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), [this] { remove(); });
+                        bi(QStringLiteral("حذف"), QStringLiteral("Delete")), ConfirmYes::Destructive, [this] { remove(); });
 }
 
 void TenantDetailScreen::archive() {

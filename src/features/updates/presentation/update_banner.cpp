@@ -5,6 +5,7 @@
 #include "features/updates/presentation/banner_glyph.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/theme/widget_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,25 +38,19 @@ UpdateBanner::UpdateBanner(UpdateController& controller, QWidget* parent)
 
 UpdateBanner::UpdateBanner(UpdateController& controller, UpdateBannerColors colors, QWidget* parent)
     : QWidget(parent), controller_(controller), colors_(colors) {
-    QFont base = font();
-    base.setPixelSize(12);
-    setFont(base);
+    // The strip's texts at 12; its buttons take the theme's button rule.
+    setWidgetFont(this, [] { return DvTheme::font(12); });
 
     updateIcon_ = new BannerGlyph(BannerGlyph::Kind::systemUpdate, this);
     errorIcon_ = new BannerGlyph(BannerGlyph::Kind::errorOutline, this);
     busy_ = new BannerGlyph(BannerGlyph::Kind::busy, this);
     message_ = plainLabel(QStringLiteral("message"), this);
     version_ = plainLabel(QStringLiteral("version"), this);
-    QFont medium = base;
-    medium.setWeight(QFont::Medium);
-    version_->setFont(medium);
+    setWidgetFont(version_, [] { return DvTheme::font(12, 500); });
 
     updateNow_ = new QPushButton(this);
     updateNow_->setObjectName(QStringLiteral("updateNow"));
     updateNow_->setCursor(Qt::PointingHandCursor);
-    QFont semiBold = base;
-    semiBold.setWeight(QFont::DemiBold);
-    updateNow_->setFont(semiBold);
     updateNow_->setMinimumHeight(30);
 
     retry_ = new QPushButton(this);
@@ -114,7 +109,7 @@ void UpdateBanner::applyColors() {
     // edge in the strip's text colour keeps it standing out (3:1 for controls).
     const bool needsEdge = contrastRatio(colors_.accent, colors_.primary) < 3.0;
     updateNow_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3;"
-                                             " border-radius: 6px; padding: 0 %4px; }")
+                                             " border-radius: 6px; padding: 0 %4px; font-weight: 600; }")
                                   .arg(colors_.accent.name(), colors_.primary.name(),
                                        needsEdge ? QStringLiteral("2px solid ") + onPrimary : QStringLiteral("none"),
                                        QString::number(needsEdge ? 10 : 12)));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -134,7 +135,7 @@ TEST_F(BackupCardTest, TheRestoreListTellsTwoArchivesOfOneDayByTheirTime) {
         ASSERT_TRUE(out.flush());  // else the buffered write lands at close and stamps the file with now
         ASSERT_TRUE(out.setFileTime(at, QFileDevice::FileModificationTime));
     }
-    for (const QString lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
+    for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(lang.toStdString());
         CurrentLanguage::set(lang);
         card->restoreButton()->click();
@@ -151,6 +152,12 @@ TEST_F(BackupCardTest, TheRestoreListTellsTwoArchivesOfOneDayByTheirTime) {
             EXPECT_TRUE(when.startsWith(mark)) << when.toStdString();
             EXPECT_TRUE(when.contains(QStringLiteral("16/12/2026"))) << when.toStdString();
             EXPECT_TRUE(when.endsWith(QLatin1String(line.time))) << when.toStdString();
+            // The line is drawn by labels; a screen reader reads the item: when, size and name, without marks.
+            const QString spoken = QAccessible::queryAccessibleInterface(d->list())->child(line.row)->text(QAccessible::Name);
+            EXPECT_TRUE(spoken.contains(QStringLiteral("16/12/2026"))) << spoken.toStdString();
+            EXPECT_TRUE(spoken.contains(QLatin1String(line.time))) << spoken.toStdString();
+            EXPECT_TRUE(spoken.endsWith(QStringLiteral(".dvbk"))) << spoken.toStdString();
+            EXPECT_FALSE(spoken.contains(mark)) << spoken.toStdString();
         }
         d->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

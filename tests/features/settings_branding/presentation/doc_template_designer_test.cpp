@@ -25,7 +25,9 @@ protected:
     void withLogo(const QString& style, const QString& layout = {}) {
         ASSERT_TRUE(upload(DocBrandRepository::kLogo, test::pngBytes({200, 100})).isOk());
         ASSERT_TRUE(awaitResult(state.repository().setHeaderStyle(style)).isOk());
-        if (!layout.isEmpty()) ASSERT_TRUE(awaitResult(orgs.setSetting(settings_keys::kPdfLayout, layout)).isOk());
+        if (!layout.isEmpty()) {
+            ASSERT_TRUE(awaitResult(orgs.setSetting(settings_keys::kPdfLayout, layout)).isOk());
+        }
         state.markStale();
         ASSERT_TRUE(waitBrand([&](const DocBrand& b) { return b.logo && b.headerStyle == style; }));
     }

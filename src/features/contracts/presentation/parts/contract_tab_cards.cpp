@@ -8,8 +8,10 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_pill.h"
 #include "ui/date_span.h"
+#include "ui/theme/code_font.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/theme/widget_font.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/tokens/app_tokens.h"
 
@@ -164,11 +166,8 @@ void ContractPaymentsCard::addRows(QVBoxLayout* rows) {
         auto* titleRow = new QHBoxLayout(titleBox);
         titleRow->setContentsMargins(0, 0, 0, 0);
         titleRow->setSpacing(8);
-        QLabel* number = startLabel(p.receiptNo, DvTextStyle::BodyMedium);
-        QFont mono = number->font();
-        mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
-        mono.setStyleHint(QFont::Monospace);
-        number->setFont(mono);
+        QLabel* number = startLabel(p.receiptNo, DvTextStyle::BodyMedium);  // the style sets size and weight, the code face the rest
+        setWidgetFont(number, [] { return dvCodeFont(textStyleSpec(DvTextStyle::BodyMedium).size); });
         titleRow->addWidget(number);
         if (voided) {
             auto* badge = new DvPill(bi(QStringLiteral("ملغي"), QStringLiteral("VOID")), DvPillTone::bad);

@@ -1,0 +1,40 @@
+#include "ui/components/menu_in_window.h"
+
+#include <QEvent>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace dv {
+namespace {
+
+// Moves the menu as it is shown: after Qt has placed it, before it is drawn.
+class MenuInWindow final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* menu = static_cast<QMenu*>(watched);
+        QWidget* opener = menu->parentWidget();
+        if (!opener) return false;
+        const QWidget* window = opener->window();
+        const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+        QRect r = menu->geometry();
+        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
+        // No room below the button: above it.
+        if (r.bottom() > area.bottom()) {
+            const int above = opener->mapToGlobal(QPoint(0, 0)).y() - r.height();
+            r.moveTop(std::max(area.top(), above));
+        }
+        if (r.topLeft() != menu->pos()) menu->move(r.topLeft());
+        return false;
+    }
+};
+
+}  // namespace
+
+void keepMenuInWindow(QMenu* menu) { menu->installEventFilter(new MenuInWindow(menu)); }
+
+}  // namespace dv
