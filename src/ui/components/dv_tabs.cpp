@@ -3,6 +3,8 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
+#include <QStyle>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -59,7 +61,10 @@ QSize DvTabs::minimumSizeHint() const { return {0, height()}; }
 void DvTabs::syncHeight() {
     int h = 0;
     for (auto* b : buttons_) h = std::max(h, b->sizeHint().height());
-    if (widget() && widget()->sizeHint().width() > viewport()->width()) h += horizontalScrollBar()->sizeHint().height();
+    // The bar takes the style's extent, which can exceed its own hint: the buttons keep their height above it.
+    if (widget() && widget()->sizeHint().width() > viewport()->width())
+        h += std::max(horizontalScrollBar()->sizeHint().height(),
+                      horizontalScrollBar()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontalScrollBar()));
     setFixedHeight(h + 1);
 }
 
