@@ -154,7 +154,10 @@ TEST_F(SendMessageDialogTest, AQueueDraftOpensWithTheFiguresOfTheMoment) {
     EXPECT_EQ(outboxRows(), before) << "a queue draft composes nothing";
     EXPECT_EQ(scalar(QStringLiteral("SELECT updated_at = created_at FROM message_outbox WHERE id = ?1"), {id}), 1)
         << "a text left as rendered is not kept as the user's";
+    QPointer<SendMessageDialog> first(d);
     d->close();
+    // The first dialog and what it still waits on are gone before the next opens.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, test::kAwaitLimitMs));
 
     runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000")});
     QPointer<SendMessageDialog> paid = new SendMessageDialog(f, fromQueue, &f.window);
