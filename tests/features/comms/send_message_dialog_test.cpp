@@ -136,8 +136,7 @@ TEST_F(SendMessageDialogTest, AnOwnerMessageWaitsForATemplate) {
 // A queue draft opens with the figures of its records at that moment, not the
 // text it was drafted or handed with, and composes nothing; one whose
 // installment was paid in full meanwhile is not offered.
-// Disabled: under load the dialog of a draft no longer waiting stays open at times (a race not yet found).
-TEST_F(SendMessageDialogTest, DISABLED_AQueueDraftOpensWithTheFiguresOfTheMoment) {
+TEST_F(SendMessageDialogTest, AQueueDraftOpensWithTheFiguresOfTheMoment) {
     addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
     const QString id = ruleDraft(QStringLiteral("tnt.rent_upcoming"), QStringLiteral("tnt.rent_upcoming"), installmentRefs());
     runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 100000")});

@@ -34,6 +34,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -210,7 +211,10 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     keepWindowFitted(this);
     showQuestion(false);
     refresh();
-    start();
+    // On the next turn: a continuation of a future already finished runs inside
+    // `then`, and one that rejects from here would act before the caller shows
+    // the dialog and asks to be told when it ends.
+    QTimer::singleShot(0, this, &SendMessageDialog::start);
 }
 
 SendMessageDialog::~SendMessageDialog() = default;
