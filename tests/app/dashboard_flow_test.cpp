@@ -51,11 +51,11 @@ protected:
         root = test::showRootView(*f.scope);
         f.scope->router().go(QStringLiteral("/dashboard"));
         DashboardScreen* page = nullptr;
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             auto* branch = root->routerView()->shell()->branch(int(Section::Dashboard));
             page = branch ? dynamic_cast<DashboardScreen*>(branch->currentWidget()) : nullptr;
             return page && page->figures().value().has_value();
-        }, test::kAwaitLimitMs);
+        }, test::kAwaitLimitMs));
         return page;
     }
     test::AppFixture f{{}, false, true};

@@ -46,11 +46,11 @@ protected:
 
     ExpensesScreen* waitForPage() {
         ExpensesScreen* page = nullptr;
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             auto* branch = root->routerView()->shell()->branch(int(Section::Expenses));
             page = branch ? dynamic_cast<ExpensesScreen*>(branch->currentWidget()) : nullptr;
             return page && page->showing() != ExpensesScreen::Loading;
-        }, test::kAwaitLimitMs);
+        }, test::kAwaitLimitMs));
         return page;
     }
     QString snackText() {

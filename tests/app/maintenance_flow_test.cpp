@@ -49,10 +49,10 @@ protected:
     template <typename Page>
     Page* waitFor() {
         Page* page = nullptr;
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             auto* branch = root->routerView()->shell()->branch(int(Section::Maintenance));
             return (page = branch ? dynamic_cast<Page*>(branch->currentWidget()) : nullptr) != nullptr;
-        }, test::kAwaitLimitMs);
+        }, test::kAwaitLimitMs));
         return page;
     }
 

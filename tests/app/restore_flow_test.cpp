@@ -95,12 +95,12 @@ std::int64_t tenantsNamed(AppDatabase& db, const QString& name) {
 template <typename T>
 T* waitForTopLevel(const QString& objectName = {}) {
     T* found = nullptr;
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && (objectName.isEmpty() || t->objectName() == objectName))
                 found = t;
         return found != nullptr;
-    }, test::kAwaitLimitMs);
+    }, test::kAwaitLimitMs));
     return found;
 }
 
@@ -108,12 +108,12 @@ T* waitForTopLevel(const QString& objectName = {}) {
 BackupCard* openBackupCard(RootView& root, AppScope& scope) {
     scope.router().go(QStringLiteral("/settings"));
     SettingsScreen* screen = nullptr;
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         auto* branch = root.routerView()->shell()->branch(int(Section::Settings));
         screen = branch ? branch->currentWidget()->findChild<SettingsScreen*>() : nullptr;
         if (!screen && branch) screen = qobject_cast<SettingsScreen*>(branch->currentWidget());
         return screen != nullptr;
-    }, test::kAwaitLimitMs);
+    }, test::kAwaitLimitMs));
     if (!screen) return nullptr;
     screen->selectTab(int(SettingsTab::DataSecurity));
     for (QWidget* w : screen->cards())

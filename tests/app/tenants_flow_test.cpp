@@ -63,7 +63,7 @@ protected:
     template <typename Page>
     Page* waitFor() {
         Page* page = nullptr;
-        QTest::qWaitFor([&] { return (page = current<Page>()) != nullptr; }, test::kAwaitLimitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (page = current<Page>()) != nullptr; }, test::kAwaitLimitMs));
         return page;
     }
     QString snackText() {

@@ -32,15 +32,16 @@ namespace {
 
 constexpr QSize kDialogShot{620, 520};
 
-// A tenant with a phone on a contract with two installments, and drafts of two rules.
+// A tenant with a phone on a contract with two installments, and drafts of three rules.
 void office(ShotContext& c, bool drafts) {
     AppDatabase& db = c.app().database();
     test::writeCommsOrg(db, QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan Office"));
     test::writeCommsTenant(db, QStringLiteral("ten-2"), QStringLiteral("سارة القحطاني"), QStringLiteral("Sara Alqahtani"));
-    test::writeCommsLease(db);
+    // A lease running at the screenshots' date (14/12/2026): one installment past due, one ahead.
+    test::writeCommsLease(db, {.startDate = QStringLiteral("2026-01-11"), .endDate = QStringLiteral("2027-01-10")});
     test::addCommsTenantPhone(db, QStringLiteral("ten-1"), QStringLiteral("+966501234567"), QStringLiteral("mobile"), true);
-    test::addCommsInstallment(db, QStringLiteral("con-1"), QStringLiteral("inst-1"), QStringLiteral("2026-03-05"), 150000);
-    test::addCommsInstallment(db, QStringLiteral("con-1"), QStringLiteral("inst-2"), QStringLiteral("2026-04-05"), 150000);
+    test::addCommsInstallment(db, QStringLiteral("con-1"), QStringLiteral("inst-1"), QStringLiteral("2026-11-05"), 150000);
+    test::addCommsInstallment(db, QStringLiteral("con-1"), QStringLiteral("inst-2"), QStringLiteral("2026-12-20"), 150000);
     c.app().registry().provide<UrlLauncher>([](FeatureServices&) { return std::make_unique<RecordingUrlLauncher>(); });
     if (!drafts) return;
     auto& repo = c.app().get<CommsServices>().repository;
@@ -50,7 +51,7 @@ void office(ShotContext& c, bool drafts) {
         ComposeRefs r{.entityTable = table, .entityId = id};
         if (table == QLatin1String("installments")) r.installmentId = id;
         else r.contractId = id;
-        test::awaitResult(repo.composeDraft(QStringLiteral("tenant"), QStringLiteral("ar"), r, QString::fromLatin1(rule), o));
+        (void)test::awaitResult(repo.composeDraft(QStringLiteral("tenant"), QStringLiteral("ar"), r, QString::fromLatin1(rule), o));
     };
     draft("tnt.rent_overdue", QStringLiteral("installments"), QStringLiteral("inst-1"));
     draft("tnt.rent_upcoming", QStringLiteral("installments"), QStringLiteral("inst-2"));
@@ -61,7 +62,7 @@ void office(ShotContext& c, bool drafts) {
                                                     {.entityTable = QStringLiteral("tenants"), .entityId = QStringLiteral("ten-1"),
                                                      .tenantId = QStringLiteral("ten-1")},
                                                     QStringLiteral("tnt.custom"), o));
-    if (sent.isOk() && sent.value()) test::awaitResult(repo.markSentManual(sent.value()->id, std::nullopt));
+    if (sent.isOk() && sent.value()) (void)test::awaitResult(repo.markSentManual(sent.value()->id, std::nullopt));
 }
 
 QWidget* screenAt(ShotContext& c, const QString& location) {
@@ -74,7 +75,7 @@ QWidget* screenAt(ShotContext& c, const QString& location) {
 QWidget* sendDialog(ShotContext& c, const QString& locale, bool question) {
     office(c, false);
     if (locale == QLatin1String("en"))
-        test::awaitResult(c.app().database().run<Unit>([](DbSession& s) -> Result<Unit> {
+        (void)test::awaitResult(c.app().database().run<Unit>([](DbSession& s) -> Result<Unit> {
             s.execute(QStringLiteral("UPDATE organizations SET default_locale = 'en'"));
             return Unit{};
         }));
@@ -165,7 +166,7 @@ DV_SCREENSHOT("comms.template_editor", [](ShotContext& c) {
 
 // The settings screen will hold the card in its Communication tab; until then it stands alone.
 DV_SCREENSHOT("comms.rules_card", [](ShotContext& c) {
-    test::awaitResult(c.app().get<CommsServices>().repository.setRule(QStringLiteral("tnt.rent_upcoming"), true, QStringLiteral("[7,3]")));
+    (void)test::awaitResult(c.app().get<CommsServices>().repository.setRule(QStringLiteral("tnt.rent_upcoming"), true, QStringLiteral("[7,3]")));
     auto* page = new QWidget;
     page->setProperty("dvSurface", QStringLiteral("background"));
     auto* layout = new QVBoxLayout(page);

@@ -81,7 +81,7 @@ QSet<QString> knownFaults() {
 void drainJobs(dv::shots::ShotContext& ctx) {
     if (!ctx.scope) return;
     auto barrier = ctx.scope->database().run<dv::Unit>([](dv::DbSession&) -> dv::Result<dv::Unit> { return dv::Unit{}; });
-    QTest::qWaitFor([&] { return barrier.isFinished(); }, 10000);
+    if (!QTest::qWaitFor([&] { return barrier.isFinished(); }, 10000)) qWarning("screenshots: jobs still running after 10 s");
 }
 
 // `part` of the form "k/n" checks every n-th screen from the k-th (counting from

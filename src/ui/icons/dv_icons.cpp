@@ -183,12 +183,16 @@ const char* pathsOf(DvIcon icon) {
                "<path d='M5 16.5c.6-1.7 1.9-2.6 3.5-2.6s2.9.9 3.5 2.6M15 9.5h3.5M15 13h3.5'/>";
     case DvIcon::Info:
         return "<circle cx='12' cy='12' r='8.5'/><path d='M12 11v5.5M12 7.5v.5'/>";
+    case DvIcon::ExpandMore:
+        return "<path d='M6.5 9.5l5.5 5.5 5.5-5.5'/>";
+    case DvIcon::ChevronForward:
+        return "<path d='M9.5 6.5l5.5 5.5-5.5 5.5'/>";
     }
     return "";
 }
 
 // Icons that point the way a line reads: mirrored while the layout runs right to left.
-bool pointsForward(DvIcon icon) { return icon == DvIcon::Play; }
+bool pointsForward(DvIcon icon) { return icon == DvIcon::Play || icon == DvIcon::ChevronForward; }
 
 }  // namespace
 

@@ -32,6 +32,8 @@ enum class DvIcon {
     Layers, AccountTree, MoreHoriz, Person,
     // A tenant's phones by label, an emergency contact, a note beside a field.
     Smartphone, Briefcase, Chat, ContactPhone, Info,
+    // A group that opens and closes: open, and closed (pointing on along the line).
+    ExpandMore, ChevronForward,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio. An icon

@@ -365,7 +365,9 @@ TEST(BackupService, RowsLeftWithoutAFileAreCountedAsTheHealthCardCountsThem) {
         EXPECT_EQ(report.value().count(QStringLiteral("orphanAttachmentRows")), c.unrestored);
         EXPECT_EQ(report.value().count(QStringLiteral("unreadableAttachmentFiles")), 0);
         for (const IntegrityIssue& issue : report.value().issues)
-            if (issue.key == QStringLiteral("orphanAttachmentRows")) EXPECT_EQ(issue.names, c.missing);
+            if (issue.key == QStringLiteral("orphanAttachmentRows")) {
+                EXPECT_EQ(issue.names, c.missing);
+            }
     }
 }
 

@@ -228,7 +228,11 @@ TEST_F(CommsRepositoryTest, LiveListsOfTemplatesRulesQueueAndHistory) {
     ASSERT_TRUE(compose("tnt.custom").isOk());  // by hand: history only
     ASSERT_TRUE(compose("tnt.rent_upcoming", "ar", {.dedupKey = "k1", .ruleKey = QStringLiteral("tnt.rent_upcoming")}).isOk());
     clock->advanceMs(1);
-    ASSERT_TRUE(compose("tnt.rent_overdue", "ar", {.dedupKey = "k2", .ruleKey = QStringLiteral("tnt.rent_overdue")}).isOk());
+    addCommsInstallment(*db, "con-1", "inst-late", "2026-02-05", 150000);
+    ASSERT_TRUE(compose("tnt.rent_overdue", "ar", {.dedupKey = "k2", .ruleKey = QStringLiteral("tnt.rent_overdue")},
+                        {.entityTable = QStringLiteral("installments"), .entityId = QStringLiteral("inst-late"),
+                         .installmentId = QStringLiteral("inst-late")})
+                    .isOk());
     clock->advanceMs(1);
     const auto third = compose("tnt.rent_due_today", "ar", {.dedupKey = "k3", .ruleKey = QStringLiteral("tnt.rent_due_today")});
     ASSERT_TRUE(awaitResult(repo.cancelDraft(third.value()->id)).isOk());
@@ -265,7 +269,8 @@ TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
             .value()->id;
     auto queue = repo.watchQueue();
     auto queueCount = repo.watchQueueCount();
-    const QStringList open = {QStringLiteral("UPDATE installments SET paid_amount_minor = 0, cancelled_at = NULL, deleted_at = NULL"),
+    const QStringList open = {QStringLiteral("UPDATE installments SET due_date = '2026-02-05', paid_amount_minor = 0, cancelled_at = NULL, "
+                                             "deleted_at = NULL"),
                               QStringLiteral("UPDATE contracts SET status = 'active', deleted_at = NULL")};
     struct Case {
         const char* what;
@@ -310,9 +315,56 @@ TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
     EXPECT_FALSE(awaitResult(repo.queueDraftNow(QStringLiteral("no-such-id"))).value());
 }
 
+// A reminder about a day waits only on the days its rule finds it: "due today"
+// not the day after, "overdue" not once the clock went back before the due
+// date, "lease expiring" not past the lease's end. The queue follows a new date.
+TEST_F(CommsRepositoryTest, ARuleDraftAboutADayWaitsOnlyOnTheDaysItsRuleFindsIt) {
+    const auto draft = [&](const char* rule, const ComposeRefs& refs) {
+        return compose(QString::fromLatin1(rule), "en", {.dedupKey = QString::fromLatin1(rule), .ruleKey = QString::fromLatin1(rule)}, refs)
+            .value()
+            ->id;
+    };
+    const QString upcoming = draft("tnt.rent_upcoming", installmentRefs());
+    const QString dueToday = draft("tnt.rent_due_today", installmentRefs());
+    const QString overdue = draft("tnt.rent_overdue", installmentRefs());
+    const QString expiring = draft("tnt.lease_expiring", {.entityTable = QStringLiteral("contracts"), .entityId = QStringLiteral("con-1"),
+                                                          .contractId = QStringLiteral("con-1")});
+    auto queue = repo.watchQueue();
+    auto queueCount = repo.watchQueueCount();
+    auto waitingIds = [&] {
+        QStringList ids;
+        for (const MessageOutboxData& d : queue->value().value_or(std::vector<MessageOutboxData>{})) ids << d.id;
+        return ids;
+    };
+    // The installment is due on 05/03/2026; the lease ends on 04/03/2026.
+    const struct {
+        const char* what;
+        QDate today;
+        QStringList waiting;
+    } cases[] = {
+        {"before the due date", QDate(2026, 3, 1), {expiring, upcoming}},
+        {"the lease's last day", QDate(2026, 3, 4), {expiring, upcoming}},
+        {"the due date", QDate(2026, 3, 5), {dueToday}},
+        {"the day after", QDate(2026, 3, 6), {overdue}},
+        {"the clock set back", QDate(2026, 2, 20), {expiring, upcoming}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock->set(QDateTime(c.today, QTime(9, 0), Qt::UTC));
+        db->dates().check();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waitingIds() == c.waiting && queueCount->value() == c.waiting.size(); },
+                                    test::kAwaitLimitMs))
+            << waitingIds().join(QLatin1Char(',')).toStdString();
+        for (const QString& id : {upcoming, dueToday, overdue, expiring})
+            EXPECT_EQ(awaitResult(repo.queueDraftNow(id)).value().has_value(), c.waiting.contains(id));
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), 4) << "hidden, not cancelled";
+}
+
 // Once the user's text is kept on a draft it is shown as it is, whatever the
 // figures do; only a draft takes a text.
 TEST_F(CommsRepositoryTest, ADraftWithTheUsersTextKeepsIt) {
+    execSql(*db, {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
     const QString id = compose("tnt.rent_overdue", "en", {.dedupKey = "k1", .ruleKey = QStringLiteral("tnt.rent_overdue")}).value()->id;
     auto queue = repo.watchQueue();
     ASSERT_EQ(liveValue(*queue).size(), 1u);

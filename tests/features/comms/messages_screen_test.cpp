@@ -10,6 +10,7 @@
 #include "features/comms/application/message_composer.h"
 
 #include "comms_ui_fixture.h"
+#include "support/fixtures/payment_fixtures.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/components/dv_tab_button.h"
@@ -67,7 +68,10 @@ TEST_F(MessagesScreenTest, TheQueryPicksTheTab) {
 
 TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
     addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
-    addCommsInstallment(f.database(), "con-1", "inst-2", "2026-04-05", 150000);
+    // Overdue reminders wait for installments past their due date, an upcoming one for one ahead of it.
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET due_date = '2026-02-05' WHERE id = 'inst-1'")});
+    addCommsInstallment(f.database(), "con-1", "inst-2", "2026-02-20", 150000);
+    addCommsInstallment(f.database(), "con-1", "inst-3", "2026-04-05", 150000);
     auto* composer = new RecordingComposer;
     f.registry().provide<MessageComposer>([composer](FeatureServices&) { return std::unique_ptr<MessageComposer>(composer); });
     const QString overdue = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
@@ -115,7 +119,8 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
     EXPECT_FALSE(all<QWidget>(queue, QStringLiteral("queueRow"))[0]->isVisibleTo(queue));
     // Opened again, it stays open when a draft of another rule arrives.
     overdueHeader()->click();
-    ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming", installmentRefs());
+    ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming",
+              {.entityTable = QStringLiteral("installments"), .entityId = QStringLiteral("inst-3"), .installmentId = QStringLiteral("inst-3")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, test::kAwaitLimitMs));
     for (QToolButton* header : all<QToolButton>(queue, QStringLiteral("queueGroupHeader"))) EXPECT_TRUE(header->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -125,7 +130,7 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
 }
 
 TEST_F(MessagesScreenTest, ADraftWithoutPhoneCannotBeSent) {
-    ruleDraft("tnt.rent_overdue", "tnt.rent_overdue", installmentRefs());
+    ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming", installmentRefs());
     auto* screen = openScreen(QStringLiteral("/messages"));
     auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
     ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, test::kAwaitLimitMs));

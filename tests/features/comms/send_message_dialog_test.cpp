@@ -173,6 +173,7 @@ TEST_F(SendMessageDialogTest, AQueueDraftOpensWithTheFiguresOfTheMoment) {
 // sent with it.
 TEST_F(SendMessageDialogTest, AQueueDraftKeepsTheTextTheUserEdited) {
     addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
     const QString id = ruleDraft(QStringLiteral("tnt.rent_overdue"), QStringLiteral("tnt.rent_overdue"), installmentRefs());
     const SendMessageRequest fromQueue{.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
                                        .existingTemplateKey = QStringLiteral("tnt.rent_overdue")};

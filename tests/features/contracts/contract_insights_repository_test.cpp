@@ -336,8 +336,9 @@ TEST(ContractListRowsTest, MatchTheLookUpPerContract) {
         SCOPED_TRACE(rows[i].contract.id.toStdString());
         EXPECT_EQ(rows[i], expected.value()[i]);
         // Joined labels hold room for themselves, not for a whole block of the rows' texts.
-        if (rows[i].unitNames && rows[i].unitNames->contains(QStringLiteral(" + ")))
+        if (rows[i].unitNames && rows[i].unitNames->contains(QStringLiteral(" + "))) {
             EXPECT_LT(rows[i].unitNames->capacity(), 2 * rows[i].unitNames->size() + 64);
+        }
     }
 }
 

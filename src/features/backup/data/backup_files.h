@@ -63,11 +63,11 @@ struct PruneOptions {
     int keep = kKeptArchives;
     // The current time; archives written after it were written before the clock
     // went back and count as older than every archive written up to it.
-    QDateTime now;
+    QDateTime now{};
     // Never removed, whatever its time (the archive a backup has just written).
-    QString justWritten;
+    QString justWritten{};
     // When an archive was written (its manifest's time); none: the file's time.
-    std::function<std::optional<QDateTime>(const BackupInfo&)> writtenAt;
+    std::function<std::optional<QDateTime>(const BackupInfo&)> writtenAt{};
 };
 // Keeps the `keep` newest archives by when they were written and deletes the
 // rest; a deletion that fails is skipped.

@@ -3,6 +3,7 @@
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/seed/message_template_seeds.h"
+#include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "core/time/date_source.h"
 #include "features/comms/data/queue_drafts.h"
@@ -25,8 +26,8 @@ QFuture<Result<T>> ready(Result<T> r) {
     return QtFuture::makeReadyFuture(std::move(r));
 }
 
-SelectQuery<MessageOutboxTable> queueQuery(const MessageOutboxTable& t) {
-    auto q = select(t).where(queue_drafts::waitingSql());
+SelectQuery<MessageOutboxTable> queueQuery(const MessageOutboxTable& t, QDate today) {
+    auto q = select(t).where(queue_drafts::waitingSql(), {formatIsoDate(today)});
     q.orderBy(QStringLiteral("rule_key ASC")).orderBy(QStringLiteral("created_at ASC"));
     return q;
 }
@@ -146,26 +147,31 @@ QFuture<VoidResult> CommsRepository::setRule(const QString& ruleKey, const std::
 }
 
 std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> CommsRepository::watchQueue() const {
+    using Drafts = std::vector<MessageOutboxData>;
     const AppDatabaseTables* t = &db_.tables();
-    const auto q = queueQuery(t->messageOutbox());
-    // Made again after a payment, a void or an edit of the records the texts quote.
-    return db_.watch<std::vector<MessageOutboxData>>(
-        queue_drafts::currentTextTables(), [t, q](DbSession& s) -> Result<std::vector<MessageOutboxData>> {
-            std::vector<MessageOutboxData> drafts = s.get(q);
+    // Made again after a payment, a void or an edit of the records the texts
+    // quote, and on a new date.
+    return db_.watchDated<Drafts>(queue_drafts::currentTextTables(), [t](QDate today) {
+        return [t, q = queueQuery(t->messageOutbox(), today)](DbSession& s) -> Result<Drafts> {
+            Drafts drafts = s.get(q);
             for (MessageOutboxData& d : drafts) d = queue_drafts::withCurrentText(s, *t, std::move(d));
             return drafts;
-        });
+        };
+    });
 }
 
 std::unique_ptr<LiveQuery<std::int64_t>> CommsRepository::watchQueueCount() const {
-    const auto q = queueQuery(db_.tables().messageOutbox());
-    return db_.watch<std::int64_t>(queue_drafts::waitingTables(), [q](DbSession& s) -> Result<std::int64_t> { return s.count(q); });
+    const MessageOutboxTable* t = &db_.tables().messageOutbox();
+    return db_.watchDated<std::int64_t>(queue_drafts::waitingTables(), [t](QDate today) {
+        return [q = queueQuery(*t, today)](DbSession& s) -> Result<std::int64_t> { return s.count(q); };
+    });
 }
 
 QFuture<Result<std::optional<MessageOutboxData>>> CommsRepository::queueDraftNow(const QString& id) const {
     const AppDatabaseTables* t = &db_.tables();
-    return db_.run<std::optional<MessageOutboxData>>([t, id](DbSession& s) -> Result<std::optional<MessageOutboxData>> {
-        auto draft = s.getSingleOrNull(queueQuery(t->messageOutbox()).where(QStringLiteral("id = ?1"), {id}));
+    const QDate today = db_.dates().today();
+    return db_.run<std::optional<MessageOutboxData>>([t, id, today](DbSession& s) -> Result<std::optional<MessageOutboxData>> {
+        auto draft = s.getSingleOrNull(queueQuery(t->messageOutbox(), today).where(QStringLiteral("id = ?1"), {id}));
         if (!draft) return std::optional<MessageOutboxData>();
         return std::optional(queue_drafts::withCurrentText(s, *t, std::move(*draft)));
     });

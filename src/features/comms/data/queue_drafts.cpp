@@ -5,16 +5,23 @@
 #include "features/comms/data/draft_composer.h"
 #include "features/comms/data/reminder_occasions.h"
 #include "features/comms/data/variable_resolver.h"
+#include "features/comms/domain/draft_rules.h"
 
 namespace dv::queue_drafts {
 
 QString waitingSql() {
+    // A rule's finding about the day holds only on the days its rule finds it:
+    // "due today" is not true the next day, nor "overdue" after the clock went back.
     // A draft about anything else (a rule of another kind) waits as it is.
     return QStringLiteral("status = 'draft' AND rule_key IS NOT NULL AND deleted_at IS NULL AND CASE entity_table "
-                          "WHEN 'installments' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = entity_id AND %1) "
-                          "WHEN 'contracts' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = entity_id AND %2) "
+                          "WHEN 'installments' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = entity_id AND %1 "
+                          "AND CASE rule_key WHEN '%3' THEN i.due_date > ?1 WHEN '%4' THEN i.due_date = ?1 "
+                          "WHEN '%5' THEN i.due_date < ?1 ELSE 1 END) "
+                          "WHEN 'contracts' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = entity_id AND %2 "
+                          "AND (rule_key <> '%6' OR c.end_date >= ?1)) "
                           "ELSE 1 END")
-        .arg(owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")));
+        .arg(owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")), draft_rule::kRentUpcoming,
+             draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring);
 }
 
 QSet<QString> waitingTables() {

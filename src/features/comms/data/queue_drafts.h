@@ -15,10 +15,12 @@ class DbSession;
 // of the moment, and only while what they remind of still holds.
 namespace queue_drafts {
 
-// Over message_outbox: a rule's draft, still a draft, whose installment is
-// still owed or whose lease still runs. A draft whose occasion has passed is
-// hidden, not cancelled: a voided receipt brings its installment back, and
-// the draft with it.
+// Over message_outbox, today's date (ISO) bound as ?1: a rule's draft, still
+// a draft, whose installment is still owed or whose lease still runs, on a day
+// its rule would find it (upcoming before the due date, due today on it,
+// overdue after it, a lease's end not passed). A draft whose occasion has
+// passed is hidden, not cancelled: a voided receipt brings its installment
+// back, and the draft with it.
 QString waitingSql();
 // The tables waitingSql reads.
 QSet<QString> waitingTables();

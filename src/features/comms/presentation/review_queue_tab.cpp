@@ -114,9 +114,10 @@ QWidget* ReviewQueueTab::groupCard(const QString& ruleKey, const std::vector<Mes
     for (const MessageOutboxData& d : drafts) rows->addWidget(row(d));
     col->addLayout(headRow);
     col->addWidget(content);
+    // An icon, not the button's arrow: the style draws that arrow unmirrored, over a right-to-left text.
     const auto showOpen = [header, content](bool open) {
         content->setVisible(open);
-        header->setArrowType(open ? Qt::DownArrow : (header->isRightToLeft() ? Qt::LeftArrow : Qt::RightArrow));
+        header->setIcon(dvIcon(open ? DvIcon::ExpandMore : DvIcon::ChevronForward, DvTheme::tokens().textMuted, 16));
     };
     // A group the user closed stays closed when the queue changes and the cards are made again.
     const bool open = !closedGroups_.contains(ruleKey);

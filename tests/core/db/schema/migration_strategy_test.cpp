@@ -241,8 +241,9 @@ TEST(MigrationStrategy, UneditedRentRemindersTakeTheCurrentTextAndEditedOnesStay
     EXPECT_EQ(body("mt-tnt.rent_upcoming-en"), findMessageTemplateSeed("tnt.rent_upcoming", "en")->body);
     EXPECT_EQ(text(db, "SELECT updated_at FROM message_templates WHERE id = 'mt-tnt.rent_due_today-ar'"), "1");
     for (const MessageTemplateSeed& seed : messageTemplateSeeds()) {
-        if (seed.key != "tnt.rent_upcoming" && seed.key != "tnt.rent_due_today")
+        if (seed.key != "tnt.rent_upcoming" && seed.key != "tnt.rent_due_today") {
             EXPECT_EQ(body(messageTemplateSeedId(seed.key, seed.locale)), seed.body) << seed.key.toStdString();
+        }
     }
 }
 
