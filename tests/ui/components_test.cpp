@@ -12,9 +12,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,50 @@ TEST(DvTabsTest, AnIndexMatchingNoTabSelectsNoneAndZeroCountStillShowsABadge) {
     EXPECT_FALSE(tabs.button(0)->isSelected());
     EXPECT_FALSE(tabs.button(1)->isSelected());
     EXPECT_GT(tabs.button(0)->sizeHint().width(), tabs.button(1)->sizeHint().width());
+}
+
+namespace {
+// Every button lies whole inside the strip, and the strip inside the room above
+// the scroll bar, which shows only when the tabs do not fit.
+void expectButtonsInside(const DvTabs& tabs, const QString& at) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QWidget* strip = tabs.widget();
+    for (int i = 0; i < tabs.count(); ++i) {
+        const DvTabButton* b = tabs.button(i);
+        EXPECT_TRUE(strip->rect().contains(b->geometry())) << qPrintable(at) << ", tab " << i;
+        // Scrolled sideways maybe, never cut at the top or bottom.
+        const int top = b->mapTo(tabs.viewport(), QPoint(0, 0)).y();
+        EXPECT_TRUE(top >= 0 && top + b->height() <= tabs.viewport()->height()) << qPrintable(at) << ", tab " << i;
+    }
+    EXPECT_EQ(tabs.horizontalScrollBar()->isVisible(), strip->minimumSizeHint().width() > tabs.width()) << qPrintable(at);
+}
+}  // namespace
+
+// Built before its page is laid out, the strip measures itself against a
+// provisional width; shown at its real width, and after the text size changes
+// on the open page, its buttons still lie inside it, whether it scrolls or not.
+TEST(DvTabsTest, ButtonsLieInsideTheStripOnceShownAtAnyTextSizeAndWidth) {
+    const QList<DvTab> labels{{QStringLiteral("General"), std::nullopt},       {QStringLiteral("Organization"), std::nullopt},
+                              {QStringLiteral("Communication"), std::nullopt}, {QStringLiteral("Fields & taxonomies"), std::nullopt},
+                              {QStringLiteral("Data & security"), std::nullopt}, {QStringLiteral("About"), QStringLiteral("12")}};
+    for (double scale : {1.0, 1.3}) {
+        for (int width : {1000, 500}) {
+            DvTheme::instance().apply(Brightness::Light, scale);
+            QWidget page;
+            auto* col = new QVBoxLayout(&page);
+            auto* tabs = new DvTabs(labels, 0);
+            col->addWidget(tabs);
+            col->addStretch(1);
+            page.resize(width, 300);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            expectButtonsInside(*tabs, QStringLiteral("built at text size %1, width %2").arg(scale).arg(width));
+            const double other = scale == 1.0 ? 1.3 : 1.0;
+            DvTheme::instance().apply(Brightness::Light, other);
+            expectButtonsInside(*tabs, QStringLiteral("changed to text size %1, width %2").arg(other).arg(width));
+        }
+    }
+    DvTheme::instance().apply(Brightness::Light, 1.0);
 }
 
 TEST(DvPageTest, TitleRowHoldsTitleThenActionsAndBodyStartsSixteenBelow) {

@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <algorithm>
-#include <QStyle>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -61,10 +60,14 @@ QSize DvTabs::minimumSizeHint() const { return {0, height()}; }
 void DvTabs::syncHeight() {
     int h = 0;
     for (auto* b : buttons_) h = std::max(h, b->sizeHint().height());
-    // The bar takes the style's extent, which can exceed its own hint: the buttons keep their height above it.
-    if (widget() && widget()->sizeHint().width() > viewport()->width())
-        h += std::max(horizontalScrollBar()->sizeHint().height(),
-                      horizontalScrollBar()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontalScrollBar()));
+    // The strip keeps its own height rather than the viewport's: the scroll area
+    // sizes it to the viewport before this height settles (built at a provisional
+    // width, a strip shown at its real one), and a resize made while the strip is
+    // being shown never reaches its layout, which left the buttons placed for the
+    // old, taller room.
+    widget()->setFixedHeight(h + 1);
+    // The scroll area gives its bar the bar's hint.
+    if (widget()->minimumSizeHint().width() > viewport()->width()) h += horizontalScrollBar()->sizeHint().height();
     setFixedHeight(h + 1);
 }
 

@@ -14,7 +14,9 @@ TEST(TextBox, KeepsItsLinesWhenTheFontGrows) {
     const int before = box->height();
     EXPECT_GE(box->height(), 3 * box->fontMetrics().lineSpacing());
     QFont larger = box->font();
-    larger.setPointSizeF(larger.pointSizeF() * 1.3);
+    // The theme gives the application font in pixels once applied (by any earlier test).
+    if (larger.pixelSize() > 0) larger.setPixelSize(qRound(larger.pixelSize() * 1.3));
+    else larger.setPointSizeF(larger.pointSizeF() * 1.3);
     box->setFont(larger);
     EXPECT_GE(box->height(), 3 * box->fontMetrics().lineSpacing());
     EXPECT_GT(box->height(), before);
