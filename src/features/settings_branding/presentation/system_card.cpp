@@ -7,6 +7,8 @@
 #include "features/settings_branding/presentation/card_status.h"
 #include "features/settings_branding/presentation/settings_host.h"
 #include "l10n/bi_text.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/widget_font.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -18,7 +20,7 @@ namespace {
 
 QCheckBox* switchRow(const QString& text) {
     auto* s = new QCheckBox(text);
-    s->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    setWidgetFont(s, [] { return DvTheme::font(13); });
     return s;
 }
 

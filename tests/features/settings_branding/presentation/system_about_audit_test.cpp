@@ -43,6 +43,17 @@ TEST(SystemCardTest, TheTraySwitchTakesEffectAtOnceAndAutostartWritesTheFile) {
     EXPECT_FALSE(card.autoStartSwitch()->isChecked());
 }
 
+// The switches' texts grow and shrink with the text size while the card stays open.
+TEST(SystemCardTest, TheSwitchesFollowTheTextSize) {
+    test::SettingsFixture f;
+    SystemCard card(f.app.get<SettingsHost>(), f.app.get<OrganizationRepository>());
+    for (const qreal scale : {1.3, 1.0}) {
+        DvTheme::instance().apply(Brightness::Light, scale);
+        for (QCheckBox* s : {card.closeToTraySwitch(), card.autoStartSwitch()})
+            EXPECT_EQ(QFontInfo(s->font()).pixelSize(), qRound(13 * scale)) << scale;
+    }
+}
+
 TEST(AboutCardTest, ACheckThatFindsNothingSaysSoAndEnablesTheButton) {
     test::SettingsFixture f;
     AboutCard card(f.app.get<SettingsHost>());
