@@ -35,13 +35,16 @@ QString leftToRight(const QString& text) { return QChar(0x202A) + text + QChar(0
 
 }  // namespace
 
+// The mark keeps the line's last space from pushing its first letter out of the bar.
+QString textWithFolder(const QString& lead, const QString& folder) {
+    return lead + QChar(0x200F) + QLatin1Char('\n') + leftToRight(breakableAfter(folder, u"/\\"));
+}
+
 QString textWithPath(const QString& lead, const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    // The mark keeps the line's last space from pushing its first letter out of the bar.
-    QString text = lead + QChar(0x200F);
-    if (cut < 0 || cut == path.size() - 1) return text + QLatin1Char('\n') + leftToRight(breakableAfter(path, u"/\\"));
+    if (cut < 0 || cut == path.size() - 1) return textWithFolder(lead, path);
     const QString folder = cut == 0 ? path.left(1) : path.left(cut);
-    return text + QLatin1Char('\n') + leftToRight(breakableAfter(path.mid(cut + 1), u"-_")) + QLatin1Char('\n') +
+    return lead + QChar(0x200F) + QLatin1Char('\n') + leftToRight(breakableAfter(path.mid(cut + 1), u"-_")) + QLatin1Char('\n') +
            leftToRight(breakableAfter(folder, u"/\\"));
 }
 
@@ -50,8 +53,8 @@ QString notOpenedText(const QString& target) {
         return bi(QStringLiteral("تعذّر فتح المتصفح. انسخ الرابط وافتحه بنفسك."),
                   QStringLiteral("The browser could not be opened. Copy the link and open it yourself."));
     if (QFileInfo(target).isDir())
-        return textWithPath(bi(QStringLiteral("تعذّر فتح المجلد. مساره: "), QStringLiteral("The folder could not be opened. It is at: ")),
-                            target);
+        return textWithFolder(bi(QStringLiteral("تعذّر فتح المجلد. مساره: "), QStringLiteral("The folder could not be opened. It is at: ")),
+                              target);
     return textWithPath(bi(QStringLiteral("لا يوجد برنامج يفتح هذا الملف. الملف محفوظ في: "),
                            QStringLiteral("No program could open the file. It is saved at: ")),
                         target);

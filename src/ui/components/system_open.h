@@ -56,5 +56,8 @@ void showLinkNotOpened(SnackBars& bars, const QString& message, const QString& l
 // each kept left to right inside an Arabic line. A label may wrap the folder
 // after its separators and the name after its dashes, so neither is ever cut off.
 QString textWithPath(const QString& lead, const QString& path);
+// After `lead`, a folder's whole path on a line of its own, kept left to right
+// and wrapped only after its separators.
+QString textWithFolder(const QString& lead, const QString& folder);
 
 }  // namespace dv

@@ -62,9 +62,9 @@ TEST(SystemOpen, AFileOrLinkNoProgramOpensIsShownWhereItIsInBothLanguages) {
         {"en", QStringLiteral("/docs/receipt-R-1.pdf"),
          QStringLiteral("No program could open the file. It is saved at: ") + pathLines(QStringLiteral("receipt-\u200BR-\u200B1.pdf"), QStringLiteral("/\u200Bdocs")),
          {QStringLiteral("Show in folder"), QStringLiteral("Copy path")}},
-        {"ar", folder, textWithPath(QStringLiteral("تعذّر فتح المجلد. مساره: "), folder),
+        {"ar", folder, textWithFolder(QStringLiteral("تعذّر فتح المجلد. مساره: "), folder),
          {QStringLiteral("إظهار في المجلد"), QStringLiteral("نسخ المسار")}},
-        {"en", folder, textWithPath(QStringLiteral("The folder could not be opened. It is at: "), folder),
+        {"en", folder, textWithFolder(QStringLiteral("The folder could not be opened. It is at: "), folder),
          {QStringLiteral("Show in folder"), QStringLiteral("Copy path")}},
         {"ar", QStringLiteral("https://maps.example.com/?q=24.7,46.6"), QStringLiteral("تعذّر فتح المتصفح. انسخ الرابط وافتحه بنفسك."),
          {QStringLiteral("نسخ الرابط")}},
@@ -142,6 +142,10 @@ TEST(SystemOpen, ThePathShowsTheNameOnItsOwnLineAndTheFolderUnderIt) {
     EXPECT_EQ(textWithPath(QStringLiteral("At: "), QStringLiteral("/b/")),
               QStringLiteral("At: ") + QChar(0x200F) + QStringLiteral("\n") + QChar(0x202A) + QStringLiteral("/") + zw + QStringLiteral("b/") + zw +
                   QChar(0x202C));
+    // A folder reads whole on its line, not as a name above the folder it is in.
+    EXPECT_EQ(textWithFolder(QStringLiteral("At: "), QStringLiteral("/a/backups")),
+              QStringLiteral("At: ") + QChar(0x200F) + QStringLiteral("\n") + QChar(0x202A) + QStringLiteral("/") + zw + QStringLiteral("a/") + zw +
+                  QStringLiteral("backups") + QChar(0x202C));
 }
 
 // A program may start and show nothing: a written document's bar says where it

@@ -336,10 +336,10 @@ void BackupCard::openFolder() {
         AppLogger::of(QStringLiteral("backup")).warn(QStringLiteral("the backups folder could not be opened"), e);
         return setStatus(notOpenedText(dir));
     }
-    setStatus(textWithPath(empty ? bi(QStringLiteral("لا توجد نسخ احتياطية بعد. ستُحفظ في: "),
-                                      QStringLiteral("No backups yet. They will be kept in: "))
-                                 : bi(QStringLiteral("النسخ الاحتياطية في: "), QStringLiteral("Backups are kept in: ")),
-                           dir));
+    setStatus(textWithFolder(empty ? bi(QStringLiteral("لا توجد نسخ احتياطية بعد. ستُحفظ في: "),
+                                        QStringLiteral("No backups yet. They will be kept in: "))
+                                   : bi(QStringLiteral("النسخ الاحتياطية في: "), QStringLiteral("Backups are kept in: ")),
+                             dir));
 }
 
 }  // namespace dv

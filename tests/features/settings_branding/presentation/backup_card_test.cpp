@@ -227,9 +227,9 @@ TEST_F(BackupCardTest, OpenFolderMakesTheFolderAndSaysWhereItIs) {
         bool backedUp, fails;
         QString status;
     } steps[] = {
-        {false, false, textWithPath(QStringLiteral("No backups yet. They will be kept in: "), dir)},
-        {false, true, textWithPath(QStringLiteral("The folder could not be opened. It is at: "), dir)},
-        {true, false, textWithPath(QStringLiteral("Backups are kept in: "), dir)},
+        {false, false, textWithFolder(QStringLiteral("No backups yet. They will be kept in: "), dir)},
+        {false, true, textWithFolder(QStringLiteral("The folder could not be opened. It is at: "), dir)},
+        {true, false, textWithFolder(QStringLiteral("Backups are kept in: "), dir)},
     };
     for (const auto& step : steps) {
         if (step.backedUp) {
