@@ -5,6 +5,7 @@
 #include <functional>
 
 class QMessageBox;
+class QPushButton;
 class QWidget;
 
 namespace dv {
@@ -13,6 +14,9 @@ namespace dv {
 // cancellation, replacing the data) is Destructive: its yes is filled in the
 // danger colour; any other yes in the primary colour.
 enum class ConfirmYes { Plain, Destructive };
+
+// Gives `yes` the look its kind asks for (the style's "danger" or "filled").
+void setConfirmYesLook(QPushButton* yes, ConfirmYes kind);
 
 // A yes/no question over `parent` with Cancel and a filled yes button; only
 // yes runs `onYes`, in the context of `parent`. Window-modal, without a nested

@@ -1,7 +1,12 @@
 #include "ui/components/menu_in_window.h"
 
+#include "l10n/bi_text.h"
+#include "ui/icons/dv_icons.h"
+#include "ui/theme/dv_theme.h"
+
 #include <QEvent>
 #include <QMenu>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -36,5 +41,17 @@ protected:
 }  // namespace
 
 void keepMenuInWindow(QMenu* menu) { menu->installEventFilter(new MenuInWindow(menu)); }
+
+QToolButton* moreButton() {
+    auto* button = new QToolButton;
+    button->setIcon(dvIcon(DvIcon::MoreVert, DvTheme::tokens().textMuted, 18));
+    button->setToolTip(bi(QStringLiteral("المزيد"), QStringLiteral("More")));
+    button->setAccessibleName(button->toolTip());
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(new QMenu(button));
+    keepMenuInWindow(button->menu());  // at the window's end edge, it opens inwards
+    return button;
+}
 
 }  // namespace dv

@@ -1,6 +1,7 @@
 #pragma once
 
 class QMenu;
+class QToolButton;
 
 namespace dv {
 
@@ -9,5 +10,9 @@ namespace dv {
 // edge (onto another window, or off a small one). The menu's parent is the
 // button that opens it.
 void keepMenuInWindow(QMenu* menu);
+
+// A record page's "⋮" button: its icon, "More" as tooltip and accessible
+// name, and an empty menu that opens at once and stays inside the window.
+QToolButton* moreButton();
 
 }  // namespace dv

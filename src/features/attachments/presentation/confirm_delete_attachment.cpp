@@ -3,6 +3,7 @@
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/data/attachments_repository.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_confirm.h"
 #include "ui/components/snack_bars.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ void confirmAndDeleteAttachment(QWidget* parent, AttachmentServices& services, c
                                QLatin1Char('"') + name + QStringLiteral("\" will be removed from attachments.")));
     box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* remove = box->addButton(bi(QStringLiteral("حذف"), QStringLiteral("Delete")), QMessageBox::AcceptRole);
-    remove->setProperty("dvButton", "danger");  // the document goes from every page
+    setConfirmYesLook(remove, ConfirmYes::Destructive);  // the document goes from every page
     box->setDefaultButton(remove);
 
     const QPointer<QWidget> view(parent);

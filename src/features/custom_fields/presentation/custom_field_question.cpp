@@ -33,7 +33,7 @@ void askCustomFieldQuestion(QWidget* parent, const QString& title, const QString
     cancel->setProperty("dvButton", QStringLiteral("text"));
     auto* confirm = new QPushButton(yes);
     confirm->setObjectName(QStringLiteral("yes"));
-    confirm->setProperty("dvButton", kind == ConfirmYes::Destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
+    setConfirmYesLook(confirm, kind);
     confirm->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);

@@ -76,12 +76,7 @@ PropertyDetailScreen::PropertyDetailScreen(const PageContext& context, QWidget* 
     const QColor iconColor = DvTheme::tokens().textMuted;
     edit_ = new QPushButton(dvIcon(DvIcon::Edit, iconColor, 16), bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
     addChild_ = new QPushButton(dvIcon(DvIcon::Add, iconColor, 16), bi(QStringLiteral("إضافة وحدة فرعية"), QStringLiteral("Add child")));
-    menu_ = new QToolButton;
-    menu_->setIcon(dvIcon(DvIcon::MoreVert, iconColor, 18));
-    menu_->setAutoRaise(true);
-    menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setMenu(new QMenu(menu_));
-    keepMenuInWindow(menu_->menu());  // at the window's end edge, it opens inwards
+    menu_ = moreButton();
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(title_, 0);

@@ -115,15 +115,8 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     subtitle_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
     send_ = new QPushButton(bi(QStringLiteral("إرسال رسالة"), QStringLiteral("Send message")));
     auto* edit = new QPushButton(bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
-    menu_ = new QToolButton;
+    menu_ = moreButton();
     menu_->setObjectName(QStringLiteral("tenantMenu"));
-    menu_->setIcon(dvIcon(DvIcon::MoreVert, DvTheme::tokens().textMuted, 18));
-    menu_->setToolTip(bi(QStringLiteral("المزيد"), QStringLiteral("More")));
-    menu_->setAccessibleName(menu_->toolTip());
-    menu_->setAutoRaise(true);
-    menu_->setPopupMode(QToolButton::InstantPopup);
-    menu_->setMenu(new QMenu(menu_));
-    keepMenuInWindow(menu_->menu());  // at the window's end edge, it opens inwards
     QLayout* names = makeDetailTitle(title_, {pill_}, subtitle_);
     auto* header = new QHBoxLayout;
     header->addWidget(back);

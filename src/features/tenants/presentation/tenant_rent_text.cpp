@@ -4,7 +4,6 @@
 #include "core/formatting/money_text.h"
 #include "features/contracts/domain/schedule_generator.h"
 #include "features/contracts/presentation/parts/contract_labels.h"
-#include "l10n/bi_text.h"
 #include "l10n/left_to_right.h"
 
 #include <QStringList>
