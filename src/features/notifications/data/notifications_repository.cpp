@@ -5,6 +5,7 @@
 #include "core/db/tables/table_support.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/installment_sql.h"
 #include "features/notifications/data/reminder_sql.h"
 #include "features/notifications/domain/notification_retelling.h"
 #include "features/notifications/domain/reminder_leads.h"
@@ -28,9 +29,9 @@ const QString kStillHolds =
         "CASE n.rule_key "
         "WHEN 'rent_upcoming' THEN %1 AND i.due_date >= ?3 AND i.due_date <= ?4) "
         "WHEN 'rent_overdue' THEN %1 AND i.due_date < ?3) "
-        "WHEN 'contract_expiring' THEN %2 AND c.status = 'active' AND c.end_date >= ?3 "
+        "WHEN 'contract_expiring' THEN %2 AND %3 AND c.end_date >= ?3 "
         "AND c.end_date <= date(?3, '+' || CAST(substr(n.dedup_key, length(c.id) + 20) AS INTEGER) || ' days')) "
-        "WHEN 'contract_expired' THEN %2 AND c.status = 'expired') "
+        "WHEN 'contract_expired' THEN %2 AND c.deleted_at IS NULL AND c.status = 'expired') "
         "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = n.entity_id "
         "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
         "WHEN 'maintenance_due' THEN EXISTS (SELECT 1 FROM maintenance_tickets t WHERE t.id = n.entity_id "
@@ -39,8 +40,8 @@ const QString kStillHolds =
         "WHEN 'backup_stale' THEN NOT EXISTS (SELECT 1 FROM app_settings WHERE key = 'last_backup_at' "
         "AND CAST(value AS INTEGER) > ?5) "
         "ELSE 1 END")
-        .arg(QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND ") + reminder_sql::kOwed,
-             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND c.deleted_at IS NULL"));
+        .arg(QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND ") + owingInstallmentSql(QStringLiteral("i")),
+             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id"), runningContractSql(QStringLiteral("c")));
 
 // The rows the store shows: of the rows still true, one per rule and record
 // (an installment overdue for weeks has a row per week; a contract one per
@@ -93,7 +94,7 @@ std::optional<CurrentFigures> figuresOf(DbSession& s, const Notification& n, con
     const QString& rule = n.ruleKey;
     CurrentFigures figures;
     if (rule == QLatin1String("rent_upcoming") || rule == QLatin1String("rent_overdue")) {
-        const SqlRows rows = s.select(QStringLiteral("SELECT t.full_name_ar, i.due_date, ") + reminder_sql::kRemaining +
+        const SqlRows rows = s.select(QStringLiteral("SELECT t.full_name_ar, i.due_date, ") + remainingSql(QStringLiteral("i")) +
                                           QStringLiteral(" AS remaining, CAST(julianday(?2) - julianday(i.due_date) AS INTEGER) AS days "
                                                          "FROM installments i") +
                                           reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) +
