@@ -30,7 +30,7 @@ const QString kStillHolds =
         "WHEN 'rent_upcoming' THEN %1 AND i.due_date >= ?3 AND i.due_date <= ?4) "
         "WHEN 'rent_overdue' THEN %1 AND i.due_date < ?3) "
         "WHEN 'contract_expiring' THEN %2 AND %3 AND c.end_date >= ?3 "
-        "AND c.end_date <= date(?3, '+' || CAST(substr(n.dedup_key, length(c.id) + 20) AS INTEGER) || ' days')) "
+        "AND c.end_date <= date(?3, '+' || CAST(substr(n.dedup_key, length('contract_expiring/' || c.id || '/') + 1) AS INTEGER) || ' days')) "
         "WHEN 'contract_expired' THEN %2 AND c.deleted_at IS NULL AND c.status = 'expired') "
         "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = n.entity_id "
         "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
