@@ -118,10 +118,9 @@ private:
         return it == rules_.end() || it->second.enabled;
     }
 
-    std::vector<int> leads(const QString& key, const std::vector<int>& defaults) const {
+    std::vector<int> leads(const QString& key) const {
         const auto it = rules_.find(key);
-        if (it == rules_.end() || !it->second.leadDays) return defaults;
-        return parseReminderLeads(*it->second.leadDays, defaults);
+        return reminderLeads(key, it == rules_.end() ? std::nullopt : it->second.leadDays);
     }
 
     // The local date `days` spans of 24 hours from now.
@@ -155,7 +154,7 @@ private:
 
     // An empty lead list switches the rule off for this run.
     void rentUpcoming() {
-        const auto l = leads(QStringLiteral("rent_upcoming"), {5});
+        const auto l = leads(QStringLiteral("rent_upcoming"));
         if (l.empty()) return;
         const SqlRows rows = s_.select(kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"),
                                                               QStringLiteral("0")),
@@ -183,7 +182,7 @@ private:
     }
 
     void contractExpiring() {
-        for (const int lead : leads(QStringLiteral("contract_expiring"), {90, 60, 30})) {
+        for (const int lead : leads(QStringLiteral("contract_expiring"))) {
             const SqlRows rows = s_.select(
                 kContracts.arg(runningContractSql(QStringLiteral("c")) + QStringLiteral(" AND c.end_date >= ?1 AND c.end_date <= ?2"),
                                QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
@@ -209,7 +208,7 @@ private:
     }
 
     void documentExpiry() {
-        const auto l = leads(QStringLiteral("document_expiry"), {30});
+        const auto l = leads(QStringLiteral("document_expiry"));
         if (l.empty()) return;
         const SqlRows rows = s_.select(QStringLiteral("SELECT id, COALESCE(title, original_name) AS name, expiry_date "
                                                       "FROM attachments WHERE deleted_at IS NULL AND expiry_date IS NOT NULL "
@@ -237,7 +236,7 @@ private:
     }
 
     void backupStale() {
-        const auto l = leads(QStringLiteral("backup_stale"), {7});
+        const auto l = leads(QStringLiteral("backup_stale"));
         if (l.empty()) return;
         const int lead = l.front();
         const SqlRows setting =

@@ -10,6 +10,9 @@
 #include "features/notifications/domain/notification_retelling.h"
 #include "features/notifications/domain/reminder_leads.h"
 
+#include <functional>
+#include <map>
+
 namespace dv {
 namespace {
 
@@ -68,22 +71,28 @@ const QSet<QString> kReads = {kTable,
 // And those of the names a shown row tells.
 const QSet<QString> kShownReads = kReads | QSet<QString>{QStringLiteral("contract_tenants"), QStringLiteral("tenants")};
 
-// The first lead of a rule, as the engine takes it (the fallback for an
-// unreadable or empty list).
-int firstLead(DbSession& s, const QString& ruleKey, int fallback) {
-    const SqlRows rule = s.select(QStringLiteral("SELECT lead_days FROM reminder_rules WHERE rule_key = ?1 AND deleted_at IS NULL"),
-                                  {ruleKey});
-    if (rule.empty()) return fallback;
-    const auto text = readText(rule.row(0).value(QStringLiteral("lead_days")));
-    const std::vector<int> leads = text ? parseReminderLeads(*text, {fallback}) : std::vector<int>{fallback};
-    return leads.empty() ? fallback : leads.front();
+// The first lead of each rule, as the engine takes it (the rule's first
+// default for an unreadable or empty list); the rules read once per run.
+std::function<int(const QString&)> firstLeads(DbSession& s) {
+    std::map<QString, std::optional<QString>> own;
+    const SqlRows rules = s.select(QStringLiteral("SELECT rule_key, lead_days FROM reminder_rules WHERE deleted_at IS NULL"));
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const SqlRow r = rules.row(i);
+        own.emplace(readText(r.value(QStringLiteral("rule_key"))).value_or(QString()), readText(r.value(QStringLiteral("lead_days"))));
+    }
+    return [own = std::move(own)](const QString& ruleKey) {
+        const auto it = own.find(ruleKey);
+        const std::vector<int> leads = reminderLeads(ruleKey, it == own.end() ? std::nullopt : it->second);
+        return leads.empty() ? defaultReminderLeads(ruleKey).front() : leads.front();
+    };
 }
 
 // The binds of kVisibleRows for `today`, the clock read as the job runs.
 std::vector<SqlValue> visibleBinds(DbSession& s, qint64 cutOff, QDate today) {
-    return {cutOff, formatIsoDate(today.addDays(firstLead(s, QStringLiteral("document_expiry"), 30))), formatIsoDate(today),
-            formatIsoDate(today.addDays(firstLead(s, QStringLiteral("rent_upcoming"), 5))),
-            s.clock().nowMs() - qint64(firstLead(s, QStringLiteral("backup_stale"), 7)) * kDayMs};
+    const auto lead = firstLeads(s);
+    return {cutOff, formatIsoDate(today.addDays(lead(QStringLiteral("document_expiry")))), formatIsoDate(today),
+            formatIsoDate(today.addDays(lead(QStringLiteral("rent_upcoming")))),
+            s.clock().nowMs() - qint64(lead(QStringLiteral("backup_stale"))) * kDayMs};
 }
 
 QString text(const SqlRow& r, const char* label) { return readText(r.value(QLatin1String(label))).value_or(QString()); }
