@@ -112,7 +112,6 @@ QWidget* sendDialogOpenedFrom(ShotContext& c, bool queue) {
         r = {.audience = QStringLiteral("tenant"), .refs = inst};
         if (made.isOk() && made.value()) {
             r.existingDraftId = made.value()->id;
-            r.existingBody = made.value()->renderedBody;
             r.existingTemplateKey = QStringLiteral("tnt.rent_overdue");
         }
     }

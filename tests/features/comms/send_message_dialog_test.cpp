@@ -142,7 +142,6 @@ TEST_F(SendMessageDialogTest, AQueueDraftOpensWithTheFiguresOfTheMoment) {
     runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 100000")});
     const std::int64_t before = outboxRows();
     const SendMessageRequest fromQueue{.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
-                                       .existingBody = QStringLiteral("نص المسودة"),
                                        .existingTemplateKey = QStringLiteral("tnt.rent_upcoming")};
     auto* d = open(fromQueue);
     EXPECT_FALSE(d->choiceRow()->isVisibleTo(d));
@@ -208,7 +207,6 @@ TEST_F(SendMessageDialogTest, TheMessageShowsFiveLinesAndALongNameLeavesTheNumbe
     addCommsTenantPhone(f.database(), "ten-9", "+966501234567", "mobile", true);
     const ComposeRefs refs{.entityTable = QStringLiteral("tenants"), .entityId = QStringLiteral("ten-9"), .tenantId = QStringLiteral("ten-9")};
     const QString draft = ruleDraft(QStringLiteral("tnt.custom"), QStringLiteral("tnt.custom"), refs);
-    const QString body = QStringLiteral("السطر الأول\nالسطر الثاني\nالسطر الثالث\nالسطر الرابع\nالسطر الخامس");
     for (const char* language : {"ar", "en"}) {
         CurrentLanguage::set(QString::fromLatin1(language));
         for (const bool queue : {false, true}) {
@@ -216,7 +214,6 @@ TEST_F(SendMessageDialogTest, TheMessageShowsFiveLinesAndALongNameLeavesTheNumbe
             SendMessageRequest r{.audience = QStringLiteral("tenant"), .refs = refs, .initialTemplateKey = QStringLiteral("tnt.custom")};
             if (queue) {
                 r.existingDraftId = draft;
-                r.existingBody = body;
                 r.existingTemplateKey = QStringLiteral("tnt.custom");
             }
             auto* d = new SendMessageDialog(f, r, &f.window);

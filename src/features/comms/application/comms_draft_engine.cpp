@@ -7,8 +7,8 @@
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "features/comms/data/draft_composer.h"
-#include "features/comms/data/reminder_occasions.h"
 #include "features/comms/domain/draft_rules.h"
+#include "features/contracts/data/installment_sql.h"
 
 #include <functional>
 

@@ -18,9 +18,8 @@ struct SendMessageRequest {
     ComposeRefs refs{};
     std::optional<QString> initialTemplateKey{};
     // A queue draft sent instead of composing one; its text is read afresh as
-    // the dialog opens (CommsRepository::queueDraftNow), not taken from here.
+    // the dialog opens (CommsRepository::queueDraftNow).
     std::optional<QString> existingDraftId{};
-    std::optional<QString> existingBody{};  // otherwise shown instead of a rendered template
     std::optional<QString> existingTemplateKey{};
     std::optional<QString> attachmentPath{};
 };

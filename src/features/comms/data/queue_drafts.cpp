@@ -3,9 +3,9 @@
 #include "core/db/db_session.h"
 #include "core/db/tables/app_database_tables.h"
 #include "features/comms/data/draft_composer.h"
-#include "features/comms/data/reminder_occasions.h"
 #include "features/comms/data/variable_resolver.h"
 #include "features/comms/domain/draft_rules.h"
+#include "features/contracts/data/installment_sql.h"
 
 namespace dv::queue_drafts {
 

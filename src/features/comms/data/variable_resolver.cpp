@@ -13,7 +13,7 @@
 #include "core/formatting/money_text.h"
 #include "core/formatting/number_text.h"
 #include "core/formatting/person_text.h"
-#include "features/comms/data/reminder_occasions.h"
+#include "features/contracts/data/installment_sql.h"
 #include "features/contracts/data/tenancy_sql.h"
 
 #include <QHash>

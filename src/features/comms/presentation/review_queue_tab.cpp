@@ -64,8 +64,13 @@ void ReviewQueueTab::rebuild() {
     if (queue_->state() == LiveQueryBase::State::Error) {
         error_->setText(failureText(queue_->failure()));
         stack_->setCurrentIndex(1);
+        shown_.reset();
         return;
     }
+    // The queue runs again on every commit to the many tables it reads.
+    if (queue_->state() != LiveQueryBase::State::Data) shown_.reset();
+    else if (shown_ && queue_->value() == shown_) return;
+    else shown_ = queue_->value();
     while (QLayoutItem* item = groups_->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QVBoxLayout;
@@ -41,6 +42,9 @@ private:
     QWidget* list_;
     QVBoxLayout* groups_;
     QSet<QString> closedGroups_;  // by rule key, kept across rebuilds
+    // The drafts the cards show: a run that finds the same leaves the cards,
+    // and with them the scroll position, as they are.
+    std::optional<std::vector<MessageOutboxData>> shown_;
 };
 
 }  // namespace dv

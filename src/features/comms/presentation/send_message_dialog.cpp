@@ -2,7 +2,6 @@
 
 #include "core/os/system_opener.h"
 #include "features/comms/application/comms_services.h"
-#include "features/comms/data/queue_drafts.h"
 #include "features/comms/data/url_launcher.h"
 #include "ui/components/system_open.h"
 #include "features/comms/domain/message_labels.h"
@@ -238,19 +237,14 @@ void SendMessageDialog::start() {
         if (r.isOk() && r.value() && !r.value()->defaultLocale.isEmpty()) locale_ = r.value()->defaultLocale;
         fillTemplates();
         if (isQueueDraft()) return openQueueDraft();
-        if (!request_.existingBody) {
-            // A message about the tenant alone is made about their lease, so a
-            // reminder's amount, due date and contract are filled.
-            const ComposeRefs& r = request_.refs;
-            if (request_.audience != audience::kTenant || !r.tenantId || r.contractId || r.installmentId) return render();
-            repo_.withTenantLease(r).then(this, [this](const Result<ComposeRefs>& lease) {
-                if (lease.isOk()) refs_ = lease.value();
-                render();
-            });
-            return;
-        }
-        text_->setPlainText(*request_.existingBody);
-        resolveRecipient();
+        // A message about the tenant alone is made about their lease, so a
+        // reminder's amount, due date and contract are filled.
+        const ComposeRefs& about = request_.refs;
+        if (request_.audience != audience::kTenant || !about.tenantId || about.contractId || about.installmentId) return render();
+        repo_.withTenantLease(about).then(this, [this](const Result<ComposeRefs>& lease) {
+            if (lease.isOk()) refs_ = lease.value();
+            render();
+        });
     });
 }
 
@@ -267,7 +261,6 @@ void SendMessageDialog::openQueueDraft() {
         const MessageOutboxData& draft = *r.value();
         locale_ = draft.locale;
         renderedText_ = draft.renderedBody;
-        if (queue_drafts::editedByUser(draft)) userText_ = draft.renderedBody;
         text_->setPlainText(draft.renderedBody);
         resolveRecipient();
     });
@@ -412,13 +405,12 @@ void SendMessageDialog::openWhatsApp() {
     opening_ = true;
     refresh();
     const QString text = text_->toPlainText();
-    const bool userTextChanged = userText_ ? text != *userText_ : text != renderedText_;
-    if (draftId_ && isQueueDraft() && userTextChanged) {
+    if (draftId_ && isQueueDraft() && text != renderedText_) {
         // The draft keeps what the user made of it: "Not sent" leaves it as
         // handed to WhatsApp, and the queue shows it as it is from then on.
         repo_.saveDraftText(*draftId_, text).then(this, [this, digits, text](const VoidResult& r) {
             if (r.isOk()) {
-                userText_ = text;
+                renderedText_ = text;  // kept: handed again unchanged, nothing more to keep
                 return launch(*digits, text);
             }
             opening_ = false;

@@ -112,8 +112,8 @@ private:
     std::optional<QString> draftId_;
     int renderSeq_ = 0;
     QStringList emptyVars_;
-    QString renderedText_;               // as rendered, or as a queue draft was read at opening
-    std::optional<QString> userText_;    // what a queue draft holds as the user's own text
+    // As rendered; for a queue draft, its text as read at opening or as last kept.
+    QString renderedText_;
     std::optional<Qt::LayoutDirection> textDir_;
 
     QStackedWidget* pages_;

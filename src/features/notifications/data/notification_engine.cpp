@@ -10,6 +10,7 @@
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/installment_sql.h"
 #include "features/notifications/data/reminder_sql.h"
 #include "features/notifications/domain/reminder_leads.h"
 
@@ -25,9 +26,9 @@ namespace {
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
 const QString kOwingInstallments =
-    QStringLiteral("SELECT i.id, i.due_date, ") + reminder_sql::kRemaining +
+    QStringLiteral("SELECT i.id, i.due_date, ") + remainingSql(QStringLiteral("i")) +
     QStringLiteral(" AS remaining, t.full_name_ar, %2 AS days FROM installments i") +
-    reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) + QStringLiteral("WHERE ") + reminder_sql::kOwed +
+    reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) + QStringLiteral("WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
     QStringLiteral(" AND %1");
 
 // One finding; the row it gives back says it was new. Prepared once and kept
@@ -38,7 +39,7 @@ const QString kInsertFinding = QStringLiteral(
     "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING id");
 
 const QString kContracts = QStringLiteral("SELECT c.id, c.contract_no, t.full_name_ar, %2 AS days FROM contracts c") +
-                           reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE c.deleted_at IS NULL AND %1");
+                           reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE %1");
 
 // The database is closing: the evaluation ends where it is.
 struct Stopped {};
@@ -117,10 +118,9 @@ private:
         return it == rules_.end() || it->second.enabled;
     }
 
-    std::vector<int> leads(const QString& key, const std::vector<int>& defaults) const {
+    std::vector<int> leads(const QString& key) const {
         const auto it = rules_.find(key);
-        if (it == rules_.end() || !it->second.leadDays) return defaults;
-        return parseReminderLeads(*it->second.leadDays, defaults);
+        return reminderLeads(key, it == rules_.end() ? std::nullopt : it->second.leadDays);
     }
 
     // The local date `days` spans of 24 hours from now.
@@ -154,7 +154,7 @@ private:
 
     // An empty lead list switches the rule off for this run.
     void rentUpcoming() {
-        const auto l = leads(QStringLiteral("rent_upcoming"), {5});
+        const auto l = leads(QStringLiteral("rent_upcoming"));
         if (l.empty()) return;
         const SqlRows rows = s_.select(kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"),
                                                               QStringLiteral("0")),
@@ -182,9 +182,9 @@ private:
     }
 
     void contractExpiring() {
-        for (const int lead : leads(QStringLiteral("contract_expiring"), {90, 60, 30})) {
+        for (const int lead : leads(QStringLiteral("contract_expiring"))) {
             const SqlRows rows = s_.select(
-                kContracts.arg(QStringLiteral("c.status = 'active' AND c.end_date >= ?1 AND c.end_date <= ?2"),
+                kContracts.arg(runningContractSql(QStringLiteral("c")) + QStringLiteral(" AND c.end_date >= ?1 AND c.end_date <= ?2"),
                                QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
                 {today_, todayPlus(lead)});
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -198,7 +198,7 @@ private:
     }
 
     void contractExpired() {
-        const SqlRows rows = s_.select(kContracts.arg(QStringLiteral("c.status = 'expired'"), QStringLiteral("0")));
+        const SqlRows rows = s_.select(kContracts.arg(QStringLiteral("c.deleted_at IS NULL AND c.status = 'expired'"), QStringLiteral("0")));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             const QString id = text(r, "id");
@@ -208,7 +208,7 @@ private:
     }
 
     void documentExpiry() {
-        const auto l = leads(QStringLiteral("document_expiry"), {30});
+        const auto l = leads(QStringLiteral("document_expiry"));
         if (l.empty()) return;
         const SqlRows rows = s_.select(QStringLiteral("SELECT id, COALESCE(title, original_name) AS name, expiry_date "
                                                       "FROM attachments WHERE deleted_at IS NULL AND expiry_date IS NOT NULL "
@@ -236,7 +236,7 @@ private:
     }
 
     void backupStale() {
-        const auto l = leads(QStringLiteral("backup_stale"), {7});
+        const auto l = leads(QStringLiteral("backup_stale"));
         if (l.empty()) return;
         const int lead = l.front();
         const SqlRows setting =

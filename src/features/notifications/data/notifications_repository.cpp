@@ -5,9 +5,13 @@
 #include "core/db/tables/table_support.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/contracts/data/installment_sql.h"
 #include "features/notifications/data/reminder_sql.h"
 #include "features/notifications/domain/notification_retelling.h"
 #include "features/notifications/domain/reminder_leads.h"
+
+#include <functional>
+#include <map>
 
 namespace dv {
 namespace {
@@ -28,9 +32,9 @@ const QString kStillHolds =
         "CASE n.rule_key "
         "WHEN 'rent_upcoming' THEN %1 AND i.due_date >= ?3 AND i.due_date <= ?4) "
         "WHEN 'rent_overdue' THEN %1 AND i.due_date < ?3) "
-        "WHEN 'contract_expiring' THEN %2 AND c.status = 'active' AND c.end_date >= ?3 "
-        "AND c.end_date <= date(?3, '+' || CAST(substr(n.dedup_key, length(c.id) + 20) AS INTEGER) || ' days')) "
-        "WHEN 'contract_expired' THEN %2 AND c.status = 'expired') "
+        "WHEN 'contract_expiring' THEN %2 AND %3 AND c.end_date >= ?3 "
+        "AND c.end_date <= date(?3, '+' || CAST(substr(n.dedup_key, length('contract_expiring/' || c.id || '/') + 1) AS INTEGER) || ' days')) "
+        "WHEN 'contract_expired' THEN %2 AND c.deleted_at IS NULL AND c.status = 'expired') "
         "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = n.entity_id "
         "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
         "WHEN 'maintenance_due' THEN EXISTS (SELECT 1 FROM maintenance_tickets t WHERE t.id = n.entity_id "
@@ -39,8 +43,8 @@ const QString kStillHolds =
         "WHEN 'backup_stale' THEN NOT EXISTS (SELECT 1 FROM app_settings WHERE key = 'last_backup_at' "
         "AND CAST(value AS INTEGER) > ?5) "
         "ELSE 1 END")
-        .arg(QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND ") + reminder_sql::kOwed,
-             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND c.deleted_at IS NULL"));
+        .arg(QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND ") + owingInstallmentSql(QStringLiteral("i")),
+             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id"), runningContractSql(QStringLiteral("c")));
 
 // The rows the store shows: of the rows still true, one per rule and record
 // (an installment overdue for weeks has a row per week; a contract one per
@@ -67,22 +71,28 @@ const QSet<QString> kReads = {kTable,
 // And those of the names a shown row tells.
 const QSet<QString> kShownReads = kReads | QSet<QString>{QStringLiteral("contract_tenants"), QStringLiteral("tenants")};
 
-// The first lead of a rule, as the engine takes it (the fallback for an
-// unreadable or empty list).
-int firstLead(DbSession& s, const QString& ruleKey, int fallback) {
-    const SqlRows rule = s.select(QStringLiteral("SELECT lead_days FROM reminder_rules WHERE rule_key = ?1 AND deleted_at IS NULL"),
-                                  {ruleKey});
-    if (rule.empty()) return fallback;
-    const auto text = readText(rule.row(0).value(QStringLiteral("lead_days")));
-    const std::vector<int> leads = text ? parseReminderLeads(*text, {fallback}) : std::vector<int>{fallback};
-    return leads.empty() ? fallback : leads.front();
+// The first lead of each rule, as the engine takes it (the rule's first
+// default for an unreadable or empty list); the rules read once per run.
+std::function<int(const QString&)> firstLeads(DbSession& s) {
+    std::map<QString, std::optional<QString>> own;
+    const SqlRows rules = s.select(QStringLiteral("SELECT rule_key, lead_days FROM reminder_rules WHERE deleted_at IS NULL"));
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const SqlRow r = rules.row(i);
+        own.emplace(readText(r.value(QStringLiteral("rule_key"))).value_or(QString()), readText(r.value(QStringLiteral("lead_days"))));
+    }
+    return [own = std::move(own)](const QString& ruleKey) {
+        const auto it = own.find(ruleKey);
+        const std::vector<int> leads = reminderLeads(ruleKey, it == own.end() ? std::nullopt : it->second);
+        return leads.empty() ? defaultReminderLeads(ruleKey).front() : leads.front();
+    };
 }
 
 // The binds of kVisibleRows for `today`, the clock read as the job runs.
 std::vector<SqlValue> visibleBinds(DbSession& s, qint64 cutOff, QDate today) {
-    return {cutOff, formatIsoDate(today.addDays(firstLead(s, QStringLiteral("document_expiry"), 30))), formatIsoDate(today),
-            formatIsoDate(today.addDays(firstLead(s, QStringLiteral("rent_upcoming"), 5))),
-            s.clock().nowMs() - qint64(firstLead(s, QStringLiteral("backup_stale"), 7)) * kDayMs};
+    const auto lead = firstLeads(s);
+    return {cutOff, formatIsoDate(today.addDays(lead(QStringLiteral("document_expiry")))), formatIsoDate(today),
+            formatIsoDate(today.addDays(lead(QStringLiteral("rent_upcoming")))),
+            s.clock().nowMs() - qint64(lead(QStringLiteral("backup_stale"))) * kDayMs};
 }
 
 QString text(const SqlRow& r, const char* label) { return readText(r.value(QLatin1String(label))).value_or(QString()); }
@@ -93,7 +103,7 @@ std::optional<CurrentFigures> figuresOf(DbSession& s, const Notification& n, con
     const QString& rule = n.ruleKey;
     CurrentFigures figures;
     if (rule == QLatin1String("rent_upcoming") || rule == QLatin1String("rent_overdue")) {
-        const SqlRows rows = s.select(QStringLiteral("SELECT t.full_name_ar, i.due_date, ") + reminder_sql::kRemaining +
+        const SqlRows rows = s.select(QStringLiteral("SELECT t.full_name_ar, i.due_date, ") + remainingSql(QStringLiteral("i")) +
                                           QStringLiteral(" AS remaining, CAST(julianday(?2) - julianday(i.due_date) AS INTEGER) AS days "
                                                          "FROM installments i") +
                                           reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) +

@@ -18,4 +18,17 @@ std::vector<int> parseReminderLeads(const QString& leadDays, const std::vector<i
     return leads;
 }
 
+std::vector<int> defaultReminderLeads(const QString& ruleKey) {
+    if (ruleKey == QLatin1String("rent_upcoming")) return {5};
+    if (ruleKey == QLatin1String("contract_expiring")) return {90, 60, 30};
+    if (ruleKey == QLatin1String("document_expiry")) return {30};
+    if (ruleKey == QLatin1String("backup_stale")) return {7};
+    return {};
+}
+
+std::vector<int> reminderLeads(const QString& ruleKey, const std::optional<QString>& leadDays) {
+    const std::vector<int> defaults = defaultReminderLeads(ruleKey);
+    return leadDays ? parseReminderLeads(*leadDays, defaults) : defaults;
+}
+
 }  // namespace dv

@@ -1,4 +1,4 @@
-#include "features/comms/data/reminder_occasions.h"
+#include "features/contracts/data/installment_sql.h"
 
 namespace dv {
 
@@ -6,6 +6,10 @@ QString owingInstallmentSql(const QString& alias) {
     return QStringLiteral("%1.deleted_at IS NULL AND %1.cancelled_at IS NULL "
                           "AND %1.paid_amount_minor < %1.base_amount_minor + %1.vat_amount_minor")
         .arg(alias);
+}
+
+QString remainingSql(const QString& alias) {
+    return QStringLiteral("%1.base_amount_minor + %1.vat_amount_minor - %1.paid_amount_minor").arg(alias);
 }
 
 QString runningContractSql(const QString& alias) {
