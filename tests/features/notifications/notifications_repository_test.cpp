@@ -245,6 +245,23 @@ TEST_F(NotificationsRepositoryTest, AShownRowTellsTheFiguresOfTheMomentInItsOwnL
         << "the stored text stays as written";
 }
 
+// Shown in the interface's language, a row written in the other one reads in
+// it, figures and all (an English number inside an Arabic line reads out of
+// order); a title of no known language still keeps its text.
+TEST_F(NotificationsRepositoryTest, AShownRowIsToldInTheLanguageItIsShownIn) {
+    NotificationsRepository retelling{*f.db, *f.clock, textsOfEveryLanguage()};
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2026-04-30")});
+    addCommsInstallment(*f.db, "con-1", "late", "2026-02-19", 200000);  // 10 days late on 1 March
+    addCommsInstallment(*f.db, "con-1", "also-late", "2026-02-19", 200000);
+    const QString ahmad = QStringLiteral("أحمد");
+    told("arabic", "rent_overdue", "installments", "late", "rent_overdue/late/0", ar.rentOverdue(ahmad, "2,000.00 ر.س", 3), 1);
+    told("unknown", "rent_overdue", "installments", "also-late", "rent_overdue/also-late/0", {"Reminder", "as written"}, 1);
+    for (const auto& [shownIn, body] : {std::pair{&en, "2,000.00 SAR overdue for 10 days"}, std::pair{&ar, "2,000.00 ر.س متأخر منذ 10 يوم"}}) {
+        auto active = retelling.watchActive(*shownIn);
+        EXPECT_EQ(bodies(*active), (std::map<QString, QString>{{"arabic", QString::fromUtf8(body)}, {"unknown", "as written"}}));
+    }
+}
+
 // Of the rows of one rule about one record, the last told speaks for them all:
 // an installment overdue for weeks shows one notice, whatever the earlier
 // weeks' state; dismissing it brings no earlier week back. Rows of one

@@ -152,12 +152,13 @@ std::optional<CurrentFigures> figuresOf(DbSession& s, const Notification& n, con
 
 }  // namespace
 
-std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::watchActive() const {
+std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::watchActive(std::optional<NotificationTexts> shownIn) const {
     using Rows = std::vector<Notification>;
     const qint64 cutOff = clock_.nowMs();
     const AppDatabaseTables* t = &db_.tables();
-    return db_.watchDated<Rows>(kShownReads, [t, cutOff, languages = languages_](QDate today) -> LiveQuery<Rows>::Query {
-        return [t, cutOff, today, languages](DbSession& s) -> Result<Rows> {
+    auto in = shownIn ? std::make_shared<const NotificationTexts>(std::move(*shownIn)) : nullptr;
+    return db_.watchDated<Rows>(kShownReads, [t, cutOff, languages = languages_, in](QDate today) -> LiveQuery<Rows>::Query {
+        return [t, cutOff, today, languages, in](DbSession& s) -> Result<Rows> {
             const SqlRows rows = s.select(kVisibleRows + QStringLiteral(" ORDER BY created_at DESC LIMIT 100"),
                                           visibleBinds(s, cutOff, today));
             Rows out;
@@ -166,7 +167,7 @@ std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::w
                 Notification n = t->notifications().map(rows.row(i));
                 // Shown with the figures of the moment; the stored text stays as written.
                 if (const auto now = figuresOf(s, n, formatIsoDate(today)))
-                    if (const auto text = retold(n, *now, *languages)) {
+                    if (const auto text = retold(n, *now, *languages, in.get())) {
                         n.title = text->title;
                         n.body = text->body;
                     }

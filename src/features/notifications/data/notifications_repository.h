@@ -35,8 +35,9 @@ public:
         : db_(db), clock_(clock), languages_(std::make_shared<const std::vector<NotificationTexts>>(std::move(languages))) {}
 
     // Visible rows, newest first, at most 100; amounts and days are those of
-    // the moment (the stored title and body stay as written).
-    std::unique_ptr<LiveQuery<std::vector<Notification>>> watchActive() const;
+    // the moment, told in `shownIn` when given, else in each row's own language
+    // (the stored title and body stay as written).
+    std::unique_ptr<LiveQuery<std::vector<Notification>>> watchActive(std::optional<NotificationTexts> shownIn = std::nullopt) const;
     // Visible rows not yet read.
     std::unique_ptr<LiveQuery<std::int64_t>> watchUnreadCount() const;
 

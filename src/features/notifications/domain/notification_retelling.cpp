@@ -21,12 +21,12 @@ std::optional<NotificationText> told(const QString& rule, const NotificationText
 }  // namespace
 
 std::optional<NotificationText> retold(const Notification& row, const CurrentFigures& now,
-                                       const std::vector<NotificationTexts>& languages) {
+                                       const std::vector<NotificationTexts>& languages, const NotificationTexts* shownIn) {
     for (const NotificationTexts& texts : languages) {
         // Without its values a title is the language's fixed part ("Overdue installment — ").
         const std::optional<NotificationText> blank = told(row.ruleKey, texts, CurrentFigures{});
         if (!blank) return std::nullopt;
-        if (!blank->title.isEmpty() && row.title.startsWith(blank->title)) return told(row.ruleKey, texts, now);
+        if (!blank->title.isEmpty() && row.title.startsWith(blank->title)) return told(row.ruleKey, shownIn ? *shownIn : texts, now);
     }
     return std::nullopt;
 }

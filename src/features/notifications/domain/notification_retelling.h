@@ -18,10 +18,13 @@ struct CurrentFigures {
     std::optional<qint64> days;    // late, left, or since the last backup (none: never backed up)
 };
 
-// The row's title and body told again with `now`, in the language the row was
-// written in (known by its title, one of `languages`). None for a rule whose
-// text holds no figure, or a title of no known language: it keeps its own.
+// The row's title and body told again with `now`: in `shownIn` when given (the
+// interface's language, which may differ from the one the row was written in),
+// else in the row's own language (known by its title, one of `languages`). None
+// for a rule whose text holds no figure, or a title of no known language: it
+// keeps its own.
 std::optional<NotificationText> retold(const Notification& row, const CurrentFigures& now,
-                                       const std::vector<NotificationTexts>& languages);
+                                       const std::vector<NotificationTexts>& languages,
+                                       const NotificationTexts* shownIn = nullptr);
 
 }  // namespace dv

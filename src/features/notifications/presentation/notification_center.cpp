@@ -1,6 +1,7 @@
 #include "features/notifications/presentation/notification_center.h"
 
 #include "core/domain/failure_text.h"
+#include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/domain/notification_target.h"
 #include "features/notifications/presentation/notification_tile.h"
@@ -56,7 +57,8 @@ NotificationCenter::NotificationCenter(QWidget* anchor, const NotificationsRepos
       anchor_(anchor),
       repository_(repository),
       navigate_(std::move(navigate)),
-      active_(repository.watchActive()),
+      // Told in the language the interface speaks now, whichever a row was written in.
+      active_(repository.watchActive(textsFrom(CurrentLanguage::catalogue()))),
       panel_(new QFrame(this)),
       markAll_(new QPushButton(bi(QStringLiteral("تحديد الكل كمقروء"), QStringLiteral("Mark all read")), panel_)),
       states_(new QStackedLayout),
