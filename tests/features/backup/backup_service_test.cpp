@@ -751,6 +751,37 @@ TEST(BackupService, StartupSwapCases) {
     EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("dalvor.db")});
 }
 
+// A swap that fails once the live database was moved aside puts it back: the
+// next opening finds the office as it was, and the staged file waits for the
+// next start.
+TEST(BackupService, AFailedSwapLeavesTheOldDatabaseInPlace) {
+    BackupFixture f;
+    writeBackupSample(*f.db);
+    const QStringList before = dumpAll(*f.db);
+    f.closeDb();
+    const QString live = f.dataDir() + QStringLiteral("/dalvor.db");
+    const QByteArray liveBytes = readFile(live);
+    {
+        QFile staged(live + QStringLiteral(".restore"));
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+        staged.write("staged");
+    }
+    // A journal that cannot be deleted stops the swap after the move.
+    ASSERT_TRUE(QDir().mkpath(live + QStringLiteral("-journal/held")));
+
+    QString copy;
+    EXPECT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock, &copy).isErr());
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(readFile(live), liveBytes);
+    EXPECT_EQ(readFile(live + QStringLiteral(".restore")), QByteArray("staged"));
+    EXPECT_TRUE(QDir(f.dataDir()).entryList({QStringLiteral("*pre-restore*")}, QDir::AllEntries).isEmpty());
+
+    ASSERT_TRUE(QDir(live + QStringLiteral("-journal")).removeRecursively());
+    ASSERT_TRUE(QFile::remove(live + QStringLiteral(".restore")));
+    f.openDb();
+    EXPECT_EQ(dumpAll(*f.db), before);
+}
+
 // A backup or restore killed half-way leaves its working folder (with the plain
 // copy), a partial archive or an unchecked staged file; the next start removes
 // them before it opens anything, and keeps finished archives and other files.

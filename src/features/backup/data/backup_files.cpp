@@ -176,18 +176,20 @@ VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock
     const QString staged = folder + QLatin1Char('/') + kStagedName;
     if (!QFileInfo(staged).isFile()) return okVoid();
     const QString live = folder + QLatin1Char('/') + kLiveName;
+    const QStringList kept = {QStringLiteral("-wal"), QStringLiteral("-shm")};
+    QString saved;
     try {
         if (QFileInfo::exists(live)) {
-            const QString saved = folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
+            const QString aside = folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
             // A write-ahead log may hold the newest commits: keep it with the copy.
             // (Copied first: a start stopped before the main file moves does it again.)
-            for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-                if (QFileInfo::exists(live + suffix)) copyPrivate(live + suffix, saved + suffix);
+            for (const QString& suffix : kept)
+                if (QFileInfo::exists(live + suffix)) copyPrivate(live + suffix, aside + suffix);
             // The main file is moved, not copied: an office of gigabytes would
             // be read and written whole while the window waits, and is deleted next anyway.
-            renameOver(live, saved);
+            renameOver(live, aside);
+            saved = aside;
             QFile::setPermissions(saved, kPrivateFile);
-            if (preRestoreCopy) *preRestoreCopy = saved;
         }
         for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
             if (QFileInfo::exists(live + suffix) && !QFile::remove(live + suffix))
@@ -195,9 +197,27 @@ VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock
         }
         renameOver(staged, live);
         syncFolder(folder);
+        if (preRestoreCopy) *preRestoreCopy = saved;
         return okVoid();
     } catch (const std::exception& e) {
         AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the staged restore could not be applied"), e);
+        // The database moved aside goes back, with the side files already deleted,
+        // so that the next opening finds the office and not an empty new one.
+        if (!saved.isEmpty()) {
+            try {
+                // The main file first: a log beside no database would be read into a new one.
+                renameOver(saved, live);
+                for (const QString& suffix : kept) {
+                    if (!QFileInfo::exists(saved + suffix)) continue;
+                    if (QFileInfo::exists(live + suffix)) QFile::remove(saved + suffix);
+                    else renameOver(saved + suffix, live + suffix);
+                }
+                syncFolder(folder);
+            } catch (const std::exception& back) {
+                AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the replaced database stays at ") + saved, back);
+                if (preRestoreCopy) *preRestoreCopy = saved;
+            }
+        }
         return BackupFailure{QString::fromUtf8(e.what())};
     }
 }
