@@ -800,6 +800,9 @@ TEST(BackupService, StartRemovesWhatAKilledBackupOrRestoreLeft) {
     put(f.backupsDir() + QStringLiteral("/dalvor-2026-02-01T09-00-00.dvbk"));
     put(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking"));
     put(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking.partial"));
+    const QStringList snapshot = {QStringLiteral("/dalvor.db.snapshot"), QStringLiteral("/dalvor.db.snapshot-journal"),
+                                  QStringLiteral("/dalvor.db.snapshot-wal"), QStringLiteral("/dalvor.db.snapshot-shm")};
+    for (const QString& name : snapshot) put(f.dataDir() + name);
     put(f.folders.temporary() + QStringLiteral("/dvbk-notes.txt"));
 
     ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
@@ -807,6 +810,7 @@ TEST(BackupService, StartRemovesWhatAKilledBackupOrRestoreLeft) {
     EXPECT_EQ(f.backupFiles(), QStringList{QStringLiteral("dalvor-2026-02-01T09-00-00.dvbk")});
     EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking")));
     EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking.partial")));
+    for (const QString& name : snapshot) EXPECT_FALSE(QFileInfo::exists(f.dataDir() + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(f.folders.temporary() + QStringLiteral("/dvbk-notes.txt")));
 }
 

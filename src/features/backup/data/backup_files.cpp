@@ -158,12 +158,11 @@ int removeLeftovers(const AppFolders& folders) {
     removeMatching(folders.temporary(), {kWorkFolderPrefix + QStringLiteral("??????")}, QDir::Dirs);
     removeMatching(folders.documents() + QStringLiteral("/Dalvor/backups"), {QLatin1Char('*') + kArchiveSuffix + kPartialSuffix},
                    QDir::Files);
-    removeMatching(folders.applicationSupport() + QStringLiteral("/data"),
-                   {kStagedName + kCheckingSuffix, kStagedName + kCheckingSuffix + QStringLiteral("-journal"),
-                    kStagedName + kCheckingSuffix + kPartialSuffix, kStagedName + kIncomingSuffix,
-                    kStagedName + kIncomingSuffix + QStringLiteral("-journal"), kSnapshotName,
-                    kSnapshotName + QStringLiteral("-journal")},
-                   QDir::Files);
+    const QString data = folders.applicationSupport() + QStringLiteral("/data/");
+    // The snapshot a backup reads may have a log beside it, as may a staged file being checked.
+    for (const QString& name : {kStagedName + kCheckingSuffix, kStagedName + kIncomingSuffix, kSnapshotName})
+        removed += removeDatabaseFiles(data + name);
+    if (QFile::remove(data + kStagedName + kCheckingSuffix + kPartialSuffix)) ++removed;
     if (removed)
         AppLogger::of(QStringLiteral("backup"))
             .info(QStringLiteral("removed %1 files an interrupted backup or restore left").arg(removed));
