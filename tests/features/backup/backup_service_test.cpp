@@ -29,11 +29,6 @@ int modeOf(const QString& path) {
     return static_cast<int>(st.st_mode & 0777);
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A plain SQLite file's bytes with one table and the given schema version.
 QByteArray plainDatabase(const QString& folder, int userVersion) {
     const QString path = folder + QStringLiteral("/plain-%1.sqlite").arg(userVersion);
@@ -148,16 +143,6 @@ TEST(BackupService, NoFileOnDiskHoldsThePlainDatabase) {
     EXPECT_TRUE(f.workFolders().isEmpty());
 }
 
-using Entries = QList<std::pair<QString, QByteArray>>;
-
-// The entries of an archive file, in order.
-Entries entriesOf(const QString& archive) {
-    const ZipMemoryReader zip(backup_archive::open(readFile(archive), kTestPassphrase));
-    Entries out;
-    for (const QString& name : zip.names()) out.append({name, zip.read(name, qint64(1) << 30)});
-    return out;
-}
-
 // A lost computer: the archive carries the attachment blobs and their key, and
 // a new installation with another database key reads every one of them.
 TEST(BackupService, AttachmentsComeBackReadableOnAnInstallationWithAnotherKey) {
@@ -177,7 +162,7 @@ TEST(BackupService, AttachmentsComeBackReadableOnAnInstallationWithAnotherKey) {
     EXPECT_TRUE(zip.contains(QStringLiteral("attachments.key")));
     for (const QString& hex : hexes) EXPECT_TRUE(zip.contains(QStringLiteral("attachments/") + hex));
 
-    BackupFixture b({}, QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc="));
+    BackupFixture b({}, kOtherInstallationKey);
     b.withAttachments();
     // One blob was copied over by hand: under the old key it cannot be read here.
     QDir().mkpath(QFileInfo(b.attachments->fileFor(hexes[0])).path());
@@ -257,7 +242,7 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BackupFixture b({}, QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc="));
+        BackupFixture b({}, kOtherInstallationKey);
         b.withAttachments();
         const QString path = b.root + QStringLiteral("/usb/altered.dvbk");
         QDir().mkpath(QFileInfo(path).path());
@@ -309,8 +294,6 @@ QStringList foldersUnder(const QString& root) {
     out.sort();
     return out;
 }
-
-const QString kOtherInstallationKey = QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc=");
 
 // An archive that lacks the entry of an attachment (its file was already gone
 // when the backup ran): each live row of the restored data left without a file
