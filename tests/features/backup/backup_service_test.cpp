@@ -287,14 +287,6 @@ QStringList filesWithBytes(const QString& root) {
     return out;
 }
 
-QStringList foldersUnder(const QString& root) {
-    QStringList out;
-    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 // An archive that lacks the entry of an attachment (its file was already gone
 // when the backup ran): each live row of the restored data left without a file
 // is counted in the outcome, the number the health card then names; a row
@@ -377,7 +369,7 @@ TEST(BackupService, AFailedRestoreTakesAwayTheAttachmentFilesItAdded) {
     b.attachments->put(QByteArray("a photo of this office only"));
     const QString root = b.attachments->root();
     const QStringList held = filesWithBytes(root);
-    const QStringList heldFolders = foldersUnder(root);
+    const QStringList heldFolders = pathsUnder(root, QDir::Dirs | QDir::NoDotAndDotDot);
     const QString path = b.root + QStringLiteral("/usb/damaged-database.dvbk");
     QDir().mkpath(QFileInfo(path).path());
     {
@@ -389,7 +381,7 @@ TEST(BackupService, AFailedRestoreTakesAwayTheAttachmentFilesItAdded) {
     ASSERT_TRUE(r.isErr());
     EXPECT_EQ(r.failure().as<BackupFailure>()->detail, backup_details::kDamagedDatabase);
     EXPECT_EQ(filesWithBytes(root), held);
-    EXPECT_EQ(foldersUnder(root), heldFolders);
+    EXPECT_EQ(pathsUnder(root, QDir::Dirs | QDir::NoDotAndDotDot), heldFolders);
     EXPECT_FALSE(QFile::exists(b.dataDir() + QStringLiteral("/dalvor.db.restore")));
 
     // The archive as written brings the two missing files.
