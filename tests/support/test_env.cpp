@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QtGlobal>
 #include <QUuid>
 
@@ -11,6 +12,14 @@ QString tempDir(const QString& name) {
         QStringLiteral("tmp/%1-%2").arg(name, QUuid::createUuid().toString(QUuid::Id128)));
     QDir().mkpath(path);
     return path;
+}
+
+QStringList pathsUnder(const QString& root, QDir::Filters filters) {
+    QStringList out;
+    QDirIterator it(root, filters, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
 }
 
 QString sourceFile(const QString& relativeToRoot) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
+#include <QStringList>
 
 namespace dv::test {
 
@@ -13,6 +15,10 @@ inline constexpr int kAwaitLimitMs = 60000;
 
 // A folder under the test run's private home; created on first use.
 QString tempDir(const QString& name);
+
+// The entries under a folder, at any depth, that match `filters`: their paths
+// from `root`, sorted.
+QStringList pathsUnder(const QString& root, QDir::Filters filters);
 
 // A file of the source tree, by its path from the repository's root.
 QString sourceFile(const QString& relativeToRoot);

@@ -46,10 +46,6 @@ QHash<QString, std::int64_t> tableCounts(SqliteConnection& c) {
     return counts;
 }
 
-void removeFileSet(const QString& path) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
-}
-
 }  // namespace
 
 DatabaseFileKind inspectDatabaseFile(const QString& path) {
@@ -202,7 +198,7 @@ bool encryptPlainDatabase(const QString& path, const QByteArray& key, int lockWa
     requireRoomFor(path);
 
     const QString target = path + QStringLiteral(".encrypting");
-    removeFileSet(target);  // a conversion that died half-way left it; the lock says none runs now
+    removeDatabaseFiles(target);  // a conversion that died half-way left it; the lock says none runs now
     try {
         const OwnCopy copy(target);
         int userVersion = 0;
@@ -225,7 +221,7 @@ bool encryptPlainDatabase(const QString& path, const QByteArray& key, int lockWa
         copy.expectAt(path);
         syncFolder(QFileInfo(path).absolutePath());
     } catch (...) {
-        removeFileSet(target);
+        removeDatabaseFiles(target);
         throw;
     }
     return true;
@@ -242,6 +238,13 @@ void makeDatabaseFilesPrivate(const QString& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         if (!makeFilePrivate(path + QLatin1String(suffix)))
             throw DbException(QStringLiteral("cannot make %1%2 private").arg(path, QLatin1String(suffix)));
+}
+
+int removeDatabaseFiles(const QString& path) {
+    int removed = 0;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        if (QFile::remove(path + QLatin1String(suffix))) ++removed;
+    return removed;
 }
 
 QString setAsideEmptyDatabase(const QString& path, const QString& stamp) {

@@ -38,6 +38,10 @@ bool encryptPlainDatabase(const QString& path, const QByteArray& key, int lockWa
 // -journal the mode of the database file.
 void makeDatabaseFilesPrivate(const QString& path);
 
+// Deletes a database file and the -journal, -wal and -shm the engine keeps
+// beside it; gives how many of them were there.
+int removeDatabaseFiles(const QString& path);
+
 // Moves a zero-byte database file aside as "<path>.empty-<stamp>" and gives
 // that path; empty when the file is missing or not empty.
 QString setAsideEmptyDatabase(const QString& path, const QString& stamp);

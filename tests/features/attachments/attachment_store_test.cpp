@@ -3,7 +3,6 @@
 #include "core/db/database_file.h"
 #include "features/attachments/domain/attachment_rules.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -20,6 +19,7 @@ namespace {
 
 using test::freshDir;
 using test::readAll;
+using test::pathsUnder;
 using Kind = AttachmentStoreError::Kind;
 
 int modeOf(const QString& path) {
@@ -167,14 +167,6 @@ AttachmentStore::BlobSource piecesOf(const QByteArray& bytes, qint64 piece, qint
     };
 }
 
-QStringList filesUnder(const QString& root) {
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 // A blob file written by another installation streams in piece by piece, of
 // any length and however its source cuts it (the cipher's 64-byte blocks and
 // the store's pieces straddled), and lands under this store's key: get(),
@@ -250,7 +242,7 @@ TEST(AttachmentStore, PutBlobLeavesNothingOfABlobThatDoesNotCheck) {
         } catch (const std::runtime_error&) {
             EXPECT_EQ(c.kind, Kind::Io);
         }
-        EXPECT_EQ(filesUnder(root), QStringList()) << "no blob and no .tmp";
+        EXPECT_EQ(pathsUnder(root, QDir::Files | QDir::Hidden), QStringList()) << "no blob and no .tmp";
     }
 
     // A blob file here that does not read (another key's) stays until a good one replaces it.
@@ -260,7 +252,7 @@ TEST(AttachmentStore, PutBlobLeavesNothingOfABlobThatDoesNotCheck) {
     EXPECT_EQ(readAll(store.fileFor(hex)), good);
     store.putBlob(hex, piecesOf(good, 4096), otherKey);
     EXPECT_EQ(store.get(hex), content);
-    EXPECT_EQ(filesUnder(root), QStringList{hex.left(2) + QLatin1Char('/') + hex});
+    EXPECT_EQ(pathsUnder(root, QDir::Files | QDir::Hidden), QStringList{hex.left(2) + QLatin1Char('/') + hex});
 }
 
 TEST(AttachmentStore, TwoRootsGiveTheSameNameWithDifferentNonces) {

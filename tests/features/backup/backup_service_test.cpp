@@ -29,11 +29,6 @@ int modeOf(const QString& path) {
     return static_cast<int>(st.st_mode & 0777);
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A plain SQLite file's bytes with one table and the given schema version.
 QByteArray plainDatabase(const QString& folder, int userVersion) {
     const QString path = folder + QStringLiteral("/plain-%1.sqlite").arg(userVersion);
@@ -148,16 +143,6 @@ TEST(BackupService, NoFileOnDiskHoldsThePlainDatabase) {
     EXPECT_TRUE(f.workFolders().isEmpty());
 }
 
-using Entries = QList<std::pair<QString, QByteArray>>;
-
-// The entries of an archive file, in order.
-Entries entriesOf(const QString& archive) {
-    const ZipMemoryReader zip(backup_archive::open(readFile(archive), kTestPassphrase));
-    Entries out;
-    for (const QString& name : zip.names()) out.append({name, zip.read(name, qint64(1) << 30)});
-    return out;
-}
-
 // A lost computer: the archive carries the attachment blobs and their key, and
 // a new installation with another database key reads every one of them.
 TEST(BackupService, AttachmentsComeBackReadableOnAnInstallationWithAnotherKey) {
@@ -177,7 +162,7 @@ TEST(BackupService, AttachmentsComeBackReadableOnAnInstallationWithAnotherKey) {
     EXPECT_TRUE(zip.contains(QStringLiteral("attachments.key")));
     for (const QString& hex : hexes) EXPECT_TRUE(zip.contains(QStringLiteral("attachments/") + hex));
 
-    BackupFixture b({}, QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc="));
+    BackupFixture b({}, kOtherInstallationKey);
     b.withAttachments();
     // One blob was copied over by hand: under the old key it cannot be read here.
     QDir().mkpath(QFileInfo(b.attachments->fileFor(hexes[0])).path());
@@ -257,7 +242,7 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BackupFixture b({}, QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc="));
+        BackupFixture b({}, kOtherInstallationKey);
         b.withAttachments();
         const QString path = b.root + QStringLiteral("/usb/altered.dvbk");
         QDir().mkpath(QFileInfo(path).path());
@@ -301,16 +286,6 @@ QStringList filesWithBytes(const QString& root) {
     out.sort();
     return out;
 }
-
-QStringList foldersUnder(const QString& root) {
-    QStringList out;
-    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
-const QString kOtherInstallationKey = QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc=");
 
 // An archive that lacks the entry of an attachment (its file was already gone
 // when the backup ran): each live row of the restored data left without a file
@@ -394,7 +369,7 @@ TEST(BackupService, AFailedRestoreTakesAwayTheAttachmentFilesItAdded) {
     b.attachments->put(QByteArray("a photo of this office only"));
     const QString root = b.attachments->root();
     const QStringList held = filesWithBytes(root);
-    const QStringList heldFolders = foldersUnder(root);
+    const QStringList heldFolders = pathsUnder(root, QDir::Dirs | QDir::NoDotAndDotDot);
     const QString path = b.root + QStringLiteral("/usb/damaged-database.dvbk");
     QDir().mkpath(QFileInfo(path).path());
     {
@@ -406,7 +381,7 @@ TEST(BackupService, AFailedRestoreTakesAwayTheAttachmentFilesItAdded) {
     ASSERT_TRUE(r.isErr());
     EXPECT_EQ(r.failure().as<BackupFailure>()->detail, backup_details::kDamagedDatabase);
     EXPECT_EQ(filesWithBytes(root), held);
-    EXPECT_EQ(foldersUnder(root), heldFolders);
+    EXPECT_EQ(pathsUnder(root, QDir::Dirs | QDir::NoDotAndDotDot), heldFolders);
     EXPECT_FALSE(QFile::exists(b.dataDir() + QStringLiteral("/dalvor.db.restore")));
 
     // The archive as written brings the two missing files.
@@ -751,6 +726,37 @@ TEST(BackupService, StartupSwapCases) {
     EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("dalvor.db")});
 }
 
+// A swap that fails once the live database was moved aside puts it back: the
+// next opening finds the office as it was, and the staged file waits for the
+// next start.
+TEST(BackupService, AFailedSwapLeavesTheOldDatabaseInPlace) {
+    BackupFixture f;
+    writeBackupSample(*f.db);
+    const QStringList before = dumpAll(*f.db);
+    f.closeDb();
+    const QString live = f.dataDir() + QStringLiteral("/dalvor.db");
+    const QByteArray liveBytes = readFile(live);
+    {
+        QFile staged(live + QStringLiteral(".restore"));
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+        staged.write("staged");
+    }
+    // A journal that cannot be deleted stops the swap after the move.
+    ASSERT_TRUE(QDir().mkpath(live + QStringLiteral("-journal/held")));
+
+    QString copy;
+    EXPECT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock, &copy).isErr());
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(readFile(live), liveBytes);
+    EXPECT_EQ(readFile(live + QStringLiteral(".restore")), QByteArray("staged"));
+    EXPECT_TRUE(QDir(f.dataDir()).entryList({QStringLiteral("*pre-restore*")}, QDir::AllEntries).isEmpty());
+
+    ASSERT_TRUE(QDir(live + QStringLiteral("-journal")).removeRecursively());
+    ASSERT_TRUE(QFile::remove(live + QStringLiteral(".restore")));
+    f.openDb();
+    EXPECT_EQ(dumpAll(*f.db), before);
+}
+
 // A backup or restore killed half-way leaves its working folder (with the plain
 // copy), a partial archive or an unchecked staged file; the next start removes
 // them before it opens anything, and keeps finished archives and other files.
@@ -769,6 +775,9 @@ TEST(BackupService, StartRemovesWhatAKilledBackupOrRestoreLeft) {
     put(f.backupsDir() + QStringLiteral("/dalvor-2026-02-01T09-00-00.dvbk"));
     put(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking"));
     put(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking.partial"));
+    const QStringList snapshot = {QStringLiteral("/dalvor.db.snapshot"), QStringLiteral("/dalvor.db.snapshot-journal"),
+                                  QStringLiteral("/dalvor.db.snapshot-wal"), QStringLiteral("/dalvor.db.snapshot-shm")};
+    for (const QString& name : snapshot) put(f.dataDir() + name);
     put(f.folders.temporary() + QStringLiteral("/dvbk-notes.txt"));
 
     ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
@@ -776,6 +785,7 @@ TEST(BackupService, StartRemovesWhatAKilledBackupOrRestoreLeft) {
     EXPECT_EQ(f.backupFiles(), QStringList{QStringLiteral("dalvor-2026-02-01T09-00-00.dvbk")});
     EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking")));
     EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking.partial")));
+    for (const QString& name : snapshot) EXPECT_FALSE(QFileInfo::exists(f.dataDir() + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(f.folders.temporary() + QStringLiteral("/dvbk-notes.txt")));
 }
 

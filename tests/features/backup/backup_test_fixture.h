@@ -1,14 +1,17 @@
 #pragma once
 
+#include "core/archive/zip_memory.h"
 #include "core/os/app_folders.h"
 #include "core/security/secure_store.h"
 #include "features/attachments/data/attachment_store.h"
 #include "features/backup/application/backup_service.h"
+#include "features/backup/data/backup_archive.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 
 #include <memory>
@@ -16,6 +19,23 @@
 namespace dv::test {
 
 inline const QString kTestPassphrase = QStringLiteral("Pass-phrase 7731 سر");
+// The database key of a second installation (a new computer).
+inline const QString kOtherInstallationKey = QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc=");
+
+inline QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+using Entries = QList<std::pair<QString, QByteArray>>;
+
+// The entries of an archive file, in order.
+inline Entries entriesOf(const QString& archive) {
+    const ZipMemoryReader zip(backup_archive::open(readFile(archive), kTestPassphrase));
+    Entries out;
+    for (const QString& name : zip.names()) out.append({name, zip.read(name, qint64(1) << 30)});
+    return out;
+}
 
 // Every row of every table, as text, for comparing two databases.
 inline QStringList dumpAll(AppDatabase& db) {

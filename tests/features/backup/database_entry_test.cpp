@@ -21,27 +21,12 @@
 namespace dv::test {
 namespace {
 
-using Entries = QList<std::pair<QString, QByteArray>>;
-
-const QString kOtherKey = QStringLiteral("BwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwc=");
 const QByteArray kPlainHeader("SQLite format 3\0", 16);
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
-}
-
-Entries entriesOf(const QString& archive) {
-    const ZipMemoryReader zip(backup_archive::open(readFile(archive), kTestPassphrase));
-    Entries out;
-    for (const QString& name : zip.names()) out.append({name, zip.read(name, qint64(1) << 30)});
-    return out;
 }
 
 QByteArray entry(const Entries& entries, const QString& name) {
@@ -148,7 +133,7 @@ TEST(BackupDatabaseEntry, ArchivesOfEveryFormatRestore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BackupFixture b({}, kOtherKey);
+        BackupFixture b({}, kOtherInstallationKey);
         const Restored r = restoreInto(b, c.archive);
         ASSERT_TRUE(r.outcome.isOk()) << r.outcome.failure().as<BackupFailure>()->detail.toStdString();
         EXPECT_EQ(r.staged, QStringList{QStringLiteral("dalvor.db.restore")});
@@ -201,7 +186,7 @@ TEST(BackupDatabaseEntry, ATamperedOrShortEntryIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BackupFixture b({}, kOtherKey);
+        BackupFixture b({}, kOtherInstallationKey);
         const Restored r = restoreInto(
             b, chunked({{QStringLiteral("manifest.json"), manifest(3)}, {QStringLiteral("db.sqlite"), c.database}}, 3));
         ASSERT_TRUE(r.outcome.isErr());

@@ -132,9 +132,13 @@ QString AttachmentStore::sha256Hex(QByteArrayView bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+QString AttachmentStore::blobPath(const QString& root, const QString& hex) {
+    return root + QLatin1Char('/') + hex.left(2) + QLatin1Char('/') + hex;
+}
+
 QString AttachmentStore::fileFor(const QString& hex) const {
     if (!isContentAddress(hex)) fail(Kind::BadAddress, QStringLiteral("not a content address"));
-    return root_ + QLatin1Char('/') + hex.left(2) + QLatin1Char('/') + hex;
+    return blobPath(root_, hex);
 }
 
 QByteArray AttachmentStore::fileKey(const unsigned char* masterKey, const QString& hex) {

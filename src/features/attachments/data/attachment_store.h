@@ -48,6 +48,8 @@ public:
     static QString sha256Hex(QByteArrayView bytes);
 
     const QString& root() const { return root_; }
+    // Where the blob of an address lies under a store's root; the address is not checked.
+    static QString blobPath(const QString& root, const QString& hex);
     // The blob path of an address; throws BadAddress unless it is one.
     QString fileFor(const QString& hex) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/archive/zip_stream.h"
 #include "core/db/app_database.h"
+#include "core/db/database_file.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/app_settings_table.h"
@@ -137,11 +138,6 @@ backup_files::StagedAdjust lastBackupAtLeast(qint64 ms) {
 }
 
 // The backup's copy and what its engine kept beside it.
-void removeSnapshot(const QString& path) {
-    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-}
-
 // The same file as last seen: its name, length and time.
 QString archiveKey(const BackupInfo& info) {
     return info.path + QLatin1Char(' ') + QString::number(info.size) + QLatin1Char(' ') +
@@ -274,7 +270,7 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
                 archive.finish();
             },
             options_.writeArchive);
-        removeSnapshot(snapshot.path);
+        removeDatabaseFiles(snapshot.path);
         remember(path, createdAt);
 
         step = QStringLiteral("recording the backup");
@@ -290,7 +286,7 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
             throw std::runtime_error("the archive was written but not recorded (" + recorded.failure().code().toStdString() + ")");
         return path;
     } catch (const std::exception& e) {
-        if (!snapshotPath.isEmpty()) removeSnapshot(snapshotPath);
+        if (!snapshotPath.isEmpty()) removeDatabaseFiles(snapshotPath);
         const BackupFailure failure = failureOf(e, step);
         logger().warn(QStringLiteral("backup failed"), failure.detail);
         return failure;

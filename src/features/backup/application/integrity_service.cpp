@@ -93,7 +93,7 @@ void orphanAttachmentRows(DbSession& s, const QString& supportFolder, QStringLis
             missing << name;
             continue;
         }
-        const QString file = supportFolder + QStringLiteral("/attachments/") + sha.left(2) + QLatin1Char('/') + sha;
+        const QString file = AttachmentStore::blobPath(supportFolder + QStringLiteral("/attachments"), sha);
         if (QFileInfo(file).isFile())
             present.append({sha, name});
         else

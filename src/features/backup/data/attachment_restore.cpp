@@ -68,7 +68,7 @@ int AttachmentRestore::countLost(SqliteConnection& c, const QString& schema) con
         if (restored_.contains(hex)) continue;
         // No path is built from a value that is no address.
         const bool here = isContentAddress(hex) && !failed_.contains(hex) &&
-                          QFileInfo(root_ + QLatin1Char('/') + hex.left(2) + QLatin1Char('/') + hex).isFile();
+                          QFileInfo(AttachmentStore::blobPath(root_, hex)).isFile();
         if (!here) ++lost;
     }
     return lost;

@@ -158,12 +158,11 @@ int removeLeftovers(const AppFolders& folders) {
     removeMatching(folders.temporary(), {kWorkFolderPrefix + QStringLiteral("??????")}, QDir::Dirs);
     removeMatching(folders.documents() + QStringLiteral("/Dalvor/backups"), {QLatin1Char('*') + kArchiveSuffix + kPartialSuffix},
                    QDir::Files);
-    removeMatching(folders.applicationSupport() + QStringLiteral("/data"),
-                   {kStagedName + kCheckingSuffix, kStagedName + kCheckingSuffix + QStringLiteral("-journal"),
-                    kStagedName + kCheckingSuffix + kPartialSuffix, kStagedName + kIncomingSuffix,
-                    kStagedName + kIncomingSuffix + QStringLiteral("-journal"), kSnapshotName,
-                    kSnapshotName + QStringLiteral("-journal")},
-                   QDir::Files);
+    const QString data = folders.applicationSupport() + QStringLiteral("/data/");
+    // The snapshot a backup reads may have a log beside it, as may a staged file being checked.
+    for (const QString& name : {kStagedName + kCheckingSuffix, kStagedName + kIncomingSuffix, kSnapshotName})
+        removed += removeDatabaseFiles(data + name);
+    if (QFile::remove(data + kStagedName + kCheckingSuffix + kPartialSuffix)) ++removed;
     if (removed)
         AppLogger::of(QStringLiteral("backup"))
             .info(QStringLiteral("removed %1 files an interrupted backup or restore left").arg(removed));
@@ -176,18 +175,20 @@ VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock
     const QString staged = folder + QLatin1Char('/') + kStagedName;
     if (!QFileInfo(staged).isFile()) return okVoid();
     const QString live = folder + QLatin1Char('/') + kLiveName;
+    const QStringList kept = {QStringLiteral("-wal"), QStringLiteral("-shm")};
+    QString saved;
     try {
         if (QFileInfo::exists(live)) {
-            const QString saved = folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
+            const QString aside = folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
             // A write-ahead log may hold the newest commits: keep it with the copy.
             // (Copied first: a start stopped before the main file moves does it again.)
-            for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-                if (QFileInfo::exists(live + suffix)) copyPrivate(live + suffix, saved + suffix);
+            for (const QString& suffix : kept)
+                if (QFileInfo::exists(live + suffix)) copyPrivate(live + suffix, aside + suffix);
             // The main file is moved, not copied: an office of gigabytes would
             // be read and written whole while the window waits, and is deleted next anyway.
-            renameOver(live, saved);
+            renameOver(live, aside);
+            saved = aside;
             QFile::setPermissions(saved, kPrivateFile);
-            if (preRestoreCopy) *preRestoreCopy = saved;
         }
         for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
             if (QFileInfo::exists(live + suffix) && !QFile::remove(live + suffix))
@@ -195,9 +196,27 @@ VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock
         }
         renameOver(staged, live);
         syncFolder(folder);
+        if (preRestoreCopy) *preRestoreCopy = saved;
         return okVoid();
     } catch (const std::exception& e) {
         AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the staged restore could not be applied"), e);
+        // The database moved aside goes back, with the side files already deleted,
+        // so that the next opening finds the office and not an empty new one.
+        if (!saved.isEmpty()) {
+            try {
+                // The main file first: a log beside no database would be read into a new one.
+                renameOver(saved, live);
+                for (const QString& suffix : kept) {
+                    if (!QFileInfo::exists(saved + suffix)) continue;
+                    if (QFileInfo::exists(live + suffix)) QFile::remove(saved + suffix);
+                    else renameOver(saved + suffix, live + suffix);
+                }
+                syncFolder(folder);
+            } catch (const std::exception& back) {
+                AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the replaced database stays at ") + saved, back);
+                if (preRestoreCopy) *preRestoreCopy = saved;
+            }
+        }
         return BackupFailure{QString::fromUtf8(e.what())};
     }
 }

@@ -1,6 +1,7 @@
 #include "features/backup/data/database_pages.h"
 
 #include "core/archive/zip_stream.h"
+#include "core/db/database_file.h"
 #include "core/db/sqlite_connection.h"
 #include "core/os/private_files.h"
 #include "features/backup/data/backup_error.h"
@@ -79,10 +80,6 @@ Statement prepare(const Connection& c, const char* sql) {
     return Statement(stmt, &sqlite3_finalize);
 }
 
-void removeFileSet(const QString& path) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
-}
-
 // Exactly `size` bytes of the entry, or fewer at its end.
 qint64 readUpTo(ZipStreamReader& zip, char* data, qint64 size, qint64 capBytes) {
     qint64 got = 0;
@@ -145,7 +142,7 @@ void writeEncrypted(ZipStreamReader& zip, qint64 capBytes, const QString& target
     if (readUpTo(zip, page1.data() + 100, pageSize - 100, capBytes) != pageSize - 100) throw damaged();
     markRollbackJournal(page1);
 
-    removeFileSet(target);
+    removeDatabaseFiles(target);
     Connection c;
     try {
         // Made 0600 before SQLite opens it, whatever the umask.
@@ -209,7 +206,7 @@ void writeEncrypted(ZipStreamReader& zip, qint64 capBytes, const QString& target
             throw std::runtime_error("cannot trim " + target.toStdString());
     } catch (...) {
         c.close();
-        removeFileSet(target);
+        removeDatabaseFiles(target);
         throw;
     }
 }

@@ -74,14 +74,6 @@ void execWithKey(sqlite3* db, const char* sql, const QString& text, QByteArrayVi
     if (sqlite3_step(stmt) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-namespace {
-
-void removeFileSet(const QString& path) {
-    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-}
-
-}  // namespace
 
 namespace {
 
@@ -159,7 +151,7 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
     const std::int64_t version = std::get<std::int64_t>(source->queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0));
 
     const QString checking = checkingPath(folder);
-    removeFileSet(checking);  // a run that died half-way left it
+    removeDatabaseFiles(checking);  // a run that died half-way left it
     try {
         // Made 0600 before SQLite opens it, whatever the umask.
         const int fd = openPrivateFile(checking, true);
@@ -188,7 +180,7 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
         putInPlace(folder, checking);
     } catch (...) {
         source.reset();
-        removeFileSet(checking);
+        removeDatabaseFiles(checking);
         throw;
     }
 }
@@ -216,7 +208,7 @@ void stageWritten(const QString& folder, const SecretBytes& key, int newestSchem
         readyForStart(checking, key, newestSchemaVersion);
         putInPlace(folder, checking);
     } catch (...) {
-        removeFileSet(checking);
+        removeDatabaseFiles(checking);
         throw;
     }
 }
