@@ -55,4 +55,8 @@ MessageOutboxData withCurrentText(DbSession& s, const AppDatabaseTables& t, Mess
     return draft;
 }
 
+QueueDraft current(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft) {
+    return QueueDraft{.draft = withCurrentText(s, t, std::move(draft))};
+}
+
 }  // namespace dv::queue_drafts

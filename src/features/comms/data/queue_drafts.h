@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/tables/message_outbox_table.h"
+#include "features/comms/data/queue_draft.h"
 #include "features/comms/domain/compose_refs.h"
 
 #include <QSet>
@@ -40,6 +41,10 @@ bool editedByUser(const MessageOutboxData& draft);
 // (the other one when that template is missing or disabled now; neither
 // keeps the stored text). Throws as rendering does.
 MessageOutboxData withCurrentText(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft);
+
+// The draft as the queue shows it now: its text of the moment and, for a text
+// the user edited, whether its figures have changed since. Throws as rendering does.
+QueueDraft current(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft);
 
 }  // namespace queue_drafts
 }  // namespace dv
