@@ -4,9 +4,16 @@
 //   dalvor-backup-roundtrip --phase prepare --work W [--attachments-mb 3072] [--attachment-mb 100]
 //   dalvor-backup-roundtrip --phase backup|restore|start|compare --work W
 //   dalvor-backup-roundtrip --phase inflate|restore-inflated --work W [--inflate-mb 3072]
+//   dalvor-backup-roundtrip --phase craft-first-format|craft-page-count|restore-crafted --work W [--inflate-mb 3072]
 // "inflate" rewrites W/archive.dvbk into W/inflated.dvbk whose first
 // attachment entry inflates to that many MB of zeros; "restore-inflated"
 // restores it on a fresh installation, which must refuse it as damaged.
+// "craft-first-format" writes W/crafted.dvbk, an archive of the first format
+// whose database entry is a small database followed by that many MB of zeros;
+// "craft-page-count" one of the current format whose page 1 claims that many
+// MB of pages the entry does not hold; "restore-crafted" restores it on a
+// fresh installation holding an attachment, which must refuse it as damaged
+// and keep its data folder and attachments as they were.
 // W/a/support/data/dalvor.db with its key text in W/a.key is the office
 // (scripts/backup_roundtrip.sh puts them there); the second installation
 // is made in W/b with a key of its own and a database of its own, which the
@@ -22,11 +29,14 @@
 #include "features/attachments/data/attachment_store.h"
 #include "core/archive/zip_stream.h"
 #include "features/backup/application/backup_service.h"
+#include "features/backup/data/archive_entries.h"
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_error.h"
+#include "features/backup/data/database_pages.h"
 #include "features/backup/data/staged_restore.h"
 
 #include <QCommandLineParser>
+#include <QDirIterator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +45,7 @@
 #include <QThread>
 
 #include <sodium.h>
+#include <zlib.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -215,6 +226,95 @@ void restoreInflated(const QString& work) {
     if (QFileInfo::exists(c.folders.applicationSupport() + QStringLiteral("/attachments"))) fail(QStringLiteral("attachments were stored"));
 }
 
+QByteArray craftedManifest(int format) { return archive_entries::manifest(format, QStringLiteral("2026-02-01T08:00:00.000000Z")); }
+
+// A small database as a backup's entry holds it: encrypted, then read back plain page by page.
+QByteArray smallDatabase(const QString& work) {
+    const QString path = work + QStringLiteral("/crafted-source.db");
+    QFile::remove(path);
+    const QByteArray key = newKeyText().toUtf8();
+    SqliteConnection::open(path, key)->executeUncached(QStringLiteral("CREATE TABLE t (x TEXT)"));
+    QByteArray out;
+    database_pages::readPlain(path, key, [&out](const char* d, qint64 n) { out.append(d, n); });
+    QFile::remove(path);
+    return out;
+}
+
+void writeCrafted(const QString& work, const QByteArray& bytes) {
+    QFile out(work + QStringLiteral("/crafted.dvbk"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        fail(QStringLiteral("cannot write crafted.dvbk"));
+    std::printf("craft: crafted.dvbk %lld bytes\n", static_cast<long long>(bytes.size()));
+}
+
+// The first format seals one ZIP whole: this one is made in memory, its database entry streamed in.
+void craftFirstFormat(const QString& work, qint64 megabytes) {
+    QByteArray zipBytes;
+    ZipStreamWriter zip([&zipBytes](const char* d, qint64 n) { zipBytes.append(d, n); }, Z_BEST_COMPRESSION);
+    zip.beginEntry(QStringLiteral("manifest.json"));
+    zip.write(craftedManifest(1));
+    zip.endEntry();
+    zip.beginEntry(QStringLiteral("db.sqlite"));
+    zip.write(smallDatabase(work));
+    const QByteArray zeros(1 << 20, '\0');
+    for (qint64 i = 0; i < megabytes; ++i) zip.write(zeros);
+    zip.endEntry();
+    zip.finish();
+    writeCrafted(work, backup_archive::seal(zipBytes, kPassphrase));
+}
+
+void craftPageCount(const QString& work, qint64 megabytes) {
+    QByteArray database = smallDatabase(work);
+    const int pageSize = (int(uchar(database[16])) << 8) | int(uchar(database[17]));
+    const auto pages = quint32(megabytes * 1024 * 1024 / pageSize);
+    for (int i = 0; i < 4; ++i) database[28 + i] = char((pages >> (24 - 8 * i)) & 0xff);
+    QByteArray out;
+    backup_archive::ArchiveWriter sealed(kPassphrase, [&out](const char* d, qint64 n) { out.append(d, n); });
+    ZipStreamWriter zip([&sealed](const char* d, qint64 n) { sealed.write(d, n); }, Z_BEST_COMPRESSION);
+    zip.beginEntry(QStringLiteral("manifest.json"));
+    zip.write(craftedManifest(backup_archive::kVersion));
+    zip.endEntry();
+    zip.beginEntry(QStringLiteral("db.sqlite"));
+    zip.write(database);
+    zip.endEntry();
+    zip.finish();
+    sealed.finish();
+    writeCrafted(work, out);
+}
+
+// Every file under a folder with its size.
+QStringList filesUnder(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out << QDir(root).relativeFilePath(path) + QLatin1Char(' ') + QString::number(QFileInfo(path).size());
+    }
+    out.sort();
+    return out;
+}
+
+void restoreCrafted(const QString& work) {
+    QDir(work + QStringLiteral("/c")).removeRecursively();
+    Installation c(work + QStringLiteral("/c"), newKeyText());
+    if (wait(c.db.run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; })).isErr())
+        fail(QStringLiteral("cannot open the installation's database"));
+    c.attachments->put(QByteArray("a scan of this office's own"));
+    const QString data = c.folders.applicationSupport() + QStringLiteral("/data");
+    const QStringList attachmentsBefore = filesUnder(c.attachments->root());
+    QElapsedTimer timer;
+    timer.start();
+    const Result<RestoreOutcome> r = wait(c.service->restoreBackup(kPassphrase, work + QStringLiteral("/crafted.dvbk")));
+    if (r.isOk()) fail(QStringLiteral("the crafted archive was restored"));
+    const QString detail = r.failure().as<BackupFailure>()->detail;
+    std::printf("restore-crafted: refused in %.1f s: %s\n", double(timer.elapsed()) / 1000.0, qPrintable(detail.section(QLatin1Char('\n'), 0, 0)));
+    if (detail != backup_details::kDamagedArchive && detail != backup_details::kDamagedDatabase)
+        fail(QStringLiteral("refused for another reason"));
+    const QStringList left = QDir(data).entryList({QStringLiteral("dalvor.db.*")}, QDir::Files);
+    if (!left.isEmpty()) fail(QStringLiteral("left in the data folder: ") + left.join(QLatin1Char(',')));
+    if (filesUnder(c.attachments->root()) != attachmentsBefore) fail(QStringLiteral("the attachments changed"));
+}
+
 // Every row of a table folded into one hash, value by value.
 // Left out: what the backup itself recorded after its copy (its time, its
 // journal row and that row's counter) and the planner's statistics, which
@@ -338,8 +438,15 @@ int main(int argc, char** argv) {
         inflate(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
     else if (phase == QLatin1String("restore-inflated"))
         restoreInflated(work);
+    else if (phase == QLatin1String("craft-first-format"))
+        craftFirstFormat(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
+    else if (phase == QLatin1String("craft-page-count"))
+        craftPageCount(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
+    else if (phase == QLatin1String("restore-crafted"))
+        restoreCrafted(work);
     else
-        fail(QStringLiteral("--phase must be prepare, backup, restore, start, compare, inflate or restore-inflated"));
+        fail(QStringLiteral("--phase must be prepare, backup, restore, start, compare, inflate, restore-inflated, craft-first-format, "
+                            "craft-page-count or restore-crafted"));
     usage(qPrintable(phase), timer);
     return status;
 }

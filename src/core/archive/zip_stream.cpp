@@ -61,7 +61,8 @@ struct ZipStreamWriter::Deflater {
     }
 };
 
-ZipStreamWriter::ZipStreamWriter(ByteSink out) : out_(std::move(out)), deflater_(std::make_unique<Deflater>()) {}
+ZipStreamWriter::ZipStreamWriter(ByteSink out, int level)
+    : out_(std::move(out)), deflater_(std::make_unique<Deflater>()), level_(level) {}
 
 ZipStreamWriter::~ZipStreamWriter() = default;
 
@@ -91,9 +92,7 @@ void ZipStreamWriter::beginEntry(const QString& name) {
     h += e.name;
     putBytes(h.constData(), h.size());
     entries_.push_back(std::move(e));
-    // Level 1: most of an office is already compressed or encrypted, and the
-    // database deflates well at any level; speed matters more at gigabytes.
-    if (deflateInit2(&deflater_->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw writeFailed("cannot start deflate");
+    if (deflateInit2(&deflater_->z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw writeFailed("cannot start deflate");
     deflater_->live = true;
     open_ = true;
 }

@@ -28,7 +28,10 @@ public:
 // throughout, so entries and archives may be of any size.
 class ZipStreamWriter {
 public:
-    explicit ZipStreamWriter(ByteSink out);
+    // Level 1 by default: most of an office is already compressed or
+    // encrypted, and the database deflates well at any level; speed matters
+    // more at gigabytes.
+    explicit ZipStreamWriter(ByteSink out, int level = 1);
     ~ZipStreamWriter();
     ZipStreamWriter(const ZipStreamWriter&) = delete;
     ZipStreamWriter& operator=(const ZipStreamWriter&) = delete;
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<Deflater> deflater_;
     std::uint64_t offset_ = 0;
     bool open_ = false;
+    int level_;
 };
 
 // Reads a ZIP front to back from a source: each local entry in order, its

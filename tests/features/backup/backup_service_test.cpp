@@ -275,18 +275,6 @@ TEST(BackupService, DamagedAttachmentsAreCountedAndForeignEntryNamesRefused) {
     }
 }
 
-// Every file under a folder with its bytes, to tell what a run added or changed.
-QStringList filesWithBytes(const QString& root) {
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out << QDir(root).relativeFilePath(path) + QLatin1Char(' ') + QString::fromLatin1(readFile(path).toHex());
-    }
-    out.sort();
-    return out;
-}
-
 // An archive that lacks the entry of an attachment (its file was already gone
 // when the backup ran): each live row of the restored data left without a file
 // is counted in the outcome, the number the health card then names; a row

@@ -11,6 +11,7 @@
 #include "support/fixtures/backup_fixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QUuid>
 
@@ -25,6 +26,18 @@ inline const QString kOtherInstallationKey = QStringLiteral("BwcHBwcHBwcHBwcHBwc
 inline QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file under a folder with its bytes, to tell what a run added or changed.
+inline QStringList filesWithBytes(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out << QDir(root).relativeFilePath(path) + QLatin1Char(' ') + QString::fromLatin1(readFile(path).toHex());
+    }
+    out.sort();
+    return out;
 }
 
 using Entries = QList<std::pair<QString, QByteArray>>;

@@ -5,7 +5,7 @@
 #include "core/db/database_file.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/sqlite_connection.h"
-#include "core/json/ordered_json.h"
+#include "features/backup/data/archive_entries.h"
 #include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_error.h"
 #include "features/backup/data/plain_snapshot.h"
@@ -35,14 +35,7 @@ QByteArray entry(const Entries& entries, const QString& name) {
     return {};
 }
 
-QByteArray manifest(int format) {
-    return OrderedJson::object()
-        .add(QStringLiteral("format"), format)
-        .add(QStringLiteral("schema_version"), kCurrentSchemaVersion)
-        .add(QStringLiteral("created_at"), QStringLiteral("2026-02-01T08:00:00.000000Z"))
-        .add(QStringLiteral("app_version"), QStringLiteral("0.1.1"))
-        .toCompactJson();
-}
+QByteArray manifest(int format) { return archive_entries::manifest(format, QStringLiteral("2026-02-01T08:00:00.000000Z")); }
 
 // Entries sealed in chunks, streamed as a backup writes them.
 QByteArray chunked(const Entries& entries, int version) {
@@ -75,6 +68,26 @@ QByteArray formatTwo(BackupFixture& f) {
 }
 
 int pageSizeOf(const QByteArray& plain) { return (int(uchar(plain[16])) << 8) | int(uchar(plain[17])); }
+
+// The sample office backed up by `a`: the archive, and its database entry
+// (empty when the backup failed).
+struct SampleArchive {
+    QString path;
+    QByteArray plain;
+};
+SampleArchive sampleArchive(BackupFixture& a) {
+    writeBackupSample(*a.db);
+    const Result<QString> archive = a.backup();
+    EXPECT_TRUE(archive.isOk());
+    if (archive.isErr()) return {};
+    return {archive.value(), entry(entriesOf(archive.value()), QStringLiteral("db.sqlite"))};
+}
+
+// The plain file with page 1 claiming `pages` pages.
+QByteArray claiming(QByteArray plain, quint32 pages) {
+    for (int i = 0; i < 4; ++i) plain[28 + i] = char((pages >> (24 - 8 * i)) & 0xff);
+    return plain;
+}
 
 struct Restored {
     Result<RestoreOutcome> outcome;
@@ -153,10 +166,9 @@ TEST(BackupDatabaseEntry, ArchivesOfEveryFormatRestore) {
 // before anything is staged, and the pages written so far are removed.
 TEST(BackupDatabaseEntry, ATamperedOrShortEntryIsRefused) {
     BackupFixture a;
-    writeBackupSample(*a.db);
-    const Result<QString> current = a.backup();
-    ASSERT_TRUE(current.isOk());
-    const QByteArray plain = entry(entriesOf(current.value()), QStringLiteral("db.sqlite"));
+    const SampleArchive sample = sampleArchive(a);
+    const QByteArray& plain = sample.plain;
+    ASSERT_FALSE(plain.isEmpty());
     const int page = pageSizeOf(plain);
     ASSERT_GE(plain.size(), 4 * page);
     const auto changed = [&plain](const std::function<void(QByteArray&)>& change) {
@@ -193,6 +205,76 @@ TEST(BackupDatabaseEntry, ATamperedOrShortEntryIsRefused) {
         EXPECT_EQ(r.outcome.failure().as<BackupFailure>()->detail, backup_details::kDamagedDatabase);
         EXPECT_TRUE(r.staged.isEmpty()) << r.staged.join(QLatin1Char(',')).toStdString();
     }
+}
+
+// A small archive whose database entry claims far more than it brings is
+// refused as damaged while the archive is first read, before any of it is
+// held or written: an entry inflating far past its compressed bytes (the
+// first format's would be held in memory whole), and a page 1 claiming more
+// pages than the entry holds (a restore takes their room before reading
+// them). The office, its attachments and the data folder stay as they were.
+TEST(BackupDatabaseEntry, AnEntryClaimingMoreThanItBringsIsRefusedBeforeAnythingIsWritten) {
+    BackupFixture a;
+    const SampleArchive sample = sampleArchive(a);
+    const QByteArray& plain = sample.plain;
+    ASSERT_FALSE(plain.isEmpty());
+    const int page = pageSizeOf(plain);
+    const QByteArray zeros(64 << 20, '\0');
+    const auto withDatabase = [](int format, const QByteArray& database) {
+        return Entries{{QStringLiteral("manifest.json"), manifest(format)}, {QStringLiteral("db.sqlite"), database}};
+    };
+    const struct Case {
+        const char* name;
+        QByteArray archive;
+        QString detail;
+    } cases[] = {
+        {"first format: 64 MiB of zeros behind the database",
+         backup_archive::seal(zipInMemory(withDatabase(1, plain + zeros)), kTestPassphrase), backup_details::kDamagedArchive},
+        {"format 3: page 1 claims 2 GiB", chunked(withDatabase(3, claiming(plain, quint32((qint64(1) << 31) / page))), 3),
+         backup_details::kDamagedDatabase},
+        {"format 3: page 1 claims the 64 MiB of zeros behind it",
+         chunked(withDatabase(3, claiming(plain, quint32((plain.size() + zeros.size()) / page)) + zeros), 3),
+         backup_details::kDamagedArchive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.archive.size(), 2 << 20);
+        BackupFixture b({}, kOtherInstallationKey);
+        b.withAttachments();
+        b.attachments->put(QByteArray("a photo of this office only"));
+        BackupServiceOptions options;
+        options.attachments = b.attachments;
+        options.databaseGrowthSlack = 1 << 20;
+        b.service = std::make_unique<BackupService>(*b.db, b.folders, *b.clock, b.store, SecretBytes::fromText(b.keyText), options);
+        const QStringList office = dumpAll(*b.db);
+        const QStringList held = filesWithBytes(b.attachments->root());
+
+        const Restored r = restoreInto(b, c.archive);
+        ASSERT_TRUE(r.outcome.isErr());
+        EXPECT_EQ(r.outcome.failure().as<BackupFailure>()->detail, c.detail);
+        EXPECT_TRUE(r.staged.isEmpty()) << r.staged.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(filesWithBytes(b.attachments->root()), held);
+        EXPECT_EQ(dumpAll(*b.db), office);
+        // Refused by the first reading, which holds nothing of the entry.
+        const auto opened = awaitResult(b.service->openBackup(kTestPassphrase, b.root + QStringLiteral("/usb/office.dvbk")));
+        ASSERT_TRUE(opened.isErr());
+        EXPECT_EQ(opened.failure().as<BackupFailure>()->detail, c.detail);
+    }
+
+    // The staging pass holds page 1 to the length the first reading found (the file may change in between).
+    BackupFixture b({}, kOtherInstallationKey);
+    const QString path = b.root + QStringLiteral("/usb/office.dvbk");
+    QDir().mkpath(QFileInfo(path).path());
+    writeFile(path, readFile(sample.path));
+    const auto opened = awaitResult(b.service->openBackup(kTestPassphrase, path));
+    ASSERT_TRUE(opened.isOk());
+    EXPECT_EQ(opened.value()->databaseBytes, plain.size());
+    auto shorter = std::make_shared<OpenedBackup>(*opened.value());
+    shorter->databaseBytes -= page;
+    const Result<RestoreOutcome> staged = awaitResult(b.service->stageRestore(shorter));
+    ASSERT_TRUE(staged.isErr());
+    EXPECT_EQ(staged.failure().as<BackupFailure>()->detail, backup_details::kDamagedDatabase);
+    EXPECT_TRUE(QDir(b.dataDir()).entryList({QStringLiteral("dalvor.db.*")}, QDir::Files).isEmpty());
 }
 
 // What the first start after a restore would otherwise do at length is done

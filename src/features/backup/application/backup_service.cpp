@@ -6,7 +6,6 @@
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/app_settings_table.h"
-#include "core/json/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/os/private_files.h"
 #include "core/os/app_folders.h"
@@ -24,7 +23,6 @@
 #include "features/attachments/data/attachment_store.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/settings_branding/data/settings_keys.h"
-#include "features/updates/domain/release_version.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +56,10 @@ constexpr qint64 kKeyEntryBytes = 256;
 constexpr qint64 kManifestBytes = 1 << 20;
 constexpr qint64 kPiece = 1 << 20;
 constexpr qint64 kBlobGrowthRatio = 2;
+// An office's database deflates to a third or so of its size, a new one's
+// mostly empty pages further, all within the slack; zeros deflate a thousand
+// times. Before format 3 the first format's database is held in memory whole.
+constexpr qint64 kDatabaseGrowthRatio = 64;
 
 BackupError tooLarge() { return BackupError(QStringLiteral("backup entry too large")); }
 
@@ -76,9 +78,12 @@ auto capped(Step&& step) {
 }
 
 // An attachment entry is a blob as stored, ciphertext that deflate cannot
-// shrink: one that inflates far past its compressed size was made to.
-void limitBlobGrowth(ZipStreamReader& zip, const QString& name, const BackupServiceOptions& options) {
+// shrink, and a database does not deflate far either: an entry that inflates
+// far past its compressed size was made to, and is refused as damaged before
+// it fills the memory or the disk.
+void limitGrowth(ZipStreamReader& zip, const QString& name, const BackupServiceOptions& options) {
     if (!archive_entries::attachmentHex(name).isEmpty()) zip.limitGrowth(kBlobGrowthRatio, options.blobGrowthSlack);
+    else if (name == kDatabaseEntry) zip.limitGrowth(kDatabaseGrowthRatio, options.databaseGrowthSlack);
 }
 
 void openForReading(QFile& f) {
@@ -112,6 +117,19 @@ void copyOut(ZipStreamReader& zip, const QString& path, qint64 cap) {
         if (f.write(piece.constData(), n) != n)
             throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
     if (!f.flush()) throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
+}
+
+// The whole current entry, which the first pass found `size` bytes long, in
+// one allocation; another length means the file changed since.
+QByteArray readExactly(ZipStreamReader& zip, qint64 size) {
+    QByteArray out(size, Qt::Uninitialized);
+    auto wipe = qScopeGuard([&out] { SecretBytes::wipe(out); });
+    qint64 got = 0;
+    for (qint64 n; got < size && (n = zip.read(out.data() + got, size - got, size + 1)) > 0;) got += n;
+    char more = 0;
+    if (got != size || zip.read(&more, 1, size + 1) != 0) throw BackupError(backup_details::kDamagedArchive);
+    wipe.dismiss();
+    return out;
 }
 
 // The staged data was backed up at least at `ms`: its own "last_backup_at"
@@ -235,12 +253,7 @@ Result<QString> BackupService::createNow(const QString& passphrase) {
         step = QStringLiteral("writing the archive");
         const QDateTime now = clock_.now();
         const QString createdAt = utcIsoMicros(now);
-        const QByteArray manifest = OrderedJson::object()
-                                        .add(QStringLiteral("format"), backup_archive::kVersion)
-                                        .add(QStringLiteral("schema_version"), kCurrentSchemaVersion)
-                                        .add(QStringLiteral("created_at"), createdAt)
-                                        .add(QStringLiteral("app_version"), QString::fromLatin1(kAppVersion))
-                                        .toCompactJson();
+        const QByteArray manifest = archive_entries::manifest(backup_archive::kVersion, createdAt);
         const QString folder = backup_files::backupsFolder(folders_);
         const QString path = folder + QLatin1Char('/') + backup_files::archiveName(now);
         const qint64 cap = options_.maxEntryBytes;
@@ -307,11 +320,15 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     QByteArray manifestBytes;
     bool haveManifest = false;
     for (QString name; capped([&] { return zip.next(&name); });) {
-        limitBlobGrowth(zip, name, options_);
+        limitGrowth(zip, name, options_);
         if (name == kManifestEntry && !haveManifest) {
             haveManifest = true;
             manifestBytes = capped([&] { return zip.readAll(kManifestBytes); });
             if (manifestOnly) break;
+        } else if (name == kDatabaseEntry) {
+            opened->databaseBytes = capped([&] {
+                return archive.version() >= 3 ? database_pages::checkLength(zip, options_.maxEntryBytes) : zip.skip(options_.maxEntryBytes);
+            });
         } else {
             capped([&] { return zip.skip(options_.maxEntryBytes); });
         }
@@ -338,7 +355,8 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
 // One pass over the archive again: attachments stream into the store as they
 // come, the database's pages straight into a file under this installation's
 // key (format 2: into a file still under the archive's key; the first
-// format: into memory), which is then checked and staged.
+// format: into memory, as long as the first pass found it), which is then
+// checked and staged.
 RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
     if (!key_) throw std::runtime_error("no database key to keep the staged restore encrypted");
     const QString folder = backup_files::databaseFolder(folders_);
@@ -364,6 +382,8 @@ RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
                                                             : folders_.applicationSupport() + QStringLiteral("/attachments"));
     if (opened.entries.contains(kAttachmentKeyEntry) && !options_.attachments)
         logger().warn(QStringLiteral("the backup's attachments were not restored"), QStringLiteral("no attachment store"));
+    // Format 2 writes the archive's copy, then this installation's.
+    backup_files::requireRoom(folder, opened.databaseBytes * (chunkedDatabase ? 2 : 1));
 
     QFile file(opened.path);
     openForReading(file);
@@ -371,14 +391,14 @@ RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
     ZipStreamReader zip(archive);
     const bool plainPages = archive.version() >= 3;
     for (QString name; capped([&] { return zip.next(&name); });) {
-        limitBlobGrowth(zip, name, options_);
+        limitGrowth(zip, name, options_);
         if (name == kDatabaseEntry) {
             if (plainPages)
-                capped([&] { database_pages::writeEncrypted(zip, cap, backup_files::checkingPath(folder), *key_); });
+                capped([&] { database_pages::writeEncrypted(zip, cap, opened.databaseBytes, backup_files::checkingPath(folder), *key_); });
             else if (chunkedDatabase)
                 copyOut(zip, incoming, cap);
             else
-                plainDatabase = capped([&] { return zip.readAll(cap); });
+                plainDatabase = capped([&] { return readExactly(zip, opened.databaseBytes); });
         } else if (name == kDatabaseKeyEntry) {
             databaseKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
         } else if (name == kAttachmentKeyEntry) {

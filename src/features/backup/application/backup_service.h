@@ -34,6 +34,8 @@ struct BackupServiceOptions {
     // How far past twice its compressed bytes an attachment entry may inflate
     // before the archive is refused as damaged (blobs do not deflate).
     qint64 blobGrowthSlack = qint64(1) << 20;
+    // The same for the database entry, past 64 times its compressed bytes.
+    qint64 databaseGrowthSlack = qint64(64) << 20;
     // Writes the archive's bytes; tests make it fail half-way.
     backup_files::ByteWriter writeArchive;
     // The run's attachment store: a backup carries its blobs and their key, a
@@ -46,6 +48,7 @@ struct OpenedBackup {
     QString path;
     QString createdAt;    // the manifest's "created_at", as written
     QStringList entries;  // every entry's name, in the archive's order
+    qint64 databaseBytes = 0;  // the database entry's length
     QByteArray key;       // the archive's key, so staging derives it once
     ~OpenedBackup();      // wipes the key
 };

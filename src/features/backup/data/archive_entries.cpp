@@ -1,11 +1,23 @@
 #include "features/backup/data/archive_entries.h"
 
+#include "core/db/schema/schema_snapshot.h"
+#include "core/json/ordered_json.h"
 #include "features/backup/data/backup_error.h"
+#include "features/updates/domain/release_version.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 namespace dv::archive_entries {
+
+QByteArray manifest(int format, const QString& createdAt) {
+    return OrderedJson::object()
+        .add(QStringLiteral("format"), format)
+        .add(QStringLiteral("schema_version"), kCurrentSchemaVersion)
+        .add(QStringLiteral("created_at"), createdAt)
+        .add(QStringLiteral("app_version"), QString::fromLatin1(kAppVersion))
+        .toCompactJson();
+}
 
 QString attachmentEntry(const QString& hex) { return kAttachmentPrefix + hex; }
 

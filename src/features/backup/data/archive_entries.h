@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,10 @@ inline const QString kDatabase = QStringLiteral("db.sqlite");
 inline const QString kDatabaseKey = QStringLiteral("db.key");  // the streamed database's own key (format 2)
 inline const QString kAttachmentKey = QStringLiteral("attachments.key");
 inline const QString kAttachmentPrefix = QStringLiteral("attachments/");
+
+// The manifest's compact JSON as a backup of `format` writes it at `createdAt`
+// (UTC ISO text), with this build's schema and application versions.
+QByteArray manifest(int format, const QString& createdAt);
 
 // "attachments/" + the blob's content address (64 lower-case hex digits).
 QString attachmentEntry(const QString& hex);

@@ -91,6 +91,24 @@ qint64 readUpTo(ZipStreamReader& zip, char* data, qint64 size, qint64 capBytes) 
     return got;
 }
 
+// What page 1's header says of the file.
+struct Geometry {
+    int pageSize = 0;
+    quint32 pages = 0;
+    qint64 bytes() const { return qint64(pages) * pageSize; }
+};
+
+// The entry's first 100 bytes into `header`, and the file they describe: a
+// plain file whose stated page count is valid. Throws BackupError.
+Geometry readHeader(ZipStreamReader& zip, QByteArray& header, qint64 capBytes) {
+    if (readUpTo(zip, header.data(), 100, capBytes) != 100 || !header.startsWith(kPlainHeader)) throw damaged();
+    const Geometry g{pageSizeIn(header), be32(header.constData() + 28)};
+    if (g.pageSize < 512 || g.pageSize > 65536 || (g.pageSize & (g.pageSize - 1)) || g.pages == 0 ||
+        std::memcmp(header.constData() + 24, header.constData() + 92, 4) != 0)
+        throw damaged();
+    return g;
+}
+
 }  // namespace
 
 void readPlain(const QString& path, const QByteArray& key, const std::function<void(const char*, qint64)>& sink) {
@@ -129,15 +147,22 @@ void readPlain(const QString& path, const QByteArray& key, const std::function<v
     raw.exec("COMMIT");
 }
 
-void writeEncrypted(ZipStreamReader& zip, qint64 capBytes, const QString& target, const SecretBytes& key) {
+qint64 checkLength(ZipStreamReader& zip, qint64 capBytes) {
+    QByteArray header(100, '\0');
+    const qint64 claimed = readHeader(zip, header, capBytes).bytes();
+    const qint64 length = header.size() + zip.skip(capBytes);
+    if (length != claimed) throw damaged();
+    return length;
+}
+
+void writeEncrypted(ZipStreamReader& zip, qint64 capBytes, qint64 entryBytes, const QString& target, const SecretBytes& key) {
     // Page 1 describes the file; it is written last, once every page it points to is in place.
     QByteArray page1(100, '\0');
-    if (readUpTo(zip, page1.data(), 100, capBytes) != 100 || !page1.startsWith(kPlainHeader)) throw damaged();
-    const int pageSize = pageSizeIn(page1);
-    const quint32 pages = be32(page1.constData() + 28);
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) || pages == 0 ||
-        std::memcmp(page1.constData() + 24, page1.constData() + 92, 4) != 0)
-        throw damaged();
+    const Geometry geometry = readHeader(zip, page1, capBytes);
+    // Room is made for the pages page 1 claims before they are read: a claim the entry does not bear out writes nothing.
+    if (geometry.bytes() != entryBytes) throw damaged();
+    const int pageSize = geometry.pageSize;
+    const quint32 pages = geometry.pages;
     page1.resize(pageSize);
     if (readUpTo(zip, page1.data() + 100, pageSize - 100, capBytes) != pageSize - 100) throw damaged();
     markRollbackJournal(page1);

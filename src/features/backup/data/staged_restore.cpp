@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace dv::backup_files {
@@ -183,6 +185,13 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
         removeDatabaseFiles(checking);
         throw;
     }
+}
+
+void requireRoom(const QString& folder, qint64 bytes) {
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < bytes)
+        throw std::runtime_error("not enough free disk space to stage the restore: " + std::to_string(storage.bytesAvailable()) +
+                                 " bytes free, " + std::to_string(bytes) + " needed");
 }
 
 QString checkingPath(const QString& folder) { return folder + QLatin1Char('/') + kStagedName + kCheckingSuffix; }

@@ -52,6 +52,10 @@ QString checkingPath(const QString& folder);
 // like the others, or removed.
 void stageWritten(const QString& folder, const SecretBytes& key, int newestSchemaVersion, const StagedAdjust& adjust = {});
 
+// Throws std::runtime_error when the disk holding `folder` has fewer than
+// `bytes` free, before a restore writes a database of that size there.
+void requireRoom(const QString& folder, qint64 bytes);
+
 // Runs one statement whose parameters are a path and a key (bound as bytes, so
 // a key never passes through SQL text).
 void execWithKey(sqlite3* db, const char* sql, const QString& path, QByteArrayView key);
