@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <cmath>
+
 namespace dv {
 namespace {
 constexpr int kOuterX = 8, kOuterY = 1, kPadX = 12, kPadY = 7, kIcon = 16, kGap = 12;
@@ -40,7 +42,8 @@ NavItem::Geometry NavItem::geometry() const {
     const Qt::LayoutDirection dir = layoutDirection();
     // Laid out left to right, then mirrored: the icon at the start edge, the
     // hint in a column at the far end, the label right beside the icon.
-    const int hintWidth = digit_ ? QFontMetrics(hintFont()).horizontalAdvance(hintText()) : 0;
+    // Rounded up: a box a fraction narrower than the text elides it ("Ctrl…") at some text sizes.
+    const int hintWidth = digit_ ? int(std::ceil(QFontMetricsF(hintFont()).horizontalAdvance(hintText()))) : 0;
     const QRect icon(inner.left(), inner.center().y() - kIcon / 2, kIcon, kIcon);
     const QRect hint(inner.right() - hintWidth + 1, inner.top(), hintWidth, inner.height());
     const QRect room = inner.adjusted(kIcon + kGap, 0, digit_ ? -(hintWidth + 6) : 0, 0);
