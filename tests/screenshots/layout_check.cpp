@@ -180,7 +180,8 @@ int delegateWidth(const QTableView& v, const QModelIndex& i, const QFont& font) 
     return v.itemDelegateForIndex(i)->sizeHint(opt, i).width();
 }
 
-constexpr int kAvatar = 38;  // a name's avatar and the gap after it, as the cell draws them
+constexpr int kAvatar = 38;     // a name's avatar and the gap after it, as the cell draws them
+constexpr int kTextLeast = 72;  // the least a text column gives way to before a table scrolls sideways
 
 // A cell's second line (it has no tooltip) wider than the cell, or its lines
 // taller than the row; says so and answers true.
@@ -248,8 +249,18 @@ void checkTable(const QTableView& v, QStringList& out) {
         if (rows > v.viewport()->height() + kSlack)
             out << QStringLiteral("rows cut at the bottom: %1 px of rows in %2 px (%3)").arg(rows).arg(v.viewport()->height()).arg(at);
     }
+    // Names, dates and figures are kept whole before anything: past them the table may scroll
+    // sideways, once every other text has given way to the least it keeps.
     const int hidden = header->length() - v.viewport()->width();
-    if (hidden > kSlack) {
+    bool couldGive = false;
+    const int sample = std::max(0, v.rowAt(0));
+    for (int c = 0; c < model->columnCount() && !couldGive; ++c) {
+        const QModelIndex i = model->index(sample, c);
+        const bool keeps = model->rowCount() == 0 || trailing(i) || i.data(WholeRole).toBool() || i.data(AvatarRole).isValid() ||
+                           i.data(PillToneRole).isValid() || i.data(ActionsRole).isValid();
+        couldGive = !header->isSectionHidden(c) && !keeps && header->sectionSize(c) > kTextLeast + kSlack;
+    }
+    if (hidden > kSlack && couldGive) {
         QStringList past, widths;
         for (int c = 0; c < model->columnCount(); ++c) {
             if (header->isSectionHidden(c)) continue;

@@ -234,6 +234,27 @@ TEST(LayoutCheck, ANameADateOrASecondLineCutFails) {
     }
 }
 
+// Whole texts wider together than the table: it scrolls sideways once the text
+// that gives way is at its least, not before.
+TEST(LayoutCheck, ATableScrollsSidewaysOnlyPastItsWholeTexts) {
+    for (const int textWidth : {72, 160}) {
+        QWidget root;
+        auto* view = new QTableView;
+        QStandardItemModel model(0, 2);
+        auto* date = new QStandardItem(QStringLiteral("16/12/2026"));
+        date->setData(true, WholeRole);
+        model.appendRow({date, new QStandardItem(QStringLiteral("Miscellaneous"))});
+        view->setModel(&model);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->horizontalHeader()->setMinimumSectionSize(24);  // as the column fit sets it
+        view->setColumnWidth(0, 300);
+        view->setColumnWidth(1, textWidth);
+        (new QVBoxLayout(&root))->addWidget(view);
+        const QStringList faults = faultsOf(root, {300, 200});
+        EXPECT_EQ(countOf(faults, QStringLiteral("columns past the table")), textWidth > 72 ? 1 : 0) << faults.join('\n').toStdString();
+    }
+}
+
 // A placeholder says what an empty field takes; a button that paints its own
 // text (a navigation entry's shortcut hint) is read from what it drew.
 class PaintedButton final : public QAbstractButton {
