@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +32,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
 #include <QTableView>
@@ -92,7 +94,17 @@ void checkLabel(const QLabel& l, QStringList& out) {
         out << QStringLiteral("label cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(cr.width()).arg(where(&l));
 }
 
-void checkButton(const QAbstractButton& b, QStringList& out) {
+// A button that paints its own text (a navigation entry and its shortcut hint)
+// is read from what it drew: an ellipsis its texts do not have means a cut.
+void checkPaintedButton(QAbstractButton& b, QStringList& out) {
+    for (const DrawnText& d : drawnTexts(b))
+        if (d.text.contains(QChar(0x2026)) && !b.text().contains(QChar(0x2026))) {
+            out << QStringLiteral("painted text cut: \"%1\" (%2)").arg(shortText(d.text), where(&b));
+            return;
+        }
+}
+
+void checkButton(QAbstractButton& b, QStringList& out) {
     const QString text = plain(b.text());
     if (text.isEmpty()) return;
     if (const auto* push = qobject_cast<const QPushButton*>(&b)) {
@@ -112,6 +124,8 @@ void checkButton(const QAbstractButton& b, QStringList& out) {
         return;
     }
     if (const auto* tool = qobject_cast<const QToolButton*>(&b); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return;
+    if (!qobject_cast<const QToolButton*>(&b) && !qobject_cast<const QCheckBox*>(&b) && !qobject_cast<const QRadioButton*>(&b))
+        return checkPaintedButton(b, out);
     const int need = b.sizeHint().width();
     if (need > b.width() + kSlack)
         out << QStringLiteral("button cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(b.width()).arg(where(&b));
@@ -133,6 +147,20 @@ void checkCombo(const QComboBox& c, QStringList& out) {
         out << QStringLiteral("drop-down cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(room.width()).arg(where(&c));
 }
 
+// A line box's placeholder is what tells an empty field's use: it is read whole.
+void checkPlaceholder(const QLineEdit& e, QStringList& out) {
+    const QString text = e.placeholderText();
+    if (text.isEmpty() || !e.text().isEmpty()) return;
+    QStyleOptionFrame opt;
+    opt.initFrom(&e);
+    opt.lineWidth = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &e) : 0;
+    const QMargins margins = e.textMargins();
+    const int room = e.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &e).width() - margins.left() - margins.right() - 4;
+    const int need = e.fontMetrics().horizontalAdvance(text);
+    if (need > room + kSlack)
+        out << QStringLiteral("placeholder cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(room).arg(where(&e));
+}
+
 bool trailing(const QModelIndex& i) {
     const auto align = Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt());
     return (align & Qt::AlignTrailing) || (align & Qt::AlignRight);
@@ -150,6 +178,34 @@ int delegateWidth(const QTableView& v, const QModelIndex& i, const QFont& font) 
     opt.textElideMode = v.textElideMode();
     opt.rect = QRect(0, 0, v.columnWidth(i.column()), v.rowHeight(i.row()));
     return v.itemDelegateForIndex(i)->sizeHint(opt, i).width();
+}
+
+constexpr int kAvatar = 38;     // a name's avatar and the gap after it, as the cell draws them
+constexpr int kTextLeast = 72;  // the least a text column gives way to before a table scrolls sideways
+
+// A cell's second line (it has no tooltip) wider than the cell, or its lines
+// taller than the row; says so and answers true.
+bool cellLinesFault(const QTableView& v, const QModelIndex& i, const QFont& font, QStringList& out) {
+    const QString sub = i.data(SubTextRole).toString();
+    const bool avatar = i.data(AvatarRole).isValid(), pill = i.data(PillToneRole).isValid();
+    if (sub.isEmpty() && !avatar && !pill) return false;
+    QFont first = font;
+    if (avatar) first.setWeight(QFont::DemiBold);
+    const QFontMetrics sm(cellSecondLineFont(i));
+    const int lines = (pill ? pillSize(i.data(Qt::DisplayRole).toString()).height() : QFontMetrics(first).height()) + (sub.isEmpty() ? 0 : sm.height());
+    const int height = v.rowHeight(i.row());
+    const QString at = where(&v);
+    if (lines > height + kSlack) {
+        out << QStringLiteral("lines cut at the row's edge: \"%1\" needs %2 px high, has %3 (%4)")
+                   .arg(shortText(i.data(Qt::DisplayRole).toString())).arg(lines).arg(height).arg(at);
+        return true;
+    }
+    const int need = sm.horizontalAdvance(sub) + 16 + (avatar ? kAvatar : 0);
+    if (!sub.isEmpty() && need > v.columnWidth(i.column()) + kSlack) {
+        out << QStringLiteral("second line cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(sub)).arg(need).arg(v.columnWidth(i.column())).arg(at);
+        return true;
+    }
+    return false;
 }
 
 void checkTable(const QTableView& v, QStringList& out) {
@@ -193,8 +249,18 @@ void checkTable(const QTableView& v, QStringList& out) {
         if (rows > v.viewport()->height() + kSlack)
             out << QStringLiteral("rows cut at the bottom: %1 px of rows in %2 px (%3)").arg(rows).arg(v.viewport()->height()).arg(at);
     }
+    // Names, dates and figures are kept whole before anything: past them the table may scroll
+    // sideways, once every other text has given way to the least it keeps.
     const int hidden = header->length() - v.viewport()->width();
-    if (hidden > kSlack) {
+    bool couldGive = false;
+    const int sample = std::max(0, v.rowAt(0));
+    for (int c = 0; c < model->columnCount() && !couldGive; ++c) {
+        const QModelIndex i = model->index(sample, c);
+        const bool keeps = model->rowCount() == 0 || trailing(i) || i.data(WholeRole).toBool() || i.data(AvatarRole).isValid() ||
+                           i.data(PillToneRole).isValid() || i.data(ActionsRole).isValid();
+        couldGive = !header->isSectionHidden(c) && !keeps && header->sectionSize(c) > kTextLeast + kSlack;
+    }
+    if (hidden > kSlack && couldGive) {
         QStringList past, widths;
         for (int c = 0; c < model->columnCount(); ++c) {
             if (header->isSectionHidden(c)) continue;
@@ -225,21 +291,32 @@ void checkTable(const QTableView& v, QStringList& out) {
                 break;
             }
             const QString text = i.data(Qt::DisplayRole).toString();
-            if (text.isEmpty() || i.data(PillToneRole).isValid() || i.data(AvatarRole).isValid()) continue;
+            if (text.isEmpty()) continue;
             const QVariant fontData = i.data(Qt::FontRole);
             QFont font = fontData.isValid() ? fontData.value<QFont>() : v.font();
+            if (!reported && cellLinesFault(v, i, font, out)) reported = true;
+            if (i.data(PillToneRole).isValid()) continue;
+            const bool avatar = i.data(AvatarRole).isValid();
+            if (avatar) font.setWeight(QFont::DemiBold);
             // A tagged cell: its text semi-bold, then its pill (a voided receipt's "VOID"), inside the cell's edges.
             const bool tagged = i.data(TagRole).isValid();
             const QString tag = i.data(TagRole).toString();
             const int pill = tag.isEmpty() ? 0 : pillSize(tag).width() + 6;
             if (tagged) font.setWeight(QFont::DemiBold);
-            int need = QFontMetrics(font).horizontalAdvance(text) + (tagged ? 16 + pill : 6);
+            int need = QFontMetrics(font).horizontalAdvance(text) + (tagged ? 16 + pill : avatar ? 16 + kAvatar : 6);
             if (i.data(Qt::DecorationRole).isValid()) need += v.iconSize().isValid() ? v.iconSize().width() + 4 : 20;
             if (!tips) need = std::max(need, delegateWidth(v, i, font));
             const bool whole = i.data(WholeRole).toBool();
             if (need <= width + kSlack) {
                 if (whole) wholeTexts << text;
                 continue;
+            }
+            // A name, a date or a record number is read whole: its tooltip is no help in a list read down.
+            if ((whole || avatar) && !reported) {
+                out << QStringLiteral("%1 cut: \"%2\" needs %3 px, has %4 (%5)")
+                           .arg(avatar ? QStringLiteral("name") : QStringLiteral("whole text"), shortText(text))
+                           .arg(need).arg(width).arg(at);
+                reported = true;
             }
             if (trailing(i)) {
                 out << QStringLiteral("figure cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(width).arg(at);
@@ -333,6 +410,11 @@ void checkSnackBars(const QWidget& root, QStringList& out) {
         if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && !dialogs.contains(d)) dialogs << d;
     for (const DvSnackBar* bar : root.findChildren<DvSnackBar*>()) {
         if (!bar->isVisible()) continue;
+        // Its text takes the bar's width, its buttons beside it or under it: never a narrow column of lines.
+        const QLabel* text = bar->textLabel();
+        const int lines = text->height() / std::max(1, text->fontMetrics().lineSpacing());
+        if (lines > 2 && text->width() < bar->width() / 2)
+            out << QStringLiteral("snack bar text squeezed: %1 lines in %2 px of %3 (\"%4\")").arg(lines).arg(text->width()).arg(bar->width()).arg(shortText(text->text()));
         const QRect at(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         for (const QDialog* d : dialogs)
             // A modal window stands over the whole of the window under it; a dialog's own bar is shown in it.
@@ -387,6 +469,7 @@ QStringList layoutFaults(QWidget* root) {
         if (auto* label = qobject_cast<QLabel*>(w)) checkLabel(*label, out);
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) checkButton(*button, out);
         else if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(*combo, out);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w)) checkPlaceholder(*edit, out);
         else if (auto* table = qobject_cast<QTableView*>(w)) checkTable(*table, out);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) checkTextBox(*plain, plain->font(), plain->document()->documentMargin(), out);
         else if (auto* rich = qobject_cast<QTextEdit*>(w)) checkTextBox(*rich, rich->font(), rich->document()->documentMargin(), out);

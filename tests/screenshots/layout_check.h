@@ -16,16 +16,20 @@ namespace dv::shots {
 //   their column, a cut cell without a tooltip in a view that gives none, a
 //   cell cut with no ellipsis to show it, two rows that differ and read the
 //   same once cut, a record number or date cut so that it reads as another
-//   row's shown whole (a tagged cell measured with its pill), columns that run
-//   past the table's viewport, and rows cut at the bottom of a view that never
+//   row's shown whole (a tagged cell measured with its pill), a name, a whole
+//   text (WholeRole) or a second line cut, lines taller than their row, columns
+//   that run past the table's viewport while a text that gives way is still
+//   wider than its least, and rows cut at the bottom of a view that never
 //   scrolls down;
+// - a line box's placeholder cut, a self-painted button's text drawn elided,
+//   and a snack bar's text squeezed into a narrow column beside its buttons;
 // - a multi-line text box with room for fewer than three lines of its font;
 // - two visible widgets of one layout that overlap, and a widget its layout
 //   placed past its parent's edge (a toolbar longer than the page);
 // - a snack bar shown over an open dialog.
 // It cannot see rich-text labels, painted texts outside the table cells
-// (charts, cards that draw their own text), placeholders, or what only shows on
-// hover or after a click.
+// (charts, cards that draw their own text), or what only shows on hover or
+// after a click.
 QStringList layoutFaults(QWidget* root);
 
 // Shows a long error under each field of every form dialog in `root` in turn,

@@ -20,7 +20,7 @@
 #include <utility>
 
 // Renders every registered screen to <out>/<name>-<ar|en>-<light|dark>.png.
-// Usage: dv_screenshots [out-folder] [name-filter]
+// Usage: dv_screenshots [out-folder] [name-filter] [text-scale]
 // With --check in place of the folder it renders nothing: it opens every
 // screen in both languages, at the normal and the largest text size, in the
 // room it has in the default and the smallest window, and lists what reads
@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     dv::DvTheme::loadFonts();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const double textScale = argc > 3 ? QString::fromLocal8Bit(argv[3]).toDouble() : 1.0;  // 1.3: the largest preset
     if (out == QLatin1String("--check")) return checkLayouts(filter);
     QDir().mkpath(out);
 
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
         if (!filter.isEmpty() && !entry.name.contains(filter)) continue;
         for (const char* locale : {"ar", "en"}) {
             for (bool dark : {false, true}) {
-                applyLanguage(locale, dark, 1.0);
+                applyLanguage(locale, dark, textScale > 0 ? textScale : 1.0);
                 dv::shots::ShotContext ctx(QString::fromLatin1(locale), dark);
                 std::unique_ptr<QWidget> w(entry.build(ctx));
                 w->resize(entry.size);

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <cmath>
+
 namespace dv {
 namespace {
 constexpr int kOuterX = 8, kOuterY = 1, kPadX = 12, kPadY = 7, kIcon = 16, kGap = 12;
@@ -40,13 +42,17 @@ NavItem::Geometry NavItem::geometry() const {
     const Qt::LayoutDirection dir = layoutDirection();
     // Laid out left to right, then mirrored: the icon at the start edge, the
     // hint in a column at the far end, the label right beside the icon.
-    const int hintWidth = digit_ ? QFontMetrics(hintFont()).horizontalAdvance(hintText()) : 0;
+    // Rounded up: a box a fraction narrower than the text elides it ("Ctrl…") at some text sizes.
+    int hintWidth = digit_ ? int(std::ceil(QFontMetricsF(hintFont()).horizontalAdvance(hintText()))) : 0;
+    // The label is read whole before the hint: large text in the rail's width leaves the hint out.
+    const int labelWidth = int(std::ceil(QFontMetricsF(labelFont(true)).horizontalAdvance(text())));
+    if (labelWidth + hintWidth + 6 > inner.width() - kIcon - kGap) hintWidth = 0;
     const QRect icon(inner.left(), inner.center().y() - kIcon / 2, kIcon, kIcon);
     const QRect hint(inner.right() - hintWidth + 1, inner.top(), hintWidth, inner.height());
-    const QRect room = inner.adjusted(kIcon + kGap, 0, digit_ ? -(hintWidth + 6) : 0, 0);
+    const QRect room = inner.adjusted(kIcon + kGap, 0, hintWidth > 0 ? -(hintWidth + 6) : 0, 0);
     Geometry g;
     g.icon = QStyle::visualRect(dir, inner, icon);
-    g.hint = digit_ ? QStyle::visualRect(dir, inner, hint) : QRect();
+    g.hint = hintWidth > 0 ? QStyle::visualRect(dir, inner, hint) : QRect();
     g.labelRoom = QStyle::visualRect(dir, inner, room);
     g.label = leadingText(labelFont(selected_), g.labelRoom, text(), dir).rect;
     return g;
@@ -73,7 +79,7 @@ void NavItem::paintEvent(QPaintEvent*) {
     }
     const Geometry g = geometry();
     p.drawPixmap(g.icon, dvIconPixmap(icon_, selected_ ? t.primary : t.textMuted, kIcon, devicePixelRatioF()));
-    if (digit_) {
+    if (!g.hint.isEmpty()) {
         p.setFont(hintFont());
         p.setPen(t.textSubtle);
         // The hint is Latin text and always reads left to right.

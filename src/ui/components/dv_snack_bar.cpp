@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,10 +31,12 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
     text_->setWordWrap(true);
     text_->setAccessibleName(spokenText(message_.text));  // a path's break chances are not read out
     setWidgetFont(text_, [] { return DvTheme::font(13); });
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 8, 10);
-    row->setSpacing(12);
-    row->addWidget(text_, 1);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 10, 8, 10);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(text_, 0, 0);
+    grid->setColumnStretch(0, 1);
     std::vector<SnackAction> actions;
     if (!message_.actionLabel.isEmpty()) actions.push_back({message_.actionLabel, message_.action, false});
     actions.insert(actions.end(), message_.moreActions.begin(), message_.moreActions.end());
@@ -49,9 +51,9 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
         close_->setToolTip(bi(QStringLiteral("إغلاق"), QStringLiteral("Dismiss")));
         close_->setAccessibleName(close_->toolTip());
         close_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        layout()->addWidget(close_);
         connect(close_, &QPushButton::clicked, this, &DvSnackBar::dismiss);
     }
+    setStacked(false);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &DvSnackBar::dismiss);
     recheck_ = new QTimer(this);
@@ -118,7 +120,6 @@ QPushButton* DvSnackBar::addButton(const SnackAction& action) {
     button->setProperty("dvButton", "text");
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // the text wraps; an action is never cut
-    layout()->addWidget(button);
     buttons_ << button;
     connect(button, &QPushButton::clicked, this, [this, run = action.run, keeps = action.keepsBar] {
         if (!keeps) dismiss();  // the bar goes away before the action may open another
@@ -127,12 +128,32 @@ QPushButton* DvSnackBar::addButton(const SnackAction& action) {
     return button;
 }
 
+// The buttons beside the text, or on a line of their own under it at its end.
+void DvSnackBar::setStacked(bool stacked) {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    QList<QWidget*> ends(buttons_.begin(), buttons_.end());
+    if (close_) ends << close_;
+    grid->removeWidget(text_);
+    for (QWidget* b : ends) grid->removeWidget(b);
+    grid->addWidget(text_, 0, 0, 1, stacked ? int(ends.size()) + 1 : 1);
+    for (int i = 0; i < ends.size(); ++i) grid->addWidget(ends[i], stacked ? 1 : 0, i + 1);
+}
+
 void DvSnackBar::place(int lift) {
     QWidget* w = parentWidget();
     if (!w) return;
+    setStacked(false);
     // Wider than usual only when its actions and the text's longest word need it (large text).
     const int widest = std::min(std::max(kMaxWidth, minimumSizeHint().width()), w->width() - 2 * kMargin);
-    const int width = std::clamp(sizeHint().width(), std::min(kMinWidth, widest), widest);
+    int width = std::clamp(sizeHint().width(), std::min(kMinWidth, widest), widest);
+    // Buttons that would leave the text a narrow column of lines (a path, many actions) go under it.
+    int textRoom = width - 24;  // the margins
+    for (const QPushButton* b : buttons_) textRoom -= b->sizeHint().width() + 12;
+    if (close_) textRoom -= close_->sizeHint().width() + 12;
+    if (textRoom < width / 2 && text_->fontMetrics().horizontalAdvance(text_->text()) > textRoom) {
+        setStacked(true);
+        width = widest;
+    }
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
     setGeometry((w->width() - width) / 2, w->height() - kMargin - lift - height, width, height);
     raise();

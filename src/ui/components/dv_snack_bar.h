@@ -45,6 +45,7 @@ private:
     void uncover();
     bool coveredByModal() const;
     QPushButton* addButton(const SnackAction& action);
+    void setStacked(bool stacked);
 
     // First: event() reads them, and Qt sends events while the rest is made.
     bool covered_ = false;  // hidden under a modal dialog, its time held

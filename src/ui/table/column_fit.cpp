@@ -8,12 +8,14 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dv {
@@ -30,39 +32,20 @@ struct Need {
     int floor = 0;      // the least it gives way to
     bool fixed = false; // a figure, pill or button: never cut
     bool flexible = false;
-    int whole = 0;      // a text kept whole (a date) while the other texts can still have their floor: its width
-    bool code = false;  // a record number (cut in its middle): kept whole before a date
+    int whole = 0;      // a text kept whole (a name, a date, a record number): its width
     int weight = 0;     // the column's share of the width, when every column has one
 };
 
-// Whole texts become figures while the room holds them, the figures and every
-// other text at its least width (its header elided, with its tip): a record
-// number or a date cut reads as another one, a cut name or header does not.
-// Short of room for all, record numbers stay whole first, then the narrowest;
-// the others give way as texts do. A text cut in its middle counts at its
-// header's width, not the least.
-void keepWholeWhereRoom(std::vector<Need>& needs, int room) {
-    int least = 0;
-    std::vector<std::size_t> whole;
-    for (std::size_t c = 0; c < needs.size(); ++c) {
-        const Need& n = needs[c];
-        // A text cut in its middle (bills that differ at their end) keeps its header's width:
-        // narrower, its two ends no longer tell its rows apart.
-        least += n.fixed || (n.code && n.whole == 0) ? n.floor : std::min(n.floor, kTextFloor);
-        if (n.whole > 0) whole.push_back(c);
-    }
-    std::stable_sort(whole.begin(), whole.end(), [&](std::size_t a, std::size_t b) {
-        if (needs[a].code != needs[b].code) return needs[a].code;
-        return needs[a].whole < needs[b].whole;
-    });
-    for (std::size_t c : whole) {
-        Need& n = needs[c];
-        least += n.whole - std::min(n.floor, kTextFloor);
-        if (least > room) return;
-        n.fixed = true;
-        n.flexible = false;
-        n.want = n.floor = n.whole;
-    }
+// Whole texts (names, dates, record numbers) become figures: they and their
+// headers are never cut. Short of room the other texts give way (a unit in its
+// middle), then their headers, and past that the table scrolls sideways.
+void keepWhole(std::vector<Need>& needs) {
+    for (Need& n : needs)
+        if (n.whole > 0) {
+            n.fixed = true;
+            n.flexible = false;
+            n.want = n.floor = n.whole;
+        }
 }
 
 int headerWidth(const QTableView& view, int c) {
@@ -94,23 +77,12 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
     if (i.data(PillToneRole).isValid()) {
         const QString label = i.data(PillTextRole).toString();
         width = label.isEmpty() ? pillSize(text).width() + 16 : fm.horizontalAdvance(text) + 6 + pillSize(label).width() + 16;
-        const QString sub = i.data(SubTextRole).toString();
-        if (!sub.isEmpty()) width = std::max(width, QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub) + 16);
     }
+    // The second line has no tooltip: it is measured as the first is.
+    if (const QString sub = i.data(SubTextRole).toString(); !sub.isEmpty())
+        width = std::max(width, QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub) + kCellPad + (avatar ? kAvatar : 0));
     if (i.data(Qt::DecorationRole).isValid()) width += view.iconSize().isValid() ? view.iconSize().width() + 6 : 22;
     return width;
-}
-
-// A whole text cut at its end: the width that still shows its first part whole
-// ("31/12/2025 …" of a date in both calendars), or the whole text if it has one part.
-int headWidth(const QTableView& view, const QModelIndex& i) {
-    const QVariant fontData = i.data(Qt::FontRole);
-    const QFontMetrics fm(fontData.isValid() ? fontData.value<QFont>() : view.font());
-    const QString text = i.data(Qt::DisplayRole).toString();
-    const QString joint = QStringLiteral(" · ");
-    const qsizetype at = text.indexOf(joint);
-    if (at < 0) return fm.horizontalAdvance(text) + kCellPad;
-    return fm.horizontalAdvance(text.left(at) + QStringLiteral(" ") + QChar(0x2026)) + kCellPad;
 }
 
 bool isFixed(const QModelIndex& i) {
@@ -244,7 +216,11 @@ public:
         view->horizontalHeader()->setTextElideMode(Qt::ElideRight);  // a header that gives way shows it is cut
         view->viewport()->installEventFilter(this);
         QAbstractItemModel* model = view->model();
-        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFit::later);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            seen_.clear();
+            later();
+        });
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnFit::measureInView);
         connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFit::later);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFit::later);
         connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFit::later);
@@ -275,22 +251,19 @@ private:
         const int columns = model->columnCount();
         const int room = view_->viewport()->width();
         if (columns == 0 || room <= 0) return;
-        const int rows = std::min(model->rowCount(), kSampleRows);
+        const std::vector<int> rows = sampledRows();
+        if (seen_.size() != std::size_t(columns)) seen_.assign(std::size_t(columns), 0);
         std::vector<Need> needs(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             Need& n = needs[std::size_t(c)];
             const int header = headerWidth(*view_, c);
-            int content = 0, head = 0;
-            bool fixed = rows > 0, whole = rows > 0;
-            for (int r = 0; r <= rows; ++r) {
-                if (r == rows && (r == 0 || r == model->rowCount())) break;
-                // The first rows, and the last (a totals row is often the widest).
-                const QModelIndex i = model->index(r == rows ? model->rowCount() - 1 : r, c);
+            int content = seen_[std::size_t(c)];
+            bool fixed = !rows.empty(), whole = !rows.empty();
+            for (int r : rows) {
+                const QModelIndex i = model->index(r, c);
                 content = std::max(content, cellWidth(*view_, i));
                 fixed = fixed && isFixed(i);
                 whole = whole && i.data(WholeRole).toBool();
-                n.code = n.code || i.data(ElideRole).toInt() == Qt::ElideMiddle;
-                if (whole) head = std::max(head, headWidth(*view_, i));
             }
             const int preferred = preferred_ ? preferred_(c) : 0;
             n.weight = weight_ ? weight_(c) : 0;
@@ -300,20 +273,53 @@ private:
             if (n.want == 0) n.want = kTextFloor;
             // A figure never goes below its widest value; its header may give way (elided, with its tip).
             n.floor = fixed ? std::max(content, 24) : std::min(n.want, std::max(header, kTextFloor));
-            if (whole && !fixed) {
-                n.whole = std::max(header, content);
-                n.floor = std::max(n.floor, std::min(n.whole, head));  // cut, a date still shows its first form
-            }
+            if (whole && !fixed) n.whole = std::max(header, content);
         }
-        keepWholeWhereRoom(needs, room);
+        keepWhole(needs);
         const std::optional<std::vector<int>> weighted = byWeight(needs, room);
         const std::vector<int> widths = weighted ? *weighted : share(needs, room);
         for (int c = 0; c < columns; ++c)
             if (view_->columnWidth(c) != widths[std::size_t(c)]) view_->setColumnWidth(c, widths[std::size_t(c)]);
     }
 
+    // The first rows, the last (a totals row is often the widest), and those in view.
+    std::vector<int> sampledRows() const {
+        const int count = view_->model()->rowCount();
+        std::vector<int> rows;
+        for (int r = 0; r < std::min(count, kSampleRows); ++r) rows.push_back(r);
+        if (count > kSampleRows) rows.push_back(count - 1);
+        const auto [top, bottom] = rowsInView();
+        for (int r = std::max(top, kSampleRows); r <= bottom && r < count - 1; ++r) rows.push_back(r);
+        return rows;
+    }
+
+    std::pair<int, int> rowsInView() const {
+        const int top = view_->rowAt(0);
+        if (top < 0) return {0, -1};
+        const int bottom = view_->rowAt(view_->viewport()->height() - 1);
+        return {top, bottom < 0 ? view_->model()->rowCount() - 1 : bottom};
+    }
+
+    // A row scrolled into view past the measured ones (a voided receipt far down
+    // a long list) widens its column when it needs more; what was seen is kept,
+    // so the columns do not change back and forth while the list scrolls.
+    void measureInView() {
+        if (!view_ || !view_->model() || seen_.size() != std::size_t(view_->model()->columnCount())) return;
+        const auto [top, bottom] = rowsInView();
+        bool wider = false;
+        for (int r = std::max(top, kSampleRows); r <= bottom; ++r)
+            for (int c = 0; c < int(seen_.size()); ++c) {
+                const int need = cellWidth(*view_, view_->model()->index(r, c));
+                if (need <= seen_[std::size_t(c)]) continue;
+                seen_[std::size_t(c)] = need;
+                wider = wider || need > view_->columnWidth(c);
+            }
+        if (wider) later();
+    }
+
     QPointer<QTableView> view_;
     const QObject* viewport_;
+    std::vector<int> seen_;  // per column, the widest cell seen in view past the measured rows
     std::function<int(int)> preferred_;
     std::function<int(int)> weight_;
     bool pending_ = false;

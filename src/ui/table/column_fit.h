@@ -7,10 +7,11 @@ class QTableView;
 namespace dv {
 
 // Shares a table's width among its columns, now and whenever the viewport or
-// the rows change. Figures (trailing-aligned cells: amounts, counts), pills and
-// cell buttons get the width of their widest value and are never the ones cut;
-// so do texts marked WholeRole (dates) while the room also holds every other
-// text at its least width, and below that they give way as texts do.
+// the rows change. Figures (trailing-aligned cells: amounts, counts), pills,
+// cell buttons and texts marked WholeRole (names, dates, record numbers, with
+// their headers) get the width of their widest value and are never cut. A
+// cell's second line counts as its first; a row scrolled into view past the
+// measured ones widens its column when it needs more.
 // Text columns get their preferred width (0: their widest value, plus a share
 // of any width left over); when the room is short the widest of them give way
 // first, down to their header, and elide (the cell's tooltip gives the text

@@ -6,6 +6,7 @@
 #include "ui/table/column_fit.h"
 #include "ui/table/live_table_model_base.h"
 #include "ui/table/table_cell_delegate.h"
+#include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
 #include <QHeaderView>
@@ -14,6 +15,8 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace dv {
 
@@ -44,7 +47,8 @@ DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmpty
     // Rows never measure their contents: one height for all, so 250,000 rows lay out at once.
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    applyRowHeight();
+    connect(&DvTheme::instance(), &DvTheme::changed, this, &DvLiveTable::applyRowHeight);
     auto* header = table_->horizontalHeader();
     header->setHighlightSections(false);
     fitColumnsToWidth(table_, [model = model_](int c) { return model->preferredWidth(c); },
@@ -72,7 +76,15 @@ DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmpty
     updateShowing();
 }
 
-void DvLiveTable::setRowHeight(int pixels) { table_->verticalHeader()->setDefaultSectionSize(pixels); }
+void DvLiveTable::setRowHeight(int pixels) {
+    baseRowHeight_ = pixels;
+    applyRowHeight();
+}
+
+// A name over its second line needs the room its two fonts take.
+void DvLiveTable::applyRowHeight() {
+    table_->verticalHeader()->setDefaultSectionSize(qRound(baseRowHeight_ * std::max(1.0, DvTheme::textScale())));
+}
 
 int DvLiveTable::rowHeight() const { return table_->verticalHeader()->defaultSectionSize(); }
 

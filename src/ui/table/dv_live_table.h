@@ -30,7 +30,8 @@ public:
 
     QTableView* view() const { return table_; }
     LiveTableModelBase* model() const { return model_; }
-    // Every row's height (kRowHeight unless a screen sets its own).
+    // Every row's height at the normal text size (kRowHeight unless a screen
+    // sets its own); larger text makes the rows taller by as much.
     void setRowHeight(int pixels);
     int rowHeight() const;
     // Shown in place of the "Loading…" line while the first rows come (the table takes it).
@@ -54,6 +55,7 @@ protected:
 
 private:
     void updateShowing();
+    void applyRowHeight();
     void remember();
     void restore();
 
@@ -67,6 +69,7 @@ private:
     QLabel* errorCode_;
     Showing showing_ = Showing::Loading;
     bool headerOnNoMatches_ = false;
+    int baseRowHeight_ = kRowHeight;
 
     QStringList selectedIds_;
     QString currentId_;

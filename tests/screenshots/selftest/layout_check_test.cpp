@@ -7,10 +7,13 @@
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_style.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -191,6 +194,116 @@ TEST(LayoutCheck, ARowCutAtTheBottomOfAViewThatNeverScrollsFails) {
         column->addWidget(view);
         column->addStretch(1);
         EXPECT_EQ(countOf(faultsOf(root, {400, 300}), QStringLiteral("rows cut at the bottom")), height < 34 ? 1 : 0) << height;
+    }
+}
+
+// What must read whole in a list: a person's name after its avatar, a date,
+// a second line (it has no tooltip), and both lines inside their row.
+TEST(LayoutCheck, ANameADateOrASecondLineCutFails) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<int, QVariant>> roles;
+        int width, rowHeight;
+        const char* fault;  // null: none
+    };
+    const QString second = QStringLiteral("الثلاثاء 25/06/1448هـ");
+    const Case cases[] = {
+        {"a name after its avatar", {{AvatarRole, QStringLiteral("F")}}, 120, 40, "name cut"},
+        {"a whole date", {{WholeRole, true}}, 70, 40, "whole text cut"},
+        {"a second line", {{SubTextRole, second}}, 70, 40, "second line cut"},
+        {"two lines in a short row", {{SubTextRole, second}}, 300, 22, "lines cut at the row's edge"},
+        {"all whole", {{AvatarRole, QStringLiteral("F")}, {SubTextRole, second}}, 300, 40, nullptr},
+    };
+    for (const Case& c : cases) {
+        QWidget root;
+        auto* view = new QTableView;
+        QStandardItemModel model(0, 1);
+        auto* cell = new QStandardItem(QStringLiteral("Fahd Al Otaibi 16/12/2026"));
+        for (const auto& [role, value] : c.roles) cell->setData(value, role);
+        model.appendRow(cell);
+        view->setModel(&model);
+        view->setItemDelegate(new TableCellDelegate(view));
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->setColumnWidth(0, c.width);
+        view->verticalHeader()->setDefaultSectionSize(c.rowHeight);
+        (new QVBoxLayout(&root))->addWidget(view);
+        const QStringList faults = faultsOf(root, {400, 300});
+        for (const char* kind : {"name cut", "whole text cut", "second line cut", "lines cut at the row's edge"})
+            EXPECT_EQ(countOf(faults, QString::fromLatin1(kind)), c.fault && qstrcmp(kind, c.fault) == 0 ? 1 : 0)
+                << c.name << ": " << kind << "\n" << faults.join('\n').toStdString();
+    }
+}
+
+// Whole texts wider together than the table: it scrolls sideways once the text
+// that gives way is at its least, not before.
+TEST(LayoutCheck, ATableScrollsSidewaysOnlyPastItsWholeTexts) {
+    for (const int textWidth : {72, 160}) {
+        QWidget root;
+        auto* view = new QTableView;
+        QStandardItemModel model(0, 2);
+        auto* date = new QStandardItem(QStringLiteral("16/12/2026"));
+        date->setData(true, WholeRole);
+        model.appendRow({date, new QStandardItem(QStringLiteral("Miscellaneous"))});
+        view->setModel(&model);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->horizontalHeader()->setMinimumSectionSize(24);  // as the column fit sets it
+        view->setColumnWidth(0, 300);
+        view->setColumnWidth(1, textWidth);
+        (new QVBoxLayout(&root))->addWidget(view);
+        const QStringList faults = faultsOf(root, {300, 200});
+        EXPECT_EQ(countOf(faults, QStringLiteral("columns past the table")), textWidth > 72 ? 1 : 0) << faults.join('\n').toStdString();
+    }
+}
+
+// A placeholder says what an empty field takes; a button that paints its own
+// text (a navigation entry's shortcut hint) is read from what it drew.
+class PaintedButton final : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+TEST(LayoutCheck, APlaceholderOrAPaintedTextCutFails) {
+    for (const int width : {60, 360}) {
+        QWidget root;
+        auto* edit = new QLineEdit;
+        edit->setPlaceholderText(QStringLiteral("None — or pick/write a title"));
+        edit->setFixedWidth(width);
+        auto* button = new PaintedButton;
+        button->setText(QStringLiteral("Tenants   Ctrl+3"));
+        button->setFixedSize(width, 30);
+        auto* column = new QVBoxLayout(&root);
+        column->addWidget(edit);
+        column->addWidget(button);
+        const QStringList faults = faultsOf(root, {400, 300});
+        EXPECT_EQ(countOf(faults, QStringLiteral("placeholder cut")), width < 100 ? 1 : 0) << faults.join('\n').toStdString();
+        EXPECT_EQ(countOf(faults, QStringLiteral("painted text cut")), width < 100 ? 1 : 0) << faults.join('\n').toStdString();
+    }
+}
+
+// A bar whose buttons would leave its text a narrow column puts them under the
+// text; a short one keeps them beside it.
+TEST(LayoutCheck, ASnackBarsTextKeepsItsWidthBesideManyButtons) {
+    const QString path = QStringLiteral("Receipt RCP-2026-000123 saved to /home/office/Documents/Dalvor/Receipts/2026/12/RCP-2026-000123.pdf");
+    for (const bool many : {false, true}) {
+        QWidget window;
+        window.resize(1000, 600);
+        window.show();
+        SnackMessage message{many ? path : QStringLiteral("Saved"), QStringLiteral("Open"), [] {}, 4000, {}, false};
+        if (many)
+            for (const char* label : {"Show in folder", "Copy path", "Send via WhatsApp"}) message.moreActions.push_back({QString::fromLatin1(label), [] {}, false});
+        auto* bar = new DvSnackBar(message, &window);
+        bar->place();
+        bar->show();
+        const QStringList faults = faultsOf(window, {1000, 600});
+        EXPECT_EQ(countOf(faults, QStringLiteral("snack bar text squeezed")), 0) << faults.join('\n').toStdString();
+        const bool under = bar->actionButton()->geometry().top() >= bar->textLabel()->geometry().bottom();
+        EXPECT_EQ(under, many);
+        EXPECT_GT(bar->textLabel()->width(), bar->width() / 2) << many;
     }
 }
 

@@ -50,13 +50,12 @@ QStandardItem* amountCell() {
 }  // namespace
 
 // A table short of room: the long texts give way and elide; a date marked
-// whole keeps the width of its widest value while the other texts can still
-// have their least width, and gives way as they do below that, so the amount
-// stays in view.
-TEST(ColumnFit, ADateMarkedWholeIsKeptWholeWhileTheRoomAllows) {
+// whole keeps the width of its widest value at every width, and past the
+// room the others leave it the table scrolls sideways.
+TEST(ColumnFit, ADateMarkedWholeIsNeverCut) {
     const QString date = QStringLiteral("15/12/2026 · 6/7/1448هـ");
-    struct Case { bool whole; int width; bool dateWhole; };
-    for (const Case& c : {Case{false, 560, false}, Case{true, 560, true}, Case{true, 420, false}}) {
+    struct Case { bool whole; int width; };
+    for (const Case& c : {Case{false, 560}, Case{true, 560}, Case{true, 420}, Case{true, 300}}) {
         QStandardItemModel model(2, 5);
         model.setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Tenant"), QStringLiteral("Contract"),
                                          QStringLiteral("Method"), QStringLiteral("Amount")});
@@ -74,12 +73,13 @@ TEST(ColumnFit, ADateMarkedWholeIsKeptWholeWhileTheRoomAllows) {
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         QHeaderView* header = view.horizontalHeader();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
-            << "the columns run past the table at " << c.width;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() >= view.viewport()->width(); }, test::kAwaitLimitMs))
+            << "the columns leave room at " << c.width;
         const int needed = view.fontMetrics().horizontalAdvance(date);
-        EXPECT_EQ(header->sectionSize(0) >= needed, c.dateWhole)
+        EXPECT_EQ(header->sectionSize(0) >= needed, c.whole)
             << "date column " << header->sectionSize(0) << " for " << needed << " at " << c.width;
         EXPECT_LT(header->sectionSize(1), view.fontMetrics().horizontalAdvance(model.item(0, 1)->text()));
+        EXPECT_GE(header->sectionSize(4), view.fontMetrics().horizontalAdvance(QStringLiteral("4,312.50")));
     }
 }
 
@@ -103,9 +103,9 @@ TEST(ColumnFit, LongHeadersGiveWayBeforeTheTableScrolls) {
     EXPECT_GE(header->sectionSize(4), view.fontMetrics().horizontalAdvance(QStringLiteral("12,312.50")));
 }
 
-// Short of room for both: the receipt number (cut in its middle) stays whole
-// before the date, and the date that gives way still shows its first form.
-TEST(ColumnFit, ARecordNumberStaysWholeBeforeADateWhichKeepsItsFirstForm) {
+// Short of room for all: the receipt number and the date stay whole, the
+// name that is not marked whole gives way, and below its least the table scrolls.
+TEST(ColumnFit, ARecordNumberAndADateStayWholeWhenANameGivesWay) {
     const QString date = QStringLiteral("15/12/2026 · 6/7/1448 AH");
     const QString receipt = QStringLiteral("RCP-2026-000011");
     QStandardItemModel model(2, 4);
@@ -120,15 +120,16 @@ TEST(ColumnFit, ARecordNumberStaysWholeBeforeADateWhichKeepsItsFirstForm) {
     view.setModel(&model);
     fitColumnsToWidth(&view);
     const QFontMetrics fm = view.fontMetrics();
-    // Room for everything but the date's second form.
-    view.resize(fm.horizontalAdvance(receipt) + fm.horizontalAdvance(QStringLiteral("15/12/2026 …")) + 72 + fm.horizontalAdvance(QStringLiteral("4,312.50")) + 140, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QHeaderView* header = view.horizontalHeader();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == view.viewport()->width(); }, test::kAwaitLimitMs));
-    EXPECT_GE(header->sectionSize(1), fm.horizontalAdvance(receipt)) << "the number whole";
-    EXPECT_LT(header->sectionSize(0), fm.horizontalAdvance(date)) << "the date gives way";
-    EXPECT_GE(header->sectionSize(0), fm.horizontalAdvance(QStringLiteral("15/12/2026 …"))) << "but keeps its first form";
+    for (const int width : {fm.horizontalAdvance(receipt) + fm.horizontalAdvance(date) + 72 + fm.horizontalAdvance(QStringLiteral("4,312.50")) + 140, 260}) {
+        view.resize(width, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QHeaderView* header = view.horizontalHeader();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() >= view.viewport()->width(); }, test::kAwaitLimitMs));
+        EXPECT_GE(header->sectionSize(1), fm.horizontalAdvance(receipt)) << "the number whole at " << width;
+        EXPECT_GE(header->sectionSize(0), fm.horizontalAdvance(date)) << "the date whole at " << width;
+        EXPECT_LT(header->sectionSize(2), fm.horizontalAdvance(model.item(0, 2)->text())) << "the name gives way at " << width;
+    }
 }
 
 // A voided receipt's number is followed by its pill: the column counts the
@@ -229,4 +230,41 @@ TEST(ColumnFit, ANameKeptWholeHasRoomForItsAvatar) {
         unit.rect = view.visualRect(model.index(0, 1));
         return unit;
     }(), model.index(0, 1))) << "the unit gives way";
+}
+
+// A second line (a lease end's Hijri date under its Gregorian one) has no
+// tooltip: the column is as wide as it, a row scrolled into view far past the
+// measured ones (a voided receipt down a long list) widens its column, and
+// the columns do not narrow again when it scrolls away.
+TEST(ColumnFit, ASecondLineAndARowFarDownAreMeasured) {
+    const QString hijri = QStringLiteral("25/06/1448هـ · الثلاثاء");
+    const QString voided = QStringLiteral("RCP-2026-000260");
+    QStandardItemModel model(400, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("End"), QStringLiteral("Receipt"), QStringLiteral("Unit")});
+    for (int r = 0; r < 400; ++r) {
+        model.setItem(r, 0, cellOf(QStringLiteral("16/12/2026"), {{WholeRole, true}, {SubTextRole, hijri}}));
+        model.setItem(r, 1, cellOf(r == 260 ? voided : QStringLiteral("RCP-2026-%1").arg(r, 6, 10, QLatin1Char('0')),
+                                   {{WholeRole, true}, {ElideRole, int(Qt::ElideMiddle)}, {TagRole, r == 260 ? QStringLiteral("VOID") : QString()}}));
+        model.setItem(r, 2, cellOf(QStringLiteral("Al Nakheel Building — flat 4")));
+    }
+    QTableView view;
+    auto* delegate = new TableCellDelegate(&view);
+    view.setItemDelegate(delegate);
+    ASSERT_TRUE(shownFitted(view, model, 900));
+    EXPECT_GE(view.columnWidth(0), QFontMetrics(cellSecondLineFont(model.index(0, 0))).horizontalAdvance(hijri) + 16);
+    const int before = view.columnWidth(1);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    const QModelIndex far = model.index(260, 1);
+    view.scrollTo(far);
+    option.rect = view.visualRect(far);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        option.rect = view.visualRect(far);
+        return !delegate->textIsCut(option, far);
+    }, test::kAwaitLimitMs)) << "the voided number in " << option.rect.width() << " px, " << before << " before the scroll";
+    const int widened = view.columnWidth(1);
+    view.scrollToTop();
+    QTest::qWait(20);  // no change is what is checked
+    EXPECT_EQ(view.columnWidth(1), widened);
 }

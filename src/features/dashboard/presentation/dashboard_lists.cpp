@@ -8,6 +8,7 @@
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_divider.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/elided_label.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
@@ -158,14 +159,24 @@ void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
         first->setSpacing(8);
         first->addWidget(elided(r.tenantName, DvTextStyle::BodyMedium, nullptr, true), 1);
         if (r.partiallyPaid) first->addWidget(new DvPill(bi(QStringLiteral("مدفوع جزئيًا"), QStringLiteral("Partially paid")), DvPillTone::warn));
-        QStringList second;
-        if (r.units) second << *r.units;
-        second << (r.description && !r.description->isEmpty() ? *r.description : formatMonthYear(r.periodStart, locale));
-        second << shortDateCell(r.dueDate);
+        QStringList what;
+        if (r.units) what << *r.units;
+        what << (r.description && !r.description->isEmpty() ? *r.description : formatMonthYear(r.periodStart, locale));
+        // The units and the installment give way (with their tip); the due date is read whole.
+        auto* lead = new ElidedLabel(inUiDirection(what.join(QStringLiteral(" · "))), textStyleSpec(DvTextStyle::BodySmall).size,
+                                     &AppColorTokens::textSubtle);
+        auto* due = new QLabel(inUiDirection(QStringLiteral(" · ") + shortDateCell(r.dueDate)));
+        setTextStyle(due, DvTextStyle::BodySmall);
+        due->setProperty("dvTone", QStringLiteral("subtle"));
+        auto* second = new QHBoxLayout;
+        second->setSpacing(0);
+        second->addWidget(lead);
+        second->addWidget(due);
+        second->addStretch(1);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         text->addLayout(first);
-        text->addWidget(elided(second.join(QStringLiteral(" · ")), DvTextStyle::BodySmall, "subtle"));
+        text->addLayout(second);
         auto* amount = new QLabel(formatMoneyPlain(r.remaining));
         amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(danger));
         auto* late = new QLabel(daysLateText(r.daysLate));
@@ -177,6 +188,7 @@ void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
         end->addWidget(late, 0, Qt::AlignTrailing);
         auto* line = new QHBoxLayout;
         line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(12);
         line->addLayout(text, 1);
         line->addLayout(end);
         auto* box = new QVBoxLayout(tile);

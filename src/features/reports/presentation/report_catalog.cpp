@@ -111,15 +111,15 @@ QSet<int> reportNumericColumns(ReportKind kind) {
     return {};
 }
 
-QSet<int> reportDateColumns(ReportKind kind) {
+QSet<int> reportWholeColumns(ReportKind kind) {
     switch (kind) {
-    case ReportKind::Income: return {0, 1, 3};  // the date, the receipt and the contract number
-    case ReportKind::Overdue: return {0, 2};
+    case ReportKind::Income: return {0, 1, 2, 3};  // the date, the receipt, the tenant and the contract number
+    case ReportKind::Overdue: return {0, 1, 2};
     case ReportKind::Expenses:
     case ReportKind::Maintenance: return {0};
-    case ReportKind::Contracts: return {0, 2, 3};
+    case ReportKind::Contracts: return {0, 1, 2, 3};
+    case ReportKind::Tenants: return {0, 1, 2};  // the name, the identity number, the phone
     case ReportKind::Vat:
-    case ReportKind::Tenants:
     case ReportKind::Vacancy:
     case ReportKind::CashFlow: return {};
     }

@@ -17,9 +17,9 @@ DvIcon reportIcon(ReportKind kind);
 bool isFinancialReport(ReportKind kind);
 QStringList reportHeaders(ReportKind kind);
 QSet<int> reportNumericColumns(ReportKind kind);
-// The columns read from their start (dates, receipt and contract numbers),
-// kept whole when the table is short of room.
-QSet<int> reportDateColumns(ReportKind kind);
+// The columns read whole (dates, names, phones, receipt and contract numbers):
+// short of room the other texts give way, then the table scrolls sideways.
+QSet<int> reportWholeColumns(ReportKind kind);
 // Of those, the record numbers: told apart by their end, so a cut one gives way in its middle.
 QSet<int> reportCodeColumns(ReportKind kind);
 

@@ -7,13 +7,13 @@
 
 namespace dv {
 
-void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns,
+void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> wholeColumns,
                             QSet<int> codeColumns) {
     beginResetModel();
     headers_ = std::move(headers);
     data_ = std::move(data);
     numeric_ = std::move(numericColumns);
-    dates_ = std::move(dateColumns);
+    dates_ = std::move(wholeColumns);
     codes_ = std::move(codeColumns);
     endResetModel();
 }

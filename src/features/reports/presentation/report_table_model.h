@@ -9,13 +9,13 @@ namespace dv {
 
 // A labelled report result as a table: its rows, then the totals row (bold,
 // on the background colour); the numeric columns are aligned to the end, and
-// the date columns are kept whole.
+// the whole columns (dates, names, record numbers) are never cut.
 class ReportTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ReportTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> dateColumns = {},
+    void show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> wholeColumns = {},
               QSet<int> codeColumns = {});
     // The rows of a run still under way, after those shown: added, not
     // reset, so the view keeps its place.

@@ -402,7 +402,7 @@ void ReportsScreen::showRowsSoFar(std::vector<QStringList> rows) {
         return;
     }
     // The run's first rows take the place of what showed.
-    model_->show(reportHeaders(kind_), ReportData{std::move(rows), std::nullopt}, reportNumericColumns(kind_), reportDateColumns(kind_),
+    model_->show(reportHeaders(kind_), ReportData{std::move(rows), std::nullopt}, reportNumericColumns(kind_), reportWholeColumns(kind_),
                  reportCodeColumns(kind_));
     modelShowsResult_ = false;
     showState();
@@ -477,7 +477,7 @@ void ReportsScreen::showState() {
         area_->setCurrentWidget(error_);
     } else if (hasRows) {
         if (!std::exchange(modelShowsResult_, true))
-            model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_), reportDateColumns(kind_),
+            model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_), reportWholeColumns(kind_),
                  reportCodeColumns(kind_));
         area_->setCurrentWidget(tableCard_);
     } else {

@@ -10,6 +10,10 @@
 #include <QCompleter>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace dv {
 
@@ -25,6 +29,16 @@ SalutationField::SalutationField(const std::optional<QString>& salutation, QWidg
 }
 
 std::optional<QString> SalutationField::value() const { return salutationValueOf(currentText()); }
+
+QSize SalutationField::sizeHint() const {
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QFontMetrics fm = fontMetrics();
+    // The line box's own margins (2 px a side) and its cursor's room come on top of the text.
+    const QSize text(fm.horizontalAdvance(lineEdit()->placeholderText()) + 8, fm.height());
+    const QSize need = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, this);
+    return {std::max(QComboBox::sizeHint().width(), need.width()), QComboBox::sizeHint().height()};
+}
 
 IdKindDropdown::IdKindDropdown(const std::optional<QString>& idKind, QWidget* parent) : QComboBox(parent) {
     for (const QString& code : idKindCodes()) addItem(idKindLabel(code), code);
@@ -103,7 +117,7 @@ void TenantKindSwitch::setKind(const QString& kind) {
 namespace dv {
 
 void addTenantNameRow(DvFormDialog& dialog, SalutationField* salutation, QLineEdit* name) {
-    salutation->setFixedWidth(160);
+    salutation->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     dialog.addFieldRow({{.key = QStringLiteral("salutation"), .label = bi(QStringLiteral("اللقب"), QStringLiteral("Salutation")),
                          .editor = salutation, .stretch = 0},
                         {.key = QStringLiteral("fullNameAr"), .label = bi(QStringLiteral("اسم المستأجر"), QStringLiteral("Tenant name")),

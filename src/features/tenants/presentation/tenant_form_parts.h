@@ -19,6 +19,9 @@ public:
     explicit SalutationField(const std::optional<QString>& salutation, QWidget* parent = nullptr);
     // A code, a free text, or none (salutationValueOf of the text).
     std::optional<QString> value() const;
+    // Wide enough for its placeholder whole at the current text size.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
 // The kind of identity document; "national_id" first.

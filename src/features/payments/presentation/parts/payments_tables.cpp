@@ -41,7 +41,8 @@ std::vector<TableColumn<InstallmentRowData>> worklistColumns() {
     return {
         {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
          .text = [](const R& r) { return r.tenantName.value_or(kDash); },
-         .tone = [](const R& r) { return r.tenantName ? std::optional<CellTone>(CellTone::primary) : subtleWhenNone(r.tenantName); }},
+         .tone = [](const R& r) { return r.tenantName ? std::optional<CellTone>(CellTone::primary) : subtleWhenNone(r.tenantName); },
+         .whole = true},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
          // The unit's own name over its property's: two units of one name in two buildings read apart.
          .text = [](const R& r) { return r.unitLabels.value_or(kDash); },
@@ -99,7 +100,8 @@ std::vector<TableColumn<ReceiptRowData>> receiptColumns() {
          .elide = Qt::ElideMiddle},
         {.headerAr = QStringLiteral("المستأجر"), .headerEn = QStringLiteral("Tenant"),
          .text = [](const R& r) { return r.tenantName.value_or(kDash); },
-         .tone = [](const R& r) { return subtleWhenNone(r.tenantName); }},
+         .tone = [](const R& r) { return subtleWhenNone(r.tenantName); },
+         .whole = true},
         {.headerAr = QStringLiteral("العقد"), .headerEn = QStringLiteral("Contract"),
          .text = [](const R& r) { return r.contractNo; },
          .tone = [](const R&) { return std::optional<CellTone>(CellTone::subtle); },
