@@ -22,6 +22,7 @@
 #include "support/fixtures/backup_fixtures.h"
 #include "support/live_query_waits.h"
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
 
@@ -221,7 +222,7 @@ TEST(RestoreFlow, ARestoreFinishesAtOnceAndNamesThePreRestoreCopy) {
     }
     DvSnackBar* bar = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = root->findChild<DvSnackBar*>()) != nullptr; }, test::kAwaitLimitMs));
-    const QString text = bar->textLabel()->text();
+    const QString text = spokenText(bar->textLabel()->text());  // the path's break chances aside
     EXPECT_TRUE(text.contains(QFileInfo(swap.preRestoreCopy).fileName())) << text.toStdString();
     EXPECT_TRUE(text.contains(QFileInfo(swap.preRestoreCopy).absolutePath())) << text.toStdString();
     ASSERT_EQ(bar->actionButtons().size(), 2);
@@ -342,6 +343,15 @@ TEST(RestoreNotice, TellsTheCopysTimeAndTheLostAttachmentFiles) {
         RestoreSwap swap{true, copy, {}, c.damaged};
         const QString text = restoreNotice(swap, opener).text;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.asOf) + archiveTimeText(swappedAt) + QLatin1Char(')'))) << text.toStdString();
+        // The copy's name and its folder close the text, each whole on a line of its own, left to right.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 3);
+        const QStringList path{QFileInfo(copy).fileName(), QStringLiteral("/home/office/data")};
+        for (int i = 0; i < 2; ++i) {
+            const QString& line = lines.at(lines.size() - 2 + i);
+            EXPECT_EQ(spokenText(line), path.at(i));
+            EXPECT_TRUE(line.startsWith(QChar(0x202A)) && line.endsWith(QChar(0x202C))) << line.toStdString();
+        }
         const QString lost = QString::fromUtf16(c.lost);
         if (lost.isEmpty())
             EXPECT_FALSE(text.contains(bi(QStringLiteral("المرفقات"), QStringLiteral("attachment")))) << text.toStdString();

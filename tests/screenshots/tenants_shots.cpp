@@ -29,6 +29,7 @@
 #include "ui/table/dv_live_table.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -155,6 +156,18 @@ DV_SCREENSHOT("tenants.payments_lines_card", [](ShotContext& c) {
     LinesCard* lines = shot->page->paymentsTab();
     return partOf(shot, lines);
 });
+
+// The question before deleting, as the page asks it: its yes filled in the error
+// colour, Cancel holding the focus and Enter; drawn in a page as the other dialogs.
+DV_SCREENSHOT("tenants.delete_question", [](ShotContext& c) {
+    auto* shot = static_cast<DetailShot*>(detail(c, TenantDetailScreen::Overview));
+    QMessageBox* box = shot->page->confirmDelete();
+    QWidget* page = inPage(box);
+    shot->setParent(page);  // it answers the question; out of sight
+    shot->hide();
+    box->show();
+    return settled(page, {720, 360}, [] { return true; });
+}, QSize{720, 360});
 
 // An inactive tenant: the banner above the tabs.
 DV_SCREENSHOT("tenants.detail_archived", [](ShotContext& c) {

@@ -9,6 +9,7 @@
 #include "ui/components/list_page_parts.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +55,12 @@ TEST(DvTabsTest, AnIndexMatchingNoTabSelectsNoneAndZeroCountStillShowsABadge) {
     EXPECT_FALSE(tabs.button(0)->isSelected());
     EXPECT_FALSE(tabs.button(1)->isSelected());
     EXPECT_GT(tabs.button(0)->sizeHint().width(), tabs.button(1)->sizeHint().width());
+}
+
+// A tab is said as it reads: "&" is part of its label, not a shortcut mark.
+TEST(DvTabsTest, ATabIsSaidWithItsAmpersand) {
+    DvTabs tabs({{QStringLiteral("Fields & taxonomies"), std::nullopt}}, 0);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tabs.button(0))->text(QAccessible::Name), QStringLiteral("Fields & taxonomies"));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "l10n/bi_text.h"
 #include "ui/components/export_snack.h"
+#include "ui/components/system_open.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,17 +62,15 @@ SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener) {
         return notice;
     }
     const QFileInfo copy(swap.preRestoreCopy);
-    const QString folder = copy.absolutePath();
-    // Paths run left to right inside an Arabic line.
-    const auto ltr = [](const QString& s) { return QChar(0x202A) + s + QChar(0x202C); };
     const QString when = copyTime(copy.fileName());
     const QString asOf = when.isEmpty() ? QString() : bi(QStringLiteral(" (كما كانت في "), QStringLiteral(" (as of ")) + when + QStringLiteral(")");
-    notice.text = bi(QStringLiteral("تمت استعادة النسخة الاحتياطية.") + unrestoredText(swap.unrestoredAttachments) +
-                         QStringLiteral(" حُفظت البيانات السابقة للاستعادة") + asOf + QStringLiteral(" باسم ") + ltr(copy.fileName()) +
-                         QStringLiteral(" في المجلد ") + ltr(folder),
-                     QStringLiteral("The backup was restored.") + unrestoredText(swap.unrestoredAttachments) +
-                         QStringLiteral(" The data from before the restore") + asOf + QStringLiteral(" was kept as ") +
-                         ltr(copy.fileName()) + QStringLiteral(" in the folder ") + ltr(folder));
+    // The copy's name and folder on lines of their own: a path that wraps inside
+    // an Arabic sentence leaves its leading "/" on the sentence's side.
+    notice.text = textWithPath(bi(QStringLiteral("تمت استعادة النسخة الاحتياطية.") + unrestoredText(swap.unrestoredAttachments) +
+                                      QStringLiteral(" حُفظت البيانات السابقة للاستعادة") + asOf + QStringLiteral(" في: "),
+                                  QStringLiteral("The backup was restored.") + unrestoredText(swap.unrestoredAttachments) +
+                                      QStringLiteral(" The data from before the restore") + asOf + QStringLiteral(" was kept at: ")),
+                               copy.absoluteFilePath());
     SystemOpener* handTo = &opener;
     const QString path = copy.absoluteFilePath();
     notice.moreActions.push_back({bi(QStringLiteral("إظهار في المجلد"), QStringLiteral("Show in folder")),

@@ -4,19 +4,28 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 namespace dv {
 
-void setConfirmYesLook(QPushButton* yes, ConfirmYes kind) {
-    yes->setProperty("dvButton", kind == ConfirmYes::Destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
+void setConfirmButtons(QPushButton* cancel, QPushButton* yes, ConfirmYes kind) {
+    const bool destructive = kind == ConfirmYes::Destructive;
+    yes->setProperty("dvButton", destructive ? QStringLiteral("danger") : QStringLiteral("filled"));
+    // A button added to a message box is polished already: its new look's rule
+    // applies only once it is polished again.
+    yes->style()->unpolish(yes);
+    yes->style()->polish(yes);
+    QPushButton* first = destructive ? cancel : yes;
+    first->setDefault(true);
+    first->setFocus();
 }
 
 QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
                           ConfirmYes kind, std::function<void()> onYes) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
-    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* cancel = box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
-    setConfirmYesLook(yes, kind);
+    setConfirmButtons(cancel, yes, kind);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(yes, &QPushButton::clicked, parent, std::move(onYes));
     box->open();

@@ -12,11 +12,13 @@ namespace dv {
 
 // What a question's yes does. A step that cannot be undone (a delete, a
 // cancellation, replacing the data) is Destructive: its yes is filled in the
-// danger colour; any other yes in the primary colour.
+// danger colour and Cancel keeps the focus and Enter, so a stray key press
+// never runs it; any other yes is filled in the primary colour and is the default.
 enum class ConfirmYes { Plain, Destructive };
 
-// Gives `yes` the look its kind asks for (the style's "danger" or "filled").
-void setConfirmYesLook(QPushButton* yes, ConfirmYes kind);
+// Gives a question's two buttons the look and the default their kind asks for
+// (the style's "danger" or "filled"), once they are in their dialog.
+void setConfirmButtons(QPushButton* cancel, QPushButton* yes, ConfirmYes kind);
 
 // A yes/no question over `parent` with Cancel and a filled yes button; only
 // yes runs `onYes`, in the context of `parent`. Window-modal, without a nested

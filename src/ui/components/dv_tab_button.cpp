@@ -13,7 +13,8 @@ QFont badgeFont() { return DvTheme::font(10.5, 600); }
 }  // namespace
 
 DvTabButton::DvTabButton(DvTab tab, QWidget* parent) : QAbstractButton(parent), tab_(std::move(tab)) {
-    setText(tab_.label);
+    // "&" is a label's own ("Fields & taxonomies"), not a shortcut mark the spoken name would drop.
+    setText(QString(tab_.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -42,10 +42,12 @@ protected:
 
 void keepMenuInWindow(QMenu* menu) { menu->installEventFilter(new MenuInWindow(menu)); }
 
+QString moreText() { return bi(QStringLiteral("المزيد"), QStringLiteral("More")); }
+
 QToolButton* moreButton() {
     auto* button = new QToolButton;
     button->setIcon(dvIcon(DvIcon::MoreVert, DvTheme::tokens().textMuted, 18));
-    button->setToolTip(bi(QStringLiteral("المزيد"), QStringLiteral("More")));
+    button->setToolTip(moreText());
     button->setAccessibleName(button->toolTip());
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);

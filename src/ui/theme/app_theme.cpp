@@ -78,9 +78,18 @@ QString AppTheme::styleSheet(qreal s) const {
                           "*[dvTone=\"expense\"] { color: %7; }\n*[dvTone=\"income\"] { color: %8; }\n")
                .arg(c(t.textMuted), c(t.textSubtle), c(t.danger), c(t.primary), c(t.success), c(t.warning),
                     c(t.expenseAccent), c(t.incomeAccent));
+    // A bar's buttons take its text colour in every state: a tint of it under the
+    // pointer or a press and a ring of it with the focus, never the page's light hover.
+    const QColor barText = snackBarColours(brightness, t).text;
+    QColor barTint = barText;
+    barTint.setAlphaF(0.16f);
     css += QStringLiteral("QFrame[dvSnackBar=\"true\"] QLabel { color: %1; }\n"
-                          "QFrame[dvSnackBar=\"true\"] QPushButton { color: %1; border: none; font-weight: 700; }\n")
-               .arg(c(snackBarColours(brightness, t).text));
+                          "QFrame[dvSnackBar=\"true\"] QPushButton { color: %1; border: 2px solid transparent; padding: 0 12px;"
+                          " font-weight: 700; }\n"
+                          "QFrame[dvSnackBar=\"true\"] QPushButton:hover, QFrame[dvSnackBar=\"true\"] QPushButton:pressed"
+                          " { background: %2; }\n"
+                          "QFrame[dvSnackBar=\"true\"] QPushButton:focus { border-color: %1; }\n")
+               .arg(c(barText), barTint.name(QColor::HexArgb));
     // Cards, dialogs and panels.
     css += QStringLiteral("QFrame[dvCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 8px; }\n"
                           "QFrame[dvPanel=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }\n"

@@ -10,10 +10,12 @@
 #include "features/attachments/presentation/file_picker.h"
 #include "l10n/bi_text.h"
 #include "support/fixtures/attachment_fixtures.h"
+#include "support/fixtures/question_look.h"
 #include "ui/components/dv_autocomplete_field.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/theme/dv_theme.h"
 
 #include "features/attachments/domain/attachment_rules.h"
 #include "support/test_env.h"
@@ -217,15 +219,23 @@ TEST_F(AttachmentGalleryTest, ThumbnailsDecodeInMemory) {
 
 TEST_F(AttachmentGalleryTest, DeleteAsksFirst) {
     Language english("en");
+    DvTheme::instance().apply(Brightness::Light, 1.0);
     const QString id = add(QStringLiteral("old.pdf"), "old");
     showGallery();
     ASSERT_TRUE(waitTiles(1));
+    // The tile's "…" button says what it is and whose.
+    auto* more = tileOf(id)->findChild<QToolButton*>(QStringLiteral("attachmentMenu"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(more)->text(QAccessible::Name), QStringLiteral("More: old.pdf"));
+    EXPECT_EQ(more->toolTip(), QStringLiteral("More"));
     for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("Delete")}) {
         tileOf(id)->runAction(QStringLiteral("delete"));
         auto* box = waitDialog<QMessageBox>(gallery.get());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("Delete this document?"));
         EXPECT_EQ(box->informativeText(), QStringLiteral("\"old.pdf\" will be removed from attachments."));
+        QPushButton* buttons[2] = {};  // Cancel, Delete
+        for (QAbstractButton* b : box->buttons()) buttons[b->text() == QStringLiteral("Delete")] = qobject_cast<QPushButton*>(b);
+        EXPECT_EQ(test::questionFault(buttons[0], buttons[1], DvTheme::tokens().danger, true), "");
         EXPECT_EQ(liveRows(), 1);
         for (QAbstractButton* b : box->buttons())
             if (b->text() == answer) b->click();

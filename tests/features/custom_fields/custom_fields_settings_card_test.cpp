@@ -6,7 +6,9 @@
 #include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/custom_field_fixtures.h"
+#include "support/fixtures/question_look.h"
 #include "ui/components/dv_pill.h"
+#include "ui/theme/dv_theme.h"
 #include "support/test_env.h"
 
 #include <QAbstractItemView>
@@ -130,10 +132,14 @@ TEST_F(SettingsCardTest, RowsAreGroupedByScopeNameAndShowTheirActionsByStateAndC
     question()->findChild<QPushButton*>(QStringLiteral("yes"))->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return row(side) && row(side)->findChild<QPushButton*>(QStringLiteral("restore")); }, test::kAwaitLimitMs));
 
-    // Delete asks too; yes deletes a field without values and the row goes.
+    // Delete asks too, its yes in `danger` and Enter on Cancel; yes deletes a field without values and the row goes.
+    DvTheme::instance().apply(Brightness::Light, 1.0);
     row(old)->findChild<QPushButton*>(QStringLiteral("delete"))->click();
     ask = question();
     ASSERT_TRUE(ask);
+    EXPECT_EQ(test::questionFault(ask->findChild<QPushButton*>(QStringLiteral("cancel")), ask->findChild<QPushButton*>(QStringLiteral("yes")),
+                                  DvTheme::tokens().danger, true),
+              "");
     bool messageSeen = false;
     for (auto* l : ask->findChildren<QLabel*>())
         messageSeen |= l->text() == QStringLiteral("Permanently delete \"قديم\"? This cannot be undone.");

@@ -33,10 +33,12 @@ TEST(TenantRentTextTest, OnePeriodReadsItsSumAndSeveralTheShortestWithACountOfTh
         {"three leases of two periods",
          {{QStringLiteral("monthly"), 200000}, {QStringLiteral("monthly"), 300000}, {QStringLiteral("quarterly"), 1000000}},
          QStringLiteral("5,000.00") + plusOne,
-         QStringLiteral("5,000.00 Monthly (2,000.00 + 3,000.00)\n10,000.00 Quarterly")},
+         QStringLiteral("5,000.00 Monthly (2,000.00 + 3,000.00)\n10,000.00 Quarterly\n") + plusOne.mid(1) +
+             QStringLiteral(": the number of other payment periods")},
         {"the shortest period first, an unknown one last",
          {{QStringLiteral("annual"), 3600000}, {QStringLiteral("every_5_years"), 100}, {QStringLiteral("weekly"), 50000}},
-         QStringLiteral("500.00") + plusTwo, QStringLiteral("500.00 Weekly\n36,000.00 Annual\n1.00 every_5_years")},
+         QStringLiteral("500.00") + plusTwo,
+         QStringLiteral("500.00 Weekly\n36,000.00 Annual\n1.00 every_5_years\n") + plusTwo.mid(1) + QStringLiteral(": the number of other payment periods")},
     };
     CurrentLanguage::set(QStringLiteral("en"));
     for (const auto& c : cases) {
@@ -45,7 +47,8 @@ TEST(TenantRentTextTest, OnePeriodReadsItsSumAndSeveralTheShortestWithACountOfTh
         EXPECT_EQ(rentToolTip(row), c.tip) << c.what;
     }
     CurrentLanguage::set(QStringLiteral("ar"));
-    EXPECT_EQ(rentToolTip(rowOf(cases[3].rents)), QStringLiteral("5,000.00 شهري (2,000.00 + 3,000.00)\n10,000.00 ربع سنوي"));
+    EXPECT_EQ(rentToolTip(rowOf(cases[3].rents)), QStringLiteral("5,000.00 شهري (2,000.00 + 3,000.00)\n10,000.00 ربع سنوي\n") +
+                                                      plusOne.mid(1) + QStringLiteral(": عدد فترات السداد الأخرى"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "l10n/left_to_right.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
+#include "core/formatting/short_date_locale.h"
 #include "core/os/app_folders.h"
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/data/attachment_store.h"
@@ -29,7 +30,9 @@
 #include "features/tenants/tenants_feature.h"
 #include "l10n/bi_text.h"
 #include "support/fixtures/feature_fixture.h"
+#include "support/fixtures/drawn_pieces.h"
 #include "support/fixtures/people_fixtures.h"
+#include "support/fixtures/question_look.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/dv_snack_bar.h"
@@ -59,6 +62,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTableView>
 #include <QTableWidget>
@@ -137,8 +141,6 @@ protected:
             if (b->text() == text) return b;
         return nullptr;
     }
-    // How the theme draws a question's button ("danger": filled in the error colour).
-    static QString lookOf(QAbstractButton* b) { return b->property("dvButton").toString(); }
     RecordingMessageComposer& messages() { return static_cast<RecordingMessageComposer&>(f.get<MessageComposer>()); }
 
     FeatureFixture f;
@@ -443,16 +445,22 @@ TEST_F(TenantsScreensTest, ThePageRefusesArchiveAndDeleteWithTheirTextsAndMovesT
     EXPECT_NE(p->gallery(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->statusPill()->label() == QStringLiteral("Active"); }, test::kAwaitLimitMs));
 
-    // Archiving is undone by Reactivate: its yes is the ordinary filled one. Deleting
-    // cannot be undone: its yes is filled in the error colour.
+    // Archiving is undone by Reactivate: its yes is the ordinary filled one, Enter's. Deleting
+    // cannot be undone: its yes is filled in the error colour, and Enter answers Cancel.
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    const auto buttons = [](QMessageBox* box, const QString& yes) {
+        return std::pair(static_cast<QPushButton*>(buttonOf(box, QStringLiteral("Cancel"))), static_cast<QPushButton*>(buttonOf(box, yes)));
+    };
     QMessageBox* box = p->confirmArchive();
-    EXPECT_EQ(lookOf(buttonOf(box, QStringLiteral("Archive tenant"))), QStringLiteral("filled"));
+    const auto [keep, archive] = buttons(box, QStringLiteral("Archive tenant"));
+    EXPECT_EQ(questionFault(keep, archive, DvTheme::tokens().primary, false), "");
     buttonOf(box, QStringLiteral("Archive tenant"))->click();
     const QString refused = QStringLiteral("Can't archive a tenant with an active contract: C-2026-0007");
     EXPECT_EQ(snack(refused), refused);
     box = p->confirmDelete();
     EXPECT_EQ(box->buttonRole(buttonOf(box, QStringLiteral("Delete"))), QMessageBox::AcceptRole);
-    EXPECT_EQ(lookOf(buttonOf(box, QStringLiteral("Delete"))), QStringLiteral("danger"));
+    const auto [cancel, remove] = buttons(box, QStringLiteral("Delete"));
+    EXPECT_EQ(questionFault(cancel, remove, DvTheme::tokens().danger, true), "");
     EXPECT_EQ(box->buttonRole(buttonOf(box, QStringLiteral("Cancel"))), QMessageBox::RejectRole);
     buttonOf(box, QStringLiteral("Delete"))->click();
     const QString kept = QStringLiteral("A tenant with contract or payment history cannot be deleted — archive them instead.");
@@ -513,6 +521,40 @@ TEST_F(TenantsScreensTest, AVoidedPaymentStaysListedStruckAndDoesNotCount) {
     const QString collected = formatMoney(Money(100000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return p->financialTile(0)->figure()->text() == collected; }, test::kAwaitLimitMs))
         << p->financialTile(0)->figure()->text().toStdString();
+}
+
+// A receipt's line under its number, "C-2026-0001 · 16/12/2026 · 7/7/1448هـ": each piece whole
+// and in its place in the reading order of either language; in Arabic the Hijri mark stays with
+// its date, not beside the contract number.
+TEST_F(TenantsScreensTest, AReceiptsLineKeepsEachPieceInItsOwnDirection) {
+    const QString id = seedTenant(db(), {.fullNameAr = QStringLiteral("سالم")});
+    const QString contract = seedContract(db(), {.contractNo = QStringLiteral("C-2026-0001"), .tenantIds = {id}});
+    seedPayment(db(), {.contractId = contract, .tenantId = id, .receiptNo = QStringLiteral("RCP-1"), .paidOn = QStringLiteral("2026-12-16"),
+                       .amountMinor = 100000});
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage::set(QString::fromLatin1(language));
+        setShortDateLocale(QString::fromLatin1(language));
+        TenantDetailScreen* p = page(id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p->paymentsTab()->titles().size() == 1; }, test::kAwaitLimitMs));
+        QLabel* shown = nullptr;
+        for (QLabel* l : p->paymentsTab()->findChildren<QLabel*>())
+            if (l->text().contains(QStringLiteral("C-2026-0001"))) shown = l;
+        ASSERT_NE(shown, nullptr);
+        const QString date = formatShortDate(QStringLiteral("2026-12-16"));  // "16/12/2026 · 7/7/1448هـ"
+        const QString hijri = date.section(QStringLiteral(" · "), 1);
+        const qsizetype digits = hijri.lastIndexOf(QRegularExpression(QStringLiteral("[0-9]"))) + 1;
+        const QStringList reading{QStringLiteral("C-2026-0001"), date.section(QStringLiteral(" · "), 0, 0), hijri.left(digits),
+                                  hijri.mid(digits).trimmed()};
+        const bool rtl = QString::fromLatin1(language) == QStringLiteral("ar");
+        for (qsizetype i = 0; i + 1 < reading.size(); ++i) {
+            const DrawnSpan a = drawnSpan(shown->text(), reading[i], rtl ? Qt::RightToLeft : Qt::LeftToRight, shown->font());
+            const DrawnSpan b = drawnSpan(shown->text(), reading[i + 1], rtl ? Qt::RightToLeft : Qt::LeftToRight, shown->font());
+            EXPECT_TRUE(rtl ? b.before(a) : a.before(b)) << reading[i].toStdString() << " then " << reading[i + 1].toStdString();
+        }
+    }
+    CurrentLanguage::set(QStringLiteral("en"));
+    setShortDateLocale(QStringLiteral("ar"));
 }
 
 // The page shows a spinner until the tenant has been read, a failed read's

@@ -2,6 +2,7 @@
 #include "ui/components/export_snack.h"
 #include "support/test_env.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/theme/snack_bar_colours.h"
 
 #include <QImage>
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,42 @@ TEST(DvSnackBar, FollowsTheThemeWithReadableText) {
         // A dark bar in both: over a light page as its inverse, over a dark one as a raised surface.
         EXPECT_LT(fill.lightness(), 128) << "fill " << fill.name().toStdString();
         EXPECT_GE(contrastRatio(fill, text), 4.5) << fill.name().toStdString() << " " << text.name().toStdString();
+        bar->dismiss();
+    }
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+}
+
+// A bar's button under the pointer, pressed or focused stays in the bar's own
+// colours: its text reads against what is drawn behind it, in both themes.
+TEST(DvSnackBar, AButtonPressedOrFocusedKeepsItsTextReadable) {
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        DvTheme::instance().apply(brightness, 1.0);
+        Window w;
+        w.host.show(SnackMessage{QStringLiteral("Saved"), QStringLiteral("Show in folder"), [] {}, 60000});
+        DvSnackBar* bar = w.bars().first();
+        QCoreApplication::processEvents();
+        QPushButton* action = bar->actionButton();
+        ASSERT_NE(action, nullptr);
+        const QColor text = snackBarColours(brightness, DvTheme::tokens()).text;
+        const auto behind = [&](const char* state) {
+            action->style()->unpolish(action);
+            action->style()->polish(action);
+            QImage image(bar->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            bar->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            const QColor fill = image.pixelColor(action->geometry().left() + 5, action->geometry().center().y());
+            EXPECT_GE(contrastRatio(fill, text), 4.5) << state << " " << fill.name().toStdString() << " under " << text.name().toStdString();
+        };
+        QTest::mouseMove(action);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return action->underMouse(); }, test::kAwaitLimitMs));
+        behind("under the pointer");
+        action->setDown(true);
+        behind("pressed");
+        action->setDown(false);
+        QTest::mouseMove(&w.widget, QPoint(4, 4));
+        w.widget.activateWindow();
+        action->setFocus();
+        behind("focused");
         bar->dismiss();
     }
     DvTheme::instance().apply(Brightness::Light, 1.0);

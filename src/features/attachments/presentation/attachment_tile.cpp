@@ -16,6 +16,7 @@
 #include "features/attachments/presentation/confirm_delete_attachment.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/menu_in_window.h"
 #include "ui/components/system_open.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
@@ -134,6 +135,8 @@ AttachmentTile::AttachmentTile(AttachmentServices& services, const Attachment& a
     menu_->setObjectName(QStringLiteral("attachmentMenu"));
     menu_->setIcon(dvIcon(DvIcon::MoreHoriz, DvTheme::tokens().textMuted, 18));  // the shipped font has no "⋯"
     menu_->setFixedSize(24, 24);
+    menu_->setToolTip(moreText());
+    menu_->setAccessibleName(moreText() + QStringLiteral(": ") + attachmentDisplayName(attachment));  // which tile's
     menu_->setAutoRaise(false);
     menu_->move(layoutDirection() == Qt::RightToLeft ? kWidth - 24 - 4 : 4, 4);
     connect(menu_, &QToolButton::clicked, this,

@@ -24,10 +24,9 @@ void confirmAndDeleteAttachment(QWidget* parent, AttachmentServices& services, c
     box->setText(bi(QStringLiteral("حذف المستند؟"), QStringLiteral("Delete this document?")));
     box->setInformativeText(bi(QStringLiteral("سيُزال «") + name + QStringLiteral("» من المرفقات."),
                                QLatin1Char('"') + name + QStringLiteral("\" will be removed from attachments.")));
-    box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* cancel = box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* remove = box->addButton(bi(QStringLiteral("حذف"), QStringLiteral("Delete")), QMessageBox::AcceptRole);
-    setConfirmYesLook(remove, ConfirmYes::Destructive);  // the document goes from every page
-    box->setDefaultButton(remove);
+    setConfirmButtons(cancel, remove, ConfirmYes::Destructive);  // the document goes from every page
 
     const QPointer<QWidget> view(parent);
     const QString id = attachment.id;

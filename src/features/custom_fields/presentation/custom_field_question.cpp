@@ -30,14 +30,14 @@ void askCustomFieldQuestion(QWidget* parent, const QString& title, const QString
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
+    cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setProperty("dvButton", QStringLiteral("text"));
     auto* confirm = new QPushButton(yes);
     confirm->setObjectName(QStringLiteral("yes"));
-    setConfirmYesLook(confirm, kind);
-    confirm->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);
+    setConfirmButtons(cancel, confirm, kind);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(dialog, &QDialog::accepted, dialog, [onYes = std::move(onYes)] { onYes(); });

@@ -13,6 +13,7 @@
 #include "ui/components/dv_figure_card.h"
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/start_label.h"
+#include "ui/date_span.h"
 #include "ui/theme/text_styles.h"
 #include "ui/vat_basis_labels.h"
 
@@ -65,7 +66,7 @@ LinesCard* ownerPaymentsTab(LiveQuery<std::vector<OwnerPaymentRow>>& q) {
         QList<TabLine> lines;
         for (const OwnerPaymentRow& p : rowsOf(q))
             lines.push_back({.title = p.receiptNo,
-                             .subtitle = p.tenantName + QStringLiteral(" · ") + p.contractNo + QStringLiteral(" · ") + formatShortDate(p.paidOn),
+                             .subtitle = p.tenantName + QStringLiteral(" · ") + codeInLine(p.contractNo) + QStringLiteral(" · ") + shortDateInLine(p.paidOn),
                              .trailing = plain(p.amountMinor),
                              .pill = p.voided ? std::optional<QString>(bi(QStringLiteral("ملغي"), QStringLiteral("VOID"))) : std::nullopt,
                              .pillTone = DvPillTone::bad,

@@ -15,6 +15,7 @@
 #include "features/settings_branding/presentation/restore_dialog.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
@@ -197,6 +198,7 @@ void BackupCard::setBusy(bool busy) {
 
 void BackupCard::setStatus(const QString& text) {
     status_->setText(text);
+    status_->setAccessibleName(spokenText(text));  // a folder's break chances are not read out
     status_->setVisible(!text.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "core/formatting/money_text.h"
 #include "features/contracts/domain/schedule_generator.h"
 #include "features/contracts/presentation/parts/contract_labels.h"
+#include "l10n/bi_text.h"
 #include "l10n/left_to_right.h"
 
 #include <QStringList>
@@ -27,6 +28,9 @@ QString withPeriod(const PeriodRent& rent) {
     return formatMoneyPlain(Money(rent.amountMinor)) + QLatin1Char(' ') + frequencyText(rent.frequency);
 }
 
+// "+n" for the periods past the first, kept left to right inside Arabic, where it would read "n+".
+QString othersMark(std::size_t others) { return leftToRightEmbedded(QStringLiteral("+%1").arg(others)); }
+
 }  // namespace
 
 std::vector<PeriodRent> rentsByPeriod(const std::vector<TenantRent>& rents) {
@@ -48,10 +52,8 @@ QString rentCellText(const TenantRowData& row) {
     const std::vector<PeriodRent> periods = rentsByPeriod(row.rents);
     if (periods.size() <= 1) return formatMoneyPlainOrDash(Money(row.rentSumMinor));
     // The figure is a table's, never cut: the periods' words would take the
-    // room the names need, and are in the tooltip. Kept left to right inside
-    // Arabic, where "+2" would read "2+".
-    return formatMoneyPlain(Money(periods.front().amountMinor)) + QLatin1Char(' ') +
-           leftToRightEmbedded(QStringLiteral("+%1").arg(periods.size() - 1));
+    // room the names need, and are in the tooltip.
+    return formatMoneyPlain(Money(periods.front().amountMinor)) + QLatin1Char(' ') + othersMark(periods.size() - 1);
 }
 
 QString rentToolTip(const TenantRowData& row) {
@@ -65,6 +67,8 @@ QString rentToolTip(const TenantRowData& row) {
         }
         lines << line;
     }
+    if (lines.size() > 1)  // what the cell's "+n" counts
+        lines << othersMark(lines.size() - 1) + bi(QStringLiteral(": عدد فترات السداد الأخرى"), QStringLiteral(": the number of other payment periods"));
     return lines.join(QLatin1Char('\n'));
 }
 

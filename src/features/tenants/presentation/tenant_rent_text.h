@@ -26,7 +26,7 @@ std::vector<PeriodRent> rentsByPeriod(const std::vector<TenantRent>& rents);
 // the other periods, which the tooltip gives with their words. No rent reads "—".
 QString rentCellText(const TenantRowData& row);
 // Every period on its own line with its sum and period, and the rents that make
-// it up when there are several; empty without rents.
+// it up when there are several, then what "+n" counts; empty without rents.
 QString rentToolTip(const TenantRowData& row);
 
 }  // namespace dv

@@ -7,6 +7,7 @@
 #include "features/seam/navigator.h"
 #include "features/tenants/presentation/tenant_labels.h"
 #include "l10n/bi_text.h"
+#include "l10n/left_to_right.h"
 #include "ui/audit_labels.h"
 #include "ui/components/dv_pill.h"
 #include "ui/date_span.h"
@@ -41,7 +42,7 @@ LinesCard* tenantPaymentsTab(LiveQuery<std::vector<TenantPaymentRow>>& q) {
         QList<TabLine> lines;
         for (const TenantPaymentRow& p : q.value().value_or(std::vector<TenantPaymentRow>{}))
             lines.push_back({.title = p.receiptNo,
-                             .subtitle = p.contractNo + QStringLiteral(" · ") + formatShortDate(p.paidOn),
+                             .subtitle = codeInLine(p.contractNo) + QStringLiteral(" · ") + shortDateInLine(p.paidOn),
                              .trailing = formatMoney(Money(p.amountMinor)),
                              .pill = p.voided ? std::optional<QString>(bi(QStringLiteral("ملغي"), QStringLiteral("VOID"))) : std::nullopt,
                              .pillTone = DvPillTone::bad,

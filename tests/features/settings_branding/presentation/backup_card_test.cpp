@@ -7,6 +7,7 @@
 #include "features/settings_branding/presentation/secret_text_dialog.h"
 #include "features/settings_branding/presentation/settings_fixture.h"
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "support/live_query_waits.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/system_open.h"
@@ -242,6 +243,10 @@ TEST_F(BackupCardTest, OpenFolderMakesTheFolderAndSaysWhereItIs) {
         card->folderButton()->click();
         EXPECT_TRUE(QFileInfo(dir).isDir());
         EXPECT_EQ(card->statusText(), step.status);
+        // Said without the folder's break chances.
+        const QString said = QAccessible::queryAccessibleInterface(card->findChild<QLabel*>(QStringLiteral("backup-status")))->text(QAccessible::Name);
+        EXPECT_EQ(said, spokenText(step.status));
+        EXPECT_TRUE(said.contains(dir)) << said.toStdString();
         if (step.fails) continue;
         ASSERT_EQ(opener.calls.size(), 1u);
         EXPECT_EQ(opener.calls[0].target, dir);
