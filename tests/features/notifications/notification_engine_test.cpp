@@ -263,6 +263,46 @@ TEST_F(NotificationEngineTest, TwoInterleavedEvaluationsInsertEachFindingOnce) {
     EXPECT_EQ(rowCount(), allKeys.size() + foldedKeys.size());
 }
 
+// However a run is sliced, it inserts what one whole run does, in the same
+// order, and a contract reached inside three leads in three jobs is told once.
+TEST_F(NotificationEngineTest, SlicedRunsInsertTheSameFindingsAcrossBatchBoundaries) {
+    writeOffice();
+    const QStringList whole = keys(evaluate());
+    struct Case {
+        const char* name;
+        NotificationEngine::Slices slices;
+    };
+    for (const Case& c : {Case{"a row a job, a rowid a scan", {1, 1}}, Case{"two rows, three rowids", {2, 3}},
+                          Case{"one row, any rowid", {1, 1000}}}) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM notifications");
+        const NotificationEngine sliced(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), c.slices);
+        const auto rows = awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn())));
+        EXPECT_EQ(keys(rows), whole);
+        for (const QString& key : foldedKeys)
+            EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM notifications WHERE dedup_key = '%1' AND dismissed_at IS NOT NULL "
+                                              "AND read_at IS NOT NULL").arg(key)),
+                      1) << key.toStdString();
+        EXPECT_EQ(rowCount(), allKeys.size() + foldedKeys.size());
+        EXPECT_TRUE(awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn()))).empty());
+    }
+}
+
+// A job posted while a run is under way runs after the run's first slice,
+// before its second: the run posts each slice when the one before has ended.
+TEST_F(NotificationEngineTest, AnotherJobRunsBetweenSlices) {
+    writeOffice();
+    const NotificationEngine sliced(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), {1, 1000});
+    auto run = sliced.evaluate(textsFrom(AppLocalizationsEn()));
+    const auto seen = awaitResult(f.db->run<std::pair<std::int64_t, bool>>([&run](DbSession& s) -> Result<std::pair<std::int64_t, bool>> {
+        return std::pair{std::get<std::int64_t>(s.select(QStringLiteral("SELECT COUNT(*) FROM notifications")).at(0, 0)), run.isFinished()};
+    }));
+    ASSERT_TRUE(seen.isOk());
+    EXPECT_EQ(seen.value().first, 1) << "the first slice's one row";
+    EXPECT_FALSE(seen.value().second);
+    EXPECT_EQ(keysByRule(awaitResult(run)), allKeys);
+}
+
 TEST(ReminderLeads, ParsesOrFallsBack) {
     const std::vector<int> fb = {9};
     EXPECT_EQ(parseReminderLeads("[90,60,30]", fb), (std::vector<int>{90, 60, 30}));
