@@ -239,7 +239,8 @@ TEST_F(NotificationEngineTest, ClosingTheDatabaseStopsALongRunBetweenWholeBatche
                     });
                     return okVoid();
                 })).isOk());
-    auto run = engine.evaluate(textsFrom(AppLocalizationsEn()));
+    const NotificationEngine batchesOf500(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), {500, 20000});
+    auto run = batchesOf500.evaluate(textsFrom(AppLocalizationsEn()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, kAwaitLimitMs));
     f.db.reset();  // returns once the run has seen the stop
     ASSERT_TRUE(run.isFinished());

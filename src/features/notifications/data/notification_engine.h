@@ -22,10 +22,11 @@ class Clock;
 class NotificationEngine {
 public:
     // How a run is cut into database jobs: each reads at most `scan` rowids
-    // of a rule's table and writes at most `rows` findings.
+    // of a rule's table and writes at most `rows` findings (a job of a few
+    // tens of milliseconds at a large office).
     struct Slices {
-        std::size_t rows = 500;
-        std::int64_t scan = 20000;
+        std::size_t rows = 200;
+        std::int64_t scan = 10000;
     };
 
     NotificationEngine(AppDatabase& db, const Clock& clock, AppLogger log = AppLogger::of(QStringLiteral("notifications")));
