@@ -192,6 +192,14 @@ const char* const kPerformanceIndexes[] = {
     "(property_id, dv_fold_digits(dv_lower(name)), id)",
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_receipt_no_folded ON payments (dv_fold_digits(dv_lower(receipt_no))) "
     "WHERE deleted_at IS NULL",
+    // Notifications (NotificationsRepository's kVisible): whether a row is the
+    // last told of its rule and record, from the index alone; the centre's
+    // window (watchActive) walked newest first and stopped at its last row; the
+    // bell's count (watchUnreadCount) reading the unread rows only.
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_record ON notifications "
+    "(rule_key, entity_table, entity_id, created_at, dismissed_at)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_newest ON notifications (created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread ON notifications (created_at) WHERE read_at IS NULL",
 };
 
 }  // namespace

@@ -239,7 +239,8 @@ TEST_F(NotificationEngineTest, ClosingTheDatabaseStopsALongRunBetweenWholeBatche
                     });
                     return okVoid();
                 })).isOk());
-    auto run = engine.evaluate(textsFrom(AppLocalizationsEn()));
+    const NotificationEngine batchesOf500(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), {500, 20000});
+    auto run = batchesOf500.evaluate(textsFrom(AppLocalizationsEn()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, kAwaitLimitMs));
     f.db.reset();  // returns once the run has seen the stop
     ASSERT_TRUE(run.isFinished());
@@ -261,6 +262,46 @@ TEST_F(NotificationEngineTest, TwoInterleavedEvaluationsInsertEachFindingOnce) {
     const auto a = awaitResult(first), b = awaitResult(second);
     EXPECT_EQ(a.size() + b.size(), std::size_t(allKeys.size()));
     EXPECT_EQ(rowCount(), allKeys.size() + foldedKeys.size());
+}
+
+// However a run is sliced, it inserts what one whole run does, in the same
+// order, and a contract reached inside three leads in three jobs is told once.
+TEST_F(NotificationEngineTest, SlicedRunsInsertTheSameFindingsAcrossBatchBoundaries) {
+    writeOffice();
+    const QStringList whole = keys(evaluate());
+    struct Case {
+        const char* name;
+        NotificationEngine::Slices slices;
+    };
+    for (const Case& c : {Case{"a row a job, a rowid a scan", {1, 1}}, Case{"two rows, three rowids", {2, 3}},
+                          Case{"one row, any rowid", {1, 1000}}}) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM notifications");
+        const NotificationEngine sliced(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), c.slices);
+        const auto rows = awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn())));
+        EXPECT_EQ(keys(rows), whole);
+        for (const QString& key : foldedKeys)
+            EXPECT_EQ(f.scalar(QStringLiteral("SELECT count(*) FROM notifications WHERE dedup_key = '%1' AND dismissed_at IS NOT NULL "
+                                              "AND read_at IS NOT NULL").arg(key)),
+                      1) << key.toStdString();
+        EXPECT_EQ(rowCount(), allKeys.size() + foldedKeys.size());
+        EXPECT_TRUE(awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn()))).empty());
+    }
+}
+
+// A job posted while a run is under way runs after the run's first slice,
+// before its second: the run posts each slice when the one before has ended.
+TEST_F(NotificationEngineTest, AnotherJobRunsBetweenSlices) {
+    writeOffice();
+    const NotificationEngine sliced(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), {1, 1000});
+    auto run = sliced.evaluate(textsFrom(AppLocalizationsEn()));
+    const auto seen = awaitResult(f.db->run<std::pair<std::int64_t, bool>>([&run](DbSession& s) -> Result<std::pair<std::int64_t, bool>> {
+        return std::pair{std::get<std::int64_t>(s.select(QStringLiteral("SELECT COUNT(*) FROM notifications")).at(0, 0)), run.isFinished()};
+    }));
+    ASSERT_TRUE(seen.isOk());
+    EXPECT_EQ(seen.value().first, 1) << "the first slice's one row";
+    EXPECT_FALSE(seen.value().second);
+    EXPECT_EQ(keysByRule(awaitResult(run)), allKeys);
 }
 
 TEST(ReminderLeads, ParsesOrFallsBack) {

@@ -14,7 +14,11 @@
 #include "features/notifications/data/reminder_sql.h"
 #include "features/notifications/domain/reminder_leads.h"
 
+#include <QPromise>
+
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -26,7 +30,7 @@ namespace {
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
 const QString kOwingInstallments =
-    QStringLiteral("SELECT i.id, i.due_date, ") + remainingSql(QStringLiteral("i")) +
+    QStringLiteral("SELECT i.rowid AS slice_rowid, i.id, i.due_date, ") + remainingSql(QStringLiteral("i")) +
     QStringLiteral(" AS remaining, t.full_name_ar, %2 AS days FROM installments i") +
     reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) + QStringLiteral("WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
     QStringLiteral(" AND %1");
@@ -38,8 +42,13 @@ const QString kInsertFinding = QStringLiteral(
     "INSERT OR IGNORE INTO notifications (id, created_at, rule_key, entity_table, entity_id, dedup_key, title, body, "
     "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING id");
 
-const QString kContracts = QStringLiteral("SELECT c.id, c.contract_no, t.full_name_ar, %2 AS days FROM contracts c") +
+const QString kContracts = QStringLiteral("SELECT c.rowid AS slice_rowid, c.id, c.contract_no, t.full_name_ar, %2 AS days FROM contracts c") +
                            reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE %1");
+
+// One slice of a rule's candidates, after the rule's own ?1 and ?2: the rows
+// of its table whose rowid lies past the cursor ?3 and up to ?4, by rowid, at
+// most ?5 of them, so no one job grows with the office.
+const QString kSlice = QStringLiteral(" AND %1.rowid > ?3 AND %1.rowid <= ?4 ORDER BY %1.rowid LIMIT ?5");
 
 // The database is closing: the evaluation ends where it is.
 struct Stopped {};
@@ -54,26 +63,85 @@ struct Rule {
     std::optional<QString> leadDays;
 };
 
-// One evaluation, inside one database job.
+// One evaluation, a database job per slice: the state between the jobs lives
+// here, and only the job under way touches it.
 class Evaluation {
 public:
-    Evaluation(DbSession& s, const AppDatabaseTables& t, const NotificationTexts& texts, const QDateTime& now)
-        : s_(s), t_(t), texts_(texts), now_(now), nowMs_(now.toMSecsSinceEpoch()), today_(formatIsoDate(now.date())) {}
+    Evaluation(const AppDatabaseTables& t, const NotificationTexts& texts, const QDateTime& now, AppLogger log,
+               NotificationEngine::Slices slices)
+        : t_(t), texts_(texts), now_(now), nowMs_(now.toMSecsSinceEpoch()), today_(formatIsoDate(now.date())),
+          log_(std::move(log)), slices_(slices) {}
 
     std::vector<Notification>& inserted() { return inserted_; }
+    const AppLogger& log() const { return log_; }
 
-    // Throws Stopped when the database closes part-way.
-    void run() {
-        for (const ReminderRule& r : s_.get(select(t_.reminderRules()).where(QStringLiteral("deleted_at IS NULL"))))
-            rules_[r.ruleKey] = Rule{r.enabled, r.leadDays};
-        rule(QStringLiteral("rent_upcoming"), &Evaluation::rentUpcoming);
-        rule(QStringLiteral("rent_overdue"), &Evaluation::rentOverdue);
-        rule(QStringLiteral("contract_expiring"), &Evaluation::contractExpiring);
-        rule(QStringLiteral("contract_expired"), &Evaluation::contractExpired);
-        rule(QStringLiteral("document_expiry"), &Evaluation::documentExpiry);
-        rule(QStringLiteral("maintenance_due"), &Evaluation::maintenanceDue);
-        rule(QStringLiteral("backup_stale"), &Evaluation::backupStale);
+    // One slice of the rule under way, written in one transaction. False when
+    // the run is over: every rule done, a failure (logged, what was found
+    // before it written) or the database closing.
+    bool step(DbSession& s) {
+        s_ = &s;
+        try {
+            if (databaseClosing()) throw Stopped{};
+            if (!rulesRead_) readRules();
+            while (rule_ < std::size(kRules) && !enabled(QLatin1String(kRules[rule_].key))) nextRule();
+            if (rule_ == std::size(kRules)) return false;
+            if (!(this->*kRules[rule_].body)()) nextRule();
+            flush();
+            if (databaseClosing()) throw Stopped{};
+            return rule_ < std::size(kRules);
+        } catch (const Stopped&) {
+            // What it gives back was committed; the findings not yet written are found again next run.
+            log_.info(QStringLiteral("rule evaluation stopped: the database is closing"));
+        } catch (const std::exception& e) {
+            log_.error(QStringLiteral("rule evaluation failed"), e);
+            try {
+                flush();
+            } catch (const Stopped&) {
+            } catch (const std::exception& again) {
+                log_.error(QStringLiteral("rule evaluation failed"), again);
+            }
+        }
+        return false;
     }
+
+private:
+    // A rule gathers one slice and says whether it has more.
+    struct RuleStep {
+        const char* key;
+        bool (Evaluation::*body)();
+    };
+
+    void readRules() {
+        for (const ReminderRule& r : s_->get(select(t_.reminderRules()).where(QStringLiteral("deleted_at IS NULL"))))
+            rules_[r.ruleKey] = Rule{r.enabled, r.leadDays};
+        rulesRead_ = true;
+    }
+
+    void nextRule() {
+        ++rule_;
+        lead_ = 0;
+        restartSlices();
+    }
+    void restartSlices() {
+        cursor_ = 0;
+        lastRowid_.reset();
+    }
+
+    // The next slice of `sql` (aliasing its table `alias`, carrying
+    // slice_rowid) over `table`; `binds` fill ?1 and ?2. The rows added
+    // after the rule began are found next run.
+    SqlRows nextSlice(const QString& table, const QString& alias, const QString& sql, std::vector<SqlValue> binds) {
+        if (!lastRowid_) {
+            const SqlRows last = s_->select(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) AS n FROM ") + table);
+            lastRowid_ = integer(last.row(0), "n");
+        }
+        binds.resize(2);
+        binds.insert(binds.end(), {cursor_, cursor_ + slices_.scan, std::int64_t(slices_.rows)});
+        const SqlRows rows = s_->select(sql + kSlice.arg(alias), binds);
+        cursor_ = rows.size() == slices_.rows ? integer(rows.row(rows.size() - 1), "slice_rowid") : cursor_ + slices_.scan;
+        return rows;
+    }
+    bool slicesLeft() const { return lastRowid_ && cursor_ < *lastRowid_; }
 
     // Writes the findings gathered so far: after a failure, what was found
     // before it still counts.
@@ -85,14 +153,14 @@ public:
         // batch is written whole or not at all.
         std::vector<Notification> written;
         std::set<QString> shown = shownOnce_;
-        s_.transaction([&] {
+        s_->transaction([&] {
             written.clear();
             shown = shownOnce_;
             for (const Finding& f : batch) {
                 const Notification& n = f.row;
                 const bool folded = f.showOnce && shown.count(n.entityId) > 0;
-                const SqlRows wrote = s_.select(kInsertFinding, {n.id, n.createdAt, n.ruleKey, n.entityTable, n.entityId, n.dedupKey,
-                                                                 n.title, n.body, folded ? SqlValue(std::int64_t{nowMs_}) : SqlValue()});
+                const SqlRows wrote = s_->select(kInsertFinding, {n.id, n.createdAt, n.ruleKey, n.entityTable, n.entityId, n.dedupKey,
+                                                                  n.title, n.body, folded ? SqlValue(std::int64_t{nowMs_}) : SqlValue()});
                 if (wrote.empty() || folded) continue;
                 if (f.showOnce) shown.insert(n.entityId);
                 written.push_back(n);
@@ -100,17 +168,6 @@ public:
         });
         shownOnce_ = std::move(shown);
         std::move(written.begin(), written.end(), std::back_inserter(inserted_));
-    }
-
-private:
-    // A batch is a few milliseconds of writing: the longest a closing waits.
-    static constexpr std::size_t kBatchRows = 500;
-
-    void rule(const QString& key, void (Evaluation::*body)()) {
-        if (!enabled(key)) return;
-        if (databaseClosing()) throw Stopped{};
-        (this->*body)();
-        flush();
     }
 
     bool enabled(const QString& key) const {
@@ -142,22 +199,22 @@ private:
     }
 
     // `showOnce`: of the new findings of one record in this evaluation only
-    // the first shows (a contract inside several leads at once is told once).
+    // the first shows (a contract inside several leads at once is told once,
+    // whichever slices its leads fall in).
     void add(const QString& ruleKey, const QString& entityTable, const QString& entityId, const QString& dedupKey,
              const NotificationText& text, bool showOnce = false) {
         pending_.push_back(Finding{Notification{.id = newEntityId(), .createdAt = nowMs_, .ruleKey = ruleKey,
                                                 .entityTable = entityTable, .entityId = entityId, .dedupKey = dedupKey,
                                                 .title = text.title, .body = text.body},
                                    showOnce});
-        if (pending_.size() >= kBatchRows) flush();
     }
 
     // An empty lead list switches the rule off for this run.
-    void rentUpcoming() {
+    bool rentUpcoming() {
         const auto l = leads(QStringLiteral("rent_upcoming"));
-        if (l.empty()) return;
-        const SqlRows rows = s_.select(kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"),
-                                                              QStringLiteral("0")),
+        if (l.empty()) return false;
+        const SqlRows rows = nextSlice(QStringLiteral("installments"), QStringLiteral("i"),
+                                       kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"), QStringLiteral("0")),
                                        {today_, todayPlus(l.front())});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -165,10 +222,12 @@ private:
             add(QStringLiteral("rent_upcoming"), QStringLiteral("installments"), id, QStringLiteral("rent_upcoming/") + id,
                 texts_.rentUpcoming(text(r, "full_name_ar"), amount(r), formatShortDate(text(r, "due_date"))));
         }
+        return slicesLeft();
     }
 
-    void rentOverdue() {
-        const SqlRows rows = s_.select(kOwingInstallments.arg(QStringLiteral("i.due_date < ?1"),
+    bool rentOverdue() {
+        const SqlRows rows = nextSlice(QStringLiteral("installments"), QStringLiteral("i"),
+                                       kOwingInstallments.arg(QStringLiteral("i.due_date < ?1"),
                                                               QStringLiteral("CAST(julianday(?1) - julianday(i.due_date) AS INTEGER)")),
                                        {today_});
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -179,40 +238,52 @@ private:
                 QStringLiteral("rent_overdue/%1/%2").arg(id).arg(days / 7),
                 texts_.rentOverdue(text(r, "full_name_ar"), amount(r), days));
         }
+        return slicesLeft();
     }
 
-    void contractExpiring() {
-        for (const int lead : leads(QStringLiteral("contract_expiring"))) {
-            const SqlRows rows = s_.select(
-                kContracts.arg(runningContractSql(QStringLiteral("c")) + QStringLiteral(" AND c.end_date >= ?1 AND c.end_date <= ?2"),
-                               QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
-                {today_, todayPlus(lead)});
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const SqlRow r = rows.row(i);
-                const QString id = text(r, "id");
-                add(QStringLiteral("contract_expiring"), QStringLiteral("contracts"), id,
-                    QStringLiteral("contract_expiring/%1/%2").arg(id).arg(lead),
-                    texts_.contractExpiring(text(r, "full_name_ar"), text(r, "contract_no"), integer(r, "days")), true);
-            }
+    // Lead by lead, each over every contract in slices.
+    bool contractExpiring() {
+        const auto l = leads(QStringLiteral("contract_expiring"));
+        if (lead_ >= l.size()) return false;
+        const int lead = l[lead_];
+        const SqlRows rows = nextSlice(
+            QStringLiteral("contracts"), QStringLiteral("c"),
+            kContracts.arg(runningContractSql(QStringLiteral("c")) + QStringLiteral(" AND c.end_date >= ?1 AND c.end_date <= ?2"),
+                           QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
+            {today_, todayPlus(lead)});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            const QString id = text(r, "id");
+            add(QStringLiteral("contract_expiring"), QStringLiteral("contracts"), id,
+                QStringLiteral("contract_expiring/%1/%2").arg(id).arg(lead),
+                texts_.contractExpiring(text(r, "full_name_ar"), text(r, "contract_no"), integer(r, "days")), true);
         }
+        if (slicesLeft()) return true;
+        ++lead_;
+        restartSlices();
+        return lead_ < l.size();
     }
 
-    void contractExpired() {
-        const SqlRows rows = s_.select(kContracts.arg(QStringLiteral("c.deleted_at IS NULL AND c.status = 'expired'"), QStringLiteral("0")));
+    bool contractExpired() {
+        const SqlRows rows = nextSlice(QStringLiteral("contracts"), QStringLiteral("c"),
+                                       kContracts.arg(QStringLiteral("c.deleted_at IS NULL AND c.status = 'expired'"), QStringLiteral("0")),
+                                       {});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             const QString id = text(r, "id");
             add(QStringLiteral("contract_expired"), QStringLiteral("contracts"), id, QStringLiteral("contract_expired/") + id,
                 texts_.contractExpired(text(r, "full_name_ar"), text(r, "contract_no")));
         }
+        return slicesLeft();
     }
 
-    void documentExpiry() {
+    bool documentExpiry() {
         const auto l = leads(QStringLiteral("document_expiry"));
-        if (l.empty()) return;
-        const SqlRows rows = s_.select(QStringLiteral("SELECT id, COALESCE(title, original_name) AS name, expiry_date "
-                                                      "FROM attachments WHERE deleted_at IS NULL AND expiry_date IS NOT NULL "
-                                                      "AND expiry_date <= ?1"),
+        if (l.empty()) return false;
+        const SqlRows rows = nextSlice(QStringLiteral("attachments"), QStringLiteral("a"),
+                                       QStringLiteral("SELECT a.rowid AS slice_rowid, a.id, COALESCE(a.title, a.original_name) AS name, "
+                                                      "a.expiry_date FROM attachments a WHERE a.deleted_at IS NULL "
+                                                      "AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?1"),
                                        {todayPlus(l.front())});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -220,12 +291,14 @@ private:
             add(QStringLiteral("document_expiry"), QStringLiteral("attachments"), id, QStringLiteral("document_expiry/") + id,
                 texts_.documentExpiry(text(r, "name"), formatShortDate(text(r, "expiry_date"))));
         }
+        return slicesLeft();
     }
 
-    void maintenanceDue() {
-        const SqlRows rows = s_.select(QStringLiteral("SELECT id, title, scheduled_on FROM maintenance_tickets "
-                                                      "WHERE deleted_at IS NULL AND closed_at IS NULL "
-                                                      "AND scheduled_on IS NOT NULL AND scheduled_on <= ?1"),
+    bool maintenanceDue() {
+        const SqlRows rows = nextSlice(QStringLiteral("maintenance_tickets"), QStringLiteral("m"),
+                                       QStringLiteral("SELECT m.rowid AS slice_rowid, m.id, m.title, m.scheduled_on "
+                                                      "FROM maintenance_tickets m WHERE m.deleted_at IS NULL AND m.closed_at IS NULL "
+                                                      "AND m.scheduled_on IS NOT NULL AND m.scheduled_on <= ?1"),
                                        {today_});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -233,78 +306,102 @@ private:
             add(QStringLiteral("maintenance_due"), QStringLiteral("maintenance_tickets"), id,
                 QStringLiteral("maintenance_due/%1/%2").arg(id, text(r, "scheduled_on")), texts_.maintenanceDue(text(r, "title")));
         }
+        return slicesLeft();
     }
 
-    void backupStale() {
+    // One finding at most: a job of its own.
+    bool backupStale() {
         const auto l = leads(QStringLiteral("backup_stale"));
-        if (l.empty()) return;
+        if (l.empty()) return false;
         const int lead = l.front();
         const SqlRows setting =
-            s_.select(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'"));
+            s_->select(QStringLiteral("SELECT value FROM app_settings WHERE key = 'last_backup_at'"));
         std::optional<qint64> last;
         if (!setting.empty()) {
             bool ok = false;
             const qint64 v = readText(setting.row(0).value(QStringLiteral("value"))).value_or(QString()).toLongLong(&ok);
             if (ok) last = v;
         }
-        const SqlRows count = s_.select(QStringLiteral("SELECT COUNT(*) AS n FROM contracts"));
-        if (integer(count.row(0), "n") == 0) return;
+        const SqlRows any = s_->select(QStringLiteral("SELECT EXISTS (SELECT 1 FROM contracts) AS n"));
+        if (integer(any.row(0), "n") == 0) return false;
         // Never made counts as due, and is told as never made.
         std::optional<qint64> days;
         if (last) {
             if (!QDateTime::fromMSecsSinceEpoch(*last).isValid()) throw std::range_error("last backup time outside the range of dates");
             days = (nowMs_ - *last) / kDayMs;
-            if (*days < lead) return;
+            if (*days < lead) return false;
         }
         add(QStringLiteral("backup_stale"), QStringLiteral("backups"), QStringLiteral("backup"),
             QStringLiteral("backup_stale/%1/w%2").arg(today_.left(7)).arg(now_.date().day() / 7), texts_.backupStale(days));
+        return false;
     }
 
-    DbSession& s_;
+    static constexpr RuleStep kRules[] = {
+        {"rent_upcoming", &Evaluation::rentUpcoming},         {"rent_overdue", &Evaluation::rentOverdue},
+        {"contract_expiring", &Evaluation::contractExpiring}, {"contract_expired", &Evaluation::contractExpired},
+        {"document_expiry", &Evaluation::documentExpiry},     {"maintenance_due", &Evaluation::maintenanceDue},
+        {"backup_stale", &Evaluation::backupStale},
+    };
+
+    DbSession* s_ = nullptr;  // the session of the job under way
     const AppDatabaseTables& t_;
-    const NotificationTexts& texts_;
+    const NotificationTexts texts_;
     QDateTime now_;
     qint64 nowMs_;
     QString today_;
+    AppLogger log_;
+    NotificationEngine::Slices slices_;
+    bool rulesRead_ = false;
     std::map<QString, Rule> rules_;
+    std::size_t rule_ = 0;        // the rule under way, in kRules
+    std::size_t lead_ = 0;        // its lead under way (contract_expiring)
+    std::int64_t cursor_ = 0;     // the last rowid of its table done
+    std::optional<std::int64_t> lastRowid_;  // its table's last rowid when the rule began
     std::vector<Finding> pending_;  // found, not yet written
     std::set<QString> shownOnce_;   // records of `showOnce` findings shown by this evaluation
     std::vector<Notification> inserted_;
 };
 
+// Runs the evaluation's slices as jobs one after another: each posted from
+// the UI thread when the one before has ended, so the jobs others posted
+// meanwhile run between. The last job ends the run itself: a closing
+// database (gone before its next turn) still gives what was committed.
+void runSlices(AppDatabase* db, std::shared_ptr<Evaluation> run, std::shared_ptr<QPromise<std::vector<Notification>>> done) {
+    const auto finish = [run, done] {
+        done->addResult(std::move(run->inserted()));
+        done->finish();
+    };
+    db->run<bool>([run, finish](DbSession& s) -> Result<bool> {
+          const bool more = run->step(s);
+          if (!more) finish();
+          return more;
+      })
+        .then(db, [db, run, done, finish](const Result<bool>& more) {
+            if (more.isOk()) {
+                if (more.value()) runSlices(db, run, done);
+                return;
+            }
+            run->log().error(QStringLiteral("rule evaluation failed"), more.failure().code());
+            finish();
+        });
+}
+
 }  // namespace
 
 NotificationEngine::NotificationEngine(AppDatabase& db, const Clock& clock, AppLogger log)
-    : db_(db), clock_(clock), log_(std::move(log)) {}
+    : NotificationEngine(db, clock, std::move(log), Slices{}) {}
+
+NotificationEngine::NotificationEngine(AppDatabase& db, const Clock& clock, AppLogger log, Slices slices)
+    : db_(db), clock_(clock), log_(std::move(log)),
+      // A slice of no rows would never move on.
+      slices_{std::max<std::size_t>(slices.rows, 1), std::max<std::int64_t>(slices.scan, 1)} {}
 
 QFuture<std::vector<Notification>> NotificationEngine::evaluate(const NotificationTexts& texts) const {
-    using Rows = std::vector<Notification>;
-    const AppDatabaseTables* t = &db_.tables();
-    const AppLogger log = log_;
-    const QDateTime now = clock_.now();
-    return db_.run<Rows>([t, log, now, texts](DbSession& s) -> Result<Rows> {
-                  Evaluation run(s, *t, texts, now);
-                  try {
-                      run.run();
-                  } catch (const Stopped&) {
-                      // What it gives back was committed; the findings not yet written are found again next run.
-                      log.info(QStringLiteral("rule evaluation stopped: the database is closing"));
-                      return std::move(run.inserted());
-                  } catch (const std::exception& e) {
-                      log.error(QStringLiteral("rule evaluation failed"), e);
-                      try {
-                          run.flush();
-                      } catch (const Stopped&) {
-                      } catch (const std::exception& again) {
-                          log.error(QStringLiteral("rule evaluation failed"), again);
-                      }
-                  }
-                  return std::move(run.inserted());
-              })
-        .then([log](const Result<Rows>& r) {
-            if (r.isErr()) log.error(QStringLiteral("rule evaluation failed"), r.failure().code());
-            return r.isOk() ? r.value() : Rows{};
-        });
+    auto done = std::make_shared<QPromise<std::vector<Notification>>>();
+    done->start();
+    QFuture<std::vector<Notification>> rows = done->future();
+    runSlices(&db_, std::make_shared<Evaluation>(db_.tables(), texts, clock_.now(), log_, slices_), done);
+    return rows;
 }
 
 }  // namespace dv

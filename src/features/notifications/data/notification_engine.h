@@ -6,6 +6,7 @@
 
 #include <QFuture>
 
+#include <cstdint>
 #include <vector>
 
 namespace dv {
@@ -20,20 +21,31 @@ class Clock;
 // deletes a notification.
 class NotificationEngine {
 public:
-    NotificationEngine(AppDatabase& db, const Clock& clock,
-                       AppLogger log = AppLogger::of(QStringLiteral("notifications")));
+    // How a run is cut into database jobs: each reads at most `scan` rowids
+    // of a rule's table and writes at most `rows` findings (a job of a few
+    // tens of milliseconds at a large office).
+    struct Slices {
+        std::size_t rows = 200;
+        std::int64_t scan = 10000;
+    };
+
+    NotificationEngine(AppDatabase& db, const Clock& clock, AppLogger log = AppLogger::of(QStringLiteral("notifications")));
+    NotificationEngine(AppDatabase& db, const Clock& clock, AppLogger log, Slices slices);
 
     // Runs the seven rules once, in order, and gives the rows this call
     // inserted in insertion order. Never fails: a failure is logged and ends
-    // the run with the rows inserted before it. Rows are written in batches,
-    // each in one transaction; when the database closes part-way the run ends
-    // before its next batch and gives the rows of the batches it committed.
+    // the run with the rows inserted before it. Each slice is a job of its
+    // own, written in one transaction, the next posted when it has ended (so
+    // what others posted meanwhile runs between); when the database closes
+    // part-way the run ends before its next slice and gives the rows it
+    // committed.
     QFuture<std::vector<Notification>> evaluate(const NotificationTexts& texts) const;
 
 private:
     AppDatabase& db_;
     const Clock& clock_;
     AppLogger log_;
+    Slices slices_;
 };
 
 }  // namespace dv

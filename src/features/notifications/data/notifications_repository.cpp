@@ -10,6 +10,7 @@
 #include "features/notifications/domain/notification_retelling.h"
 #include "features/notifications/domain/reminder_leads.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -19,7 +20,7 @@ namespace {
 const QString kTable = QStringLiteral("notifications");
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
-// Whether the finding of row "n" holds today (?3): an installment still owed
+// Whether the finding of row %1 holds today (?3): an installment still owed
 // and still coming due by ?4 or past due, a contract still active and ending
 // within the lead of its key or still expired, a document still live and
 // expiring by ?2, a ticket still open and due on the scheduled day of its key,
@@ -27,38 +28,43 @@ constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 // clock set back takes back what a later day found. A row no longer true
 // neither shows nor counts; it keeps its key, so the engine never tells it
 // again, and shows again should it come true again.
-const QString kStillHolds =
-    QStringLiteral(
-        "CASE n.rule_key "
-        "WHEN 'rent_upcoming' THEN %1 AND i.due_date >= ?3 AND i.due_date <= ?4) "
-        "WHEN 'rent_overdue' THEN %1 AND i.due_date < ?3) "
-        "WHEN 'contract_expiring' THEN %2 AND %3 AND c.end_date >= ?3 "
-        "AND c.end_date <= date(?3, '+' || CAST(substr(n.dedup_key, length('contract_expiring/' || c.id || '/') + 1) AS INTEGER) || ' days')) "
-        "WHEN 'contract_expired' THEN %2 AND c.deleted_at IS NULL AND c.status = 'expired') "
-        "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = n.entity_id "
-        "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
-        "WHEN 'maintenance_due' THEN EXISTS (SELECT 1 FROM maintenance_tickets t WHERE t.id = n.entity_id "
-        "AND t.deleted_at IS NULL AND t.closed_at IS NULL AND t.scheduled_on <= ?3 "
-        "AND n.dedup_key = 'maintenance_due/' || t.id || '/' || t.scheduled_on) "
-        "WHEN 'backup_stale' THEN NOT EXISTS (SELECT 1 FROM app_settings WHERE key = 'last_backup_at' "
-        "AND CAST(value AS INTEGER) > ?5) "
-        "ELSE 1 END")
-        .arg(QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND ") + owingInstallmentSql(QStringLiteral("i")),
-             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id"), runningContractSql(QStringLiteral("c")));
+QString stillHolds(const QString& n) {
+    return QStringLiteral(
+               "CASE %1.rule_key "
+               "WHEN 'rent_upcoming' THEN %2 AND i.due_date >= ?3 AND i.due_date <= ?4) "
+               "WHEN 'rent_overdue' THEN %2 AND i.due_date < ?3) "
+               "WHEN 'contract_expiring' THEN %3 AND %4 AND c.end_date >= ?3 "
+               "AND c.end_date <= date(?3, '+' || CAST(substr(%1.dedup_key, length('contract_expiring/' || c.id || '/') + 1) AS INTEGER) || ' days')) "
+               "WHEN 'contract_expired' THEN %3 AND c.deleted_at IS NULL AND c.status = 'expired') "
+               "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = %1.entity_id "
+               "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
+               "WHEN 'maintenance_due' THEN EXISTS (SELECT 1 FROM maintenance_tickets t WHERE t.id = %1.entity_id "
+               "AND t.deleted_at IS NULL AND t.closed_at IS NULL AND t.scheduled_on <= ?3 "
+               "AND %1.dedup_key = 'maintenance_due/' || t.id || '/' || t.scheduled_on) "
+               "WHEN 'backup_stale' THEN NOT EXISTS (SELECT 1 FROM app_settings WHERE key = 'last_backup_at' "
+               "AND CAST(value AS INTEGER) > ?5) "
+               "ELSE 1 END")
+        .arg(n,
+             QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND ").arg(n) +
+                 owingInstallmentSql(QStringLiteral("i")),
+             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = %1.entity_id").arg(n), runningContractSql(QStringLiteral("c")));
+}
 
-// The rows the store shows: of the rows still true, one per rule and record
-// (an installment overdue for weeks has a row per week; a contract one per
-// lead; the backup one per week of a month): the last one told, and only
-// while it is neither dismissed nor snoozed past the cut-off ?1. Rows of one
+// Whether row "n" shows: still true, neither dismissed nor snoozed past the
+// cut-off ?1, and of the rows still true of its rule and record (an
+// installment overdue for weeks has a row per week; a contract one per lead;
+// the backup one per week of a month) the last one told. Rows of one
 // evaluation share their time: there the one not folded away speaks. A rule
-// the store knows nothing of keeps every row.
-const QString kVisibleRows = QStringLiteral(
-    "WITH ranked AS (SELECT n.*, ROW_NUMBER() OVER (PARTITION BY n.rule_key, n.entity_table, "
-    "CASE WHEN n.rule_key IN ('rent_upcoming', 'rent_overdue', 'contract_expiring', 'contract_expired', "
-    "'document_expiry', 'maintenance_due', 'backup_stale') THEN n.entity_id ELSE n.id END "
-    "ORDER BY n.created_at DESC, n.dismissed_at IS NULL DESC, n.rowid DESC) AS place "
-    "FROM notifications n WHERE ") + kStillHolds + QStringLiteral(") "
-    "SELECT * FROM ranked WHERE place = 1 AND dismissed_at IS NULL AND (snoozed_until IS NULL OR snoozed_until < ?1)");
+// the store knows nothing of keeps every row. Asked per row, newest first, so
+// a window stops at its last row (idx_perf_notifications_record,
+// idx_perf_notifications_newest).
+const QString kVisible =
+    QStringLiteral("n.dismissed_at IS NULL AND (n.snoozed_until IS NULL OR n.snoozed_until < ?1) AND ") + stillHolds(QStringLiteral("n")) +
+    QStringLiteral(" AND NOT (n.rule_key IN ('rent_upcoming', 'rent_overdue', 'contract_expiring', 'contract_expired', "
+                   "'document_expiry', 'maintenance_due', 'backup_stale') AND EXISTS (SELECT 1 FROM notifications m "
+                   "WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id "
+                   "AND (m.created_at > n.created_at OR (m.created_at = n.created_at AND m.dismissed_at IS NULL AND m.rowid > n.rowid)) AND ") +
+    stillHolds(QStringLiteral("m")) + QStringLiteral("))");
 
 // The tables whose rows decide whether a finding holds.
 const QSet<QString> kReads = {kTable,
@@ -87,7 +93,7 @@ std::function<int(const QString&)> firstLeads(DbSession& s) {
     };
 }
 
-// The binds of kVisibleRows for `today`, the clock read as the job runs.
+// The binds of kVisible for `today`, the clock read as the job runs.
 std::vector<SqlValue> visibleBinds(DbSession& s, qint64 cutOff, QDate today) {
     const auto lead = firstLeads(s);
     return {cutOff, formatIsoDate(today.addDays(lead(QStringLiteral("document_expiry")))), formatIsoDate(today),
@@ -152,15 +158,20 @@ std::optional<CurrentFigures> figuresOf(DbSession& s, const Notification& n, con
 
 }  // namespace
 
-std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::watchActive(std::optional<NotificationTexts> shownIn) const {
+std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::watchActive(std::optional<NotificationTexts> shownIn,
+                                                                                          int window) const {
     using Rows = std::vector<Notification>;
+    const int limit = std::clamp(window, 0, kMaxShown);
     const qint64 cutOff = clock_.nowMs();
     const AppDatabaseTables* t = &db_.tables();
     auto in = shownIn ? std::make_shared<const NotificationTexts>(std::move(*shownIn)) : nullptr;
-    return db_.watchDated<Rows>(kShownReads, [t, cutOff, languages = languages_, in](QDate today) -> LiveQuery<Rows>::Query {
-        return [t, cutOff, today, languages, in](DbSession& s) -> Result<Rows> {
-            const SqlRows rows = s.select(kVisibleRows + QStringLiteral(" ORDER BY created_at DESC LIMIT 100"),
-                                          visibleBinds(s, cutOff, today));
+    return db_.watchDated<Rows>(kShownReads, [t, cutOff, limit, languages = languages_, in](QDate today) -> LiveQuery<Rows>::Query {
+        return [t, cutOff, limit, today, languages, in](DbSession& s) -> Result<Rows> {
+            std::vector<SqlValue> binds = visibleBinds(s, cutOff, today);
+            binds.emplace_back(std::int64_t(limit));
+            const SqlRows rows = s.select(QStringLiteral("SELECT n.* FROM notifications n WHERE ") + kVisible +
+                                              QStringLiteral(" ORDER BY n.created_at DESC, n.rowid DESC LIMIT ?6"),
+                                          binds);
             Rows out;
             out.reserve(rows.size());
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -183,8 +194,8 @@ std::unique_ptr<LiveQuery<std::int64_t>> NotificationsRepository::watchUnreadCou
     // snoozed until then is counted again.
     return db_.watchDated<std::int64_t>(kReads, [clock = &clock_](QDate today) -> LiveQuery<std::int64_t>::Query {
         return [cutOff = clock->nowMs(), today](DbSession& s) -> Result<std::int64_t> {
-            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(id) AS n FROM (") + kVisibleRows +
-                                              QStringLiteral(") WHERE read_at IS NULL"),
+            // The unread rows only (idx_perf_notifications_unread), each asked whether it shows.
+            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(*) AS n FROM notifications n WHERE n.read_at IS NULL AND ") + kVisible,
                                           visibleBinds(s, cutOff, today));
             return rows.empty() ? 0 : readInteger(rows.row(0).value(QStringLiteral("n"))).value_or(0);
         };

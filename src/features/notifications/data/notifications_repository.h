@@ -34,10 +34,12 @@ public:
     NotificationsRepository(AppDatabase& db, const Clock& clock, std::vector<NotificationTexts> languages = {})
         : db_(db), clock_(clock), languages_(std::make_shared<const std::vector<NotificationTexts>>(std::move(languages))) {}
 
-    // Visible rows, newest first, at most 100; amounts and days are those of
-    // the moment, told in `shownIn` when given, else in each row's own language
-    // (the stored title and body stay as written).
-    std::unique_ptr<LiveQuery<std::vector<Notification>>> watchActive(std::optional<NotificationTexts> shownIn = std::nullopt) const;
+    // Visible rows, newest first, the first `window` of them (at most
+    // kMaxShown); amounts and days are those of the moment, told in `shownIn`
+    // when given, else in each row's own language (the stored title and body
+    // stay as written). Only the window's rows are told again.
+    std::unique_ptr<LiveQuery<std::vector<Notification>>> watchActive(std::optional<NotificationTexts> shownIn = std::nullopt,
+                                                                      int window = kMaxShown) const;
     // Visible rows not yet read.
     std::unique_ptr<LiveQuery<std::int64_t>> watchUnreadCount() const;
 
@@ -53,6 +55,7 @@ public:
     QFuture<Result<std::optional<RecordRef>>> attachmentOwner(const QString& attachmentId) const;
 
     static constexpr qint64 kSnoozeMs = 604800000;
+    static constexpr int kMaxShown = 100;
 
 private:
     QFuture<VoidResult> update(const QString& set, const QString& where, std::vector<SqlValue> binds) const;

@@ -21,10 +21,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace dv {
 namespace {
@@ -58,7 +60,8 @@ NotificationCenter::NotificationCenter(QWidget* anchor, const NotificationsRepos
       repository_(repository),
       navigate_(std::move(navigate)),
       // Told in the language the interface speaks now, whichever a row was written in.
-      active_(repository.watchActive(textsFrom(CurrentLanguage::catalogue()))),
+      texts_(textsFrom(CurrentLanguage::catalogue())),
+      active_(repository.watchActive(texts_, window_)),
       panel_(new QFrame(this)),
       markAll_(new QPushButton(bi(QStringLiteral("تحديد الكل كمقروء"), QStringLiteral("Mark all read")), panel_)),
       states_(new QStackedLayout),
@@ -128,7 +131,22 @@ NotificationCenter::NotificationCenter(QWidget* anchor, const NotificationsRepos
 
     connect(markAll_, &QPushButton::clicked, this, [this] { repository_.markAllRead(); });
     connect(active_.get(), &LiveQueryBase::changed, this, &NotificationCenter::render);
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    // Queued: a fetch replaces the live query, never while it is telling its change.
+    connect(bar, &QScrollBar::valueChanged, this, &NotificationCenter::fetchMoreNearTheEnd, Qt::QueuedConnection);
+    connect(bar, &QScrollBar::rangeChanged, this, &NotificationCenter::fetchMoreNearTheEnd, Qt::QueuedConnection);
     render();
+}
+
+void NotificationCenter::fetchMoreNearTheEnd() {
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    // A full window may have more behind it; the next one is asked while the
+    // last screenful is still to come, and the tiles stay until it arrives.
+    if (!active_->value() || int(active_->value()->size()) < window_ || window_ >= NotificationsRepository::kMaxShown) return;
+    if (bar->maximum() - bar->value() > scroll_->viewport()->height()) return;
+    window_ += kPage;
+    active_ = repository_.watchActive(texts_, window_);
+    connect(active_.get(), &LiveQueryBase::changed, this, &NotificationCenter::render);
 }
 
 std::vector<NotificationTile*> NotificationCenter::tiles() const {
@@ -139,14 +157,21 @@ std::vector<NotificationTile*> NotificationCenter::tiles() const {
 }
 
 void NotificationCenter::render() {
+    const auto state = active_->state();
+    const bool listed = states_->currentWidget() == scroll_;
+    // A wider window on its way: the tiles shown stay until it arrives.
+    if (state == LiveQueryBase::State::Loading && !active_->value()) {
+        if (!listed) states_->setCurrentWidget(loading_);
+        return;
+    }
+    // Tiles whose row is unchanged are kept: a fetch adds only its own.
+    std::map<QString, NotificationTile*> kept;
     while (QLayoutItem* item = list_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (auto* tile = qobject_cast<NotificationTile*>(item->widget())) kept.emplace(tile->row().id, tile);
+        else if (item->widget()) item->widget()->deleteLater();
         delete item;
     }
-    const auto state = active_->state();
-    if (state == LiveQueryBase::State::Loading && !active_->value()) {
-        states_->setCurrentWidget(loading_);
-    } else if (state == LiveQueryBase::State::Error) {
+    if (state == LiveQueryBase::State::Error) {
         error_->setText(failureText(active_->failure()));
         states_->setCurrentWidget(error_);
     } else if (!active_->value() || active_->value()->empty()) {
@@ -156,6 +181,12 @@ void NotificationCenter::render() {
         for (const Notification& row : *active_->value()) {
             if (!first) list_->addWidget(dvDivider(scroll_->widget()));
             first = false;
+            const auto old = kept.find(row.id);
+            if (old != kept.end() && old->second->shows(row)) {
+                list_->addWidget(old->second);
+                kept.erase(old);
+                continue;
+            }
             auto* tile = new NotificationTile(row, scroll_->widget());
             const QString id = row.id;
             connect(tile, &NotificationTile::opened, this, [this, row] { openRow(row); });
@@ -164,6 +195,10 @@ void NotificationCenter::render() {
             list_->addWidget(tile);
         }
         states_->setCurrentWidget(scroll_);
+    }
+    for (const auto& [id, tile] : kept) {
+        tile->hide();
+        tile->deleteLater();
     }
     place();
 }

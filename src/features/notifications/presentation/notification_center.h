@@ -2,6 +2,7 @@
 
 #include "core/db/live_query.h"
 #include "core/db/tables/notifications_table.h"
+#include "features/notifications/domain/notification_texts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +26,9 @@ class NotificationTile;
 // over a dimmed window, hung beside the bell (its start edge on the bell's,
 // under it or, with more room there, above it; mirrored right to left).
 // Clicking outside the panel or Escape closes it; a tile's click marks it
-// read, closes and goes to its record.
+// read, closes and goes to its record. The list comes a window at a time:
+// the first page fills the panel, the next is fetched as the list is
+// scrolled near its end, and only the fetched rows have tiles.
 class NotificationCenter final : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +37,7 @@ public:
 
     static constexpr int kWidth = 420;
     static constexpr int kMaxHeight = 520;
+    static constexpr int kPage = 20;  // rows a fetch adds; the first more than the panel shows
 
     // Opens over the window of `anchor`, beside it (the window itself: the top
     // end corner); the centre deletes itself on closing.
@@ -43,6 +47,7 @@ public:
     QPushButton* markAllReadButton() const { return markAll_; }
     QLabel* emptyLabel() const { return empty_; }
     std::vector<NotificationTile*> tiles() const;
+    QScrollArea* scrollArea() const { return scroll_; }
 
     void closeCenter();
 
@@ -58,12 +63,15 @@ protected:
 private:
     NotificationCenter(QWidget* anchor, const NotificationsRepository& repository, Navigate navigate);
     void render();
+    void fetchMoreNearTheEnd();
     void place();
     void openRow(const Notification& row);
 
     QPointer<QWidget> anchor_;
     const NotificationsRepository& repository_;
     Navigate navigate_;
+    NotificationTexts texts_;  // the language the interface speaks as the centre opens
+    int window_ = kPage;
     std::unique_ptr<LiveQuery<std::vector<Notification>>> active_;
     QWidget* panel_;
     QPushButton* markAll_;

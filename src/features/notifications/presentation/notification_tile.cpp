@@ -4,6 +4,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/theme/widget_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,10 +47,9 @@ NotificationTile::NotificationTile(const Notification& row, QWidget* parent)
         l->setTextFormat(Qt::PlainText);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    // Semi-bold while unread, regular once read.
-    title_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;")
-                              .arg(qRound(13 * DvTheme::textScale()))
-                              .arg(unread() ? 600 : 400));
+    // Semi-bold while unread, regular once read. A font of its own rather than
+    // a style sheet: a sheet per tile is most of what a tile costs to make.
+    setWidgetFont(title_, [weight = unread() ? 600 : 400] { return DvTheme::font(13, weight); });
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

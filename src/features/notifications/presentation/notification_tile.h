@@ -21,6 +21,10 @@ public:
     QToolButton* dismissButton() const { return dismiss_; }
     QLabel* titleLabel() const { return title_; }
     bool unread() const { return !row_.readAt.has_value(); }
+    // Whether this tile already shows `row` as it is now.
+    bool shows(const Notification& row) const {
+        return row.id == row_.id && row.title == row_.title && row.body == row_.body && row.readAt == row_.readAt;
+    }
 
 signals:
     void opened();

@@ -1,0 +1,72 @@
+#include "features/notifications/application/notification_texts_from.h"
+#include "features/notifications/data/notifications_repository.h"
+#include "features/notifications/presentation/notification_center.h"
+#include "features/notifications/presentation/notification_tile.h"
+#include "support/fixtures/app_db_fixture.h"
+#include "support/fixtures/comms_fixtures.h"
+#include "support/fixtures/notification_fixtures.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+// A long list comes a window at a time: the first page newest first, each
+// row told with its installment's figures of the moment, the next page
+// fetched as the list is scrolled near its end, until the list ends; a tile
+// already shown is kept.
+TEST(NotificationCenterWindow, TheFirstPageThenMoreOnScrollNewestFirstWithTheFiguresOfTheMoment) {
+    AppDbFixture f;
+    f.clock->set(QDateTime(QDate(2026, 3, 14), QTime(10, 0), Qt::UTC));
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    constexpr int kRows = 45;
+    for (int k = 1; k <= kRows; ++k) {
+        const QString installment = QStringLiteral("inst-%1").arg(k);
+        addCommsInstallment(*f.db, "con-1", installment, "2026-03-04", k * 10000);  // 10 days late
+        addNotification(*f.db, {.id = QStringLiteral("n-%1").arg(k), .createdAt = k, .entityId = installment,
+                                .body = QStringLiteral("as first told"), .ruleKey = QStringLiteral("rent_overdue")});
+    }
+    const NotificationsRepository repository(*f.db, *f.clock, textsOfEveryLanguage());
+    QWidget window;
+    window.resize(1280, 800);
+    window.show();
+    NotificationCenter* center = NotificationCenter::open(&window, repository, {});
+    const auto ids = [&] {
+        QStringList out;
+        for (auto* t : center->tiles()) out << t->row().id;
+        return out;
+    };
+    const auto newest = [](int count) {
+        QStringList out;
+        for (int k = kRows; k > kRows - count; --k) out << QStringLiteral("n-%1").arg(k);
+        return out;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !center->tiles().empty(); }, kAwaitLimitMs));
+    EXPECT_EQ(ids(), newest(NotificationCenter::kPage));
+    EXPECT_EQ(center->tiles().front()->row().body, QStringLiteral("4,500.00 ر.س متأخر منذ 10 يوم"));
+    EXPECT_EQ(center->tiles().back()->row().body, QStringLiteral("2,600.00 ر.س متأخر منذ 10 يوم"));
+    EXPECT_EQ(center->tiles().front()->titleLabel()->font().weight(), QFont::DemiBold) << "unread";
+    const NotificationTile* first = center->tiles().front();
+
+    QScrollBar* bar = center->scrollArea()->verticalScrollBar();
+    int end = 0;
+    for (const int shown : {2 * NotificationCenter::kPage, kRows}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > end; }, kAwaitLimitMs)) << "the list laid out to its end";
+        end = bar->maximum();
+        bar->setValue(end);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return int(center->tiles().size()) == shown; }, kAwaitLimitMs)) << center->tiles().size();
+        EXPECT_EQ(ids(), newest(shown));
+    }
+    EXPECT_EQ(center->tiles().front(), first);
+    EXPECT_EQ(center->tiles().back()->row().body, QStringLiteral("100.00 ر.س متأخر منذ 10 يوم"));
+    center->closeCenter();
+}
+
+}  // namespace
