@@ -192,6 +192,15 @@ const char* const kPerformanceIndexes[] = {
     "(property_id, dv_fold_digits(dv_lower(name)), id)",
     "CREATE INDEX IF NOT EXISTS idx_perf_payments_receipt_no_folded ON payments (dv_fold_digits(dv_lower(receipt_no))) "
     "WHERE deleted_at IS NULL",
+    // A rule's drafts about one record, oldest first: the review queue's
+    // "no newer draft" (queue_drafts::waitingSql) is one probe per draft.
+    "CREATE INDEX IF NOT EXISTS idx_perf_outbox_superseded ON message_outbox (rule_key, entity_table, entity_id, created_at, id) "
+    "WHERE rule_key IS NOT NULL",
+    // The voided allocations of an installment (live ones have the partial
+    // index above): what an edited draft's installment was paid at the edit
+    // (queue_drafts::current).
+    "CREATE INDEX IF NOT EXISTS idx_perf_payment_allocations_voided ON payment_allocations (installment_id) "
+    "WHERE deleted_at IS NOT NULL",
 };
 
 }  // namespace
