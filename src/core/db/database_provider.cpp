@@ -200,6 +200,15 @@ const char* const kPerformanceIndexes[] = {
     "(rule_key, entity_table, entity_id, created_at, dismissed_at)",
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_newest ON notifications (created_at)",
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread ON notifications (created_at) WHERE read_at IS NULL",
+    // A rule's drafts about one record, oldest first: the review queue's
+    // "no newer draft" (queue_drafts::waitingSql) is one probe per draft.
+    "CREATE INDEX IF NOT EXISTS idx_perf_outbox_superseded ON message_outbox (rule_key, entity_table, entity_id, created_at, id) "
+    "WHERE rule_key IS NOT NULL",
+    // The voided allocations of an installment (live ones have the partial
+    // index above): what an edited draft's installment was paid at the edit
+    // (queue_drafts::current).
+    "CREATE INDEX IF NOT EXISTS idx_perf_payment_allocations_voided ON payment_allocations (installment_id) "
+    "WHERE deleted_at IS NOT NULL",
 };
 
 }  // namespace

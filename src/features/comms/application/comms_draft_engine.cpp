@@ -1,48 +1,138 @@
 #include "features/comms/application/comms_draft_engine.h"
 
 #include "core/db/app_database.h"
+#include "core/db/db_closing.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/automation_rules_table.h"
 #include "core/db/tables/organizations_table.h"
+#include "core/db/tables/table_support.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "features/comms/data/draft_composer.h"
 #include "features/comms/domain/draft_rules.h"
 #include "features/contracts/data/installment_sql.h"
 
+#include <QElapsedTimer>
+#include <QPromise>
+
+#include <deque>
 #include <functional>
 
 namespace dv {
 namespace {
 
-// One evaluation, inside one database job.
+// One occasion a rule found, to be drafted once under its key.
+struct Occasion {
+    QString dedupKey;
+    ComposeRefs refs;
+    const AutomationRule* rule = nullptr;
+};
+
+// One rule (and lead) over its candidates, read a page at a time in the order
+// of their date and id, so that no one query grows with the office.
+struct Pass {
+    const AutomationRule* rule = nullptr;
+    QString sql;                   // ends with the key set's ?N+1 (date), ?N+2 (id) and ?N+3 (limit)
+    std::vector<SqlValue> binds;   // ?1..?N
+    std::function<QString(const SqlRow&)> dedupKey;
+    bool aboutContracts = false;
+};
+
+QString text(const SqlRow& row, const char* label) { return readText(row.value(QLatin1String(label))).value_or(QString()); }
+
+// One evaluation, carried from slice to slice; only ever touched by the job
+// running its slice.
 class DraftRun {
 public:
-    DraftRun(DbSession& s, const AppDatabaseTables& t, const AppLogger& log, QDateTime now)
-        : s_(s), t_(t), log_(log), now_(std::move(now)), today_(formatIsoDate(now_.date())) {}
+    DraftRun(const AppDatabaseTables& t, AppLogger log, QDateTime now, DraftSlices slices)
+        : t_(t), log_(std::move(log)), now_(std::move(now)), today_(formatIsoDate(now_.date())), slices_(slices) {}
 
     int total() const { return total_; }
+    const AppLogger& log() const { return log_; }
 
-    void run() {
-        const auto rules = s_.get(select(t_.automationRules()).where(QStringLiteral("enabled = 1 AND deleted_at IS NULL")));
-        if (rules.empty()) return;
-        const auto org = s_.getSingleOrNull(select(t_.organizations()).where(QStringLiteral("deleted_at IS NULL")).limit(1));
-        locale_ = org && !org->defaultLocale.isEmpty() ? org->defaultLocale : QStringLiteral("ar");
-        graceDays_ = org ? org->graceDays : 0;
-        for (const AutomationRule& rule : rules) {
-            if (rule.ruleKey == draft_rule::kRentUpcoming) rentUpcoming(rule);
-            else if (rule.ruleKey == draft_rule::kRentDueToday) rentDueToday(rule);
-            else if (rule.ruleKey == draft_rule::kRentOverdue) rentOverdue(rule);
-            else if (rule.ruleKey == draft_rule::kLeaseExpiring) leaseExpiring(rule);
-        }
+    // Drafts for about the slice's budget, in one transaction; true when the
+    // run is over. Throws on an error outside a single draft: that slice's
+    // drafts roll back, the earlier slices' stay.
+    bool slice(DbSession& s) {
+        if (databaseClosing()) return stopped();
+        QElapsedTimer clock;
+        clock.start();
+        if (!planned_) plan(s);
+        bool over = false;
+        int drafted = 0;
+        s.transaction([&] {
+            for (int looked = 0; looked < slices_.maxCandidates && clock.elapsed() < slices_.budget.count(); ++looked) {
+                if (pending_.empty() && !readPage(s)) {
+                    over = true;
+                    break;
+                }
+                const Occasion o = std::move(pending_.front());
+                pending_.pop_front();
+                if (draft(s, o)) ++drafted;
+            }
+        });
+        total_ += drafted;  // committed
+        return over || (databaseClosing() && stopped());
     }
 
 private:
+    bool stopped() const {
+        log_.info(QStringLiteral("draft evaluation stopped: the database is closing"));
+        return true;
+    }
+
+    void plan(DbSession& s) {
+        planned_ = true;
+        rules_ = s.get(select(t_.automationRules()).where(QStringLiteral("enabled = 1 AND deleted_at IS NULL")));
+        if (rules_.empty()) return;
+        const auto org = s.getSingleOrNull(select(t_.organizations()).where(QStringLiteral("deleted_at IS NULL")).limit(1));
+        locale_ = org && !org->defaultLocale.isEmpty() ? org->defaultLocale : QStringLiteral("ar");
+        const std::int64_t graceDays = org ? org->graceDays : 0;
+        for (const AutomationRule& rule : rules_) {
+            if (rule.ruleKey == draft_rule::kRentUpcoming) {
+                for (const int lead : parseLeadDays(rule.leadDays, defaultLeadDays(rule.ruleKey)))
+                    passes_.push_back({&rule, installments({}, QStringLiteral("due_date > ?1 AND due_date <= ?2"), 2),
+                                       {today_, horizon(lead)},
+                                       [lead](const SqlRow& r) { return upcomingDedupKey(text(r, "id"), lead); }});
+            } else if (rule.ruleKey == draft_rule::kRentDueToday) {
+                passes_.push_back({&rule, installments({}, QStringLiteral("due_date = ?1"), 1), {today_},
+                                   [](const SqlRow& r) { return dueTodayDedupKey(text(r, "id")); }});
+            } else if (rule.ruleKey == draft_rule::kRentOverdue) {
+                // Its lead list plays no part: lateness counts from the grace days alone.
+                const QString daysLate = QStringLiteral("CAST(julianday(?1) - julianday(due_date) AS INTEGER)");
+                passes_.push_back({&rule,
+                                   installments(QStringLiteral(", ") + daysLate + QStringLiteral(" AS days_late"),
+                                                QStringLiteral("due_date < ?1 AND ") + daysLate + QStringLiteral(" > ?2"), 2),
+                                   {today_, graceDays}, [](const SqlRow& r) {
+                                       return overdueDedupKey(text(r, "id"), readInteger(r.value(QStringLiteral("days_late"))).value_or(0));
+                                   }});
+            } else if (rule.ruleKey == draft_rule::kLeaseExpiring) {
+                // Unlike the installments' lead, today itself counts.
+                for (const int lead : parseLeadDays(rule.leadDays, defaultLeadDays(rule.ruleKey)))
+                    passes_.push_back({&rule,
+                                       QStringLiteral("SELECT id, end_date AS k FROM contracts WHERE ") +
+                                           runningContractSql(QStringLiteral("contracts")) +
+                                           QStringLiteral(" AND end_date >= ?1 AND end_date <= ?2") + keySet(QStringLiteral("end_date"), 2),
+                                       {today_, horizon(lead)},
+                                       [lead](const SqlRow& r) { return leaseExpiringDedupKey(text(r, "id"), lead); }, true});
+            }
+        }
+    }
+
+    // After the last row read: `column` then id, `params` placeholders before.
+    static QString keySet(const QString& column, int params) {
+        return QStringLiteral(" AND %1 >= ?%2 AND (%1 > ?%2 OR id > ?%3) ORDER BY %1, id LIMIT ?%4")
+            .arg(column)
+            .arg(params + 1)
+            .arg(params + 2)
+            .arg(params + 3);
+    }
+
     // Installments still owing something.
-    static QString owingInstallments(const QString& extraColumns, const QString& dueCondition) {
-        return QStringLiteral("SELECT id, contract_id") + extraColumns + QStringLiteral(" FROM installments WHERE ") +
+    static QString installments(const QString& extraColumns, const QString& dueCondition, int params) {
+        return QStringLiteral("SELECT id, contract_id, due_date AS k") + extraColumns + QStringLiteral(" FROM installments WHERE ") +
                owingInstallmentSql(QStringLiteral("installments")) + QStringLiteral(" AND ") + dueCondition +
-               QStringLiteral(" ORDER BY due_date, id");
+               keySet(QStringLiteral("due_date"), params);
     }
 
     // The local date `lead` days of 24 hours from now.
@@ -52,87 +142,86 @@ private:
         return formatIsoDate(d);
     }
 
-    static QString text(const SqlRows& rows, std::size_t i, const QString& label) {
-        const SqlValue& v = rows.row(i).value(label);
-        return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
-    }
-
-    void forInstallments(const AutomationRule& rule, const SqlRows& rows, const std::function<QString(std::size_t)>& key) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const QString id = text(rows, i, QStringLiteral("id"));
-            draft(rule, key(i),
-                  {.entityTable = QStringLiteral("installments"),
-                   .entityId = id,
-                   .contractId = text(rows, i, QStringLiteral("contract_id")),
-                   .installmentId = id});
-        }
-    }
-
-    void rentUpcoming(const AutomationRule& rule) {
-        for (const int lead : parseLeadDays(rule.leadDays, defaultLeadDays(rule.ruleKey))) {
-            const SqlRows rows =
-                s_.select(owingInstallments({}, QStringLiteral("due_date > ?1 AND due_date <= ?2")), {today_, horizon(lead)});
-            forInstallments(rule, rows, [&](std::size_t i) { return upcomingDedupKey(text(rows, i, QStringLiteral("id")), lead); });
-        }
-    }
-
-    void rentDueToday(const AutomationRule& rule) {
-        const SqlRows rows = s_.select(owingInstallments({}, QStringLiteral("due_date = ?1")), {today_});
-        forInstallments(rule, rows, [&](std::size_t i) { return dueTodayDedupKey(text(rows, i, QStringLiteral("id"))); });
-    }
-
-    // Its lead list plays no part: lateness counts from the grace days alone.
-    void rentOverdue(const AutomationRule& rule) {
-        const QString daysLate = QStringLiteral("CAST(julianday(?1) - julianday(due_date) AS INTEGER)");
-        const SqlRows rows = s_.select(owingInstallments(QStringLiteral(", ") + daysLate + QStringLiteral(" AS days_late"),
-                                                         QStringLiteral("due_date < ?1 AND ") + daysLate + QStringLiteral(" > ?2")),
-                                       {today_, graceDays_});
-        forInstallments(rule, rows, [&](std::size_t i) {
-            return overdueDedupKey(text(rows, i, QStringLiteral("id")),
-                                   std::get<std::int64_t>(rows.row(i).value(QStringLiteral("days_late"))));
-        });
-    }
-
-    // Unlike the installments' lead, today itself counts.
-    void leaseExpiring(const AutomationRule& rule) {
-        for (const int lead : parseLeadDays(rule.leadDays, defaultLeadDays(rule.ruleKey))) {
-            const SqlRows rows = s_.select(QStringLiteral("SELECT id FROM contracts WHERE ") + runningContractSql(QStringLiteral("contracts")) +
-                                               QStringLiteral(" AND end_date >= ?1 AND end_date <= ?2 ORDER BY end_date, id"),
-                                           {today_, horizon(lead)});
+    // The next page of the current pass, else of the next one; false when
+    // every pass is read.
+    bool readPage(DbSession& s) {
+        for (; pass_ < passes_.size(); ++pass_, afterKey_.clear(), afterId_.clear()) {
+            const Pass& p = passes_[pass_];
+            std::vector<SqlValue> binds = p.binds;
+            binds.insert(binds.end(), {afterKey_, afterId_, std::int64_t{slices_.pageRows}});
+            const SqlRows rows = s.select(p.sql, binds);
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                const QString id = text(rows, i, QStringLiteral("id"));
-                draft(rule, leaseExpiringDedupKey(id, lead),
-                      {.entityTable = QStringLiteral("contracts"), .entityId = id, .contractId = id});
+                const SqlRow r = rows.row(i);
+                const QString id = text(r, "id");
+                pending_.push_back({p.dedupKey(r),
+                                    p.aboutContracts ? ComposeRefs{.entityTable = QStringLiteral("contracts"), .entityId = id, .contractId = id}
+                                                     : ComposeRefs{.entityTable = QStringLiteral("installments"),
+                                                                   .entityId = id,
+                                                                   .contractId = text(r, "contract_id"),
+                                                                   .installmentId = id},
+                                    p.rule});
+                afterKey_ = text(r, "k");
+                afterId_ = id;
             }
+            if (!rows.empty()) return true;
         }
+        return false;
     }
 
-    void draft(const AutomationRule& rule, const QString& dedupKey, const ComposeRefs& refs) {
+    // True when a draft was made.
+    bool draft(DbSession& s, const Occasion& o) {
         // A shortcut only: the unique key with insert-or-ignore is what keeps one draft per key.
-        if (!s_.select(QStringLiteral("SELECT 1 AS x FROM message_outbox WHERE dedup_key = ?1"), {dedupKey}).empty()) return;
+        if (!s.select(QStringLiteral("SELECT 1 AS x FROM message_outbox WHERE dedup_key = ?1"), {o.dedupKey}).empty()) return false;
+        const AutomationRule& rule = *o.rule;
         QString cause;
         const auto r = catchUnexpected(
             [&] {
-                return draft_composer::compose(s_, t_, QStringLiteral("tenant"), locale_, refs, rule.templateKey,
-                                               {.dedupKey = dedupKey, .ruleKey = rule.ruleKey});
+                return draft_composer::compose(s, t_, QStringLiteral("tenant"), locale_, o.refs, rule.templateKey,
+                                               {.dedupKey = o.dedupKey, .ruleKey = rule.ruleKey});
             },
             [&](const char* what) { cause = QString::fromUtf8(what); });
         if (r.isErr()) {
             log_.warn(QStringLiteral("draft skipped (%1): %2").arg(rule.ruleKey, r.failure().code()), cause);
-            return;
+            return false;
         }
-        if (r.value()) ++total_;
+        return r.value().has_value();
     }
 
-    DbSession& s_;
     const AppDatabaseTables& t_;
-    const AppLogger& log_;
+    AppLogger log_;
     QDateTime now_;
     QString today_;
+    DraftSlices slices_;
+    bool planned_ = false;
+    std::vector<AutomationRule> rules_;
     QString locale_ = QStringLiteral("ar");
-    std::int64_t graceDays_ = 0;
+    std::vector<Pass> passes_;
+    std::size_t pass_ = 0;
+    QString afterKey_;  // the key set of the current pass: its last row read
+    QString afterId_;
+    std::deque<Occasion> pending_;  // read, not yet drafted
     int total_ = 0;
 };
+
+// Runs one slice as a job and, once it has ended, posts the next: the jobs
+// posted meanwhile run in between. The step back on the UI thread (the
+// database's own thread) ends the chain with the database.
+void runSlices(AppDatabase& db, std::shared_ptr<DraftRun> run, std::shared_ptr<QPromise<int>> done) {
+    db.run<bool>([run](DbSession& s) -> Result<bool> {
+          try {
+              return run->slice(s);
+          } catch (const std::exception& e) {
+              run->log().error(QStringLiteral("draft evaluation failed"), e);
+              return true;
+          }
+      })
+        .then(&db, [&db, run, done](const Result<bool>& over) {
+            if (over.isErr()) run->log().error(QStringLiteral("draft evaluation failed"), over.failure().code());
+            if (over.isOk() && !over.value()) return runSlices(db, run, done);
+            done->addResult(run->total());
+            done->finish();
+        });
+}
 
 }  // namespace
 
@@ -140,22 +229,10 @@ CommsDraftEngine::CommsDraftEngine(AppDatabase& db, const Clock& clock, AppLogge
     : db_(db), clock_(clock), log_(std::move(log)) {}
 
 QFuture<int> CommsDraftEngine::evaluate() const {
-    const AppDatabaseTables* t = &db_.tables();
-    const AppLogger log = log_;
-    const QDateTime now = clock_.now();
-    return db_.run<int>([t, log, now](DbSession& s) -> Result<int> {
-                  DraftRun run(s, *t, log, now);
-                  try {
-                      run.run();
-                  } catch (const std::exception& e) {
-                      log.error(QStringLiteral("draft evaluation failed"), e);
-                  }
-                  return run.total();
-              })
-        .then([log](const Result<int>& r) {
-            if (r.isErr()) log.error(QStringLiteral("draft evaluation failed"), r.failure().code());
-            return r.isOk() ? r.value() : 0;
-        });
+    auto done = std::make_shared<QPromise<int>>();
+    done->start();
+    runSlices(db_, std::make_shared<DraftRun>(db_.tables(), log_, clock_.now(), slices_), done);
+    return done->future();
 }
 
 }  // namespace dv

@@ -167,13 +167,13 @@ std::unique_ptr<LiveQuery<std::int64_t>> CommsRepository::watchQueueCount() cons
     });
 }
 
-QFuture<Result<std::optional<MessageOutboxData>>> CommsRepository::queueDraftNow(const QString& id) const {
+QFuture<Result<std::optional<QueueDraft>>> CommsRepository::queueDraftNow(const QString& id) const {
     const AppDatabaseTables* t = &db_.tables();
     const QDate today = db_.dates().today();
-    return db_.run<std::optional<MessageOutboxData>>([t, id, today](DbSession& s) -> Result<std::optional<MessageOutboxData>> {
+    return db_.run<std::optional<QueueDraft>>([t, id, today](DbSession& s) -> Result<std::optional<QueueDraft>> {
         auto draft = s.getSingleOrNull(queueQuery(t->messageOutbox(), today).where(QStringLiteral("id = ?1"), {id}));
-        if (!draft) return std::optional<MessageOutboxData>();
-        return std::optional(queue_drafts::withCurrentText(s, *t, std::move(*draft)));
+        if (!draft) return std::optional<QueueDraft>();
+        return std::optional(queue_drafts::current(s, *t, std::move(*draft)));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "core/db/tables/owners_table.h"
 #include "core/domain/result.h"
 #include "features/comms/data/draft_composer.h"
+#include "features/comms/data/queue_draft.h"
 
 #include <QFuture>
 #include <QString>
@@ -81,9 +82,11 @@ public:
     // runs, each with its text of the moment (queue_drafts.h).
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchQueue() const;
     std::unique_ptr<LiveQuery<std::int64_t>> watchQueueCount() const;
-    // One draft of the queue with its text of the moment; none when it is no
-    // longer waiting (sent, skipped, or its occasion has passed).
-    QFuture<Result<std::optional<MessageOutboxData>>> queueDraftNow(const QString& id) const;
+    // One draft of the queue with its text of the moment (and, for the user's
+    // text, the current one when its figures changed: queue_drafts::current);
+    // none when it is no longer waiting (sent, skipped, superseded, or its
+    // occasion has passed).
+    QFuture<Result<std::optional<QueueDraft>>> queueDraftNow(const QString& id) const;
     // Keeps the text the user edited on a draft, from then on shown as it is.
     // NotFoundFailure when the row is no longer a draft.
     QFuture<VoidResult> saveDraftText(const QString& id, const QString& text) const;

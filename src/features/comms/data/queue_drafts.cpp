@@ -2,6 +2,7 @@
 
 #include "core/db/db_session.h"
 #include "core/db/tables/app_database_tables.h"
+#include "core/db/tables/table_support.h"
 #include "features/comms/data/draft_composer.h"
 #include "features/comms/data/variable_resolver.h"
 #include "features/comms/domain/draft_rules.h"
@@ -9,19 +10,27 @@
 
 namespace dv::queue_drafts {
 
-QString waitingSql() {
+QString waitingSql(const QString& outbox) {
     // A rule's finding about the day holds only on the days its rule finds it:
     // "due today" is not true the next day, nor "overdue" after the clock went back.
     // A draft about anything else (a rule of another kind) waits as it is.
-    return QStringLiteral("status = 'draft' AND rule_key IS NOT NULL AND deleted_at IS NULL AND CASE entity_table "
-                          "WHEN 'installments' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = entity_id AND %1 "
-                          "AND CASE rule_key WHEN '%3' THEN i.due_date > ?1 WHEN '%4' THEN i.due_date = ?1 "
+    // Of one rule's drafts about one record only the newest may wait: a later
+    // week's follow-up, or the shorter lead's reminder, settles the older ones
+    // whatever became of it (sent or skipped too). One probe of
+    // idx_perf_outbox_superseded per row.
+    return QStringLiteral("%7.status = 'draft' AND %7.rule_key IS NOT NULL AND %7.deleted_at IS NULL "
+                          "AND NOT EXISTS (SELECT 1 FROM message_outbox newer "
+                          "WHERE newer.rule_key = %7.rule_key AND newer.entity_table = %7.entity_table "
+                          "AND newer.entity_id = %7.entity_id AND (newer.created_at, newer.id) > (%7.created_at, %7.id)) "
+                          "AND CASE %7.entity_table "
+                          "WHEN 'installments' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %7.entity_id AND %1 "
+                          "AND CASE %7.rule_key WHEN '%3' THEN i.due_date > ?1 WHEN '%4' THEN i.due_date = ?1 "
                           "WHEN '%5' THEN i.due_date < ?1 ELSE 1 END) "
-                          "WHEN 'contracts' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = entity_id AND %2 "
-                          "AND (rule_key <> '%6' OR c.end_date >= ?1)) "
+                          "WHEN 'contracts' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = %7.entity_id AND %2 "
+                          "AND (%7.rule_key <> '%6' OR c.end_date >= ?1)) "
                           "ELSE 1 END")
         .arg(owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")), draft_rule::kRentUpcoming,
-             draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring);
+             draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring, outbox);
 }
 
 QSet<QString> waitingTables() {
@@ -46,17 +55,84 @@ ComposeRefs refsFor(const MessageOutboxData& d) {
 
 bool editedByUser(const MessageOutboxData& d) { return d.updatedAt != d.createdAt; }
 
-MessageOutboxData withCurrentText(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft) {
-    if (editedByUser(draft)) return draft;
+namespace {
+
+// The draft's template rendered from the records now, in its language (the
+// other one when that template is missing or disabled); none without either.
+std::optional<MessageOutboxData> renderedNow(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft) {
     const auto templ = draft_composer::findTemplate(s, t, draft.templateKey, draft.locale);
-    if (!templ) return draft;
+    if (!templ) return std::nullopt;
     draft.renderedBody = renderTemplate(templ->body, resolveVariables(s, t, RenderContext{templ->locale, refsFor(draft)}));
     draft.locale = templ->locale;
     return draft;
 }
 
+std::int64_t integer(const SqlRow& row, const char* label) {
+    return readInteger(row.value(QLatin1String(label))).value_or(0);
+}
+
+// What the records a draft quotes say now that they did not when the user
+// kept its text at `editedAt`.
+struct SinceEdit {
+    bool changed = false;
+    std::optional<Money> owedNow{};
+};
+
+// The installment: receipts allocated to it after the edit, less those counted
+// then and voided since, change what is owed; its row changed other than by a
+// receipt or a void (an amount prorated at a termination) changes its figures.
+// Allocations are never rewritten but voided, so they tell what was paid at any
+// moment; both arms read an index of their own.
+SinceEdit installmentSince(DbSession& s, const QString& id, std::int64_t editedAt) {
+    const SqlRows row = s.select(QStringLiteral("SELECT base_amount_minor + vat_amount_minor - paid_amount_minor AS owed, updated_at "
+                                                "FROM installments WHERE id = ?1"),
+                                 {id});
+    if (row.empty()) return {};
+    const std::int64_t owed = integer(row.row(0), "owed");
+    const std::int64_t updatedAt = integer(row.row(0), "updated_at");
+    const SqlRows allocations = s.select(
+        QStringLiteral("SELECT created_at, deleted_at, amount_minor FROM payment_allocations WHERE installment_id = ?1 "
+                       "AND deleted_at IS NULL UNION ALL SELECT created_at, deleted_at, amount_minor FROM payment_allocations "
+                       "WHERE installment_id = ?1 AND deleted_at IS NOT NULL"),
+        {id});
+    std::int64_t paidSince = 0;
+    bool rowChangedByReceipt = false;
+    for (std::size_t i = 0; i < allocations.size(); ++i) {
+        const SqlRow a = allocations.row(i);
+        const std::int64_t created = integer(a, "created_at");
+        const std::optional<std::int64_t> voided = readInteger(a.value(QStringLiteral("deleted_at")));
+        const bool countedThen = created <= editedAt && (!voided || *voided > editedAt);
+        const bool countedNow = !voided;
+        if (countedNow != countedThen) paidSince += countedNow ? integer(a, "amount_minor") : -integer(a, "amount_minor");
+        if (created == updatedAt || voided == updatedAt) rowChangedByReceipt = true;
+    }
+    if (paidSince != 0) return {.changed = true, .owedNow = Money(owed)};
+    return {.changed = updatedAt > editedAt && !rowChangedByReceipt};
+}
+
+SinceEdit contractSince(DbSession& s, const QString& id, std::int64_t editedAt) {
+    const SqlRows row = s.select(QStringLiteral("SELECT updated_at FROM contracts WHERE id = ?1"), {id});
+    return {.changed = !row.empty() && integer(row.row(0), "updated_at") > editedAt};
+}
+
+}  // namespace
+
+MessageOutboxData withCurrentText(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft) {
+    if (editedByUser(draft)) return draft;
+    if (auto now = renderedNow(s, t, draft)) return std::move(*now);
+    return draft;
+}
+
 QueueDraft current(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft) {
-    return QueueDraft{.draft = withCurrentText(s, t, std::move(draft))};
+    if (!editedByUser(draft)) return QueueDraft{.draft = withCurrentText(s, t, std::move(draft))};
+    // The user's text stays; the current one is only offered beside it.
+    SinceEdit since;
+    if (draft.entityTable == QLatin1String("installments")) since = installmentSince(s, draft.entityId, draft.updatedAt);
+    else if (draft.entityTable == QLatin1String("contracts")) since = contractSince(s, draft.entityId, draft.updatedAt);
+    if (!since.changed) return QueueDraft{.draft = std::move(draft)};
+    const auto now = renderedNow(s, t, draft);
+    if (!now || now->renderedBody == draft.renderedBody) return QueueDraft{.draft = std::move(draft)};
+    return QueueDraft{.draft = std::move(draft), .currentText = now->renderedBody, .owedNow = since.owedNow};
 }
 
 }  // namespace dv::queue_drafts

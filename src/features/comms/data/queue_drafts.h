@@ -21,8 +21,10 @@ namespace queue_drafts {
 // its rule would find it (upcoming before the due date, due today on it,
 // overdue after it, a lease's end not passed). A draft whose occasion has
 // passed is hidden, not cancelled: a voided receipt brings its installment
-// back, and the draft with it.
-QString waitingSql();
+// back, and the draft with it. Of a rule's drafts about one installment or
+// lease only the newest waits (the older ones keep their rows and keys).
+// `outbox`: the name the statement gives message_outbox.
+QString waitingSql(const QString& outbox = QStringLiteral("message_outbox"));
 // The tables waitingSql reads.
 QSet<QString> waitingTables();
 // The tables a draft's text of the moment is made from, the outbox's included.
@@ -43,7 +45,10 @@ bool editedByUser(const MessageOutboxData& draft);
 MessageOutboxData withCurrentText(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft);
 
 // The draft as the queue shows it now: its text of the moment and, for a text
-// the user edited, whether its figures have changed since. Throws as rendering does.
+// the user edited, whether its figures have changed since the edit (a receipt
+// allocated to its installment or voided since, that installment or its lease
+// changed otherwise): then the text the template gives now, and what is owed
+// now when that changed. The user's text stays. Throws as rendering does.
 QueueDraft current(DbSession& s, const AppDatabaseTables& t, MessageOutboxData draft);
 
 }  // namespace queue_drafts

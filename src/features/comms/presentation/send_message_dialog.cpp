@@ -10,6 +10,7 @@
 #include "features/comms/domain/whatsapp_links.h"
 #include "features/comms/presentation/attachment_row.h"
 #include "features/comms/presentation/comms_widgets.h"
+#include "features/comms/presentation/figures_changed_notice.h"
 #include "features/seam/feature_services.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "l10n/bi_text.h"
@@ -138,6 +139,21 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
                           t.warning);
     col->addWidget(noNumber_);
 
+    // A queue draft with the user's text whose figures changed since: said,
+    // with the current text offered in its place (never put there unasked).
+    figuresRow_ = new QWidget;
+    auto* figures = new QHBoxLayout(figuresRow_);
+    figures->setContentsMargins(0, 0, 0, 0);
+    figuresNotice_ = toneLabel(QString(), t.warning);
+    figuresNotice_->setObjectName(QStringLiteral("figuresChanged"));
+    figuresNotice_->setWordWrap(true);
+    useCurrent_ = new QPushButton(useCurrentTextLabel());
+    useCurrent_->setObjectName(QStringLiteral("useCurrentText"));
+    useCurrent_->setProperty("dvButton", QStringLiteral("text"));
+    figures->addWidget(figuresNotice_, 1);
+    figures->addWidget(useCurrent_);
+    col->addWidget(figuresRow_);
+
     col->addWidget(new QLabel(bi(QStringLiteral("نص الرسالة"), QStringLiteral("Message text"))));
     text_ = new QPlainTextEdit;
     text_->setObjectName(QStringLiteral("messageText"));
@@ -200,6 +216,9 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     connect(reopen_, &QPushButton::clicked, this, [this] { showQuestion(false); });
     connect(open_, &QPushButton::clicked, this, &SendMessageDialog::openWhatsApp);
     connect(markSent_, &QPushButton::clicked, this, &SendMessageDialog::markSent);
+    connect(useCurrent_, &QPushButton::clicked, this, [this] {
+        if (currentText_) text_->setPlainText(*currentText_);
+    });
     connect(text_, &QPlainTextEdit::textChanged, this, &SendMessageDialog::refresh);
     connect(templates_, &QComboBox::activated, this, [this](int i) { chooseTemplate(templates_->itemData(i).toString()); });
     connect(languages_, &QButtonGroup::buttonClicked, this,
@@ -251,14 +270,16 @@ void SendMessageDialog::start() {
 void SendMessageDialog::openQueueDraft() {
     // Read afresh as the dialog opens: what is sent quotes no figure older
     // than that, and a reminder whose occasion has passed is not offered.
-    repo_.queueDraftNow(*request_.existingDraftId).then(this, [this](const Result<std::optional<MessageOutboxData>>& r) {
+    repo_.queueDraftNow(*request_.existingDraftId).then(this, [this](const Result<std::optional<QueueDraft>>& r) {
         if (!r.isOk() || !r.value()) {
             if (r.isOk()) services_.snackBars().show(noLongerWaiting());
             else services_.snackBars().showFailure(r.failure());
             reject();
             return;
         }
-        const MessageOutboxData& draft = *r.value();
+        const MessageOutboxData& draft = r.value()->draft;
+        currentText_ = r.value()->currentText;
+        figuresNotice_->setText(figuresChangedNotice(*r.value()));
         locale_ = draft.locale;
         renderedText_ = draft.renderedBody;
         text_->setPlainText(draft.renderedBody);
@@ -346,6 +367,8 @@ void SendMessageDialog::refresh() {
     phone_->setVisible(usable);
     noNumber_->setVisible(!loading_ && !usable);
     const QString text = text_->toPlainText();
+    // Gone once the current text is in the box, by the action or typed.
+    figuresRow_->setVisible(!loading_ && currentText_ && text != *currentText_);
     // Written in the message's own direction, whatever the interface language.
     const Qt::LayoutDirection dir = locale_ == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight;
     if (textDir_ != dir) {

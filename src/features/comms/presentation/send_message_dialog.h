@@ -54,6 +54,10 @@ public:
     QLabel* longWarning() const { return long_; }
     // Shown while the rendered template leaves placeholders empty.
     QLabel* emptyWarning() const { return blanks_; }
+    // A queue draft whose kept text quotes figures that changed since: the
+    // notice and the action putting the current text in the box.
+    QLabel* figuresNotice() const { return figuresNotice_; }
+    QPushButton* useCurrentTextButton() const { return useCurrent_; }
     const QStringList& emptyVariables() const { return emptyVars_; }
     // What the message is about: the request's refs, made about the tenant's
     // lease when they name the tenant alone.
@@ -115,6 +119,8 @@ private:
     // As rendered; for a queue draft, its text as read at opening or as last kept.
     QString renderedText_;
     std::optional<Qt::LayoutDirection> textDir_;
+    // A queue draft's text as its template gives it now, when its kept text's figures changed.
+    std::optional<QString> currentText_;
 
     QStackedWidget* pages_;
     QLabel* title_;
@@ -129,6 +135,9 @@ private:
     QPlainTextEdit* text_;
     QLabel* long_;
     QLabel* blanks_;
+    QWidget* figuresRow_;
+    QLabel* figuresNotice_;
+    QPushButton* useCurrent_;
     QPushButton* cancel_;
     QPushButton* open_;
     QPushButton* notSent_;
