@@ -7,6 +7,7 @@
 #include "core/db/tables/owners_table.h"
 #include "core/domain/result.h"
 #include "features/comms/data/draft_composer.h"
+#include "features/comms/data/queue_window.h"
 
 #include <QFuture>
 #include <QString>
@@ -81,6 +82,11 @@ public:
     // runs, each with its text of the moment (queue_drafts.h).
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchQueue() const;
     std::unique_ptr<LiveQuery<std::int64_t>> watchQueueCount() const;
+    // What a view of the queue reads: the groups by rule key with their
+    // counts (one GROUP BY, dated like the count), and the drafts of the
+    // window it shows, each with its text of the moment.
+    std::unique_ptr<LiveQuery<std::vector<QueueGroup>>> watchQueueGroups() const;
+    std::unique_ptr<QueueWindowQuery> watchQueueWindow(QueueWindow window) const;
     // One draft of the queue with its text of the moment; none when it is no
     // longer waiting (sent, skipped, or its occasion has passed).
     QFuture<Result<std::optional<MessageOutboxData>>> queueDraftNow(const QString& id) const;
