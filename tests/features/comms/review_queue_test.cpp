@@ -6,6 +6,7 @@
 #include "features/comms/presentation/review_queue_delegate.h"
 
 #include "comms_ui_fixture.h"
+#include "core/formatting/money_text.h"
 #include "support/fixtures/date_change.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "support/live_query_waits.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/comms/data/queue_draft.h"
 #include "features/comms/presentation/review_queue_delegate.h"
 
 #include <QSet>
@@ -8,7 +9,6 @@
 
 namespace dv {
 
-struct QueueDraft;
 class ReviewQueueModel;
 
 // The review queue's one view: a group per rule, open at first, that the user
