@@ -79,7 +79,8 @@ public:
 
     // The drafts of the rules waiting for review, by rule then age, and their
     // number: only those whose installment is still owed or whose lease still
-    // runs, each with its text of the moment (queue_drafts.h).
+    // runs, each with its text of the moment (queue_drafts.h). The whole list
+    // renders every draft: a view reads by window (watchQueueWindow).
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchQueue() const;
     std::unique_ptr<LiveQuery<std::int64_t>> watchQueueCount() const;
     // What a view of the queue reads: the groups by rule key with their
