@@ -10,7 +10,6 @@
 #include "features/comms/application/comms_services.h"
 #include "features/contracts/data/contracts_repository.h"
 #include "features/payments/data/payments_repository.h"
-#include "ui/components/elided_label.h"
 #include "features/comms/data/url_launcher.h"
 #include "features/comms/presentation/messages_screen.h"
 #include "features/comms/presentation/review_queue_tab.h"
@@ -22,6 +21,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
 #include "support/fixtures/payment_fixtures.h"
+#include "support/review_queue_driver.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/dv_tab_button.h"
 #include "ui/components/dv_tabs.h"
@@ -132,9 +132,10 @@ TEST(MessagesFlow, AQueueDraftIsSentFromTheReviewQueue) {
     ASSERT_TRUE(drafted.isOk() && drafted.value());
 
     MessagesScreen* screen = m.go(QStringLiteral("/messages"));
-    QPushButton* send = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (send = screen->findChild<QPushButton*>(QStringLiteral("send"))) != nullptr; }, test::kAwaitLimitMs));
-    QTest::mouseClick(send, Qt::LeftButton);
+    auto* queue = qobject_cast<ReviewQueueTab*>(screen->current());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstQueueDraft(*queue).isValid(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(clickQueuePart(*queue->view(), firstQueueDraft(*queue), QueueLinePart::Send));
     SendMessageDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
     EXPECT_EQ(dialog->textEdit()->toPlainText(), drafted.value()->renderedBody);
@@ -142,8 +143,7 @@ TEST(MessagesFlow, AQueueDraftIsSentFromTheReviewQueue) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isConfirming(); }, test::kAwaitLimitMs));
     QTest::mouseClick(dialog->markSentButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Message recorded as sent"); }, test::kAwaitLimitMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->findChild<QPushButton*>(QStringLiteral("send")) == nullptr; }, test::kAwaitLimitMs))
-        << "the sent draft leaves the queue";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 0; }, test::kAwaitLimitMs)) << "the sent draft leaves the queue";
 }
 
 // A reminder queued while its installment was open follows the payments: after
@@ -180,11 +180,9 @@ TEST(MessagesFlow, AQueuedReminderFollowsThePaymentsOfItsInstallment) {
     };
 
     MessagesScreen* screen = m.go(QStringLiteral("/messages"));
-    const auto shown = [&] {
-        QStringList bodies;
-        for (const ElidedLabel* body : screen->findChildren<ElidedLabel*>(QStringLiteral("queueBody"))) bodies << body->text();
-        return bodies;
-    };
+    auto* queue = qobject_cast<ReviewQueueTab*>(screen->current());
+    ASSERT_NE(queue, nullptr);
+    const auto shown = [&] { return queueBodies(*queue); };
     for (const auto& stage : stages) {
         SCOPED_TRACE(stage.what);
         stage.act();
@@ -199,7 +197,7 @@ TEST(MessagesFlow, AQueuedReminderFollowsThePaymentsOfItsInstallment) {
         }, test::kAwaitLimitMs)) << "the tab's badge counts what is offered";
         if (stage.left.isEmpty()) continue;
 
-        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
+        ASSERT_TRUE(clickQueuePart(*queue->view(), firstQueueDraft(*queue), QueueLinePart::Send));
         SendMessageDialog* dialog = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
         EXPECT_TRUE(dialog->textEdit()->toPlainText().contains(says)) << dialog->textEdit()->toPlainText().toStdString();
@@ -277,10 +275,11 @@ TEST(MessagesFlow, RentRemindersAfterAPartPaymentAskForWhatIsStillOwed) {
         EXPECT_EQ(awaitResult(CommsDraftEngine(db, m.f.scope->clock()).evaluate()), 2);
 
         MessagesScreen* screen = m.go(QStringLiteral("/messages"));
+        auto* queue = qobject_cast<ReviewQueueTab*>(screen->current());
+        ASSERT_NE(queue, nullptr);
         QStringList shown;
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            shown.clear();
-            for (const ElidedLabel* body : screen->findChildren<ElidedLabel*>(QStringLiteral("queueBody"))) shown << body->text();
+            shown = queueBodies(*queue);
             return shown.size() == 2;
         }, test::kAwaitLimitMs));
         const QString all = shown.join(QLatin1Char('\n'));

@@ -9,6 +9,7 @@
 #include "features/comms/presentation/comms_rules_card.h"
 #include "features/comms/presentation/history_tab.h"
 #include "features/comms/presentation/messages_screen.h"
+#include "features/comms/presentation/review_queue_model.h"
 #include "features/comms/presentation/review_queue_tab.h"
 #include "features/comms/presentation/send_message_dialog.h"
 #include "features/comms/presentation/template_editor_dialog.h"
@@ -147,7 +148,12 @@ DV_SCREENSHOT("comms.queue", [](ShotContext& c) {
     auto* screen = screenAt(c, QStringLiteral("/messages"));
     return settled(screen, QSize(1100, 640), [screen] {
         auto* q = screen->findChild<ReviewQueueTab*>();
-        return q && q->groupCount() == 3;
+        if (!q || q->groupCount() != 3) return false;
+        // Every group's lines read, not their placeholders.
+        const ReviewQueueModel& m = *q->model();
+        for (int g = 0; g < 3; ++g)
+            if (!m.draft(m.index(m.rowCount(m.index(g, 0)) - 1, 0, m.index(g, 0)))) return false;
+        return true;
     });
 }, QSize(1100, 640));
 

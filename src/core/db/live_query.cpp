@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace dv {
 
 LiveQueryBase::LiveQueryBase(AppDatabase* db, QSet<QString> tables, QObject* parent)
@@ -20,7 +22,18 @@ void LiveQueryBase::onCommitted(const QSet<QString>& tables) {
     if (tables.intersects(tables_)) refresh();
 }
 
+void LiveQueryBase::hold() { ++holds_; }
+
+void LiveQueryBase::release() {
+    if (holds_ == 0 || --holds_ > 0) return;
+    if (std::exchange(missed_, false)) refresh();
+}
+
 void LiveQueryBase::refresh() {
+    if (holds_ > 0) {
+        missed_ = true;
+        return;
+    }
     if (running_) {
         stale_ = true;
         return;
@@ -34,6 +47,10 @@ void LiveQueryBase::schedule() {
     QTimer::singleShot(0, this, [this] {
         scheduled_ = false;
         if (!db_) return;
+        if (holds_ > 0) {
+            missed_ = true;
+            return;
+        }
         running_ = true;
         runOnce();
     });
@@ -51,7 +68,7 @@ void LiveQueryBase::finished(std::optional<AppFailure> failure) {
     failure_ = std::move(failure);
     state_ = failure_ ? State::Error : State::Data;
     emit changed();
-    if (std::exchange(stale_, false)) schedule();
+    if (std::exchange(stale_, false)) refresh();
 }
 
 }  // namespace dv

@@ -30,6 +30,13 @@ public:
     const std::optional<AppFailure>& failure() const { return failure_; }
     const QSet<QString>& tables() const { return tables_; }
 
+    // While held (a page not shown), commits and date changes only mark the
+    // query stale; the last release runs it once if anything came meanwhile.
+    // Holds nest. A run under way when the hold comes still reports.
+    void hold();
+    void release();
+    bool held() const { return holds_ > 0; }
+
 signals:
     void changed();
 
@@ -54,6 +61,8 @@ private:
     bool stale_ = false;      // a commit came during the run
     bool scheduled_ = false;  // a run is queued for the next turn
     bool starting_ = false;   // inside the first run's start
+    int holds_ = 0;
+    bool missed_ = false;  // a run was asked for while held
 };
 
 // A query that keeps its result current: value() holds the last data (kept

@@ -102,5 +102,33 @@ TEST_F(LiveQueryTest, FailedOpeningGivesTheErrorState) {
     EXPECT_FALSE(live->value().has_value());
 }
 
+// A held query (its page hidden) runs on no commit; the last release runs it
+// once when something came meanwhile, and not at all when nothing did.
+TEST_F(LiveQueryTest, AHeldQueryWaitsAndRunsOnceWhenReleased) {
+    std::atomic<int> runs{0};
+    auto live = db->watch<std::int64_t>({QStringLiteral("notes")}, [&runs](DbSession& s) -> Result<std::int64_t> {
+        ++runs;
+        return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM notes")).at(0, 0));
+    });
+    QSignalSpy spy(live.get(), &LiveQueryBase::changed);
+    ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
+    live->hold();
+    live->hold();
+    addNote(QStringLiteral("n1"), QStringLiteral("a"));
+    addNote(QStringLiteral("n2"), QStringLiteral("b"));
+    settle();
+    EXPECT_EQ(runs, 1);
+    live->release();
+    settle();
+    EXPECT_EQ(runs, 1) << "still held once";
+    live->release();
+    ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
+    EXPECT_EQ(*live->value(), 2);
+    live->hold();
+    live->release();
+    settle();
+    EXPECT_EQ(runs, 2) << "nothing came while held";
+}
+
 }  // namespace
 }  // namespace dv::test

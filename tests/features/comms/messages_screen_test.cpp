@@ -4,6 +4,7 @@
 #include "features/comms/presentation/history_tab.h"
 #include "features/comms/presentation/messages_screen.h"
 #include "features/comms/presentation/review_queue_tab.h"
+#include "features/comms/presentation/review_queue_view.h"
 #include "features/comms/presentation/send_message_dialog.h"
 #include "features/comms/presentation/template_editor_dialog.h"
 #include "features/comms/presentation/templates_tab.h"
@@ -11,10 +12,9 @@
 
 #include "comms_ui_fixture.h"
 #include "support/fixtures/payment_fixtures.h"
-#include "ui/components/dv_pill.h"
+#include "support/review_queue_driver.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/components/dv_tab_button.h"
-#include "ui/components/elided_label.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
 #include "support/test_env.h"
@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
 
 using namespace dv;
 using namespace dv::test;
@@ -84,18 +83,22 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
     auto* screen = openScreen(QStringLiteral("/messages"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("3"); }, test::kAwaitLimitMs));
     auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, test::kAwaitLimitMs));
-    const auto headers = all<QToolButton>(queue, QStringLiteral("queueGroupHeader"));
-    ASSERT_EQ(headers.size(), 2);
-    EXPECT_TRUE(headers[0]->text().startsWith(QStringLiteral("Lease expiring soon")));
-    EXPECT_EQ(all<QLabel>(queue, QStringLiteral("queueGroupCount"))[1]->text(), QStringLiteral("2 messages"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2 && queueBodies(*queue).size() == 3; }, test::kAwaitLimitMs));
+    ReviewQueueModel& model = *queue->model();
+    ReviewQueueView& view = *queue->view();
+    const QModelIndex expiringGroup = model.index(0, 0), overdueGroup = model.index(1, 0);
+    EXPECT_TRUE(expiringGroup.data().toString().startsWith(QStringLiteral("Lease expiring soon")));
+    EXPECT_EQ(overdueGroup.data(Qt::AccessibleTextRole).toString(), overdueGroup.data().toString() + QStringLiteral(", 2 messages"));
 
-    // Rows: a two-line text reads as one line; sending passes the draft's own references.
-    const auto rows = all<QWidget>(queue, QStringLiteral("queueRow"));
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_TRUE(rows[0]->findChild<ElidedLabel*>(QStringLiteral("queueBody"))->text().contains(QStringLiteral(" · ")));
-    QTest::mouseClick(rows[0]->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
-    QTest::mouseClick(rows[1]->findChild<QPushButton*>(QStringLiteral("send")), Qt::LeftButton);
+    // Lines: a two-line text reads as one line; sending passes the draft's own references.
+    const auto line = [&](const QString& id) { return model.indexOfDraft(id); };
+    EXPECT_TRUE(line(expiring).data().toString().contains(QStringLiteral(" · ")));
+    EXPECT_TRUE(line(expiring).data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("أحمد")));
+    ASSERT_TRUE(clickQueuePart(view, line(expiring), QueueLinePart::Send));
+    // The keyboard: Enter on a line sends it too.
+    view.setFocus();
+    view.setCurrentIndex(line(overdue));
+    QTest::keyClick(&view, Qt::Key_Return);
     ASSERT_EQ(composer->requests.size(), 2u);
     EXPECT_EQ(composer->requests[0].existingDraftId, expiring);
     EXPECT_EQ(composer->requests[0].refs.contractId, QStringLiteral("con-1"));
@@ -104,42 +107,46 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
     EXPECT_EQ(composer->requests[1].refs.installmentId, QStringLiteral("inst-1"));
     EXPECT_FALSE(composer->requests[1].refs.contractId);
 
-    // Collapsing hides the rows; "Skip" cancels the draft and the queue follows.
-    headers[1]->click();
-    EXPECT_FALSE(rows[1]->isVisibleTo(queue));
-    QTest::mouseClick(rows[0]->findChild<QPushButton*>(QStringLiteral("skip")), Qt::LeftButton);
+    // A click on a header folds its group; "Skip" cancels the draft and the queue follows.
+    ASSERT_TRUE(clickQueuePart(view, overdueGroup, QueueLinePart::Header));
+    EXPECT_FALSE(view.isExpanded(overdueGroup));
+    ASSERT_TRUE(clickQueuePart(view, line(expiring), QueueLinePart::Skip));
     ASSERT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {expiring}) == "cancelled"; }, test::kAwaitLimitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, test::kAwaitLimitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen->tabs()->button(0)->tab().count == QStringLiteral("2"); }, test::kAwaitLimitMs));
 
-    // The queue changed and its cards were made again: the group the user closed stays closed.
-    auto overdueHeader = [&] { return all<QToolButton>(queue, QStringLiteral("queueGroupHeader")).value(0); };
-    ASSERT_NE(overdueHeader(), nullptr);
-    EXPECT_FALSE(overdueHeader()->isChecked());
-    EXPECT_FALSE(all<QWidget>(queue, QStringLiteral("queueRow"))[0]->isVisibleTo(queue));
-    // Opened again, it stays open when a draft of another rule arrives.
-    overdueHeader()->click();
+    // The queue changed: the group the user closed stays closed.
+    EXPECT_FALSE(view.isExpanded(model.groupIndex(QStringLiteral("tnt.rent_overdue"))));
+    // Opened again (Space on its header), it stays open when a draft of another rule arrives.
+    view.setCurrentIndex(model.groupIndex(QStringLiteral("tnt.rent_overdue")));
+    QTest::keyClick(&view, Qt::Key_Space);
     ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming",
               {.entityTable = QStringLiteral("installments"), .entityId = QStringLiteral("inst-3"), .installmentId = QStringLiteral("inst-3")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2; }, test::kAwaitLimitMs));
-    for (QToolButton* header : all<QToolButton>(queue, QStringLiteral("queueGroupHeader"))) EXPECT_TRUE(header->isChecked());
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const auto rows = all<QWidget>(queue, QStringLiteral("queueRow"));
-        return rows.size() == 3 && std::all_of(rows.begin(), rows.end(), [&](QWidget* r) { return r->isVisibleTo(queue); });
-    }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 2 && queueBodies(*queue).size() == 3; }, test::kAwaitLimitMs));
+    for (int g = 0; g < 2; ++g) EXPECT_TRUE(view.isExpanded(model.index(g, 0)));
+    EXPECT_EQ(composer->requests.size(), 2u) << "folding and skipping send nothing";
 }
 
 TEST_F(MessagesScreenTest, ADraftWithoutPhoneCannotBeSent) {
-    ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming", installmentRefs());
+    const QString id = ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming", installmentRefs());
+    auto* composer = new RecordingComposer;
+    f.registry().provide<MessageComposer>([composer](FeatureServices&) { return std::unique_ptr<MessageComposer>(composer); });
     auto* screen = openScreen(QStringLiteral("/messages"));
     auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, test::kAwaitLimitMs));
-    auto* row = queue->findChild<QWidget*>(QStringLiteral("queueRow"));
-    auto* pill = row->findChild<DvPill*>(QStringLiteral("noNumberPill"));
-    ASSERT_NE(pill, nullptr);
-    EXPECT_EQ(pill->label(), QStringLiteral("No number"));
-    EXPECT_FALSE(row->findChild<QPushButton*>(QStringLiteral("send"))->isEnabled());
-    EXPECT_TRUE(row->findChild<QPushButton*>(QStringLiteral("skip"))->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstQueueDraft(*queue).isValid(); }, test::kAwaitLimitMs));
+    ReviewQueueView& view = *queue->view();
+    const QModelIndex line = queue->model()->indexOfDraft(id);
+    const QRect info = view.partRect(line, QueueLinePart::Info);
+    ASSERT_FALSE(view.partRect(line, QueueLinePart::NoNumber).isEmpty());
+    ASSERT_FALSE(info.isEmpty());
+    EXPECT_EQ(view.tipAt(info.center()), QStringLiteral("No WhatsApp number — add a phone to this contact first"));
+    EXPECT_TRUE(line.data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("No number")));
+    ASSERT_TRUE(clickQueuePart(view, line, QueueLinePart::Send));
+    view.setCurrentIndex(line);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_TRUE(composer->requests.empty());
+    ASSERT_TRUE(clickQueuePart(view, line, QueueLinePart::Skip));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}) == "cancelled"; }, test::kAwaitLimitMs));
 }
 
 TEST_F(MessagesScreenTest, HistoryFiltersByStatusAndKeepsTheNewest500) {

@@ -1,6 +1,7 @@
 #include "features/comms/data/comms_repository.h"
 
 #include "core/db/app_database.h"
+#include "core/db/mapped_rows.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/seed/message_template_seeds.h"
 #include "core/formatting/calendar_date.h"
@@ -165,6 +166,19 @@ std::unique_ptr<LiveQuery<std::int64_t>> CommsRepository::watchQueueCount() cons
     return db_.watchDated<std::int64_t>(queue_drafts::waitingTables(), [t](QDate today) {
         return [q = queueQuery(*t, today)](DbSession& s) -> Result<std::int64_t> { return s.count(q); };
     });
+}
+
+std::unique_ptr<LiveQuery<std::vector<QueueGroup>>> CommsRepository::watchQueueGroups() const {
+    return watchRows<QueueGroup>(
+        db_, queue_drafts::waitingTables(),
+        QStringLiteral("SELECT rule_key, count(*) AS n FROM message_outbox WHERE %1 GROUP BY rule_key ORDER BY rule_key")
+            .arg(queue_drafts::waitingSql()),
+        DatedBinds([](QDate today) { return std::vector<SqlValue>{formatIsoDate(today)}; }),
+        [](const SqlRow& row) { return QueueGroup{.ruleKey = textCell(row, QStringLiteral("rule_key")), .count = intCell(row, QStringLiteral("n"))}; });
+}
+
+std::unique_ptr<QueueWindowQuery> CommsRepository::watchQueueWindow(QueueWindow window) const {
+    return std::make_unique<QueueWindowQuery>(db_, std::move(window));
 }
 
 QFuture<Result<std::optional<QueueDraft>>> CommsRepository::queueDraftNow(const QString& id) const {

@@ -8,6 +8,7 @@
 #include "core/domain/result.h"
 #include "features/comms/data/draft_composer.h"
 #include "features/comms/data/queue_draft.h"
+#include "features/comms/data/queue_window.h"
 
 #include <QFuture>
 #include <QString>
@@ -79,9 +80,15 @@ public:
 
     // The drafts of the rules waiting for review, by rule then age, and their
     // number: only those whose installment is still owed or whose lease still
-    // runs, each with its text of the moment (queue_drafts.h).
+    // runs, each with its text of the moment (queue_drafts.h). The whole list
+    // renders every draft: a view reads by window (watchQueueWindow).
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchQueue() const;
     std::unique_ptr<LiveQuery<std::int64_t>> watchQueueCount() const;
+    // What a view of the queue reads: the groups by rule key with their
+    // counts (one GROUP BY, dated like the count), and the drafts of the
+    // window it shows, each with its text of the moment.
+    std::unique_ptr<LiveQuery<std::vector<QueueGroup>>> watchQueueGroups() const;
+    std::unique_ptr<QueueWindowQuery> watchQueueWindow(QueueWindow window) const;
     // One draft of the queue with its text of the moment (and, for the user's
     // text, the current one when its figures changed: queue_drafts::current);
     // none when it is no longer waiting (sent, skipped, superseded, or its

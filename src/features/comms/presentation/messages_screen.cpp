@@ -7,6 +7,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_page.h"
 #include "ui/components/dv_tabs.h"
+#include "ui/components/hidden_page_hold.h"
 
 #include <QVBoxLayout>
 
@@ -43,6 +44,8 @@ MessagesScreen::MessagesScreen(const PageContext& c, QWidget* parent)
     layout->addWidget(new DvPage(bi(QStringLiteral("الرسائل"), QStringLiteral("Messages")), body));
 
     connect(tabs_, &DvTabs::tabClicked, this, &MessagesScreen::setTab);
+    // Kept in its branch while another section shows: the badge waits and catches up as it shows.
+    new HiddenPageHold(this, {count_.get()});
     connect(count_.get(), &LiveQueryBase::changed, this, &MessagesScreen::updateBadge);
     updateBadge();  // the first run may have ended before the connection
     setTab(tab_);

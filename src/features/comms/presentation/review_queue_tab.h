@@ -1,50 +1,44 @@
 #pragma once
 
-#include "core/db/live_query.h"
-#include "core/db/tables/message_outbox_table.h"
-
-#include <QSet>
 #include <QWidget>
 
-#include <memory>
-#include <optional>
-#include <vector>
-
-class QVBoxLayout;
-class QStackedWidget;
 class QLabel;
+class QStackedWidget;
 
 namespace dv {
 
 class FeatureServices;
+class HiddenPageHold;
+class ReviewQueueModel;
+class ReviewQueueView;
+struct QueueDraft;
 
-// The drafts of the automatic rules waiting to be sent or skipped, one
-// collapsible card per rule; each card stays as the user left it, open or
-// closed, however the queue changes. A draft shows the figures of the moment
-// and leaves while what it reminds of no longer holds (CommsRepository::watchQueue).
+// The drafts of the automatic rules waiting to be sent or skipped, a card per
+// rule that stays open or closed as the user left it, however the queue
+// changes. Only the drafts in view are read, each with the figures of the
+// moment; while the tab is not shown its queries wait and catch up as it shows.
 class ReviewQueueTab final : public QWidget {
     Q_OBJECT
 public:
     explicit ReviewQueueTab(FeatureServices& services, QWidget* parent = nullptr);
 
+    // The groups shown; 0 while the queue loads, is empty or failed.
     int groupCount() const;
     QLabel* errorLabel() const { return error_; }
+    ReviewQueueView* view() const { return view_; }
+    ReviewQueueModel* model() const { return model_; }
+    HiddenPageHold* hold() const { return hold_; }
 
 private:
-    void rebuild();
-    QWidget* groupCard(const QString& ruleKey, const std::vector<MessageOutboxData>& drafts);
-    QWidget* row(const MessageOutboxData& draft);
+    void showState();
+    void send(const QueueDraft& draft);
 
     FeatureServices& services_;
-    std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> queue_;
+    ReviewQueueModel* model_;
+    ReviewQueueView* view_;
+    HiddenPageHold* hold_;
     QStackedWidget* stack_;
     QLabel* error_;
-    QWidget* list_;
-    QVBoxLayout* groups_;
-    QSet<QString> closedGroups_;  // by rule key, kept across rebuilds
-    // The drafts the cards show: a run that finds the same leaves the cards,
-    // and with them the scroll position, as they are.
-    std::optional<std::vector<MessageOutboxData>> shown_;
 };
 
 }  // namespace dv

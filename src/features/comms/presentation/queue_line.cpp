@@ -1,0 +1,41 @@
+#include "features/comms/presentation/queue_line.h"
+
+#include "features/comms/data/queue_draft.h"
+#include "features/comms/domain/recipient_snapshot.h"
+#include "features/comms/domain/whatsapp_links.h"
+#include "features/comms/presentation/comms_widgets.h"
+#include "features/comms/presentation/figures_changed_notice.h"
+#include "l10n/bi_text.h"
+
+namespace dv {
+
+QueueLineFacts queueLineFacts(const QueueDraft& d) {
+    // The number stored with the draft decides: a phone added to the contact later does not count.
+    const RecipientSnapshot recipient = RecipientSnapshot::fromJson(d.draft.recipientSnapshot);
+    return {.name = recipient.name,
+            .body = oneLine(d.draft.renderedBody, QStringLiteral(" · ")),
+            .usable = recipient.hasPhone() && waDigits(*recipient.phoneE164).has_value(),
+            .notice = figuresChangedNotice(d)};
+}
+
+QString queueLineSpoken(const QueueDraft& d) {
+    const QueueLineFacts f = queueLineFacts(d);
+    QStringList parts{f.name};
+    if (!f.usable) parts << noNumberText();
+    if (!f.notice.isEmpty()) parts << f.notice;
+    parts << f.body;
+    return parts.join(QStringLiteral(", "));
+}
+
+QString noNumberText() { return bi(QStringLiteral("بلا رقم"), QStringLiteral("No number")); }
+
+QString noNumberTip() {
+    return bi(QStringLiteral("لا يوجد رقم واتساب — أضف رقماً لجهة الاتصال أولاً"),
+              QStringLiteral("No WhatsApp number — add a phone to this contact first"));
+}
+
+QString skipText() { return bi(QStringLiteral("تخطّي"), QStringLiteral("Skip")); }
+
+QString sendViaWhatsAppText() { return bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp")); }
+
+}  // namespace dv
