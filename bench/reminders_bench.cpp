@@ -359,7 +359,7 @@ int main(int argc, char** argv) {
     QWidget window;
     window.resize(1280, 800);
     auto* column = new QVBoxLayout(&window);
-    auto* bell = new QPushButton(QStringLiteral("🔔"));
+    auto* bell = new QPushButton(QStringLiteral("الإشعارات"));
     auto* stack = new QStackedWidget;
     auto* otherPage = new QWidget;
     stack->addWidget(otherPage);
