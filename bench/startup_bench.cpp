@@ -300,13 +300,16 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     const auto judge = [&](const char* what, const std::function<std::optional<double>(const Milestones&)>& ms) {
-        double worst = 0;
+        std::vector<double> times;
         for (const Milestones& m : all) {
             const auto v = ms(m);
             if (!v) return;
-            worst = std::max(worst, *v);
+            times.push_back(*v);
         }
-        std::printf("%s, target 500 ms: %s (slowest run %.1f ms)\n", what, worst < 500 ? "met" : "MISSED", worst);
+        std::sort(times.begin(), times.end());
+        const double worst = times.back();
+        std::printf("%s, target 500 ms: %s (slowest run %.1f ms, median %.1f ms)\n", what, worst < 500 ? "met" : "MISSED", worst,
+                    times[times.size() / 2]);
     };
     const auto since = [](const Milestones& m, const char* from, const char* to) -> std::optional<double> {
         const auto a = from ? m.sinceSpawn.find(QString::fromLatin1(from)) : m.sinceSpawn.end();
