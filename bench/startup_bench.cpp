@@ -1,6 +1,11 @@
 // dv_startup_bench: how soon a start shows the shell with the office's name,
 // and how soon the shell follows the app-lock password.
-//   dv_startup_bench --db office.db [--key TEXT] [--runs 3] [--lock PASSWORD]
+//   dv_startup_bench --db office.db [--key TEXT] [--runs 3] [--lock PASSWORD] [--reminders]
+// --reminders first switches the four reminder rules on in the copy and
+// writes a year of notifications (the notification engine at twelve monthly
+// dates up to today) and today's drafts: a start then runs both engines over
+// an office that has used them. Today is the system's, as the start's own: the
+// office should be generated for it (dalvor-gen-office --today).
 // Each run is a new process (this program again, with --child) over a fresh
 // copy of the file in a temporary home (a file this version has opened once
 // before: what that first opening adds, an upgrade's indexes, is timed apart), offscreen, with the key in a memory
@@ -16,6 +21,11 @@
 #include "core/db/db_key_store.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
+#include "features/comms/application/comms_draft_engine.h"
+#include "features/comms/data/comms_repository.h"
+#include "features/comms/domain/draft_rules.h"
+#include "features/notifications/application/notification_texts_from.h"
+#include "features/notifications/data/notification_engine.h"
 #include "features/settings_branding/application/app_lock_store.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "ui/theme/dv_theme.h"
@@ -155,6 +165,41 @@ std::optional<Milestones> runOnce(const QString& source, const QByteArray& key, 
     return m;
 }
 
+// The four rules switched on as Settings → Communication does, the
+// notification engine run on the first of each of the last eleven months and
+// today, and the draft engine today.
+bool useReminders(AppDatabase& db) {
+    QElapsedTimer took;
+    took.start();
+    const CommsRepository comms(db);
+    for (const QString& rule : {draft_rule::kRentUpcoming, draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring}) {
+        QFuture<VoidResult> on = comms.setRule(rule, true, std::nullopt);
+        on.waitForFinished();
+        if (on.result().isErr()) {
+            std::fprintf(stderr, "dv_startup_bench: the rule %s could not be switched on\n", qPrintable(rule));
+            return false;
+        }
+    }
+    const QDate today = QDate::currentDate();
+    FixedClock at(QDateTime(today, QTime(9, 0)));
+    const NotificationEngine notifications(db, at);
+    const NotificationTexts texts = textsFrom(AppLocalizationsAr());
+    std::size_t written = 0;
+    for (int back = 11; back >= 0; --back) {
+        const QDate first(today.addMonths(-back).year(), today.addMonths(-back).month(), 1);
+        at.set(QDateTime(back == 0 ? today : first, QTime(9, 0)));
+        QFuture<std::vector<Notification>> run = notifications.evaluate(texts);
+        run.waitForFinished();
+        written += run.result().size();
+    }
+    at.set(QDateTime(today, QTime(9, 0)));
+    QFuture<int> drafts = CommsDraftEngine(db, at).evaluate();
+    drafts.waitForFinished();
+    std::printf("reminders: 4 rules on, %zu notifications over a year, %d drafts today (%s), in %lld ms\n\n", written,
+                drafts.result(), qPrintable(today.toString(Qt::ISODate)), static_cast<long long>(took.elapsed()));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +215,8 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Starts to measure (default 3)."), QStringLiteral("n"), QStringLiteral("3")});
     parser.addOption({QStringLiteral("lock"), QStringLiteral("Start with an app lock of this password and enter it."),
                       QStringLiteral("password")});
+    parser.addOption({QStringLiteral("reminders"),
+                      QStringLiteral("The four reminder rules on, a year of notifications and today's drafts written first.")});
     parser.process(app);
 
     const QString source = parser.value(QStringLiteral("db"));
@@ -225,6 +272,7 @@ int main(int argc, char** argv) {
         }
         std::printf("first opening by this version (upgrade steps, new indexes): %lld ms\n\n",
                     static_cast<long long>(firstOpening.elapsed()));
+        if (parser.isSet(QStringLiteral("reminders")) && !useReminders(db)) return 1;
     }
 
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
@@ -252,13 +300,16 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     const auto judge = [&](const char* what, const std::function<std::optional<double>(const Milestones&)>& ms) {
-        double worst = 0;
+        std::vector<double> times;
         for (const Milestones& m : all) {
             const auto v = ms(m);
             if (!v) return;
-            worst = std::max(worst, *v);
+            times.push_back(*v);
         }
-        std::printf("%s, target 500 ms: %s (slowest run %.1f ms)\n", what, worst < 500 ? "met" : "MISSED", worst);
+        std::sort(times.begin(), times.end());
+        const double worst = times.back();
+        std::printf("%s, target 500 ms: %s (slowest run %.1f ms, median %.1f ms)\n", what, worst < 500 ? "met" : "MISSED", worst,
+                    times[times.size() / 2]);
     };
     const auto since = [](const Milestones& m, const char* from, const char* to) -> std::optional<double> {
         const auto a = from ? m.sinceSpawn.find(QString::fromLatin1(from)) : m.sinceSpawn.end();

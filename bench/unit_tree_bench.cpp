@@ -6,26 +6,21 @@
 // a line, and a rename from its commit to the repainted line. Each figure is
 // shown for every run beside its target.
 //   build-bench/bench/unit_tree_bench [--runs 3] [--only 2000|40000]
+#include "bench_services.h"
+
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/db/db_session.h"
 #include "core/db/tables/all_tables.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/domain/entity_id.h"
-#include "core/os/app_folders.h"
-#include "core/os/system_opener.h"
-#include "core/security/secure_store.h"
 #include "core/time/clock.h"
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/presentation/node_tree.h"
 #include "features/properties/presentation/property_units_tab.h"
 #include "features/properties/presentation/unit_tree_model.h"
 #include "features/properties/properties_feature.h"
-#include "features/seam/feature_services.h"
-#include "features/seam/navigator.h"
-#include "features/seam/section_pages.h"
 #include "l10n/bi_text.h"
-#include "ui/components/dv_snack_bar.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QApplication>
@@ -41,6 +36,7 @@
 #include <vector>
 
 using namespace dv;
+using dv::bench::BenchServices;
 
 namespace {
 
@@ -58,48 +54,13 @@ T await(QFuture<T> f) {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-class NoNavigator final : public Navigator {
-public:
-    void go(const QString&) override {}
-    void push(const QString&) override {}
-    void pop() override {}
-};
-
-// One run's services over the shared database: a registry of its own, so the
-// properties feature's live queries start cold.
-class BenchServices final : public FeatureServices {
-public:
-    BenchServices(AppDatabase& db, std::shared_ptr<Clock> clock, const QString& root) : db_(db), clock_(std::move(clock)), folders_(root) {
-        registerPropertiesFeature({pages_, registry_});
-    }
-    AppDatabase& database() override { return db_; }
-    Clock& clock() override { return *clock_; }
-    AppFolders& folders() override { return folders_; }
-    SystemOpener& opener() override { return opener_; }
-    SecureStore& secureStore() override { return secure_; }
-    Navigator& navigator() override { return navigator_; }
-    SnackBars& snackBars() override { return snackBars_; }
-    ServiceRegistry& registry() override { return registry_; }
-
-private:
-    AppDatabase& db_;
-    std::shared_ptr<Clock> clock_;
-    FixedFolders folders_;
-    RecordingSystemOpener opener_;
-    MemorySecureStore secure_;
-    NoNavigator navigator_;
-    DvSnackBarHost snackBars_;
-    SectionPages pages_;
-    ServiceRegistry registry_{*this};
-};
-
 // A building of `floors` floors of `perFloor` apartments, one in three let
 // under an active contract of its own (a tenant for every ten contracts).
 struct Building {
     Building(int floors, int perFloor)
         : clock(std::make_shared<FixedClock>(QDateTime(kToday, QTime(9, 0)))),
           db(appDatabaseConfig(dir.filePath(QStringLiteral("data/dalvor.db")), QStringLiteral("bench-key-0123456789abcdefghijklmn="), clock)) {
-        BenchServices s(db, clock, dir.filePath(QStringLiteral("folders")));
+        BenchServices s(db, clock, dir.filePath(QStringLiteral("folders")), {registerPropertiesFeature});
         const PropertiesRepository& repo = s.get<PropertiesProviders>().propertiesRepositoryProvider();
         const QString owner = text(QStringLiteral("SELECT id FROM owners WHERE is_default = 1"));
         const Result<QString> made = await(repo.createWithPreset(QStringLiteral("برج الاختبار"), QStringLiteral("pt-building"), owner,
@@ -191,7 +152,8 @@ struct Figure {
 void runOnce(Building& b, std::vector<Figure>& figures) {
     std::size_t f = 0;
     auto record = [&](double ms) { figures[f++].runs.push_back(ms); };
-    BenchServices services(b.db, b.clock, b.dir.filePath(QStringLiteral("folders")));
+    // A registry of its own, so the properties feature's live queries start cold.
+    BenchServices services(b.db, b.clock, b.dir.filePath(QStringLiteral("folders")), {registerPropertiesFeature});
 
     QElapsedTimer clock;
     clock.start();

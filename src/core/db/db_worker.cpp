@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <chrono>
+#include <ctime>
+
 namespace dv {
 
 Q_LOGGING_CATEGORY(lcDbWorker, "dv.db")
@@ -21,6 +24,21 @@ Q_LOGGING_CATEGORY(lcDbWorker, "dv.db")
 namespace {
 // The closing flag of the worker whose thread this is.
 thread_local const std::atomic<bool>* tClosing = nullptr;
+
+std::atomic<JobTimeObserver> gJobTimeObserver{nullptr};
+
+std::int64_t threadCpuNs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+#else
+    return 0;
+#endif
+}
+std::int64_t wallNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 
 int userVersion(DbSession& s) {
@@ -46,6 +64,8 @@ void requireWholeFile(DbSession& s) {
                           SQLITE_CORRUPT);
 }
 }  // namespace
+
+void setJobTimeObserver(JobTimeObserver observer) { gJobTimeObserver.store(observer, std::memory_order_relaxed); }
 
 bool databaseClosing() { return tClosing && tClosing->load(std::memory_order_relaxed); }
 
@@ -98,6 +118,8 @@ void DbWorker::loop() {
             std::lock_guard lock(mutex_);
             error = openError_;
         }
+        const JobTimeObserver observer = gJobTimeObserver.load(std::memory_order_relaxed);
+        const std::int64_t wall = observer ? wallNs() : 0, cpu = observer ? threadCpuNs() : 0;
         if (connection_) connection_->beginJobReads();
         clearUpperVectorState();  // whatever ran on this thread before (see vector_state.h)
         job(session_.get(), error);
@@ -108,6 +130,7 @@ void DbWorker::loop() {
                 qCWarning(lcDbWorker).noquote() << "ending a job's reads failed:" << e.what();
             }
         }
+        if (observer) observer(wallNs() - wall, threadCpuNs() - cpu);
     }
     session_.reset();
     connection_.reset();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -26,6 +27,12 @@ class SqliteConnection;
 // stay decrypted in memory (a page read again is a page decrypted again).
 // It fills only as pages are read.
 inline constexpr int kPageCacheKiB = 256 * 1024;
+
+// For the benches: called on the worker after each job with its wall and
+// worker-thread CPU time in nanoseconds. None by default, which costs one
+// relaxed load a job; set it while no database is open.
+using JobTimeObserver = void (*)(std::int64_t wallNs, std::int64_t cpuNs);
+void setJobTimeObserver(JobTimeObserver observer);
 
 // The one thread that owns the connection. Jobs run there one after another,
 // in the order they were posted. The file is opened by the first job; when the
