@@ -1,9 +1,12 @@
 #include "features/comms/application/comms_draft_engine.h"
 #include "features/comms/application/comms_draft_loop.h"
+#include "features/comms/data/comms_repository.h"
 
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/comms_fixtures.h"
+#include "support/fixtures/date_change.h"
+#include "support/live_query_waits.h"
 #include "support/test_env.h"
 
 using namespace dv;
@@ -37,7 +40,21 @@ protected:
     QString keys() { return text("SELECT ifnull(group_concat(k, ' '), '') FROM (SELECT dedup_key AS k FROM message_outbox ORDER BY k)"); }
     std::int64_t drafts() { return scalar("SELECT count(*) FROM message_outbox"); }
 
+    // The dedup keys of the drafts the review queue offers, sorted; its count agrees.
+    QString waitingKeys() {
+        settleLiveQueries(*db);
+        QStringList keys;
+        for (const MessageOutboxData& d : queue->value().value_or(std::vector<MessageOutboxData>{})) keys << d.dedupKey.value_or(QString());
+        EXPECT_EQ(queueCount->value().value_or(-1), keys.size());
+        keys.sort();
+        return keys.join(' ');
+    }
+    void moveTo(QDate day) { moveClockTo(*clock, db->dates(), QDateTime(day, QTime(9, 0), Qt::UTC)); }
+
     CommsDraftEngine engine{*db, *clock};
+    CommsRepository repo{*db};
+    std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> queue = repo.watchQueue();
+    std::unique_ptr<LiveQuery<std::int64_t>> queueCount = repo.watchQueueCount();
 };
 
 }  // namespace
@@ -161,4 +178,88 @@ TEST_F(CommsDraftEngineTest, EvaluationsStartedTogetherDraftEachKeyOnce) {
     EXPECT_EQ(drafts(), 15 + 1 + 4 + 1);  // overdue, due today, upcoming (3 + 1), lease
     EXPECT_EQ(scalar("SELECT count(DISTINCT dedup_key) FROM message_outbox"), drafts());
     EXPECT_EQ(scalar("SELECT count(*) FROM change_log WHERE summary_key = 'comm.drafted'"), drafts());
+}
+
+// Each week's follow-up settles the last: every week's key is drafted once and
+// its row stays, but the queue and its count hold one draft per installment.
+TEST_F(CommsDraftEngineTest, WeeklyFollowUpsLeaveOneWaitingDraftPerInstallment) {
+    enable("tnt.rent_overdue");
+    installment("a", kToday.addDays(-1));
+    installment("b", kToday.addDays(-10));
+    for (int week = 0; week < 3; ++week) {
+        SCOPED_TRACE(week);
+        moveTo(kToday.addDays(7 * week));
+        EXPECT_EQ(evaluate(), 2);
+        EXPECT_EQ(drafts(), 2 * (week + 1));
+        EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/a/%1 msg/tnt.rent_overdue/b/%2").arg(week).arg(week + 1));
+    }
+    // Skipped, the newest still settles the older ones; a part-payment keeps the one.
+    execSql(*db, {"UPDATE message_outbox SET status = 'cancelled' WHERE dedup_key = 'msg/tnt.rent_overdue/a/2'",
+                  "UPDATE installments SET paid_amount_minor = 50000 WHERE id = 'b'"});
+    EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/b/3"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), 5) << "rows and keys stay";
+}
+
+// A second lead reaches an occasion the first already drafted: both keys are
+// drafted, the later one waits alone (or, drafted in one run, one of the two).
+TEST_F(CommsDraftEngineTest, TwoLeadsOfOneOccasionLeaveOneWaitingDraft) {
+    writeCommsLease(*db, {.contractId = "ends", .tenantId = "t2", .endDate = iso(kToday.addDays(30)), .ownerId = "own-2"});
+    installment("due", kToday.addDays(3));
+    installment("tomorrow", kToday.addDays(1));
+    enable("tnt.rent_upcoming", "[3, 1]");
+    enable("tnt.lease_expiring", "[30, 7]");
+    const struct {
+        QDate day;
+        int drafted;
+        QString waiting;
+    } days[] = {
+        {kToday, 4, "msg/tnt.lease_expiring/ends/30 msg/tnt.rent_upcoming/due/3 "},
+        {kToday.addDays(2), 1, "msg/tnt.lease_expiring/ends/30 msg/tnt.rent_upcoming/due/1"},
+        {kToday.addDays(23), 1, "msg/tnt.lease_expiring/ends/7"},
+    };
+    for (const auto& d : days) {
+        SCOPED_TRACE(iso(d.day).toStdString());
+        moveTo(d.day);
+        EXPECT_EQ(evaluate(), d.drafted);
+        QString waiting = waitingKeys();
+        // "tomorrow" was reached by both leads in the first run, at one moment: either key waits.
+        if (d.day == kToday) {
+            EXPECT_TRUE(waiting.endsWith(QStringLiteral(" msg/tnt.rent_upcoming/tomorrow/1")) ||
+                        waiting.endsWith(QStringLiteral(" msg/tnt.rent_upcoming/tomorrow/3")))
+                << waiting.toStdString();
+            waiting.chop(QStringLiteral("msg/tnt.rent_upcoming/tomorrow/1").size());
+        }
+        EXPECT_EQ(waiting, d.waiting);
+    }
+}
+
+// At the large office a run is many slices, each one job that commits: a job
+// posted while the run goes runs between two of them and already sees the
+// drafts of the first. The run drafts what one job drafted, each key once.
+TEST_F(CommsDraftEngineTest, TheRunDraftsInSlicesAndLetsOtherJobsThrough) {
+    enable("tnt.rent_upcoming", "[3,1]");
+    enable("tnt.rent_due_today");
+    enable("tnt.rent_overdue");
+    enable("tnt.lease_expiring", "[400]");
+    for (int d = -15; d <= 3; ++d) installment(QStringLiteral("i%1").arg(d + 100), kToday.addDays(d));
+    engine.setSlices({.budget = std::chrono::hours(1), .maxCandidates = 2, .pageRows = 3});
+
+    QFuture<int> run = engine.evaluate();
+    QFuture<Result<std::int64_t>> between = db->run<std::int64_t>([](DbSession& s) -> Result<std::int64_t> {
+        return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM message_outbox")).at(0, 0));
+    });
+    const int created = awaitResult(run);
+    ASSERT_TRUE(between.isFinished());
+    EXPECT_EQ(between.result().value(), 2) << "it ran after the first slice, before the second";
+    EXPECT_EQ(created, 15 + 1 + 4 + 1);
+    EXPECT_EQ(drafts(), created);
+    EXPECT_EQ(keys().count(QStringLiteral("msg/")), created);
+    EXPECT_EQ(scalar("SELECT count(DISTINCT dedup_key) FROM message_outbox"), created);
+
+    // Two runs in slices at once draft nothing twice; an engine may go before its run ends.
+    execSql(*db, {"DELETE FROM message_outbox"});
+    QFuture<int> first = engine.evaluate();
+    QFuture<int> second = CommsDraftEngine(*db, *clock).evaluate();
+    EXPECT_EQ(awaitResult(first) + awaitResult(second), created);
+    EXPECT_EQ(drafts(), created);
 }

@@ -1,6 +1,7 @@
 #include "features/comms/data/comms_repository.h"
 
 #include "core/db/seed/message_template_seeds.h"
+#include "features/payments/data/payments_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/comms_fixtures.h"
@@ -307,7 +308,7 @@ TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
             if (d.id != overdue) continue;
             EXPECT_TRUE(d.renderedBody.contains(QStringLiteral("the remaining balance is ") + c.balance + QLatin1Char('.')))
                 << d.renderedBody.toStdString();
-            EXPECT_EQ(now.value()->renderedBody, d.renderedBody);
+            EXPECT_EQ(now.value()->draft.renderedBody, d.renderedBody);
         }
         EXPECT_EQ(count("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), 2) << "hidden, not cancelled";
     }
@@ -375,12 +376,82 @@ TEST_F(CommsRepositoryTest, ADraftWithTheUsersTextKeepsIt) {
         return queue->value() && queue->value()->size() == 1 &&
                queue->value()->front().renderedBody == QStringLiteral("Please pay 1,500.00 SAR by Sunday.");
     }, test::kAwaitLimitMs));
-    EXPECT_EQ(awaitResult(repo.queueDraftNow(id)).value()->renderedBody, QStringLiteral("Please pay 1,500.00 SAR by Sunday."));
+    EXPECT_EQ(awaitResult(repo.queueDraftNow(id)).value()->draft.renderedBody, QStringLiteral("Please pay 1,500.00 SAR by Sunday."));
     EXPECT_EQ(journal("comm.draft_edited"), 1);
 
     ASSERT_TRUE(awaitResult(repo.cancelDraft(id)).isOk());
     EXPECT_EQ(awaitResult(repo.saveDraftText(id, QStringLiteral("again"))).failure(), AppFailure(NotFoundFailure{"message_outbox", id}));
     EXPECT_EQ(text("SELECT rendered_body FROM message_outbox WHERE id = ?1", {id}), QStringLiteral("Please pay 1,500.00 SAR by Sunday."));
+}
+
+// The user's text stays as it was kept; once a receipt changes what is owed on
+// its installment, or its record changes otherwise, the draft says so and
+// offers the text of the moment. A receipt voided again, or one recorded
+// before the edit, changes nothing the user wrote.
+TEST_F(CommsRepositoryTest, AnEditedDraftSaysWhenItsFiguresChanged) {
+    addCommsInstallment(*db, "con-1", "inst-2", "2026-04-05", 150000);
+    PaymentsRepository payments(*db);
+    const auto pay = [&](std::int64_t minor) {
+        clock->advanceMs(60000);
+        ASSERT_TRUE(awaitResult(payments.recordPayment(Money(minor), QStringLiteral("con-1"), QStringLiteral("cash"), QDate(2026, 3, 1),
+                                                       std::nullopt))
+                        .isOk());
+    };
+    pay(20000);  // before the edit: the user's text is written after it
+    const QString id = compose("tnt.rent_upcoming", "en", {.dedupKey = "k1", .ruleKey = QStringLiteral("tnt.rent_upcoming")}).value()->id;
+    clock->advanceMs(60000);
+    const QString edited = QStringLiteral("Please pay 1,300.00 SAR by Sunday.");
+    ASSERT_TRUE(awaitResult(repo.saveDraftText(id, edited)).isOk());
+    const auto now = [&] {
+        const auto r = awaitResult(repo.queueDraftNow(id));
+        EXPECT_TRUE(r.isOk() && r.value());
+        return r.isOk() && r.value() ? *r.value() : QueueDraft{};
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::optional<std::int64_t> owedNow;  // none: the figures are as they were
+        bool changed;
+    } steps[] = {
+        {"nothing since the edit", [] {}, {}, false},
+        {"a part-payment", [&] { pay(30000); }, 100000, true},
+        {"that receipt voided", [&] {
+             clock->advanceMs(60000);
+             const QString last = text("SELECT id FROM payments ORDER BY created_at DESC LIMIT 1");
+             ASSERT_TRUE(awaitResult(payments.voidPayment(last, QStringLiteral("wrong contract"))).isOk());
+         }, {}, false},
+        {"the installment prorated", [&] {
+             execSql(*db, {QStringLiteral("UPDATE installments SET base_amount_minor = 90000, updated_at = %1 WHERE id = 'inst-1'")
+                               .arg(clock->nowMs() + 60000)});
+         }, {}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const QueueDraft d = now();
+        EXPECT_EQ(d.draft.renderedBody, edited) << "the user's text is never replaced";
+        EXPECT_EQ(d.figuresChanged(), step.changed);
+        EXPECT_EQ(d.owedNow, step.owedNow ? std::optional(Money(*step.owedNow)) : std::nullopt);
+        if (step.owedNow) {
+            EXPECT_TRUE(d.currentText->contains(QStringLiteral("a rent payment of 1,000.00 SAR is due on 05/03/2026")))
+                << d.currentText->toStdString();
+        }
+    }
+}
+
+// A lease's reminder the user edited: the lease changed after the edit.
+TEST_F(CommsRepositoryTest, AnEditedLeaseReminderSaysWhenItsLeaseChanged) {
+    const QString id = compose("tnt.lease_expiring", "en", {.dedupKey = "k1", .ruleKey = QStringLiteral("tnt.lease_expiring")},
+                               {.entityTable = QStringLiteral("contracts"), .entityId = QStringLiteral("con-1"), .contractId = QStringLiteral("con-1")})
+                           .value()->id;
+    ASSERT_TRUE(awaitResult(repo.saveDraftText(id, QStringLiteral("Your lease ends soon."))).isOk());
+    EXPECT_FALSE(awaitResult(repo.queueDraftNow(id)).value()->figuresChanged());
+    execSql(*db, {QStringLiteral("UPDATE contracts SET end_date = '2026-03-20', updated_at = %1").arg(clock->nowMs() + 60000)});
+    const QueueDraft d = *awaitResult(repo.queueDraftNow(id)).value();
+    EXPECT_EQ(d.draft.renderedBody, QStringLiteral("Your lease ends soon."));
+    EXPECT_FALSE(d.owedNow);
+    ASSERT_TRUE(d.currentText);
+    EXPECT_TRUE(d.currentText->contains(QStringLiteral("ends on 20/03/2026"))) << d.currentText->toStdString();
 }
 
 TEST_F(CommsRepositoryTest, ThirdPartyOwnerOfAContract) {

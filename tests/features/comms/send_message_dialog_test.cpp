@@ -4,8 +4,10 @@
 #include "features/comms/presentation/send_message_dialog.h"
 
 #include "features/comms/presentation/attachment_row.h"
+#include "features/payments/data/payments_repository.h"
 
 #include "comms_ui_fixture.h"
+#include "core/formatting/money_text.h"
 #include "core/os/system_opener.h"
 #include "features/comms/domain/whatsapp_links.h"
 #include "ui/components/elided_label.h"
@@ -195,6 +197,49 @@ TEST_F(SendMessageDialogTest, AQueueDraftKeepsTheTextTheUserEdited) {
     EXPECT_EQ(text(QStringLiteral("SELECT rendered_body FROM message_outbox WHERE id = ?1"), {id}), edited);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM change_log WHERE summary_key = 'comm.draft_edited'")), 1)
         << "sent as it was kept: nothing more to keep";
+}
+
+// A draft the user edited before a part-payment keeps their text, and says in
+// the interface language what is owed now; the action puts the text of the
+// moment in the box, to send or edit.
+TEST_F(SendMessageDialogTest, AnEditedQueueDraftSaysWhatIsOwedNowAndOffersTheCurrentText) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    const QString id = ruleDraft(QStringLiteral("tnt.rent_upcoming"), QStringLiteral("tnt.rent_upcoming"), installmentRefs());
+    const QString edited = QStringLiteral("نرجو سداد 1,500.00 ر.س قبل يوم الأحد.");
+    ASSERT_TRUE(awaitResult(repo().saveDraftText(id, edited)).isOk());
+    f.data.owned()->clock->advanceMs(60000);
+    ASSERT_TRUE(awaitResult(PaymentsRepository(f.database())
+                                .recordPayment(Money(50000), QStringLiteral("con-1"), QStringLiteral("cash"), QDate(2026, 3, 1), std::nullopt))
+                    .isOk());
+    const SendMessageRequest fromQueue{.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
+                                       .existingTemplateKey = QStringLiteral("tnt.rent_upcoming")};
+    const struct {
+        const char* language;
+        QString notice;
+        QString action;
+    } cases[] = {
+        {"en", QStringLiteral("The amount owed is now 1,000.00 SAR"), QStringLiteral("Use the current text")},
+        {"ar", QStringLiteral("المبلغ المستحق الآن 1,000.00 ر.س"), QStringLiteral("استخدام النص الحالي")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        CurrentLanguage::set(QString::fromLatin1(c.language));
+        setCurrencyLocale(QString::fromLatin1(c.language));
+        QPointer<SendMessageDialog> d = open(fromQueue);
+        EXPECT_EQ(d->textEdit()->toPlainText(), edited);
+        ASSERT_TRUE(d->figuresNotice()->isVisibleTo(d));
+        EXPECT_EQ(d->figuresNotice()->text(), c.notice);
+        EXPECT_EQ(d->useCurrentTextButton()->text(), c.action);
+        QTest::mouseClick(d->useCurrentTextButton(), Qt::LeftButton);
+        const QString body = d->textEdit()->toPlainText();
+        EXPECT_TRUE(body.contains(QStringLiteral("بمبلغ 1,000.00 ر.س تستحق بتاريخ 05/03/2026"))) << body.toStdString();
+        EXPECT_FALSE(d->figuresNotice()->isVisibleTo(d)) << "said once the current text is in the box";
+        EXPECT_TRUE(d->openButton()->isEnabled());
+        d->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
+    }
+    setCurrencyLocale(QStringLiteral("ar"));
+    EXPECT_EQ(text(QStringLiteral("SELECT rendered_body FROM message_outbox WHERE id = ?1"), {id}), edited) << "nothing replaced unasked";
 }
 
 // Opened as the tenant page and the review queue open it, in both interface
