@@ -20,6 +20,7 @@
 #include "ui/table/dv_live_table.h"
 #include "ui/table/dv_table_skeleton.h"
 #include "ui/table/live_table_model.h"
+#include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
 #include <QButtonGroup>
@@ -31,6 +32,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <algorithm>
 
 namespace dv {
 namespace {
@@ -163,7 +165,10 @@ QWidget* PaymentsScreen::buildToolbar() {
     QWidget* viewSwitch = segments(viewGroup_, {{int(PaymentsView::worklist), bi(QStringLiteral("الأقساط"), QStringLiteral("Installments"))},
                                                 {int(PaymentsView::receipts), bi(QStringLiteral("السندات"), QStringLiteral("Receipts"))}});
     search_ = new QLineEdit;
-    search_->setFixedWidth(300);
+    // Its placeholder whole at every text size: the box grows with the text.
+    const auto fitSearch = [search = search_] { search->setFixedWidth(qRound(300 * std::max(1.0, DvTheme::textScale()))); };
+    fitSearch();
+    connect(&DvTheme::instance(), &DvTheme::changed, search_, fitSearch);
     search_->setPlaceholderText(bi(QStringLiteral("ابحث بالمستأجر أو العقد أو رقم السند"), QStringLiteral("Search by tenant, contract, or receipt no.")));
     search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
     filterGroup_ = new QButtonGroup(this);
