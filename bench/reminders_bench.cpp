@@ -344,9 +344,26 @@ int main(int argc, char** argv) {
         figures.push_back(bench.measure(
             QStringLiteral("queue count (watchQueueCount)"), [&] { return firstData(comms.watchQueueCount()); },
             [&] { return raw.query(QStringLiteral("SELECT COUNT(*)") + waitingFrom(), todayBind); }, false, runs));
+        // What the review queue reads: its groups, and a window of drafts far down the largest group.
         figures.push_back(bench.measure(
-            QStringLiteral("queue list (watchQueue, texts rendered)"), [&] { return firstData(comms.watchQueue()); },
-            [&] { return raw.query(QStringLiteral("SELECT *") + waitingFrom() + QStringLiteral(" ORDER BY rule_key, created_at"), todayBind); },
+            QStringLiteral("queue groups (watchQueueGroups)"), [&] { return firstData(comms.watchQueueGroups()); },
+            [&] {
+                return raw.query(QStringLiteral("SELECT rule_key, COUNT(*)") + waitingFrom() + QStringLiteral(" GROUP BY rule_key ORDER BY rule_key"),
+                                 todayBind);
+            },
+            false, runs));
+        figures.push_back(bench.measure(
+            QStringLiteral("queue window (100 overdue from the 5,000th, texts rendered)"),
+            [&] {
+                auto q = comms.watchQueueWindow({QueueRange{.ruleKey = draft_rule::kRentOverdue, .offset = 5000, .limit = 100}});
+                waitUntil([&] { return q->state() != LiveQueryBase::State::Loading; });
+                return q->value() && !q->value()->rows.empty() ? q->value()->rows.front().size() : std::size_t(0);
+            },
+            [&] {
+                return raw.query(QStringLiteral("SELECT *") + waitingFrom() +
+                                     QStringLiteral(" AND rule_key = ?2 ORDER BY created_at, id LIMIT 100 OFFSET 5000"),
+                                 {bench.todayIso(), draft_rule::kRentOverdue});
+            },
             false, runs));
         figures.push_back(bench.measure(
             QStringLiteral("bell count (watchUnreadCount)"), [&] { return firstData(notifications.watchUnreadCount()); },

@@ -165,6 +165,12 @@ std::optional<Milestones> runOnce(const QString& source, const QByteArray& key, 
     return m;
 }
 
+// The engines run in slices, each next one handed on by this thread's event loop.
+template <typename T>
+void settle(const QFuture<T>& f) {
+    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // The four rules switched on as Settings → Communication does, the
 // notification engine run on the first of each of the last eleven months and
 // today, and the draft engine today.
@@ -189,12 +195,12 @@ bool useReminders(AppDatabase& db) {
         const QDate first(today.addMonths(-back).year(), today.addMonths(-back).month(), 1);
         at.set(QDateTime(back == 0 ? today : first, QTime(9, 0)));
         QFuture<std::vector<Notification>> run = notifications.evaluate(texts);
-        run.waitForFinished();
+        settle(run);
         written += run.result().size();
     }
     at.set(QDateTime(today, QTime(9, 0)));
     QFuture<int> drafts = CommsDraftEngine(db, at).evaluate();
-    drafts.waitForFinished();
+    settle(drafts);
     std::printf("reminders: 4 rules on, %zu notifications over a year, %d drafts today (%s), in %lld ms\n\n", written,
                 drafts.result(), qPrintable(today.toString(Qt::ISODate)), static_cast<long long>(took.elapsed()));
     return true;

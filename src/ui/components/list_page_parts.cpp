@@ -7,6 +7,7 @@
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/filter_combo.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
 #include <QButtonGroup>
@@ -18,15 +19,35 @@
 #include <QVBoxLayout>
 #include <QStackedLayout>
 
+#include <algorithm>
+
 namespace dv {
+
+namespace {
+
+// `width`, or more where the placeholder needs it to read whole beside the
+// search icon, again at each change of the text size.
+void fitSearchWidth(QLineEdit* search, int width) {
+    const auto fit = [search, width] {
+        // The icon's room and the frame's padding beside the text.
+        constexpr int kAround = 16 + 8 + 24;
+        const int needs = search->fontMetrics().horizontalAdvance(search->placeholderText()) + kAround;
+        search->setFixedWidth(std::max(width, needs));
+    };
+    fit();
+    QObject::connect(&DvTheme::instance(), &DvTheme::changed, search, fit);
+}
+
+}  // namespace
 
 QLineEdit* makeSearchField(const QString& hint, int width) {
     auto* search = new QLineEdit;
-    search->setFixedWidth(width);
     search->setPlaceholderText(hint);
     search->addAction(dvIcon(DvIcon::Search, search->palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    fitSearchWidth(search, width);
     return search;
 }
+
 
 void showQuery(QLineEdit* search, const QString& query) {
     if (search->text() != query) search->setText(query);

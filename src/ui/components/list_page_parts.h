@@ -25,7 +25,7 @@ class LiveQueryBase;
 // The parts every list page's toolbar and body share.
 
 // A search field of `width` with its magnifier and hint.
-QLineEdit* makeSearchField(const QString& hint, int width = 280);
+QLineEdit* makeSearchField(const QString& hint, int width = 280);  // wider where its hint needs it
 // Shows the list state's query; the field takes it only when it differs, so typing keeps its cursor.
 void showQuery(QLineEdit* search, const QString& query);
 // A row of checkable segments (a status filter, a view switch), one checked at

@@ -174,7 +174,9 @@ TEST_F(CommsDraftEngineTest, EvaluationsStartedTogetherDraftEachKeyOnce) {
     QFuture<void> c = loop.runOnce();
     const int created = awaitResult(a) + awaitResult(b);
     EXPECT_TRUE(QTest::qWaitFor([&] { return c.isFinished(); }, test::kAwaitLimitMs));
-    EXPECT_EQ(created, drafts());
+    // The runs take turns slice by slice: the loop's may draft some of the keys.
+    EXPECT_LE(created, drafts());
+    EXPECT_GT(created, 0);
     EXPECT_EQ(drafts(), 15 + 1 + 4 + 1);  // overdue, due today, upcoming (3 + 1), lease
     EXPECT_EQ(scalar("SELECT count(DISTINCT dedup_key) FROM message_outbox"), drafts());
     EXPECT_EQ(scalar("SELECT count(*) FROM change_log WHERE summary_key = 'comm.drafted'"), drafts());

@@ -129,8 +129,9 @@ TEST_F(MessagesScreenTest, TheQueueGroupsDraftsByRuleAndSendsOrSkipsThem) {
 
 TEST_F(MessagesScreenTest, ADraftWithoutPhoneCannotBeSent) {
     const QString id = ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming", installmentRefs());
-    auto* composer = new RecordingComposer;
-    f.registry().provide<MessageComposer>([composer](FeatureServices&) { return std::unique_ptr<MessageComposer>(composer); });
+    f.registry().provide<MessageComposer>([](FeatureServices&) { return std::make_unique<RecordingComposer>(); });
+    // Made now and owned by the registry: nothing in this test may ask for it.
+    auto* composer = static_cast<RecordingComposer*>(&f.get<MessageComposer>());
     auto* screen = openScreen(QStringLiteral("/messages"));
     auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstQueueDraft(*queue).isValid(); }, test::kAwaitLimitMs));

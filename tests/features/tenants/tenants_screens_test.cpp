@@ -352,7 +352,8 @@ TEST_F(TenantsScreensTest, TheTenantDialogsPairTheirFieldsAndTheIdHintMovesNoWid
             return out;
         };
         const QList<QRect> before = geometryOf();
-        EXPECT_EQ(before[0].width(), 160);
+        // At least its usual width, wider where its placeholder needs it to read whole.
+        EXPECT_GE(before[0].width(), 160);
         EXPECT_EQ(before[2].width(), 140);
         EXPECT_EQ(before[0].top(), before[1].top()) << "salutation and name on one line";
         EXPECT_EQ(before[2].top(), before[3].top()) << "identity kind and number on one line";

@@ -15,7 +15,7 @@ class Clock;
 // one job and one transaction, and posts the next only once the last has
 // ended, so the jobs posted meanwhile (a list, a payment) run between them.
 struct DraftSlices {
-    std::chrono::milliseconds budget{40};  // a slice stops drafting past this
+    std::chrono::milliseconds budget{25};  // a slice stops drafting past this (its job stays well under 100 ms on a busy machine)
     int maxCandidates = 2000;              // and after this many occasions looked at
     int pageRows = 200;                    // occasions read by one query, in key order
 };

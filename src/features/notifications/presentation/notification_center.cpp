@@ -161,7 +161,10 @@ void NotificationCenter::render() {
     const bool listed = states_->currentWidget() == scroll_;
     // A wider window on its way: the tiles shown stay until it arrives.
     if (state == LiveQueryBase::State::Loading && !active_->value()) {
-        if (!listed) states_->setCurrentWidget(loading_);
+        if (!listed) {
+            states_->setCurrentWidget(loading_);
+            place();  // beside the bell from the first paint, loading or not
+        }
         return;
     }
     // Tiles whose row is unchanged are kept: a fetch adds only its own.

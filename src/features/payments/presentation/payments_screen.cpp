@@ -164,13 +164,7 @@ QWidget* PaymentsScreen::buildToolbar() {
     viewGroup_ = new QButtonGroup(this);
     QWidget* viewSwitch = segments(viewGroup_, {{int(PaymentsView::worklist), bi(QStringLiteral("الأقساط"), QStringLiteral("Installments"))},
                                                 {int(PaymentsView::receipts), bi(QStringLiteral("السندات"), QStringLiteral("Receipts"))}});
-    search_ = new QLineEdit;
-    // Its placeholder whole at every text size: the box grows with the text.
-    const auto fitSearch = [search = search_] { search->setFixedWidth(qRound(300 * std::max(1.0, DvTheme::textScale()))); };
-    fitSearch();
-    connect(&DvTheme::instance(), &DvTheme::changed, search_, fitSearch);
-    search_->setPlaceholderText(bi(QStringLiteral("ابحث بالمستأجر أو العقد أو رقم السند"), QStringLiteral("Search by tenant, contract, or receipt no.")));
-    search_->addAction(dvIcon(DvIcon::Search, palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    search_ = makeSearchField(bi(QStringLiteral("ابحث بالمستأجر أو العقد أو رقم السند"), QStringLiteral("Search by tenant, contract, or receipt no.")), 300);
     filterGroup_ = new QButtonGroup(this);
     const QString filterTexts[5][2] = {{QStringLiteral("الكل"), QStringLiteral("All")},
                                        {QStringLiteral("متأخر"), QStringLiteral("Overdue")},

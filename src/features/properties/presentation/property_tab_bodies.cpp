@@ -14,6 +14,7 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "l10n/bi_text.h"
+#include "ui/components/list_page_parts.h"
 #include "ui/audit_labels.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/date_span.h"
@@ -121,11 +122,8 @@ QPushButton* segmentOf(const QString& text, QButtonGroup* group, int id) {
 class ContractsTab final : public QWidget {
 public:
     ContractsTab(FeatureServices& services, std::shared_ptr<LiveQuery<std::vector<PropertyContractRow>>> q) : q_(std::move(q)) {
-        search_ = new QLineEdit;
+        search_ = makeSearchField(bi(QStringLiteral("ابحث بالمستأجر أو رقم العقد"), QStringLiteral("Search by tenant or contract no.")), 240);
         search_->setObjectName(QStringLiteral("contractSearch"));
-        search_->setFixedWidth(240);
-        search_->setPlaceholderText(bi(QStringLiteral("ابحث بالمستأجر أو رقم العقد"), QStringLiteral("Search by tenant or contract no.")));
-        search_->addAction(dvIcon(DvIcon::Search, DvTheme::tokens().textMuted, 16), QLineEdit::LeadingPosition);
         auto* group = new QButtonGroup(this);
         auto* segments = new QHBoxLayout;
         segments->setSpacing(0);
