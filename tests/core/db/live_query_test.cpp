@@ -17,14 +17,18 @@ protected:
     static void settle() {
         for (int i = 0; i < 5; ++i) QTest::qWait(20);
     }
+    // The number of notes, live, counting its runs.
+    std::unique_ptr<LiveQuery<std::int64_t>> countOfNotes(std::atomic<int>& runs) {
+        return db->watch<std::int64_t>({QStringLiteral("notes")}, [&runs](DbSession& s) -> Result<std::int64_t> {
+            ++runs;
+            return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM notes")).at(0, 0));
+        });
+    }
 };
 
 TEST_F(LiveQueryTest, RunsAtOnceThenAfterEachCommitButNotAfterARollback) {
     std::atomic<int> runs{0};
-    auto live = db->watch<std::int64_t>({QStringLiteral("notes")}, [&runs](DbSession& s) -> Result<std::int64_t> {
-        ++runs;
-        return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM notes")).at(0, 0));
-    });
+    auto live = countOfNotes(runs);
     EXPECT_EQ(live->state(), LiveQueryBase::State::Loading);
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
     ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
@@ -50,10 +54,7 @@ TEST_F(LiveQueryTest, RunsAtOnceThenAfterEachCommitButNotAfterARollback) {
 
 TEST_F(LiveQueryTest, BurstOfCommitsIsCoalesced) {
     std::atomic<int> runs{0};
-    auto live = db->watch<std::int64_t>({QStringLiteral("notes")}, [&runs](DbSession& s) -> Result<std::int64_t> {
-        ++runs;
-        return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM notes")).at(0, 0));
-    });
+    auto live = countOfNotes(runs);
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
     ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
     exec([this](DbSession& s) {
@@ -106,10 +107,7 @@ TEST_F(LiveQueryTest, FailedOpeningGivesTheErrorState) {
 // once when something came meanwhile, and not at all when nothing did.
 TEST_F(LiveQueryTest, AHeldQueryWaitsAndRunsOnceWhenReleased) {
     std::atomic<int> runs{0};
-    auto live = db->watch<std::int64_t>({QStringLiteral("notes")}, [&runs](DbSession& s) -> Result<std::int64_t> {
-        ++runs;
-        return std::get<std::int64_t>(s.select(QStringLiteral("SELECT count(*) FROM notes")).at(0, 0));
-    });
+    auto live = countOfNotes(runs);
     QSignalSpy spy(live.get(), &LiveQueryBase::changed);
     ASSERT_TRUE(spy.wait(test::kAwaitLimitMs));
     live->hold();
