@@ -3,6 +3,7 @@
 #include "drawn_text.h"
 
 #include "l10n/bi_text.h"
+#include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/filter_combo.h"
@@ -94,12 +95,12 @@ void checkLabel(const QLabel& l, QStringList& out) {
         out << QStringLiteral("label cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(cr.width()).arg(where(&l));
 }
 
-// A button that paints its own text (a navigation entry and its shortcut hint)
-// is read from what it drew: an ellipsis its texts do not have means a cut.
-void checkPaintedButton(QAbstractButton& b, QStringList& out) {
-    for (const DrawnText& d : drawnTexts(b))
-        if (d.text.contains(QChar(0x2026)) && !b.text().contains(QChar(0x2026))) {
-            out << QStringLiteral("painted text cut: \"%1\" (%2)").arg(shortText(d.text), where(&b));
+// A widget that paints its own text (a navigation entry and its shortcut hint,
+// a date field) is read from what it drew: an ellipsis its text does not have means a cut.
+void checkPaintedText(QWidget& w, const QString& own, QStringList& out) {
+    for (const DrawnText& d : drawnTexts(w))
+        if (d.text.contains(QChar(0x2026)) && !own.contains(QChar(0x2026))) {
+            out << QStringLiteral("painted text cut: \"%1\" (%2)").arg(shortText(d.text), where(&w));
             return;
         }
 }
@@ -125,7 +126,7 @@ void checkButton(QAbstractButton& b, QStringList& out) {
     }
     if (const auto* tool = qobject_cast<const QToolButton*>(&b); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return;
     if (!qobject_cast<const QToolButton*>(&b) && !qobject_cast<const QCheckBox*>(&b) && !qobject_cast<const QRadioButton*>(&b))
-        return checkPaintedButton(b, out);
+        return checkPaintedText(b, b.text(), out);
     const int need = b.sizeHint().width();
     if (need > b.width() + kSlack)
         out << QStringLiteral("button cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(b.width()).arg(where(&b));
@@ -155,7 +156,12 @@ void checkPlaceholder(const QLineEdit& e, QStringList& out) {
     opt.initFrom(&e);
     opt.lineWidth = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &e) : 0;
     const QMargins margins = e.textMargins();
-    const int room = e.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &e).width() - margins.left() - margins.right() - 4;
+    // Each action's icon (a search glass) takes its button and a margin beside the text.
+    const int icon = e.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &e);
+    int icons = 0;
+    for (const QObject* child : e.children())
+        if (child->inherits("QLineEditIconButton") && static_cast<const QWidget*>(child)->isVisibleTo(&e)) icons += icon + 6 + icon / 4;
+    const int room = e.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &e).width() - margins.left() - margins.right() - icons - 4;
     const int need = e.fontMetrics().horizontalAdvance(text);
     if (need > room + kSlack)
         out << QStringLiteral("placeholder cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(room).arg(where(&e));
@@ -208,6 +214,38 @@ bool cellLinesFault(const QTableView& v, const QModelIndex& i, const QFont& font
     return false;
 }
 
+// Whether the rows in view of column `c`, cut in their middle to `width`, still read apart.
+bool readApartAt(const QTableView& v, int c, int width) {
+    const QAbstractItemModel* model = v.model();
+    const int first = std::max(0, v.rowAt(0)), last = std::min(model->rowCount() - 1, first + 30);
+    QHash<QString, QString> shownFor;
+    for (int r = first; r <= last; ++r) {
+        const QModelIndex i = model->index(r, c);
+        const QVariant fontData = i.data(Qt::FontRole);
+        const QString text = i.data(Qt::DisplayRole).toString();
+        const QString shown = QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font()).elidedText(text, Qt::ElideMiddle, width - 16);
+        if (const QString other = shownFor.value(shown); !other.isEmpty() && other != text) return false;
+        shownFor.insert(shown, text);
+    }
+    return true;
+}
+
+// The least a text column keeps before the table may scroll sideways: its
+// second line whole, and a column cut in its middle the room its rows need to read apart.
+int leastKept(const QTableView& v, int c) {
+    const QAbstractItemModel* model = v.model();
+    const int first = std::max(0, v.rowAt(0)), last = std::min(model->rowCount() - 1, first + 30);
+    int least = kTextLeast;
+    for (int r = first; r <= last; ++r) {
+        const QModelIndex i = model->index(r, c);
+        if (const QString sub = i.data(SubTextRole).toString(); !sub.isEmpty())
+            least = std::max(least, QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub) + 16 + (i.data(AvatarRole).isValid() ? kAvatar : 0));
+    }
+    if (model->index(first, c).data(ElideRole).toInt() == Qt::ElideMiddle && !readApartAt(v, c, v.columnWidth(c) - kSlack - 1))
+        least = v.columnWidth(c);
+    return least;
+}
+
 void checkTable(const QTableView& v, QStringList& out) {
     const QAbstractItemModel* model = v.model();
     const QHeaderView* header = v.horizontalHeader();
@@ -258,7 +296,7 @@ void checkTable(const QTableView& v, QStringList& out) {
         const QModelIndex i = model->index(sample, c);
         const bool keeps = model->rowCount() == 0 || trailing(i) || i.data(WholeRole).toBool() || i.data(AvatarRole).isValid() ||
                            i.data(PillToneRole).isValid() || i.data(ActionsRole).isValid();
-        couldGive = !header->isSectionHidden(c) && !keeps && header->sectionSize(c) > kTextLeast + kSlack;
+        couldGive = !header->isSectionHidden(c) && !keeps && header->sectionSize(c) > leastKept(v, c) + kSlack;
     }
     if (hidden > kSlack && couldGive) {
         QStringList past, widths;
@@ -470,6 +508,7 @@ QStringList layoutFaults(QWidget* root) {
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) checkButton(*button, out);
         else if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(*combo, out);
         else if (auto* edit = qobject_cast<QLineEdit*>(w)) checkPlaceholder(*edit, out);
+        else if (auto* date = qobject_cast<DvDualDateField*>(w)) checkPaintedText(*date, date->text(), out);
         else if (auto* table = qobject_cast<QTableView*>(w)) checkTable(*table, out);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) checkTextBox(*plain, plain->font(), plain->document()->documentMargin(), out);
         else if (auto* rich = qobject_cast<QTextEdit*>(w)) checkTextBox(*rich, rich->font(), rich->document()->documentMargin(), out);

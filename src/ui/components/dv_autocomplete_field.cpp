@@ -1,5 +1,6 @@
 #include "ui/components/dv_autocomplete_field.h"
 
+#include "ui/components/placeholder_fit.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QKeyEvent>
@@ -69,11 +70,24 @@ DvAutocompleteFieldBase::DvAutocompleteFieldBase(Settings settings, QWidget* par
         edit_->setTextMargins(0, 0, 0, 0);
         connect(menuButton_, &QToolButton::clicked, this, &DvAutocompleteFieldBase::showAllMenu);
     }
+    fitHint();
+    connect(&DvTheme::instance(), &DvTheme::changed, this, &DvAutocompleteFieldBase::fitHint);
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (settings_.onChanged) settings_.onChanged(text);
         refresh();
     });
+}
+
+// The hint tells an empty field's use, so the box is never narrower than it,
+// the arrow's room included, at any text size.
+void DvAutocompleteFieldBase::fitHint() {
+    // The arrow's room is a text margin, set once the box has its size.
+    if (menuButton_) {
+        const int room = menuButton_->width() + kButtonInset;
+        edit_->setTextMargins(layoutDirection() == Qt::RightToLeft ? QMargins(room, 0, 0, 0) : QMargins(0, 0, room, 0));
+    }
+    edit_->setMinimumWidth(placeholderWidth(*edit_));
 }
 
 DvAutocompleteFieldBase::~DvAutocompleteFieldBase() {

@@ -65,6 +65,7 @@ private:
     void pickSuggestion(int row);
     void pickFromMenu(int row);
     void setError(const std::optional<QString>& error);
+    void fitHint();
 
     Settings settings_;
     QLabel* label_;

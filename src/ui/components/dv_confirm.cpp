@@ -2,6 +2,7 @@
 
 #include "l10n/bi_text.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -22,7 +23,9 @@ void setConfirmButtons(QPushButton* cancel, QPushButton* yes, ConfirmYes kind) {
 
 QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
                           ConfirmYes kind, std::function<void()> onYes) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    // A name in the other script at its start must not turn the paragraph round.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, inUiDirection(text), QMessageBox::NoButton, parent);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(text);  // without the mark
     QPushButton* cancel = box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
     setConfirmButtons(cancel, yes, kind);

@@ -268,6 +268,7 @@ DvDualDateField::DvDualDateField(const QString& label, QDate value, QWidget* par
 
 void DvDualDateField::setValue(QDate value) {
     value_ = value;
+    updateGeometry();
     update();
 }
 
@@ -288,7 +289,11 @@ QSize DvDualDateField::sizeHint() const {
     return {std::max(220, content.horizontalAdvance(text()) + 24), height};
 }
 
-QSize DvDualDateField::minimumSizeHint() const { return {120, sizeHint().height()}; }
+// The date is read whole: both calendars, never an ellipsis.
+QSize DvDualDateField::minimumSizeHint() const {
+    const QFontMetrics content(DvTheme::font(kDateTextSize, 400));
+    return {std::max(120, content.horizontalAdvance(text()) + 24), sizeHint().height()};
+}
 
 void DvDualDateField::paintEvent(QPaintEvent*) {
     const AppColorTokens& t = DvTheme::tokens();

@@ -1,11 +1,14 @@
 #include "ui/components/list_page_parts.h"
 
+#include "ui/components/placeholder_fit.h"
+
 #include "core/db/live_query.h"
 #include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/filter_combo.h"
+#include "ui/components/placeholder_fit.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
@@ -28,12 +31,7 @@ namespace {
 // `width`, or more where the placeholder needs it to read whole beside the
 // search icon, again at each change of the text size.
 void fitSearchWidth(QLineEdit* search, int width) {
-    const auto fit = [search, width] {
-        // The icon's room and the frame's padding beside the text.
-        constexpr int kAround = 16 + 8 + 24;
-        const int needs = search->fontMetrics().horizontalAdvance(search->placeholderText()) + kAround;
-        search->setFixedWidth(std::max(width, needs));
-    };
+    const auto fit = [search, width] { search->setFixedWidth(std::max(width, placeholderWidth(*search))); };
     fit();
     QObject::connect(&DvTheme::instance(), &DvTheme::changed, search, fit);
 }

@@ -6,6 +6,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kSampleRows = 200;  // rows measured for a column's widest value
 constexpr int kCellPad = 24;      // a cell's text and its two edges
+constexpr int kTextInset = 16;    // the room the delegate leaves beside an elided text or a second line
 constexpr int kTextFloor = 72;    // a text column gives way down to its header, and not below this
 constexpr int kSortMark = 16;     // the header's sort arrow
 constexpr int kAvatar = 38;       // a name's avatar and the gap after it
@@ -33,6 +35,7 @@ struct Need {
     bool fixed = false; // a figure, pill or button: never cut
     bool flexible = false;
     int whole = 0;      // a text kept whole (a name, a date, a record number): its width
+    int least = 0;      // its widest second line: it has no tooltip, so it never gives way
     int weight = 0;     // the column's share of the width, when every column has one
 };
 
@@ -57,6 +60,13 @@ int headerWidth(const QTableView& view, int c) {
     return QFontMetrics(font).horizontalAdvance(text) + 16 + (header->isSortIndicatorShown() ? kSortMark : 0) + 4;
 }
 
+// A cell's second line has no tooltip: the width it needs whole, 0 for none.
+int secondLineWidth(const QModelIndex& i) {
+    const QString sub = i.data(SubTextRole).toString();
+    if (sub.isEmpty()) return 0;
+    return QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub) + kTextInset + (i.data(AvatarRole).isValid() ? kAvatar : 0);
+}
+
 int cellWidth(const QTableView& view, const QModelIndex& i) {
     if (const QVariant actions = i.data(ActionsRole); actions.isValid())
         return TableCellDelegate::actionsWidth(actions.value<QList<CellAction>>());
@@ -78,11 +88,37 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
         const QString label = i.data(PillTextRole).toString();
         width = label.isEmpty() ? pillSize(text).width() + 16 : fm.horizontalAdvance(text) + 6 + pillSize(label).width() + 16;
     }
-    // The second line has no tooltip: it is measured as the first is.
-    if (const QString sub = i.data(SubTextRole).toString(); !sub.isEmpty())
-        width = std::max(width, QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub) + kCellPad + (avatar ? kAvatar : 0));
+    width = std::max(width, secondLineWidth(i));
     if (i.data(Qt::DecorationRole).isValid()) width += view.iconSize().isValid() ? view.iconSize().width() + 6 : 22;
     return width;
+}
+
+// Whether the rows of a column cut in its middle still read apart at `width`:
+// bills of one kind differ only at their end ("— November", "— December").
+bool readsApart(const QTableView& view, int c, const std::vector<int>& rows, int width) {
+    QHash<QString, QString> textOf;  // by what is shown
+    for (int r : rows) {
+        const QModelIndex i = view.model()->index(r, c);
+        const QString text = i.data(Qt::DisplayRole).toString();
+        const QVariant fontData = i.data(Qt::FontRole);
+        const QFontMetrics fm(fontData.isValid() ? fontData.value<QFont>() : view.font());
+        const int icon = i.data(Qt::DecorationRole).isValid() ? (view.iconSize().isValid() ? view.iconSize().width() + 6 : 22) : 0;
+        const QString shown = fm.elidedText(text, Qt::ElideMiddle, width - kTextInset - icon);
+        const auto seen = textOf.constFind(shown);
+        if (seen != textOf.constEnd() && *seen != text) return false;
+        textOf.insert(shown, text);
+    }
+    return true;
+}
+
+// The least width from `from` up to `to` at which they read apart.
+int readApartWidth(const QTableView& view, int c, const std::vector<int>& rows, int from, int to) {
+    while (from < to) {
+        const int mid = (from + to) / 2;
+        if (readsApart(view, c, rows, mid)) to = mid;
+        else from = mid + 1;
+    }
+    return to;
 }
 
 bool isFixed(const QModelIndex& i) {
@@ -114,13 +150,13 @@ std::vector<int> share(std::vector<Need> needs, int room) {
             textRoom += give;
         }
     // Then the texts' own headers (large text in a small window), the widest first,
-    // down to the least a text keeps.
+    // down to the least a text keeps (its second line whole).
     while (textRoom < leastText) {
         Need* widest = nullptr;
         for (Need& n : needs)
-            if (!n.fixed && n.floor > kTextFloor && (!widest || n.floor > widest->floor)) widest = &n;
+            if (!n.fixed && n.floor > std::max(kTextFloor, n.least) && (!widest || n.floor > widest->floor)) widest = &n;
         if (!widest) break;
-        int next = kTextFloor;  // down to the next widest, or as far as needed
+        int next = std::max(kTextFloor, widest->least);  // down to the next widest, or as far as needed
         for (const Need& n : needs)
             if (!n.fixed && n.floor < widest->floor) next = std::max(next, n.floor);
         const int give = std::min(leastText - textRoom, widest->floor - next);
@@ -218,6 +254,7 @@ public:
         QAbstractItemModel* model = view->model();
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             seen_.clear();
+            seenSecond_.clear();
             later();
         });
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnFit::measureInView);
@@ -253,15 +290,17 @@ private:
         if (columns == 0 || room <= 0) return;
         const std::vector<int> rows = sampledRows();
         if (seen_.size() != std::size_t(columns)) seen_.assign(std::size_t(columns), 0);
+        if (seenSecond_.size() != std::size_t(columns)) seenSecond_.assign(std::size_t(columns), 0);
         std::vector<Need> needs(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             Need& n = needs[std::size_t(c)];
             const int header = headerWidth(*view_, c);
-            int content = seen_[std::size_t(c)];
+            int content = seen_[std::size_t(c)], second = seenSecond_[std::size_t(c)];
             bool fixed = !rows.empty(), whole = !rows.empty();
             for (int r : rows) {
                 const QModelIndex i = model->index(r, c);
                 content = std::max(content, cellWidth(*view_, i));
+                second = std::max(second, secondLineWidth(i));
                 fixed = fixed && isFixed(i);
                 whole = whole && i.data(WholeRole).toBool();
             }
@@ -273,13 +312,30 @@ private:
             if (n.want == 0) n.want = kTextFloor;
             // A figure never goes below its widest value; its header may give way (elided, with its tip).
             n.floor = fixed ? std::max(content, 24) : std::min(n.want, std::max(header, kTextFloor));
+            if (!fixed) n.floor = std::max(n.floor, n.least = second);
             if (whole && !fixed) n.whole = std::max(header, content);
         }
         keepWhole(needs);
-        const std::optional<std::vector<int>> weighted = byWeight(needs, room);
-        const std::vector<int> widths = weighted ? *weighted : share(needs, room);
+        std::vector<int> widths = widthsFor(needs, room);
+        // A column cut in its middle gives way no further than its rows read apart.
+        bool again = false;
+        for (int c = 0; c < columns && !rows.empty(); ++c) {
+            Need& n = needs[std::size_t(c)];
+            const int w = widths[std::size_t(c)];
+            if (n.fixed || w >= n.want || model->index(rows.front(), c).data(ElideRole).toInt() != Qt::ElideMiddle) continue;
+            if (readsApart(*view_, c, rows, w)) continue;
+            n.least = std::max(n.least, readApartWidth(*view_, c, rows, w, n.want));
+            n.floor = std::max(n.floor, n.least);
+            again = true;
+        }
+        if (again) widths = widthsFor(needs, room);
         for (int c = 0; c < columns; ++c)
             if (view_->columnWidth(c) != widths[std::size_t(c)]) view_->setColumnWidth(c, widths[std::size_t(c)]);
+    }
+
+    static std::vector<int> widthsFor(const std::vector<Need>& needs, int room) {
+        const std::optional<std::vector<int>> weighted = byWeight(needs, room);
+        return weighted ? *weighted : share(needs, room);
     }
 
     // The first rows, the last (a totals row is often the widest), and those in view.
@@ -304,12 +360,14 @@ private:
     // a long list) widens its column when it needs more; what was seen is kept,
     // so the columns do not change back and forth while the list scrolls.
     void measureInView() {
-        if (!view_ || !view_->model() || seen_.size() != std::size_t(view_->model()->columnCount())) return;
+        if (!view_ || !view_->model() || seen_.size() != std::size_t(view_->model()->columnCount()) || seenSecond_.size() != seen_.size()) return;
         const auto [top, bottom] = rowsInView();
         bool wider = false;
         for (int r = std::max(top, kSampleRows); r <= bottom; ++r)
             for (int c = 0; c < int(seen_.size()); ++c) {
-                const int need = cellWidth(*view_, view_->model()->index(r, c));
+                const QModelIndex i = view_->model()->index(r, c);
+                seenSecond_[std::size_t(c)] = std::max(seenSecond_[std::size_t(c)], secondLineWidth(i));
+                const int need = cellWidth(*view_, i);
                 if (need <= seen_[std::size_t(c)]) continue;
                 seen_[std::size_t(c)] = need;
                 wider = wider || need > view_->columnWidth(c);
@@ -320,6 +378,7 @@ private:
     QPointer<QTableView> view_;
     const QObject* viewport_;
     std::vector<int> seen_;  // per column, the widest cell seen in view past the measured rows
+    std::vector<int> seenSecond_;  // and its widest second line
     std::function<int(int)> preferred_;
     std::function<int(int)> weight_;
     bool pending_ = false;

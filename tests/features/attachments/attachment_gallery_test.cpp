@@ -9,6 +9,7 @@
 #include "features/attachments/presentation/attachment_tile.h"
 #include "features/attachments/presentation/file_picker.h"
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "support/fixtures/attachment_fixtures.h"
 #include "support/fixtures/question_look.h"
 #include "ui/components/dv_autocomplete_field.h"
@@ -231,8 +232,8 @@ TEST_F(AttachmentGalleryTest, DeleteAsksFirst) {
         tileOf(id)->runAction(QStringLiteral("delete"));
         auto* box = waitDialog<QMessageBox>(gallery.get());
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), QStringLiteral("Delete this document?"));
-        EXPECT_EQ(box->informativeText(), QStringLiteral("\"old.pdf\" will be removed from attachments."));
+        EXPECT_EQ(spokenText(box->text()), QStringLiteral("Delete this document?"));
+        EXPECT_EQ(spokenText(box->informativeText()), QStringLiteral("\"old.pdf\" will be removed from attachments."));
         QPushButton* buttons[2] = {};  // Cancel, Delete
         for (QAbstractButton* b : box->buttons()) buttons[b->text() == QStringLiteral("Delete")] = qobject_cast<QPushButton*>(b);
         EXPECT_EQ(test::questionFault(buttons[0], buttons[1], DvTheme::tokens().danger, true), "");

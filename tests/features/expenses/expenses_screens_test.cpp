@@ -10,6 +10,7 @@
 #include "features/expenses/presentation/expenses_screen.h"
 #include "features/expenses/presentation/new_expense_dialog.h"
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/feature_fixture.h"
 #include "ui/components/dv_dual_date_picker.h"
@@ -203,7 +204,7 @@ TEST_F(ExpensesScreensTest, DeletingAsksFirstAndSaysSo) {
     EXPECT_EQ(s->table()->view()->model()->index(0, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("Linked to a maintenance ticket"));
     QPointer<QMessageBox> box = s->confirmDelete(QStringLiteral("e1"));
     ASSERT_FALSE(box.isNull());
-    EXPECT_EQ(box->text(), QStringLiteral("\"Keys\" will be removed from the records. To correct: delete, then re-enter it properly."));
+    EXPECT_EQ(spokenText(box->text()), QStringLiteral("\"Keys\" will be removed from the records. To correct: delete, then re-enter it properly."));
     box->reject();
     QTest::qWait(20);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses WHERE deleted_at IS NULL")), 1);

@@ -1,6 +1,8 @@
 #include "layout_check.h"
 
+#include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
+#include "ui/components/placeholder_fit.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/table/table_cell_delegate.h"
@@ -9,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -276,12 +279,31 @@ TEST(LayoutCheck, APlaceholderOrAPaintedTextCutFails) {
         auto* button = new PaintedButton;
         button->setText(QStringLiteral("Tenants   Ctrl+3"));
         button->setFixedSize(width, 30);
+        auto* date = new DvDualDateField(QStringLiteral("Expense date"), QDate(2026, 12, 14));
+        date->setFixedWidth(width);
         auto* column = new QVBoxLayout(&root);
         column->addWidget(edit);
         column->addWidget(button);
+        column->addWidget(date);
         const QStringList faults = faultsOf(root, {400, 300});
         EXPECT_EQ(countOf(faults, QStringLiteral("placeholder cut")), width < 100 ? 1 : 0) << faults.join('\n').toStdString();
-        EXPECT_EQ(countOf(faults, QStringLiteral("painted text cut")), width < 100 ? 1 : 0) << faults.join('\n').toStdString();
+        EXPECT_EQ(countOf(faults, QStringLiteral("painted text cut")), width < 100 ? 2 : 0) << faults.join('\n').toStdString();
+    }
+}
+
+// A search box's glass takes room beside its placeholder: the box sized by
+// placeholderWidth reads whole, a few pixels less is cut.
+TEST(LayoutCheck, ASearchGlassTakesRoomFromThePlaceholder) {
+    for (const int less : {0, 8}) {
+        QWidget root;
+        auto* search = new QLineEdit;
+        search->setPlaceholderText(QStringLiteral("Search by name, phone, or ID"));
+        search->addAction(QIcon(), QLineEdit::LeadingPosition);
+        auto* column = new QVBoxLayout(&root);
+        column->addWidget(search, 0, Qt::AlignLeft);
+        search->setFixedWidth(placeholderWidth(*search) - less);
+        const QStringList faults = faultsOf(root, {400, 100});
+        EXPECT_EQ(countOf(faults, QStringLiteral("placeholder cut")), less > 0 ? 1 : 0) << less << faults.join('\n').toStdString();
     }
 }
 

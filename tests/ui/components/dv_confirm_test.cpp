@@ -1,8 +1,10 @@
 #include "ui/components/dv_confirm.h"
 
+#include "l10n/bi_text.h"
 #include "support/fixtures/question_look.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -15,7 +17,10 @@ using namespace dv;
 namespace {
 
 struct ConfirmTest : ::testing::Test {
-    void TearDown() override { DvTheme::instance().apply(Brightness::Light, 1.0); }
+    void TearDown() override {
+        DvTheme::instance().apply(Brightness::Light, 1.0);
+        CurrentLanguage::set("ar");
+    }
 };
 
 QPushButton* buttonOf(QMessageBox* box, QMessageBox::ButtonRole role) {
@@ -57,5 +62,24 @@ TEST_F(ConfirmTest, TheShownYesTakesItsKindsFillAndEnterAnswersSafely) {
             EXPECT_EQ(answered, c.cancelFirst ? 0 : 1);
             EXPECT_TRUE(!box || !box->isVisible());
         }
+    }
+}
+
+// A name in the other script at the start of the question does not turn the
+// paragraph round: it reads and aligns in the interface's direction.
+TEST_F(ConfirmTest, TheQuestionReadsInTheInterfacesDirectionWhateverNameLeadsIt) {
+    struct Case { const char* language; QString text; };
+    for (const Case& c : {Case{"en", QStringLiteral("\"سالم بن عبدالله\" will be permanently deleted.")},
+                          Case{"ar", QStringLiteral("\"Fahd Al Harbi\" سيُحذف نهائيًا.")}}) {
+        SCOPED_TRACE(c.language);
+        CurrentLanguage::set(c.language);
+        QWidget page;
+        page.show();
+        QPointer<QMessageBox> box = askToConfirm(&page, QStringLiteral("?"), c.text, QStringLiteral("Delete"), ConfirmYes::Destructive, [] {});
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        // The label lays a plain text out in the direction its first strong letter gives.
+        EXPECT_EQ(label->text().isRightToLeft(), CurrentLanguage::isArabic());
+        box->close();
     }
 }

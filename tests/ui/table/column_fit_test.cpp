@@ -268,3 +268,34 @@ TEST(ColumnFit, ASecondLineAndARowFarDownAreMeasured) {
     QTest::qWait(20);  // no change is what is checked
     EXPECT_EQ(view.columnWidth(1), widened);
 }
+
+// Short of room (large text in a small window): a second line, which has no
+// tooltip, keeps its width, and bills of one kind cut in their middle still
+// read apart; the other texts give way and past that the table scrolls.
+TEST(ColumnFit, ShortOfRoomASecondLineStaysWholeAndMiddleCutRowsStillReadApart) {
+    const QString contractor = QStringLiteral("Al Maher Plumbing Establishment");
+    const QStringList bills = {QStringLiteral("Electricity bill — Building A — November"),
+                               QStringLiteral("Electricity bill — Building A — December")};
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Ticket"), QStringLiteral("Description"), QStringLiteral("Unit")});
+    for (int r = 0; r < 2; ++r) {
+        model.setItem(r, 0, cellOf(QStringLiteral("Leaking kitchen sink under the counter"), {{SubTextRole, contractor}}));
+        model.setItem(r, 1, cellOf(bills[r], {{ElideRole, int(Qt::ElideMiddle)}}));
+        model.setItem(r, 2, cellOf(QStringLiteral("Al Nakheel Building — flat 4 — second floor")));
+    }
+    QTableView view;
+    view.setItemDelegate(new TableCellDelegate(&view));
+    view.setModel(&model);
+    fitColumnsToWidth(&view);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QHeaderView* header = view.horizontalHeader();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() >= view.viewport()->width(); }, test::kAwaitLimitMs));
+    QTest::qWait(20);  // the fit settles
+    EXPECT_GE(view.columnWidth(0), QFontMetrics(cellSecondLineFont(model.index(0, 0))).horizontalAdvance(contractor) + 16);
+    const int room = view.columnWidth(1) - 16;
+    const QFontMetrics fm(view.font());
+    EXPECT_NE(fm.elidedText(bills[0], Qt::ElideMiddle, room), fm.elidedText(bills[1], Qt::ElideMiddle, room)) << room << " px";
+    EXPECT_LT(view.columnWidth(1), fm.horizontalAdvance(bills[0])) << "the description still gives way";
+}

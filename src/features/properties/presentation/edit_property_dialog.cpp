@@ -102,6 +102,8 @@ EditPropertyDialog::EditPropertyDialog(FeatureServices& services, const Property
     notes_->setPlainText(property.notes.value_or(QString()));
     for (QLineEdit* number : {lat_, lng_}) number->setLayoutDirection(Qt::LeftToRight);
     code_->setLayoutDirection(Qt::LeftToRight);
+    // The owners arrive after the first show: the box follows them so a name reads whole beside the type.
+    owner_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     addFieldRow({{QStringLiteral("name"), bi(QStringLiteral("اسم العقار"), QStringLiteral("Property name")), name_, 2},
                  {QStringLiteral("code"), bi(QStringLiteral("رمز العقار"), QStringLiteral("Property code")), code_, 1}});

@@ -5,6 +5,7 @@
 #include "features/properties/properties_feature.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/feature_fixture.h"
 #include "support/fixtures/property_fixtures.h"
@@ -147,7 +148,7 @@ TEST_F(TaxonomySettingsCardTest, AddingTheNameOfALiveTypeCreatesNothingAndAnEmpt
     rowOf(c, Kind::Property, type)->findChild<QPushButton*>(QStringLiteral("delete"))->click();
     auto* box = c->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("Permanently delete \"كشك قهوة\"? This cannot be undone."));
+    EXPECT_EQ(spokenText(box->text()), QStringLiteral("Permanently delete \"كشك قهوة\"? This cannot be undone."));
     for (QAbstractButton* b : box->buttons())
         if (b->text() == QStringLiteral("Delete")) b->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(c, Kind::Property, type) == nullptr; }, test::kAwaitLimitMs));

@@ -18,6 +18,7 @@
 #include "features/properties/presentation/unit_tree_model.h"
 #include "features/properties/properties_feature.h"
 #include "l10n/bi_text.h"
+#include "l10n/spoken_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/attachment_fixtures.h"
 #include "support/fixtures/feature_fixture.h"
@@ -304,7 +305,7 @@ TEST_F(UnitTreeViewTest, DeletingAFloorIsRefusedUnderAnActiveContractAndOtherwis
     const QString let = nodeId(id, QStringLiteral("Floor 1")), free = nodeId(id, QStringLiteral("Floor 2"));
     QWidget* box = t->runAction(let, QStringLiteral("archive"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(qobject_cast<QMessageBox*>(box)->text(),
+    EXPECT_EQ(spokenText(qobject_cast<QMessageBox*>(box)->text()),
               QStringLiteral("\"Floor 1\" and everything inside it will be deleted. This cannot be undone."));
     click(box, QStringLiteral("Delete"));
     EXPECT_EQ(snack(QStringLiteral("Unit already under active contract: C-2025-0001")), QStringLiteral("Unit already under active contract: C-2025-0001"));
