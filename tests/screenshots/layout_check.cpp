@@ -281,6 +281,25 @@ void checkTable(const QTableView& v, QStringList& out) {
                 out << QStringLiteral("header cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(header->sectionSize(c)).arg(at);
         }
     }
+    // A text drawn past its cell's edges is clipped there, and no ellipsis says so; one cut
+    // twice (an ellipsis in its middle and another after it) reads as two texts.
+    QHash<QModelIndex, int> ellipses;
+    for (const DrawnText& d : drawnTexts(*v.viewport())) {
+        if (d.text.trimmed().isEmpty()) continue;
+        const QModelIndex i = v.indexAt(d.rect.center().toPoint());
+        if (!i.isValid()) continue;
+        const QRect cell = v.visualRect(i);
+        if (d.rect.left() < cell.left() - kSlack || d.rect.right() > cell.right() + 1 + kSlack) {
+            out << QStringLiteral("cell text drawn past its cell: \"%1\" drawn %2 px wide in %3 (%4)")
+                       .arg(shortText(d.text)).arg(int(d.rect.width())).arg(cell.width()).arg(at);
+            break;
+        }
+        const int n = ellipses[i] += int(d.text.count(QChar(0x2026)));
+        if (n > 1 && !i.data(Qt::DisplayRole).toString().contains(QChar(0x2026))) {
+            out << QStringLiteral("cell cut twice: \"%1\" (%2)").arg(shortText(i.data(Qt::DisplayRole).toString()), at);
+            break;
+        }
+    }
     // A view that never scrolls down shows its rows whole (a totals row under a list).
     if (v.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && model->rowCount() > 0) {
         const int rows = v.verticalHeader()->length();

@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
 namespace dv {
 
@@ -158,6 +159,39 @@ QString TableCellDelegate::drawBackground(QPainter* painter, QStyleOptionViewIte
     return text;
 }
 
+namespace {
+
+// The direction of a text's first letter that has one; none for figures alone.
+std::optional<Qt::LayoutDirection> ownDirection(const QString& text) {
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirL: return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL: return Qt::RightToLeft;
+        default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+// A text in the other script than the layout's (an Arabic description on the
+// English screen) is cut here, to the room the style gives it beside its icon,
+// and its ellipsis is bound to its own direction: the style would leave the
+// ellipsis on the wrong side and clip a letter past the cell's edge.
+void elideInOwnDirection(QStyleOptionViewItem& opt, const QStyle& style) {
+    const std::optional<Qt::LayoutDirection> own = ownDirection(opt.text);
+    if (!own || *own == opt.direction || opt.textElideMode == Qt::ElideNone) return;
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const int room = style.subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).width() - 2 * margin;
+    const QFontMetrics fm(opt.font);
+    if (fm.horizontalAdvance(opt.text) <= room) return;
+    const QChar mark = *own == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
+    opt.text = fm.elidedText(opt.text, opt.textElideMode, room - fm.horizontalAdvance(mark)) + mark;
+    opt.textElideMode = Qt::ElideNone;
+}
+
+}  // namespace
+
 QIcon tableDot(const QColor& color) {
     QIcon icon;
     for (const qreal dpr : {1.0, 2.0}) {
@@ -262,6 +296,7 @@ void TableCellDelegate::paintPlain(QPainter* painter, QStyleOptionViewItem opt, 
     if (inset > 0) opt.rect.adjust(inset, 0, -inset, 0);
     opt.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
     opt.backgroundBrush = Qt::NoBrush;
+    elideInOwnDirection(opt, *style);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 }
 

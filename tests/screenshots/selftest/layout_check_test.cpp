@@ -389,3 +389,26 @@ TEST(LayoutCheck, SnackBarOverAnOpenDialogFails) {
 }
 
 }  // namespace
+
+// An Arabic text on the English screen, cut beside its icon, shows one
+// ellipsis inside its cell; the check reads what the cell drew.
+TEST(LayoutCheck, ATextInTheOtherScriptIsCutOnceInsideItsCell) {
+    QWidget root;
+    root.setLayoutDirection(Qt::LeftToRight);
+    auto* table = new QTableView;
+    table->setItemDelegate(new TableCellDelegate(table));
+    QStandardItemModel model(1, 2);
+    auto* cell = new QStandardItem(QStringLiteral("تسريب مياه في المطبخ الرئيسي للشقة"));
+    cell->setData(tableDot(Qt::red), Qt::DecorationRole);
+    cell->setData(int(Qt::ElideMiddle), ElideRole);
+    cell->setToolTip(cell->text());
+    model.setItem(0, 0, cell);
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("برج الريان")));
+    table->setModel(&model);
+    table->setColumnWidth(0, 140);
+    auto* column = new QVBoxLayout(&root);
+    column->addWidget(table);
+    const QStringList faults = faultsOf(root, {420, 200});
+    EXPECT_EQ(countOf(faults, QStringLiteral("cell text drawn past its cell")) + countOf(faults, QStringLiteral("cell cut twice")), 0)
+        << faults.join('\n').toStdString();
+}
