@@ -82,12 +82,17 @@ DvAutocompleteFieldBase::DvAutocompleteFieldBase(Settings settings, QWidget* par
 // The hint tells an empty field's use, so the box is never narrower than it,
 // the arrow's room included, at any text size.
 void DvAutocompleteFieldBase::fitHint() {
-    // The arrow's room is a text margin, set once the box has its size.
-    if (menuButton_) {
-        const int room = menuButton_->width() + kButtonInset;
-        edit_->setTextMargins(layoutDirection() == Qt::RightToLeft ? QMargins(room, 0, 0, 0) : QMargins(0, 0, room, 0));
-    }
+    placeArrow();  // its room is a text margin
     edit_->setMinimumWidth(placeholderWidth(*edit_));
+}
+
+// The arrow at the box's end, and the text kept clear of it.
+void DvAutocompleteFieldBase::placeArrow() {
+    if (!menuButton_) return;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    menuButton_->move(rtl ? kButtonInset : edit_->width() - menuButton_->width() - kButtonInset, (edit_->height() - menuButton_->height()) / 2);
+    const int room = menuButton_->width() + kButtonInset;
+    edit_->setTextMargins(rtl ? QMargins(room, 0, 0, 0) : QMargins(0, 0, room, 0));
 }
 
 DvAutocompleteFieldBase::~DvAutocompleteFieldBase() {
@@ -213,16 +218,7 @@ bool DvAutocompleteFieldBase::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
     case QEvent::FocusIn: refresh(); break;
     case QEvent::FocusOut: hideSuggestions(); break;
-    case QEvent::Resize:
-        if (menuButton_) {
-            const int x = layoutDirection() == Qt::RightToLeft ? kButtonInset
-                                                                : edit_->width() - menuButton_->width() - kButtonInset;
-            menuButton_->move(x, (edit_->height() - menuButton_->height()) / 2);
-            const int room = menuButton_->width() + kButtonInset;
-            if (layoutDirection() == Qt::RightToLeft) edit_->setTextMargins(room, 0, 0, 0);
-            else edit_->setTextMargins(0, 0, room, 0);
-        }
-        break;
+    case QEvent::Resize: placeArrow(); break;
     case QEvent::KeyPress: {
         AutocompleteList* list = suggestionList();
         if (!list) break;

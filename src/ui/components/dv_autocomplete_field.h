@@ -66,6 +66,7 @@ private:
     void pickFromMenu(int row);
     void setError(const std::optional<QString>& error);
     void fitHint();
+    void placeArrow();
 
     Settings settings_;
     QLabel* label_;

@@ -21,11 +21,19 @@ void setConfirmButtons(QPushButton* cancel, QPushButton* yes, ConfirmYes kind) {
     first->setFocus();
 }
 
+void setQuestionText(QMessageBox* box, const QString& text, const QString& informative) {
+    // A name in the other script at a line's start must not turn the paragraph round.
+    box->setText(inUiDirection(text));
+    if (!informative.isEmpty()) box->setInformativeText(inUiDirection(informative));
+    // Spoken without the mark.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(text);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) label->setAccessibleName(informative);
+}
+
 QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
                           ConfirmYes kind, std::function<void()> onYes) {
-    // A name in the other script at its start must not turn the paragraph round.
-    auto* box = new QMessageBox(QMessageBox::NoIcon, title, inUiDirection(text), QMessageBox::NoButton, parent);
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setAccessibleName(text);  // without the mark
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, QString(), QMessageBox::NoButton, parent);
+    setQuestionText(box, text);
     QPushButton* cancel = box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
     setConfirmButtons(cancel, yes, kind);

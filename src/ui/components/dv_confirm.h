@@ -20,6 +20,10 @@ enum class ConfirmYes { Plain, Destructive };
 // (the style's "danger" or "filled"), once they are in their dialog.
 void setConfirmButtons(QPushButton* cancel, QPushButton* yes, ConfirmYes kind);
 
+// A question's text, and the line under it when not empty, read in the
+// interface's direction whatever name leads them; spoken without the mark.
+void setQuestionText(QMessageBox* box, const QString& text, const QString& informative = {});
+
 // A yes/no question over `parent` with Cancel and a filled yes button; only
 // yes runs `onYes`, in the context of `parent`. Window-modal, without a nested
 // event loop: the router may delete the page while the question is open. The

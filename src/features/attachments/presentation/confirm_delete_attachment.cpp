@@ -7,7 +7,6 @@
 #include "ui/components/snack_bars.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -22,12 +21,9 @@ void confirmAndDeleteAttachment(QWidget* parent, AttachmentServices& services, c
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::NoIcon);
     box->setWindowTitle(bi(QStringLiteral("حذف المستند؟"), QStringLiteral("Delete this document?")));
-    box->setText(bi(QStringLiteral("حذف المستند؟"), QStringLiteral("Delete this document?")));
-    // A name in the other script at its start must not turn the paragraph round.
-    const QString removed = bi(QStringLiteral("سيُزال «") + name + QStringLiteral("» من المرفقات."),
-                               QLatin1Char('"') + name + QStringLiteral("\" will be removed from attachments."));
-    box->setInformativeText(inUiDirection(removed));
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) label->setAccessibleName(removed);
+    setQuestionText(box, bi(QStringLiteral("حذف المستند؟"), QStringLiteral("Delete this document?")),
+                    bi(QStringLiteral("سيُزال «") + name + QStringLiteral("» من المرفقات."),
+                       QLatin1Char('"') + name + QStringLiteral("\" will be removed from attachments.")));
     QPushButton* cancel = box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
     QPushButton* remove = box->addButton(bi(QStringLiteral("حذف"), QStringLiteral("Delete")), QMessageBox::AcceptRole);
     setConfirmButtons(cancel, remove, ConfirmYes::Destructive);  // the document goes from every page
