@@ -96,3 +96,9 @@ DV_SCREENSHOT("expenses.new_dialog", [](ShotContext& c) {
     dialog->descriptionField()->setText(QStringLiteral("صيانة المكيف"));
     return settled(inPage(dialog), {760, 720}, [dialog] { return dialog->unitField()->count() > 0; });
 }, QSize{760, 720});
+
+// As it first opens: the general scope, the narrowest form, where the payee hint sets the width.
+DV_SCREENSHOT("expenses.new_dialog_general", [](ShotContext& c) {
+    auto* dialog = new NewExpenseDialog(c.app());
+    return settled(inPage(dialog), {760, 720}, [] { return true; });
+}, QSize{760, 720});

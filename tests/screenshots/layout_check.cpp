@@ -161,9 +161,12 @@ void checkPlaceholder(const QLineEdit& e, QStringList& out) {
     int icons = 0;
     for (const QObject* child : e.children())
         if (child->inherits("QLineEditIconButton") && static_cast<const QWidget*>(child)->isVisibleTo(&e)) icons += icon + 6 + icon / 4;
-    const int room = e.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &e).width() - margins.left() - margins.right() - icons - 4;
+    // The edit keeps 2 px inside each side, and room for a glyph reaching before its start;
+    // it cuts the hint a pixel short, so no slack here.
+    const int bearing = std::max(0, -e.fontMetrics().minLeftBearing());
+    const int room = e.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &e).width() - margins.left() - margins.right() - icons - 4 - bearing;
     const int need = e.fontMetrics().horizontalAdvance(text);
-    if (need > room + kSlack)
+    if (need > room)
         out << QStringLiteral("placeholder cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(room).arg(where(&e));
 }
 

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace dv {
 
 int placeholderWidth(QLineEdit& edit) {
@@ -21,7 +23,10 @@ int placeholderWidth(QLineEdit& edit) {
         if (a->isVisible()) actions += icon + 6 + icon / 4;
     const QMargins margins = edit.textMargins();
     constexpr int kInner = 4;  // the line edit keeps 2 px inside each side of its text
-    return edit.fontMetrics().horizontalAdvance(edit.placeholderText()) + frame + margins.left() + margins.right() + actions + kInner;
+    const QFontMetrics fm = edit.fontMetrics();
+    // and the room a glyph reaching before its start needs: the edit cuts the hint short of it.
+    const int bearing = std::max(0, -fm.minLeftBearing());
+    return fm.horizontalAdvance(edit.placeholderText()) + bearing + frame + margins.left() + margins.right() + actions + kInner;
 }
 
 }  // namespace dv
