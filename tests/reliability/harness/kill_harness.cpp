@@ -36,9 +36,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -97,10 +99,7 @@ public:
         fd_ = fds[0];
     }
     ~Child() {
-        if (pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        if (pid_ > 0) killGroup();
         if (fd_ >= 0) ::close(fd_);
     }
 
@@ -130,8 +129,7 @@ public:
     // SIGKILL; gives whether the child was still running.
     bool killNow() {
         const bool alive = ::waitpid(pid_, nullptr, WNOHANG) == 0;
-        ::kill(-pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+        killGroup();
         pid_ = -1;
         while (readFor(50)) {
         }
@@ -141,6 +139,15 @@ public:
     QStringList lines;
 
 private:
+    // Kills the loop and the starts it made, and waits for every one: they are
+    // adopted here (a subreaper) once the loop is gone, and a killed start not
+    // waited for keeps its pid alive, so its lock files would still look held.
+    void killGroup() {
+        ::kill(-pid_, SIGKILL);
+        while (::waitpid(-pid_, nullptr, 0) > 0 || errno == EINTR) {
+        }
+    }
+
     pid_t pid_ = -1;
     int fd_ = -1;
     QByteArray pending_;
@@ -278,6 +285,8 @@ int run(const QString& which, int kills, const QString& work, unsigned seed) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The starts a killed loop leaves behind become this process's to wait for.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     using namespace dv::reliability;
