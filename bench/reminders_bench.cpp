@@ -16,6 +16,7 @@
 #include "bench_services.h"
 #include "office_bench.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/formatting/calendar_date.h"
@@ -115,7 +116,7 @@ Longest longest() { return {double(gLongestCpuNs.load()) / 1e6, double(gLongestW
 template <typename T>
 T waitFor(QFuture<T> f) {
     bool done = false;
-    f.then(qApp, [&done](QFuture<T>) { done = true; });
+    continueOn(f, qApp, [&done](const QFuture<T>&) { done = true; });
     while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if constexpr (!std::is_void_v<T>) return f.result();
 }

@@ -16,6 +16,7 @@
 #include "app/startup/error_handlers.h"
 #include "app/startup/startup_services.h"
 #include "app/startup/startup_timing.h"
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
 #include "core/db/db_key_store.h"
@@ -70,8 +71,8 @@ public:
     VoidResult initNotifier() override { return okVoid(); }
     std::shared_ptr<SecureStore> secureStore() override { return store_; }
     QFuture<Result<DbKey>> obtainDatabaseKey() override {
-        return DbKeyStore::obtain(*store_, AppDatabase::defaultPath(SystemFolders()))
-            .then([](const DbKeyOutcome& outcome) -> Result<DbKey> {
+        return continueOn(DbKeyStore::obtain(*store_, AppDatabase::defaultPath(SystemFolders())), qApp,
+            [](const DbKeyOutcome& outcome) -> Result<DbKey> {
                 if (outcome.ok()) return outcome.key;
                 return UnexpectedFailure{};
             });

@@ -1,6 +1,7 @@
 #include "app/startup/database_file_step.h"
 #include "app/startup/startup_failure_report.h"
 #include "app/startup/startup_sequence.h"
+#include "core/async/continue_on.h"
 
 #include "support/test_env.h"
 
@@ -29,7 +30,7 @@ struct ScriptedServices final : StartupServices {
     // The key is answered on a later turn, as the keyring answers.
     QFuture<Result<DbKey>> obtainDatabaseKey() override {
         if (auto r = step("key"); r.isErr()) return QtFuture::makeReadyFuture(Result<DbKey>(r.failure()));
-        return store->readAsync(QStringLiteral("k")).then(
+        return continueOn(store->readAsync(QStringLiteral("k")), qApp,
             [](const SecureStore::ReadResult&) { return Result<DbKey>(SecretBytes::fromText(QStringLiteral("k"))); });
     }
     std::unique_ptr<QSettings> openPreferences() override {

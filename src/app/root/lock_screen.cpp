@@ -2,6 +2,7 @@
 
 #include "app/startup/startup_timing.h"
 
+#include "core/async/continue_on.h"
 #include "features/settings_branding/application/app_lock_state.h"
 #include "l10n/bi_text.h"
 #include "ui/components/centered_scroll.h"
@@ -93,7 +94,7 @@ void LockScreen::tryUnlock() {
     wrong_->setVisible(false);
     setBusy(true);
     QPointer<LockScreen> self(this);
-    lock_.unlock(password_->text()).then(this, [self](const Result<bool>& r) {
+    continueOn(lock_.unlock(password_->text()), this, [self](const Result<bool>& r) {
         // Unlocked: the root view has already put the shell in this screen's
         // place and given it the focus; taking it back for the password field
         // would leave the keyboard nowhere once this screen is gone.

@@ -1,5 +1,6 @@
 #include "app/scope/app_scope.h"
 
+#include "core/async/continue_on.h"
 #include "features/seam/settings_cards.h"
 #include "features/settings_branding/application/doc_brand_state.h"
 #include "features/settings_branding/presentation/branding_card.h"
@@ -185,7 +186,7 @@ ShellHooks AppScope::shellHooks() {
     if (!o_.serviceHooks) return hooks;
     if (!hooks.getSetting)
         hooks.getSetting = [this](const QString& key) {
-            return get<OrganizationRepository>().getSetting(key).then([key](const Result<std::optional<QString>>& r) {
+            return continueOn(get<OrganizationRepository>().getSetting(key), this, [key](const Result<std::optional<QString>>& r) {
                 if (r.isOk()) return r.value();
                 AppLogger::of(QStringLiteral("shell")).warn(QStringLiteral("setting %1 unreadable").arg(key), r.failure().code());
                 return std::optional<QString>();
@@ -246,12 +247,11 @@ BackupServices& AppScope::backup() {
 
 void AppScope::setDatabaseReadOnly(bool on, std::function<void()> then) {
     // One job on the worker: every job after it runs against the new setting.
-    database()
+    continueOn(database()
         .run<Unit>([on](DbSession& s) -> VoidResult {
             s.connection().executeUncached(on ? QStringLiteral("PRAGMA query_only = 1") : QStringLiteral("PRAGMA query_only = 0"));
             return Unit{};
-        })
-        .then(this, [then = std::move(then)](const VoidResult& r) {
+        }), this, [then = std::move(then)](const VoidResult& r) {
             if (r.isErr()) AppLogger::of(QStringLiteral("backup")).warn(QStringLiteral("query_only not changed"), r.failure().code());
             if (then) then();
         });

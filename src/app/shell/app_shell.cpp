@@ -8,6 +8,7 @@
 #include "app/shell/shell_footer.h"
 #include "app/startup/startup_timing.h"
 #include "app/window/tray_service.h"
+#include "core/async/continue_on.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "features/settings_branding/data/settings_keys.h"
 #include "ui/theme/dv_theme.h"
@@ -100,7 +101,7 @@ void AppShell::refresh() {
     services.shellBuilt();
     if (auto& getSetting = services.hooks().getSetting) {
         TrayService* tray = &scope_.tray();
-        getSetting(settings_keys::kCloseToTray).then(this, [tray](const std::optional<QString>& v) {
+        continueOn(getSetting(settings_keys::kCloseToTray), this, [tray](const std::optional<QString>& v) {
             tray->setCloseToTray(v == QStringLiteral("1"));
         });
     }

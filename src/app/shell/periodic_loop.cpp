@@ -1,5 +1,7 @@
 #include "app/shell/periodic_loop.h"
 
+#include "core/async/continue_on.h"
+
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -56,7 +58,7 @@ void PeriodicLoop::runOnce() {
         if (run.isValid()) logFailure(run);
         return;
     }
-    run.then(this, [this] { ended(); })
+    continueOn(run, this, [this] { ended(); })
         .onFailed(this, [this](const std::exception& e) {
             qCWarning(lcLoop) << "loop evaluation failed:" << e.what();
             ended();

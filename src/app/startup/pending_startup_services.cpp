@@ -1,5 +1,6 @@
 #include "app/startup/pending_startup_services.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/db_key_store.h"
 #include "core/logging/app_logger.h"
@@ -37,8 +38,7 @@ std::shared_ptr<SecureStore> PendingStartupServices::secureStore() {
 
 // These services outlive the loop that answers the key (runApplication's own).
 QFuture<Result<DbKey>> PendingStartupServices::obtainDatabaseKey() {
-    return DbKeyStore::obtain(*secureStore(), AppDatabase::defaultPath(folders_))
-        .then(QCoreApplication::instance(), [this](const DbKeyOutcome& outcome) -> Result<DbKey> {
+    return continueOn(DbKeyStore::obtain(*secureStore(), AppDatabase::defaultPath(folders_)), QCoreApplication::instance(), [this](const DbKeyOutcome& outcome) -> Result<DbKey> {
             if (outcome.ok()) return outcome.key;
             keyFailed(*outcome.failure);
             return UnexpectedFailure{};

@@ -1,5 +1,7 @@
 #include "app/startup/startup_sequence.h"
 
+#include "core/async/continue_on.h"
+
 #include <QLoggingCategory>
 
 namespace dv {
@@ -18,8 +20,7 @@ void runStartupSteps(StartupServices& services, QObject* context, std::function<
     if (auto r = services.initNotifier(); r.isErr()) return done(failed("notifier", r.failure().code(), services));
     auto store = services.secureStore();
     if (!store) return done(failed("key", AppFailure(UnexpectedFailure{}).code(), services));
-    services.obtainDatabaseKey().then(
-        context, [&services, store = std::move(store), done = std::move(done)](const Result<DbKey>& key) {
+    continueOn(services.obtainDatabaseKey(), context, [&services, store = std::move(store), done = std::move(done)](const Result<DbKey>& key) {
             if (key.isErr()) return done(failed("key", key.failure().code(), services));
             auto prefs = services.openPreferences();
             if (!prefs || prefs->status() != QSettings::NoError)

@@ -40,7 +40,7 @@ struct AppDatabaseConfig {
 // The run's one database. Constructing it does no I/O: the first job opens
 // the file on the worker (see DbWorker). Work reaches the connection only as
 // jobs; their futures finish on the worker, so continuations take a context
-// object on the UI thread: `db.run<T>(job).then(this, [](Result<T> r) {...})`.
+// object on the UI thread: `continueOn(db.run<T>(job), this, [](Result<T> r) {...})`.
 class AppDatabase : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "core/db/db_key_store.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/database_file.h"
 #include "core/db/table_api.h"
 
@@ -57,13 +58,11 @@ QFuture<DbKeyOutcome> answer(DbKeyOutcome outcome) { return QtFuture::makeReadyF
 QFuture<DbKeyOutcome> makeAndKeep(SecureStore& store) {
     QByteArray made = DbKeyStore::newKey().toLatin1();
     const auto key = SecretBytes::take(made);
-    return store.writeAsync(DbKeyStore::kEntryName, key->copy())
-        .then(QCoreApplication::instance(),
+    return continueOn(store.writeAsync(DbKeyStore::kEntryName, key->copy()), QCoreApplication::instance(),
               [&store, key](SecureStore::Status status) -> QFuture<DbKeyOutcome> {
                   if (status != SecureStore::Status::Ok)
                       return answer({{}, storeFailure(status, QStringLiteral("writing the key failed"))});
-                  return store.readAsync(DbKeyStore::kEntryName)
-                      .then(QCoreApplication::instance(), [key](SecureStore::ReadResult back) -> DbKeyOutcome {
+                  return continueOn(store.readAsync(DbKeyStore::kEntryName), QCoreApplication::instance(), [key](SecureStore::ReadResult back) -> DbKeyOutcome {
                           const bool kept = back.status == SecureStore::Status::Ok && key->equals(back.value);
                           SecretBytes::wipe(back.value);
                           if (!kept)
@@ -71,15 +70,13 @@ QFuture<DbKeyOutcome> makeAndKeep(SecureStore& store) {
                                                        QStringLiteral("the keyring did not keep the key")}};
                           return {key, {}};
                       });
-              })
-        .unwrap();
+              });
 }
 }  // namespace
 
 // The continuations run where the store answers: the thread that owns the application.
 QFuture<DbKeyOutcome> DbKeyStore::obtain(SecureStore& store, const QString& databasePath) {
-    return store.readAsync(kEntryName)
-        .then(QCoreApplication::instance(),
+    return continueOn(store.readAsync(kEntryName), QCoreApplication::instance(),
               [&store, databasePath](SecureStore::ReadResult read) -> QFuture<DbKeyOutcome> {
                   if (read.status == SecureStore::Status::Ok && !read.value.isEmpty())
                       return answer({SecretBytes::take(read.value), {}});
@@ -96,8 +93,7 @@ QFuture<DbKeyOutcome> DbKeyStore::obtain(SecureStore& store, const QString& data
                       return answer({{}, DbKeyFailure{DbKeyFailure::Kind::KeyMissing,
                                                       QStringLiteral("no stored key for the encrypted file %1").arg(databasePath)}});
                   return makeAndKeep(store);
-              })
-        .unwrap();
+              });
 }
 
 }  // namespace dv

@@ -95,13 +95,14 @@ private:
 
 }  // namespace dv
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 
 namespace dv {
 
 template <typename T>
 void LiveQuery<T>::runOnce() {
-    database()->template run<T>(query_).then(this, [this](QFuture<Result<T>> f) {
+    continueOn(database()->template run<T>(query_), this, [this](const QFuture<Result<T>>& f) {
         // Moved out of the future's store rather than copied: a list may hold
         // thousands of rows, and this continuation is the future's only reader.
         // (takeResult() would reset the future while the worker's promise may

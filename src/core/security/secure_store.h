@@ -16,7 +16,7 @@ namespace dv {
 // Every call answers on a later turn of the event loop and none waits: the
 // keyring's answer reaches only the main thread's loop, so waiting for it
 // would mean a nested loop. Callers on the UI thread continue with
-// `.then(context, ...)`, so an answer that comes after its caller was deleted
+// `continueOn(answer, context, ...)`, so an answer that comes after its caller was deleted
 // simply finds no one; start-up asks for the database key inside the
 // application's own loop, before the window exists.
 class SecureStore {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/continue_on.h"
 #include "ui/components/autocomplete_list.h"
 
 #include <QFuture>
@@ -108,7 +109,7 @@ public:
 
 protected:
     void fetch(const QString& query, quint64 ticket) override {
-        config_.options(query).then(this, [this, ticket](const QList<T>& found) {
+        continueOn(config_.options(query), this, [this, ticket](const QList<T>& found) {
             QList<AutocompleteRow> rows;
             for (const T& option : found)
                 rows.append({config_.displayString(option), config_.subtitle ? config_.subtitle(option) : QString()});

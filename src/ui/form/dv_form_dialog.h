@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/continue_on.h"
 #include "core/domain/result.h"
 
 #include <QDialog>
@@ -60,7 +61,7 @@ public:
     template <typename T>
     void onSubmit(std::function<QFuture<Result<T>>()> call, std::function<void(const T&)> onOk = {}) {
         submit_ = [this, call = std::move(call), onOk = std::move(onOk)](std::function<void(std::optional<AppFailure>)> done) {
-            call().then(this, [done, onOk](const Result<T>& r) {
+            continueOn(call(), this, [done, onOk](const Result<T>& r) {
                 if (r.isErr()) return done(r.failure());
                 if (onOk) onOk(r.value());
                 done(std::nullopt);

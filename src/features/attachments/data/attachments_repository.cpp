@@ -57,35 +57,35 @@ QFuture<Result<QString>> AttachmentsRepository::addFromPath(const QString& entit
     auto store = store_;
     AppDatabase* db = &db_;
     const AttachmentsTable* t = &db_.tables().attachments();
-    return QtConcurrent::run(&files_, [store, path]() -> Result<StoredFile> {
-               return guarded("attachment not stored", [&]() -> Result<StoredFile> {
-                   QFile f(path);
-                   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("the file cannot be read");
-                   const QByteArray bytes = f.readAll();
-                   if (f.error() != QFileDevice::NoError) throw std::runtime_error("the file cannot be read");
-                   if (bytes.isEmpty()) return ValidationFailure::of(QStringLiteral("file"), QStringLiteral("emptyFile"));
-                   if (!store) throw std::runtime_error("no attachment key");
-                   return StoredFile{store->put(bytes), bytes.size()};
-               });
-           })
-        .then([db, t, entityId, entityTable, path, category](Result<StoredFile> stored) {
-            if (stored.isErr()) return QtFuture::makeReadyFuture(Result<QString>(stored.failure()));
-            const StoredFile file = stored.value();
-            const QString ext = storedExtension(path);
-            const QString name = QFileInfo(path).fileName();
-            return db->transaction<QString>([=](DbSession& s) -> Result<QString> {
-                const QString id = newEntityId();
-                const std::int64_t now = s.clock().nowMs();
-                AttachmentsInsertOptions options;
-                if (category) options.category = Slot<QString>::of(*category);
-                s.insert(*t, AttachmentsCompanion::insert(id, now, now, entityTable, entityId, kindOfExtension(ext),
-                                                          file.hex, ext, name, file.size, options));
-                s.journal(id, kTable, QStringLiteral("I"),
-                          JournalChanges{{QStringLiteral("for"), entityTable + QLatin1Char('/') + entityId}});
-                return id;
-            });
-        })
-        .unwrap();
+    // The file is stored, then its row written, both from the pool: no step
+    // waits for the UI thread, so a caller may block on the result.
+    return QtConcurrent::run(&files_, [store, path, db, t, entityId, entityTable, category]() -> Result<QString> {
+        const Result<StoredFile> stored = guarded("attachment not stored", [&]() -> Result<StoredFile> {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("the file cannot be read");
+            const QByteArray bytes = f.readAll();
+            if (f.error() != QFileDevice::NoError) throw std::runtime_error("the file cannot be read");
+            if (bytes.isEmpty()) return ValidationFailure::of(QStringLiteral("file"), QStringLiteral("emptyFile"));
+            if (!store) throw std::runtime_error("no attachment key");
+            return StoredFile{store->put(bytes), bytes.size()};
+        });
+        if (stored.isErr()) return stored.failure();
+        const StoredFile file = stored.value();
+        const QString ext = storedExtension(path);
+        const QString name = QFileInfo(path).fileName();
+        return db->transaction<QString>([=](DbSession& s) -> Result<QString> {
+                     const QString id = newEntityId();
+                     const std::int64_t now = s.clock().nowMs();
+                     AttachmentsInsertOptions options;
+                     if (category) options.category = Slot<QString>::of(*category);
+                     s.insert(*t, AttachmentsCompanion::insert(id, now, now, entityTable, entityId, kindOfExtension(ext),
+                                                               file.hex, ext, name, file.size, options));
+                     s.journal(id, kTable, QStringLiteral("I"),
+                               JournalChanges{{QStringLiteral("for"), entityTable + QLatin1Char('/') + entityId}});
+                     return id;
+                 })
+            .result();
+    });
 }
 
 QFuture<VoidResult> AttachmentsRepository::updateMeta(const QString& id, const QString& title,

@@ -1,5 +1,6 @@
 #include "features/attachments/presentation/attachment_gallery.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "features/attachments/data/attachments_repository.h"
 #include "features/attachments/domain/attachment_rules.h"
@@ -140,7 +141,7 @@ void AttachmentGallery::add() {
 void AttachmentGallery::addNext(std::shared_ptr<AddRun> run) {
     if (run->next < run->paths.size()) {
         const QString path = run->paths.at(run->next++);
-        services_.repository().addFromPath(entityId_, entityTable_, path).then(this, [this, run](Result<QString> r) {
+        continueOn(services_.repository().addFromPath(entityId_, entityTable_, path), this, [this, run](Result<QString> r) {
             if (r.isOk()) {
                 ++run->added;
                 run->lastId = r.value();
@@ -152,7 +153,7 @@ void AttachmentGallery::addNext(std::shared_ptr<AddRun> run) {
     emit addFinished(static_cast<int>(run->paths.size()), run->added);
     if (run->paths.size() == 1 && run->added == 1) {
         // Name and describe the new document at once.
-        services_.repository().byId(run->lastId).then(this, [this](Result<std::optional<Attachment>> r) {
+        continueOn(services_.repository().byId(run->lastId), this, [this](Result<std::optional<Attachment>> r) {
             if (!r.isOk() || !r.value()) return;
             auto* dialog = new AttachmentEditDialog(services_, *r.value(), this,
                                                     AttachmentEditDialog::Purpose::NameNewDocument);

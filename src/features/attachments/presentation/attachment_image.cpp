@@ -1,8 +1,10 @@
 #include "features/attachments/presentation/attachment_image.h"
 
+#include "core/async/continue_on.h"
 #include "features/attachments/data/attachments_repository.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrent>
 
@@ -20,8 +22,10 @@ QImage decodeImageBytes(const QByteArray& bytes, QSize cover) {
 }
 
 QFuture<QImage> decodeAttachmentImage(const AttachmentsRepository& repo, const QString& fileSha256, QSize cover) {
-    return repo.bytesOf(fileSha256).then(QtFuture::Launch::Async, [cover](Result<QByteArray> bytes) {
-        return bytes.isOk() ? decodeImageBytes(bytes.value(), cover) : QImage();
+    // Decoded off the UI thread.
+    return continueOn(repo.bytesOf(fileSha256), QCoreApplication::instance(), [cover](const Result<QByteArray>& bytes) {
+        if (bytes.isErr()) return QtFuture::makeReadyFuture(QImage());
+        return QtConcurrent::run([data = bytes.value(), cover] { return decodeImageBytes(data, cover); });
     });
 }
 

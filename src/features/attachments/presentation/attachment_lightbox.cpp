@@ -1,5 +1,6 @@
 #include "features/attachments/presentation/attachment_lightbox.h"
 
+#include "core/async/continue_on.h"
 #include "core/logging/app_logger.h"
 #include "core/os/system_opener.h"
 #include "features/attachments/application/attachment_services.h"
@@ -110,7 +111,7 @@ AttachmentLightbox::AttachmentLightbox(AttachmentServices& services, const Attac
     layout->addWidget(body_, 1);
     showName();
 
-    decodeAttachmentImage(services_.repository(), current_.fileSha256).then(this, [this](const QImage& image) {
+    continueOn(decodeAttachmentImage(services_.repository(), current_.fileSha256), this, [this](const QImage& image) {
         if (image.isNull()) {
             body_->setCurrentIndex(1);
             return;
@@ -159,7 +160,7 @@ void AttachmentLightbox::edit() {
     auto* dialog = new AttachmentEditDialog(services_, current_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this] {
-        services_.repository().byId(current_.id).then(this, [this](Result<std::optional<Attachment>> r) {
+        continueOn(services_.repository().byId(current_.id), this, [this](Result<std::optional<Attachment>> r) {
             if (r.isOk() && r.value()) {
                 current_ = *r.value();
                 showName();
@@ -177,7 +178,7 @@ void AttachmentLightbox::remove() {
 }
 
 void AttachmentLightbox::openExternally() {
-    services_.repository().openTemp(current_).then(this, [this](Result<QString> path) {
+    continueOn(services_.repository().openTemp(current_), this, [this](Result<QString> path) {
         if (path.isOk()) openOrShowWhere(services_.snackBars(), services_.opener(), path.value());
     });
 }

@@ -1,5 +1,6 @@
 #include "features/attachments/presentation/attachment_tile.h"
 
+#include "core/async/continue_on.h"
 #include "core/formatting/byte_size.h"
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/dual_date.h"
@@ -118,8 +119,7 @@ AttachmentTile::AttachmentTile(AttachmentServices& services, const Attachment& a
         busy->setTextVisible(false);
         busy->setFixedSize(16, 16);
         busy->move((kWidth - 16) / 2, (kPreviewHeight - 16) / 2);
-        decodeAttachmentImage(services_.repository(), attachment.fileSha256, QSize(kWidth, kPreviewHeight))
-            .then(this, [this, busy](const QImage& image) {
+        continueOn(decodeAttachmentImage(services_.repository(), attachment.fileSha256, QSize(kWidth, kPreviewHeight)), this, [this, busy](const QImage& image) {
                 if (image.isNull()) return;  // the indicator stays
                 delete busy;
                 const QImage cropped = image.copy((image.width() - kWidth) / 2, (image.height() - kPreviewHeight) / 2,
@@ -219,7 +219,7 @@ void AttachmentTile::openExternal() {
     const bool open = opensExternally(attachment_.fileExt);
     SystemOpener* opener = &services_.opener();
     SnackBars* snacks = &services_.snackBars();
-    services_.repository().openTemp(attachment_).then(host_.data(), [opener, snacks, open](Result<QString> path) {
+    continueOn(services_.repository().openTemp(attachment_), host_.data(), [opener, snacks, open](Result<QString> path) {
         if (path.isErr()) return;
         if (open) return openOrShowWhere(*snacks, *opener, path.value());
         try {

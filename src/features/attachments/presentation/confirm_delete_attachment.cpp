@@ -1,5 +1,6 @@
 #include "features/attachments/presentation/confirm_delete_attachment.h"
 
+#include "core/async/continue_on.h"
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/data/attachments_repository.h"
 #include "l10n/bi_text.h"
@@ -37,7 +38,7 @@ void confirmAndDeleteAttachment(QWidget* parent, AttachmentServices& services, c
             if (done && view) done(false);
             return;
         }
-        repo->softDelete(id).then(view ? static_cast<QObject*>(view.data()) : qApp, [view, done, snackBars](VoidResult r) {
+        continueOn(repo->softDelete(id), view ? static_cast<QObject*>(view.data()) : qApp, [view, done, snackBars](VoidResult r) {
             if (!view) return;
             if (r.isOk()) snackBars->show(bi(QStringLiteral("تم حذف المستند"), QStringLiteral("Document deleted")));
             if (done) done(r.isOk());

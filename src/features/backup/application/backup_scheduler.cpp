@@ -1,5 +1,6 @@
 #include "features/backup/application/backup_scheduler.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/app_settings_table.h"
@@ -34,7 +35,7 @@ QFuture<void> BackupScheduler::check() {
     QFuture<void> future = done_->future();
 
     const AppSettingsTable* t = &db_.tables().appSettings();
-    db_.run<Settings>([t](DbSession& s) -> Result<Settings> {
+    continueOn(db_.run<Settings>([t](DbSession& s) -> Result<Settings> {
            const auto read = [&](const QString& key) -> std::optional<QString> {
                const auto row = s.getSingleOrNull(select(*t).where(QStringLiteral("key = ?1"), {key}));
                return row ? std::optional<QString>(row->value) : std::nullopt;
@@ -45,8 +46,7 @@ QFuture<void> BackupScheduler::check() {
            out.interval = read(settings_keys::kAutoBackupIntervalDays);
            out.lastBackupAt = read(settings_keys::kLastBackupAt);
            return out;
-       })
-        .then(this, [this](const Result<Settings>& r) {
+       }), this, [this](const Result<Settings>& r) {
             if (r.isErr()) {
                 log_.warn(QStringLiteral("backup scheduler check failed"), r.failure().code());
                 return finish();
@@ -67,13 +67,13 @@ void BackupScheduler::afterSettings(const Settings& settings) {
     const qint64 days = (now - last) / 86400000;
     if (last <= now && days < interval) return finish();
 
-    backups_.storedPassphrase().then(this, [this](const Result<std::optional<QString>>& passphrase) {
+    continueOn(backups_.storedPassphrase(), this, [this](const Result<std::optional<QString>>& passphrase) {
         if (passphrase.isErr()) {
             log_.warn(QStringLiteral("backup scheduler check failed"), passphrase.failure().code());
             return finish();
         }
         if (!passphrase.value()) return finish();  // quietly: onboarding may not have stored one
-        integrity_.repair().then(this, [this, pass = *passphrase.value()](const Result<IntegrityReport>& r) {
+        continueOn(integrity_.repair(), this, [this, pass = *passphrase.value()](const Result<IntegrityReport>& r) {
             if (r.isErr()) {
                 log_.warn(QStringLiteral("backup scheduler check failed"), r.failure().code());
                 return finish();
@@ -84,14 +84,13 @@ void BackupScheduler::afterSettings(const Settings& settings) {
 }
 
 void BackupScheduler::afterRepair(const QString& passphrase) {
-    backups_.createBackup(passphrase).then(this, [this, passphrase](const Result<QString>& r) {
+    continueOn(backups_.createBackup(passphrase), this, [this, passphrase](const Result<QString>& r) {
         if (r.isOk())
             log_.info(QStringLiteral("scheduled backup ok"));
         else
             log_.warn(QStringLiteral("scheduled backup failed: ") + r.failure().code());
         // Also after a failed backup; the archive just written is never pruned.
-        backups_.pruneRetention(r.isOk() ? r.value() : QString(), passphrase)
-            .then(this, [this] { finish(); })
+        continueOn(backups_.pruneRetention(r.isOk() ? r.value() : QString(), passphrase), this, [this] { finish(); })
             .onFailed(this, [this](const std::exception& e) {
                 log_.warn(QStringLiteral("backup scheduler check failed"), e);
                 finish();

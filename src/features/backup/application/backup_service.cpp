@@ -1,5 +1,6 @@
 #include "features/backup/application/backup_service.h"
 
+#include "core/async/continue_on.h"
 #include "core/archive/zip_stream.h"
 #include "core/db/app_database.h"
 #include "core/db/database_file.h"
@@ -24,6 +25,7 @@
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/settings_branding/data/settings_keys.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -512,8 +514,8 @@ QString BackupService::defaultBackupDir() const { return backup_files::backupsFo
 
 QFuture<Result<std::optional<QString>>> BackupService::storedPassphrase() const {
     // Asynchronous: a synchronous keyring read spins a nested event loop under the caller.
-    return store_.readAsync(OnboardingFlow::kPassphraseKey)
-        .then([](const SecureStore::ReadResult& r) -> Result<std::optional<QString>> {
+    return continueOn(store_.readAsync(OnboardingFlow::kPassphraseKey), QCoreApplication::instance(),
+        [](const SecureStore::ReadResult& r) -> Result<std::optional<QString>> {
             if (r.status == SecureStore::Status::NotFound) return std::optional<QString>();
             if (r.status != SecureStore::Status::Ok)
                 return AppFailure(BackupFailure{QStringLiteral("the secure store did not answer: ") + r.error});

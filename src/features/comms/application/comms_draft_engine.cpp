@@ -1,5 +1,6 @@
 #include "features/comms/application/comms_draft_engine.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/db_closing.h"
 #include "core/db/tables/app_database_tables.h"
@@ -207,15 +208,14 @@ private:
 // posted meanwhile run in between. The step back on the UI thread (the
 // database's own thread) ends the chain with the database.
 void runSlices(AppDatabase& db, std::shared_ptr<DraftRun> run, std::shared_ptr<QPromise<int>> done) {
-    db.run<bool>([run](DbSession& s) -> Result<bool> {
+    continueOn(db.run<bool>([run](DbSession& s) -> Result<bool> {
           try {
               return run->slice(s);
           } catch (const std::exception& e) {
               run->log().error(QStringLiteral("draft evaluation failed"), e);
               return true;
           }
-      })
-        .then(&db, [&db, run, done](const Result<bool>& over) {
+      }), &db, [&db, run, done](const Result<bool>& over) {
             if (over.isErr()) run->log().error(QStringLiteral("draft evaluation failed"), over.failure().code());
             if (over.isOk() && !over.value()) return runSlices(db, run, done);
             done->addResult(run->total());

@@ -19,7 +19,7 @@ public:
 
     // One evaluation; finishes when it is over, whatever it drafted.
     QFuture<void> runOnce() const {
-        return engine_.evaluate().then([](int) {});
+        return QFuture<void>(engine_.evaluate());
     }
 
 private:

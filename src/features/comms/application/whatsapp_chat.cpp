@@ -1,5 +1,6 @@
 #include "features/comms/application/whatsapp_chat.h"
 
+#include "core/async/continue_on.h"
 #include "features/comms/data/url_launcher.h"
 
 namespace dv {
@@ -8,8 +9,7 @@ QFuture<bool> openWhatsAppChat(UrlLauncher& launcher, QObject* context, const QS
                                const ClickToChatSettings& settings) {
     const QString desktop = waDesktopUri(digits, text);
     const QString web = waMeUri(digits, text, settings);
-    return launcher.canOpen(desktop)
-        .then(context,
+    return continueOn(launcher.canOpen(desktop), context,
               [&launcher, desktop, web](bool canOpenDesktop) {
                   if (canOpenDesktop && launcher.open(desktop)) return true;
                   return launcher.open(web);

@@ -1,5 +1,6 @@
 #include "features/comms/presentation/send_message_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "core/os/system_opener.h"
 #include "features/comms/application/comms_services.h"
 #include "features/comms/data/url_launcher.h"
@@ -252,7 +253,7 @@ QPushButton* SendMessageDialog::languageButton(const QString& locale) const {
 
 void SendMessageDialog::start() {
     // The organisation's message language; "ar" when there is none or it cannot be read.
-    services_.get<OrganizationRepository>().getOrg().then(this, [this](const Result<std::optional<Organization>>& r) {
+    continueOn(services_.get<OrganizationRepository>().getOrg(), this, [this](const Result<std::optional<Organization>>& r) {
         if (r.isOk() && r.value() && !r.value()->defaultLocale.isEmpty()) locale_ = r.value()->defaultLocale;
         fillTemplates();
         if (isQueueDraft()) return openQueueDraft();
@@ -260,7 +261,7 @@ void SendMessageDialog::start() {
         // reminder's amount, due date and contract are filled.
         const ComposeRefs& about = request_.refs;
         if (request_.audience != audience::kTenant || !about.tenantId || about.contractId || about.installmentId) return render();
-        repo_.withTenantLease(about).then(this, [this](const Result<ComposeRefs>& lease) {
+        continueOn(repo_.withTenantLease(about), this, [this](const Result<ComposeRefs>& lease) {
             if (lease.isOk()) refs_ = lease.value();
             render();
         });
@@ -270,7 +271,7 @@ void SendMessageDialog::start() {
 void SendMessageDialog::openQueueDraft() {
     // Read afresh as the dialog opens: what is sent quotes no figure older
     // than that, and a reminder whose occasion has passed is not offered.
-    repo_.queueDraftNow(*request_.existingDraftId).then(this, [this](const Result<std::optional<QueueDraft>>& r) {
+    continueOn(repo_.queueDraftNow(*request_.existingDraftId), this, [this](const Result<std::optional<QueueDraft>>& r) {
         if (!r.isOk() || !r.value()) {
             if (r.isOk()) services_.snackBars().show(noLongerWaiting());
             else services_.snackBars().showFailure(r.failure());
@@ -288,7 +289,7 @@ void SendMessageDialog::openQueueDraft() {
 }
 
 void SendMessageDialog::resolveRecipient() {
-    repo_.resolveContext(request_.audience, locale_, refs_).then(this, [this](const Result<ResolvedContext>& c) {
+    continueOn(repo_.resolveContext(request_.audience, locale_, refs_), this, [this](const Result<ResolvedContext>& c) {
         if (c.isOk()) recipient_ = c.value().recipient;
         loading_ = false;
         refresh();
@@ -315,12 +316,11 @@ void SendMessageDialog::render() {
             self->refresh();
         });
     };
-    repo_.resolveContext(request_.audience, locale, refs_)
-        .then(this, [this, key, locale, finish](const Result<ResolvedContext>& c) {
+    continueOn(repo_.resolveContext(request_.audience, locale, refs_), this, [this, key, locale, finish](const Result<ResolvedContext>& c) {
             if (!c.isOk()) return finish({}, std::nullopt, false);
             const ResolvedContext ctx = c.value();
             if (!key) return finish({}, ctx.recipient, true);
-            repo_.getTemplate(*key, locale).then(this, [ctx, finish](const Result<std::optional<MessageTemplate>>& t) {
+            continueOn(repo_.getTemplate(*key, locale), this, [ctx, finish](const Result<std::optional<MessageTemplate>>& t) {
                 if (!t.isOk()) return finish({}, ctx.recipient, false);
                 if (!t.value()) return finish({}, ctx.recipient, true);
                 finish(renderTemplate(t.value()->body, ctx.vars), ctx.recipient, true, emptyPlaceholders(t.value()->body, ctx.vars));
@@ -431,7 +431,7 @@ void SendMessageDialog::openWhatsApp() {
     if (draftId_ && isQueueDraft() && text != renderedText_) {
         // The draft keeps what the user made of it: "Not sent" leaves it as
         // handed to WhatsApp, and the queue shows it as it is from then on.
-        repo_.saveDraftText(*draftId_, text).then(this, [this, digits, text](const VoidResult& r) {
+        continueOn(repo_.saveDraftText(*draftId_, text), this, [this, digits, text](const VoidResult& r) {
             if (r.isOk()) {
                 renderedText_ = text;  // kept: handed again unchanged, nothing more to keep
                 return launch(*digits, text);
@@ -452,8 +452,7 @@ void SendMessageDialog::openWhatsApp() {
     // A failed compose is reported even when the dialog was closed meanwhile.
     QPointer<SendMessageDialog> self(this);
     SnackBars* snacks = &services_.snackBars();
-    repo_.composeDraft(request_.audience, locale_, refs_, templateKey_.value_or(QString()), options)
-        .then(QCoreApplication::instance(), [self, snacks, digits, text](const Result<std::optional<MessageOutboxData>>& r) {
+    continueOn(repo_.composeDraft(request_.audience, locale_, refs_, templateKey_.value_or(QString()), options), QCoreApplication::instance(), [self, snacks, digits, text](const Result<std::optional<MessageOutboxData>>& r) {
             if (!r.isOk() || !r.value()) {
                 snacks->show(couldNotResolve());
                 if (self) {
@@ -481,11 +480,14 @@ QString SendMessageDialog::chatNotOpened() {
 void SendMessageDialog::launch(const QString& digits, const QString& text) {
     const QString desktop = waDesktopUri(digits, text);
     const QString web = waMeUri(digits, text);
-    launcher_.canOpen(desktop)
-        .onFailed([] { return false; })
-        .then(this, [this, desktop, web](bool can) {
+    continueOn(launcher_.canOpen(desktop), this, [this, desktop, web](QFuture<bool> asked) {
             bool opened = false;
             try {
+                bool can = false;
+                try {
+                    can = asked.result();
+                } catch (...) {  // no answer: the web link is tried
+                }
                 if (can) opened = launcher_.open(desktop);
                 if (!opened) opened = launcher_.open(web);
             } catch (...) {
@@ -501,7 +503,7 @@ void SendMessageDialog::launch(const QString& digits, const QString& text) {
 void SendMessageDialog::markSent() {
     if (!draftId_) return;
     markSent_->setEnabled(false);
-    repo_.markSentManual(*draftId_, text_->toPlainText()).then(this, [this](const VoidResult& r) {
+    continueOn(repo_.markSentManual(*draftId_, text_->toPlainText()), this, [this](const VoidResult& r) {
         markSent_->setEnabled(true);
         if (!r.isOk()) return;
         services_.snackBars().show(bi(QStringLiteral("تم تسجيل الرسالة كمُرسلة"), QStringLiteral("Message recorded as sent")));

@@ -1,5 +1,6 @@
 #include "features/comms/presentation/template_editor_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "features/comms/application/comms_services.h"
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/domain/template_variables.h"
@@ -153,7 +154,7 @@ TemplateEditorDialog::TemplateEditorDialog(FeatureServices& services, std::optio
     refresh();
     // The preview names the office itself, as its messages will; the sample
     // name stands in until the record is read, or when there is none.
-    services_.get<OrganizationRepository>().getOrg().then(this, [this](const Result<std::optional<Organization>>& r) {
+    continueOn(services_.get<OrganizationRepository>().getOrg(), this, [this](const Result<std::optional<Organization>>& r) {
         if (!r.isOk() || !r.value()) return;
         const Organization& org = *r.value();
         const bool english = template_->locale != QLatin1String("ar") && org.nameEn && !org.nameEn->trimmed().isEmpty();
@@ -203,7 +204,7 @@ void TemplateEditorDialog::insertVariable(const QString& name) {
 void TemplateEditorDialog::save() {
     saving_ = true;
     refresh();
-    repo_.saveTemplate(text_->toPlainText(), template_->id).then(this, [this](const VoidResult& r) {
+    continueOn(repo_.saveTemplate(text_->toPlainText(), template_->id), this, [this](const VoidResult& r) {
         saving_ = false;
         refresh();
         if (r.isOk()) {
@@ -218,9 +219,9 @@ void TemplateEditorDialog::save() {
 void TemplateEditorDialog::restore() {
     const QString key = template_->templateKey;
     const QString locale = template_->locale;
-    repo_.restoreDefault(template_->id).then(this, [this, key, locale](const VoidResult& r) {
+    continueOn(repo_.restoreDefault(template_->id), this, [this, key, locale](const VoidResult& r) {
         if (!r.isOk()) return;
-        repo_.getTemplate(key, locale).then(this, [this](const Result<std::optional<MessageTemplate>>& t) {
+        continueOn(repo_.getTemplate(key, locale), this, [this](const Result<std::optional<MessageTemplate>>& t) {
             if (t.isOk() && t.value()) text_->setPlainText(t.value()->body);
         });
     });

@@ -1,13 +1,16 @@
 #include "features/contracts/application/expired_derivation.h"
 
+#include "core/async/continue_on.h"
 #include "core/logging/app_logger.h"
 #include "features/contracts/data/contracts_repository.h"
+
+#include <QCoreApplication>
 
 namespace dv {
 
 QFuture<Result<int>> ExpiredDerivation::run() {
     started_ = true;
-    return repository_().markExpired().then([](const Result<int>& r) {
+    return continueOn(repository_().markExpired(), QCoreApplication::instance(), [](const Result<int>& r) {
         const AppLogger log = AppLogger::of(QStringLiteral("contracts"));
         if (r.isOk())
             log.info(QStringLiteral("%1 contract(s) expired").arg(r.value()));

@@ -1,5 +1,6 @@
 #include "features/contracts/presentation/contract_action_dialogs.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
@@ -46,7 +47,7 @@ void dangerConfirm(DvFormDialog& d) {
 template <typename T>
 void reportAndClose(DvFormDialog& d, SnackBars& snacks, std::function<QFuture<Result<T>>()> call, QString success) {
     d.onSubmit<Unit>([&d, &snacks, call = std::move(call), success = std::move(success)] {
-        return call().then(&d, [&snacks, success](const Result<T>& r) -> Result<Unit> {
+        return continueOn(call(), &d, [&snacks, success](const Result<T>& r) -> Result<Unit> {
             snacks.show(r.isOk() ? success : failureText(r.failure()));
             return Unit{};
         });

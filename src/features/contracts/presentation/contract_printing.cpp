@@ -1,5 +1,6 @@
 #include "features/contracts/presentation/contract_printing.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/export/export_files.h"
 #include "core/os/system_opener.h"
@@ -33,7 +34,7 @@ void askOptions(QWidget* view, FeatureServices& services, OptionsAnswer then) {
     if (!services.registry().has<DocBrandState>()) {
         if (!services.registry().has<DocumentBranding>()) return then(DocExportOptions{});
         DocumentBranding* branding = &services.get<DocumentBranding>();
-        branding->loaded().then(view, [branding, then = std::move(then)] { then(branding->exportDefaults()); });
+        continueOn(branding->loaded(), view, [branding, then = std::move(then)] { then(branding->exportDefaults()); });
         return;
     }
     SnackBars* snacks = &services.snackBars();
@@ -70,7 +71,7 @@ QString printingFailedText(const QString& reason) {
 void printContractReceipt(QWidget* view, FeatureServices& services, ContractPageActions& actions, const QString& paymentId) {
     askOptions(view, services, [view = QPointer<QWidget>(view), &services, &actions, paymentId](const DocExportOptions& options) {
         if (!view) return;
-        actions.receiptDataFor(paymentId).then(view, [&services, options](const Result<ReceiptData>& r) {
+        continueOn(actions.receiptDataFor(paymentId), view, [&services, options](const Result<ReceiptData>& r) {
             if (r.isErr()) return services.snackBars().show(printingFailedText(failureText(r.failure())));
             writeAndOpen(services, [&] {
                 return generateReceiptPdf(ExportTarget{services.folders(), services.clock()}, r.value(), brandOf(services),
@@ -84,10 +85,10 @@ void printContractStatement(QWidget* view, FeatureServices& services, ContractPa
                             const QString& contractNo) {
     askOptions(view, services, [view = QPointer<QWidget>(view), &services, &actions, contractId, contractNo](const DocExportOptions& options) {
         if (!view) return;
-        actions.statementOf(contractId).then(view, [view, &services, &actions, contractId, contractNo,
+        continueOn(actions.statementOf(contractId), view, [view, &services, &actions, contractId, contractNo,
                                                     options](const Result<std::vector<StatementEntry>>& entries) {
             if (entries.isErr()) return services.snackBars().show(printingFailedText(failureText(entries.failure())));
-            actions.primaryTenantName(contractId).then(view, [&services, contractNo, options, lines = entries.value()](const Result<QString>& name) {
+            continueOn(actions.primaryTenantName(contractId), view, [&services, contractNo, options, lines = entries.value()](const Result<QString>& name) {
                 if (name.isErr()) return services.snackBars().show(printingFailedText(failureText(name.failure())));
                 writeAndOpen(services, [&] {
                     return generateStatementPdf(ExportTarget{services.folders(), services.clock()}, brandOf(services), contractNo, lines,

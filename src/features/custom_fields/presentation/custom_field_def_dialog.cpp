@@ -1,5 +1,6 @@
 #include "features/custom_fields/presentation/custom_field_def_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "features/custom_fields/data/custom_fields_repository.h"
 #include "features/custom_fields/domain/custom_field_rules.h"
 #include "features/custom_fields/presentation/custom_field_labels.h"
@@ -128,7 +129,7 @@ void CustomFieldDefDialog::onTypeChanged() {
 template <typename T>
 QFuture<Result<T>> CustomFieldDefDialog::saving(QFuture<Result<T>> call) {
     setSaving(true);
-    return call.then(this, [this](const Result<T>& r) {
+    return continueOn(call, this, [this](const Result<T>& r) {
         setSaving(false);
         return r;
     });

@@ -1,5 +1,6 @@
 #include "features/custom_fields/presentation/custom_field_editor.h"
 
+#include "core/async/continue_on.h"
 #include "core/formatting/calendar_date.h"
 #include "features/custom_fields/data/custom_fields_repository.h"
 #include "features/custom_fields/domain/custom_field_rules.h"
@@ -135,7 +136,7 @@ void CustomFieldEditor::saveNumber() {
 void CustomFieldEditor::send(const CustomFieldInput& input) {
     sent_ = input;
     // A failed save shows nothing; the typed text stays and may be saved again.
-    repo_.setValue(entityId_, def_.id, input).then(this, [this](const VoidResult& r) {
+    continueOn(repo_.setValue(entityId_, def_.id, input), this, [this](const VoidResult& r) {
         if (r.isErr()) sent_.reset();
     });
 }

@@ -1,5 +1,6 @@
 #include "features/dashboard/application/dashboard_figures.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/time/date_source.h"
 #include "features/dashboard/data/dashboard_repository.h"
@@ -34,7 +35,7 @@ void DashboardFigures::request() {
 void DashboardFigures::start() {
     running_ = true;
     ++computes_;
-    repository_.compute().then(this, [this](const Result<DashboardData>& r) {
+    continueOn(repository_.compute(), this, [this](const Result<DashboardData>& r) {
         running_ = false;
         value_ = r;
         emit changed();

@@ -1,5 +1,6 @@
 #include "features/expenses/presentation/expenses_screen.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/time/clock.h"
 #include "features/expenses/application/expenses_list_controller.h"
@@ -154,7 +155,7 @@ QMessageBox* ExpensesScreen::confirmDelete(const QString& expenseId) {
 
 void ExpensesScreen::remove(const QString& expenseId) {
     // `this` is the continuation's context: a page closed meanwhile shows nothing.
-    services_.get<ExpensesRepository>().deleteExpense(expenseId).then(this, [this](const VoidResult& r) {
+    continueOn(services_.get<ExpensesRepository>().deleteExpense(expenseId), this, [this](const VoidResult& r) {
         services_.snackBars().show(r.isOk() ? bi(QStringLiteral("تم حذف المصروف"), QStringLiteral("Expense deleted")) : failureText(r.failure()));
     });
 }

@@ -1,5 +1,6 @@
 #include "features/maintenance/presentation/ticket_dialogs.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/money.h"
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/money_text.h"
@@ -19,8 +20,8 @@ namespace dv {
 namespace {
 
 // Whatever the call answered, the dialog closes: these pages show no outcome.
-QFuture<VoidResult> closingAnyway(QFuture<VoidResult> call) {
-    return call.then([](const VoidResult&) { return VoidResult(Unit{}); });
+QFuture<VoidResult> closingAnyway(QObject* dialog, QFuture<VoidResult> call) {
+    return continueOn(call, dialog, [](const VoidResult&) { return VoidResult(Unit{}); });
 }
 
 }  // namespace
@@ -32,14 +33,14 @@ SetCostDialog::SetCostDialog(MaintenanceRepository& repository, const TicketRowD
     cost_->setFocus();
     setCheck(QStringLiteral("cost"), [this] { return amountFieldError(cost_->text(), true); });
     const QString id = ticket.id;
-    onSubmit<Unit>([this, &repository, id] { return closingAnyway(repository.setCost(id, *parseMoney(cost_->text()))); });
+    onSubmit<Unit>([this, &repository, id] { return closingAnyway(this, repository.setCost(id, *parseMoney(cost_->text()))); });
 }
 
 AddNoteDialog::AddNoteDialog(MaintenanceRepository& repository, const QString& ticketId, QWidget* parent)
     : DvFormDialog(bi(QStringLiteral("إضافة ملاحظة"), QStringLiteral("Add note")), parent), note_(makeTextBox(3)) {
     addField(QStringLiteral("note"), QString(), note_);
     note_->setFocus();
-    onSubmit<Unit>([this, &repository, ticketId] { return closingAnyway(repository.addNote(ticketId, note_->toPlainText())); });
+    onSubmit<Unit>([this, &repository, ticketId] { return closingAnyway(this, repository.addNote(ticketId, note_->toPlainText())); });
 }
 
 EditTicketDialog::EditTicketDialog(MaintenanceRepository& repository, const TicketRowData& ticket, QDate today, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "features/notifications/application/notification_loop.h"
 
+#include "core/async/continue_on.h"
 #include "features/notifications/application/notifier.h"
 
 #include <QPromise>
@@ -17,7 +18,7 @@ void showFrom(QObject* context, Notifier& notifier, std::shared_ptr<std::vector<
         return;
     }
     const Notification& row = (*rows)[next];
-    notifier.show(row.title, row.body).then(context, [context, &notifier, rows, next, done](const VoidResult&) {
+    continueOn(notifier.show(row.title, row.body), context, [context, &notifier, rows, next, done](const VoidResult&) {
         showFrom(context, notifier, rows, next + 1, done);
     });
 }
@@ -33,7 +34,7 @@ QFuture<void> NotificationLoop::runOnce() {
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     QFuture<void> finished = done->future();
-    engine_.evaluate(*texts).then(this, [this, done](std::vector<Notification> rows) {
+    continueOn(engine_.evaluate(*texts), this, [this, done](std::vector<Notification> rows) {
         if (rows.size() > std::size_t(kNotices)) rows.resize(kNotices);
         showFrom(this, notifier_, std::make_shared<std::vector<Notification>>(std::move(rows)), 0, done);
     });

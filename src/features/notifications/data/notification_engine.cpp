@@ -1,5 +1,6 @@
 #include "features/notifications/data/notification_engine.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/db_closing.h"
 #include "core/db/tables/app_database_tables.h"
@@ -371,12 +372,11 @@ void runSlices(AppDatabase* db, std::shared_ptr<Evaluation> run, std::shared_ptr
         done->addResult(std::move(run->inserted()));
         done->finish();
     };
-    db->run<bool>([run, finish](DbSession& s) -> Result<bool> {
+    continueOn(db->run<bool>([run, finish](DbSession& s) -> Result<bool> {
           const bool more = run->step(s);
           if (!more) finish();
           return more;
-      })
-        .then(db, [db, run, done, finish](const Result<bool>& more) {
+      }), db, [db, run, done, finish](const Result<bool>& more) {
             if (more.isOk()) {
                 if (more.value()) runSlices(db, run, done);
                 return;

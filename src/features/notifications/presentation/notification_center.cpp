@@ -1,5 +1,6 @@
 #include "features/notifications/presentation/notification_center.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/data/notifications_repository.h"
@@ -246,7 +247,7 @@ void NotificationCenter::openRow(const Notification& row) {
         if (const auto target = notificationTarget(table, id); target && navigate) navigate(*target);
         return;
     }
-    repository_.attachmentOwner(id).then(context.data(), [navigate, table, id](const Result<std::optional<RecordRef>>& r) {
+    continueOn(repository_.attachmentOwner(id), context.data(), [navigate, table, id](const Result<std::optional<RecordRef>>& r) {
         const auto target = notificationTarget(table, id, r.isOk() ? r.value() : std::nullopt);
         if (target && navigate) navigate(*target);
     });

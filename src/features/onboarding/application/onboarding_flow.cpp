@@ -1,5 +1,6 @@
 #include "features/onboarding/application/onboarding_flow.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/logging/app_logger.h"
 #include "core/security/secure_store.h"
@@ -79,8 +80,7 @@ void OnboardingFlow::finish() {
     // and finishing again overwrites it. The keyring answers asynchronously:
     // once the organisation is created the router deletes this screen and its
     // flow, and a continuation of a deleted context is never run.
-    secureStore_.writeAsync(kPassphraseKey, passphrase.toUtf8())
-        .then(this, [this](SecureStore::Status stored) {
+    continueOn(secureStore_.writeAsync(kPassphraseKey, passphrase.toUtf8()), this, [this](SecureStore::Status stored) {
             if (stored != SecureStore::Status::Ok) {
                 AppLogger::of(QStringLiteral("onboarding"))
                     .error(QStringLiteral("the backup passphrase could not be stored"), QString());
@@ -89,9 +89,8 @@ void OnboardingFlow::finish() {
             }
             const std::optional<QString> english =
                 nameEn.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(nameEn);
-            organizations_
-                .createOrg(calendar, currentLanguage_(), nameAr, english, vatRateBasisPoints(vatText))
-                .then(this, [this](const Result<QString>& created) {
+            continueOn(organizations_
+                .createOrg(calendar, currentLanguage_(), nameAr, english, vatRateBasisPoints(vatText)), this, [this](const Result<QString>& created) {
                     if (created.isErr()) {
                         fail(failureText(created.failure()));
                         return;

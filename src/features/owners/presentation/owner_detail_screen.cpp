@@ -1,5 +1,6 @@
 #include "features/owners/presentation/owner_detail_screen.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "features/comms/application/message_composer.h"
 #include "features/owners/data/owner_insights_repository.h"
@@ -234,7 +235,7 @@ QMessageBox* OwnerDetailScreen::askDelete() {
 }
 
 void OwnerDetailScreen::remove() {
-    services_.get<OwnersRepository>().deleteOwner(id_).then(this, [this](const VoidResult& r) {
+    continueOn(services_.get<OwnersRepository>().deleteOwner(id_), this, [this](const VoidResult& r) {
         if (r.isOk()) services_.navigator().go(QStringLiteral("/owners"));
         else services_.snackBars().showFailure(r.failure());
     });
@@ -242,7 +243,7 @@ void OwnerDetailScreen::remove() {
 
 void OwnerDetailScreen::makeDefault() {
     // The page redraws through its live queries; only a failure is told.
-    services_.get<OwnersRepository>().setDefault(id_).then(this, [this](const VoidResult& r) {
+    continueOn(services_.get<OwnersRepository>().setDefault(id_), this, [this](const VoidResult& r) {
         if (r.isErr()) services_.snackBars().showFailure(r.failure());
     });
 }

@@ -1,5 +1,6 @@
 #include "features/owners/presentation/owner_edit_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "features/comms/presentation/phone_warning.h"
 #include "features/owners/data/owners_repository.h"
 #include "features/owners/domain/email_rule.h"
@@ -80,7 +81,7 @@ QFuture<Result<QString>> OwnerEditDialog::save() {
     QFuture<Result<QString>> saved;
     if (owner_) {
         const QString id = owner_->id;
-        saved = owners_.update(id, fields).then([id](const VoidResult& r) -> Result<QString> {
+        saved = continueOn(owners_.update(id, fields), this, [id](const VoidResult& r) -> Result<QString> {
             if (r.isErr()) return r.failure();
             return id;
         });
@@ -89,17 +90,15 @@ QFuture<Result<QString>> OwnerEditDialog::save() {
     }
     const bool wasDefault = owner_ && owner_->isDefault;
     if (!default_->isChecked() || wasDefault) return saved;
-    return saved
-        .then(this,
+    return continueOn(saved, this,
               [this](const Result<QString>& r) -> QFuture<Result<QString>> {
                   if (r.isErr()) return QtFuture::makeReadyFuture(r);
                   const QString id = r.value();
-                  return owners_.setDefault(id).then(this, [this, id](const VoidResult& d) -> Result<QString> {
+                  return continueOn(owners_.setDefault(id), this, [this, id](const VoidResult& d) -> Result<QString> {
                       if (d.isErr()) defaultFailure_ = d.failure();
                       return id;
                   });
-              })
-        .unwrap();
+              });
 }
 
 }  // namespace dv

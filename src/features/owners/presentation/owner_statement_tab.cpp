@@ -1,5 +1,6 @@
 #include "features/owners/presentation/owner_statement_tab.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/domain/money.h"
 #include "core/export/export_files.h"
@@ -118,7 +119,7 @@ void OwnerStatementTab::load() {
     failed_ = false;
     show();
     const quint64 generation = ++generation_;
-    services_.load(formatIsoDate(from_), formatIsoDate(to_)).then(this, [this, generation](const Result<Lines>& r) {
+    continueOn(services_.load(formatIsoDate(from_), formatIsoDate(to_)), this, [this, generation](const Result<Lines>& r) {
         if (generation != generation_) return;  // a newer period was asked for since
         if (r.isErr()) {
             failed_ = true;

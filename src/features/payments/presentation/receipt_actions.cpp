@@ -1,5 +1,6 @@
 #include "features/payments/presentation/receipt_actions.h"
 
+#include "core/async/continue_on.h"
 #include "core/export/export_files.h"
 #include "core/formatting/money_text.h"
 #include "core/os/system_opener.h"
@@ -84,7 +85,7 @@ void ReceiptActions::writeReceipt(const ReceiptData& receipt, std::optional<DocE
     };
     if (!services_.registry().has<DocumentBranding>()) return write();
     // Until its first load the brand is the default one, without the office's name.
-    services_.get<DocumentBranding>().loaded().then(runContext(), std::move(write));
+    continueOn(services_.get<DocumentBranding>().loaded(), runContext(), std::move(write));
 }
 
 RecordPaymentDialog* ReceiptActions::showRecordDialog(const RecordPaymentTarget& target) {
@@ -155,8 +156,7 @@ void ReceiptActions::announce(const RecordPaymentTarget& target, const ReceiptDa
     };
     // A failed look-up only leaves out "Notify owner".
     if (!services_.registry().has<CommsServices>()) return finish(std::nullopt);
-    services_.get<CommsServices>().repository.thirdPartyOwnerForContract(target.contractId)
-        .then(runContext(), [finish](const Result<std::optional<Owner>>& r) {
+    continueOn(services_.get<CommsServices>().repository.thirdPartyOwnerForContract(target.contractId), runContext(), [finish](const Result<std::optional<Owner>>& r) {
             finish(outsideOwnerPhone(r) ? std::optional<QString>(r.value()->id) : std::nullopt);
         });
 }
@@ -193,7 +193,7 @@ void ReceiptActions::openReceipt(const QString& paymentId) {
     FeatureServices* services = &services_;
     QPointer<QWidget> page = page_;
     auto write = [services, page, paymentId](std::optional<DocExportOptions> options) {
-        services->get<PaymentsRepository>().receiptDataFor(paymentId).then(runContext(), [services, page, options](const Result<ReceiptData>& r) {
+        continueOn(services->get<PaymentsRepository>().receiptDataFor(paymentId), runContext(), [services, page, options](const Result<ReceiptData>& r) {
             if (r.isErr()) return services->snackBars().showFailure(r.failure());
             ReceiptActions(*services, page).writeReceipt(r.value(), options, [services](const Written& written) {
                 if (!written.error.isEmpty()) return services->snackBars().show(written.error);
@@ -212,10 +212,10 @@ void ReceiptActions::sendReceiptRow(const ReceiptRowData& row) {
     FeatureServices* services = &services_;
     QPointer<QWidget> page = page_;
     const PaymentsRepository& payments = services_.get<PaymentsRepository>();
-    payments.receiptDataFor(row.id).then(runContext(), [services, page, row, &payments](const Result<ReceiptData>& r) {
+    continueOn(payments.receiptDataFor(row.id), runContext(), [services, page, row, &payments](const Result<ReceiptData>& r) {
         if (r.isErr()) return services->snackBars().showFailure(r.failure());
         const ReceiptData receipt = r.value();
-        payments.remainingAfter(row.id).then(runContext(), [services, page, row, receipt](const Result<Money>& remaining) {
+        continueOn(payments.remainingAfter(row.id), runContext(), [services, page, row, receipt](const Result<Money>& remaining) {
             if (remaining.isErr()) return services->snackBars().showFailure(remaining.failure());
             ReceiptActions(*services, page).writeReceipt(receipt, std::nullopt, [services, page, row, receipt,
                                                                                  left = remaining.value()](const Written& written) {
@@ -236,14 +236,12 @@ void ReceiptActions::notifyOwnerFromRow(const ReceiptRowData& row) {
                                       QStringLiteral("This property belongs to your organization — no external owner to notify")));
     };
     if (!services_.registry().has<CommsServices>()) return noOwner();
-    services_.get<CommsServices>().repository.thirdPartyOwnerForContract(row.contractId)
-        .then(runContext(), [services, page, row, noOwner](const Result<std::optional<Owner>>& owner) {
+    continueOn(services_.get<CommsServices>().repository.thirdPartyOwnerForContract(row.contractId), runContext(), [services, page, row, noOwner](const Result<std::optional<Owner>>& owner) {
             if (!page || !page->isVisible()) return;
             if (owner.isErr()) return services->snackBars().showFailure(owner.failure());
             if (!owner.value()) return noOwner();
             const QString ownerId = owner.value()->id;
-            services->get<PaymentsRepository>().receiptDataFor(row.id).then(
-                runContext(), [services, page, row, ownerId](const Result<ReceiptData>& r) {
+            continueOn(services->get<PaymentsRepository>().receiptDataFor(row.id), runContext(), [services, page, row, ownerId](const Result<ReceiptData>& r) {
                     if (r.isErr()) return services->snackBars().showFailure(r.failure());
                     ReceiptActions self(*services, page);
                     if (self.pageShown()) self.notifyOwnerViaWhatsApp(row.contractId, ownerId, r.value(), row.tenantId);

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/add_child_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/presentation/property_labels.h"
@@ -54,12 +55,10 @@ AddChildDialog::AddChildDialog(FeatureServices& services, const QString& propert
         const QString name = name_->text();
         const bool rentable = rentable_->isChecked();
         const PropertiesRepository& repo = services_.get<PropertiesProviders>().propertiesRepositoryProvider();
-        return repo.ensureNodeType(type_->text())
-            .then(this, [=, &repo](const Result<QString>& typeId) -> QFuture<Result<QString>> {
+        return continueOn(repo.ensureNodeType(type_->text()), this, [=, &repo](const Result<QString>& typeId) -> QFuture<Result<QString>> {
                 if (typeId.isErr()) return QtFuture::makeReadyFuture(Result<QString>(typeId.failure()));
                 return repo.addNode(propertyId, parentId, typeId.value(), name, rentable);
-            })
-            .unwrap();
+            });
     });
     connect(rentable_, &QCheckBox::clicked, this, [this] { rentableChosen_ = true; });
     connect(type_->lineEdit(), &QLineEdit::textChanged, this, &AddChildDialog::proposeRentable);

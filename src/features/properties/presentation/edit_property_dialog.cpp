@@ -1,5 +1,6 @@
 #include "features/properties/presentation/edit_property_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/formatting/number_text.h"
 #include "core/geo/sa_regions.h"
@@ -68,8 +69,8 @@ EditPropertyDialog::EditPropertyDialog(FeatureServices& services, const Property
 
     DvAutocompleteField<GeoCityRef>::Config city;
     city.label = bi(QStringLiteral("المدينة"), QStringLiteral("City"));
-    city.options = [&geo](const QString& text) {
-        return geo.searchCities(text).then([](const Result<QList<GeoCityRef>>& r) { return listOrEmpty(r); });
+    city.options = [this, &geo](const QString& text) {
+        return continueOn(geo.searchCities(text), this, [](const Result<QList<GeoCityRef>>& r) { return listOrEmpty(r); });
     };
     city.displayString = [arabic](const GeoCityRef& c) { return geoDisplayName(c, arabic); };
     city.subtitle = [arabic](const GeoCityRef& c) { return saRegionName(c.regionId, arabic); };
@@ -83,14 +84,12 @@ EditPropertyDialog::EditPropertyDialog(FeatureServices& services, const Property
     DvAutocompleteField<GeoDistrictRef>::Config district;
     district.label = bi(QStringLiteral("الحي"), QStringLiteral("District"));
     district.options = [this, &geo](const QString& text) {
-        return geo.cityByName(city_->text())
-            .then(this, [&geo, text](const Result<std::optional<GeoCityRef>>& found) {
+        auto found = continueOn(geo.cityByName(city_->text()), this, [&geo, text](const Result<std::optional<GeoCityRef>>& found) {
                 std::optional<std::int64_t> cityId;
                 if (found.isOk() && found.value()) cityId = found.value()->id;
                 return geo.searchDistricts(text, cityId);
-            })
-            .unwrap()
-            .then([](const Result<QList<GeoDistrictRef>>& r) { return listOrEmpty(r); });
+            });
+        return continueOn(found, this, [](const Result<QList<GeoDistrictRef>>& r) { return listOrEmpty(r); });
     };
     district.displayString = [arabic](const GeoDistrictRef& d) { return geoDisplayName(d, arabic); };
     district_ = new DvAutocompleteField<GeoDistrictRef>(std::move(district));
@@ -148,13 +147,11 @@ EditPropertyDialog::EditPropertyDialog(FeatureServices& services, const Property
         edit.gpsLat = parseCoord(lat_->text());
         edit.gpsLng = parseCoord(lng_->text());
         const PropertiesRepository& repo = services_.get<PropertiesProviders>().propertiesRepositoryProvider();
-        return repo.ensurePropertyType(type_->text())
-            .then(this, [edit, &repo](const Result<QString>& typeId) mutable -> QFuture<VoidResult> {
+        return continueOn(repo.ensurePropertyType(type_->text()), this, [edit, &repo](const Result<QString>& typeId) mutable -> QFuture<VoidResult> {
                 if (typeId.isErr()) return QtFuture::makeReadyFuture(VoidResult(typeId.failure()));
                 edit.propertyTypeId = typeId.value();
                 return repo.editProperty(edit);
-            })
-            .unwrap();
+            });
     });
 
     connect(pick_, &QToolButton::clicked, this, &EditPropertyDialog::pickOnMap);

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/new_property_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/money.h"
 #include "core/formatting/digits.h"
 #include "core/formatting/money_text.h"
@@ -112,13 +113,11 @@ NewPropertyDialog::NewPropertyDialog(FeatureServices& services, QWidget* parent)
             const std::optional<QString> owner = ownerToUse();
             const QString unitName = mainUnitName(!CurrentLanguage::isArabic());
             const PropertiesRepository& repo = services_.get<PropertiesProviders>().propertiesRepositoryProvider();
-            return repo.ensurePropertyType(type_->text())
-                .then(this, [=, &repo](const Result<QString>& typeId) -> QFuture<Result<QString>> {
+            return continueOn(repo.ensurePropertyType(type_->text()), this, [=, &repo](const Result<QString>& typeId) -> QFuture<Result<QString>> {
                     if (typeId.isErr()) return QtFuture::makeReadyFuture(Result<QString>(typeId.failure()));
                     if (building) return repo.createWithPreset(name, typeId.value(), owner.value_or(QString()), floors, perFloor, rentMinor);
                     return repo.createWithUnit(name, typeId.value(), owner, unitName, rentMinor);
-                })
-                .unwrap();
+                });
         },
         [this](const QString& id) { services_.navigator().push(QStringLiteral("/properties/") + id); });
 

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/node_tree.h"
 
+#include "core/async/continue_on.h"
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/presentation/node_edit_dialog.h"
 #include "features/properties/presentation/unit_detail_dialog.h"
@@ -367,7 +368,7 @@ QWidget* NodeTree::runAction(const QString& nodeId, const QString& action) {
         return nullptr;
     }
     if (action == QLatin1String("rentable")) {
-        repo.setRentable(node.id, !node.isRentable).then(this, [snacks](const VoidResult& r) {
+        continueOn(repo.setRentable(node.id, !node.isRentable), this, [snacks](const VoidResult& r) {
             if (r.isErr()) snacks->showFailure(r.failure());
         });
         return nullptr;
@@ -398,7 +399,7 @@ QWidget* NodeTree::runAction(const QString& nodeId, const QString& action) {
                             [this, id] {
                                 const PropertiesRepository& r = services_.get<PropertiesProviders>().propertiesRepositoryProvider();
                                 SnackBars* bars = &services_.snackBars();
-                                r.archiveNode(id).then(this, [bars](const VoidResult& result) {
+                                continueOn(r.archiveNode(id), this, [bars](const VoidResult& result) {
                                     if (result.isOk()) return bars->show(bi(QStringLiteral("تم الحذف"), QStringLiteral("Deleted")));
                                     const AppFailure& f = result.failure();
                                     if (const auto* conflict = f.as<ConflictFailure>())

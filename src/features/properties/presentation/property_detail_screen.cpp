@@ -1,5 +1,6 @@
 #include "features/properties/presentation/property_detail_screen.h"
 
+#include "core/async/continue_on.h"
 #include "features/attachments/application/attachment_services.h"
 #include "features/attachments/presentation/attachment_gallery.h"
 #include "features/custom_fields/application/custom_fields_providers.h"
@@ -252,7 +253,7 @@ QMessageBox* PropertyDetailScreen::confirmDelete() {
 }
 
 void PropertyDetailScreen::archive() {
-    services_.get<PropertiesProviders>().propertiesRepositoryProvider().archiveProperty(id_).then(this, [this](const VoidResult& r) {
+    continueOn(services_.get<PropertiesProviders>().propertiesRepositoryProvider().archiveProperty(id_), this, [this](const VoidResult& r) {
         if (r.isOk()) {
             services_.snackBars().show(bi(QStringLiteral("تم إلغاء التنشيط — تجد العقار ضمن «غير نشط»"),
                                           QStringLiteral("Deactivated — find it under \"Inactive\"")));
@@ -268,7 +269,7 @@ void PropertyDetailScreen::archive() {
 }
 
 void PropertyDetailScreen::remove() {
-    services_.get<PropertiesProviders>().propertiesRepositoryProvider().deleteProperty(id_).then(this, [this](const VoidResult& r) {
+    continueOn(services_.get<PropertiesProviders>().propertiesRepositoryProvider().deleteProperty(id_), this, [this](const VoidResult& r) {
         if (r.isOk()) {
             services_.snackBars().show(bi(QStringLiteral("تم حذف العقار"), QStringLiteral("Property deleted")));
             services_.navigator().go(QStringLiteral("/properties"));

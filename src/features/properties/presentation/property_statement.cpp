@@ -1,10 +1,13 @@
 #include "features/properties/presentation/property_statement.h"
 
+#include "core/async/continue_on.h"
 #include "features/properties/data/property_insights_repository.h"
 #include "features/seam/feature_services.h"
 #include "features/statements/presentation/open_statement.h"
 #include "l10n/bi_text.h"
 #include "ui/vat_basis_labels.h"
+
+#include <QCoreApplication>
 
 namespace dv {
 
@@ -39,8 +42,8 @@ StatementConfig propertyStatementConfig(const PropertyInsightsRepository& insigh
                         .secondTone = StatementTone::Expense,
                         .danger = StatementDanger::BelowZero},
             .load = [&insights, propertyId](const QString& from, const QString& to) {
-                return insights.propertyLedger(propertyId, from, to)
-                    .then([](const Result<PropertyLedger>& r) -> Result<StatementData> {
+                return continueOn(insights.propertyLedger(propertyId, from, to), QCoreApplication::instance(),
+                    [](const Result<PropertyLedger>& r) -> Result<StatementData> {
                         if (r.isErr()) return r.failure();
                         return propertyStatementData(r.value());
                     });

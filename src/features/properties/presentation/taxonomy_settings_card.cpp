@@ -1,5 +1,6 @@
 #include "features/properties/presentation/taxonomy_settings_card.h"
 
+#include "core/async/continue_on.h"
 #include "features/properties/presentation/property_labels.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
@@ -12,6 +13,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,7 +183,7 @@ DvFormDialog* TaxonomySettingsCard::openAdd(Kind kind) {
                                                  : bi(QStringLiteral("نوع وحدة جديد"), QStringLiteral("New unit type"));
     return nameDialog(title, {}, [repo, kind](const QString& name) {
         QFuture<Result<QString>> made = kind == Kind::Property ? repo->ensurePropertyType(name) : repo->ensureNodeType(name);
-        return made.then([](const Result<QString>& r) -> VoidResult {
+        return continueOn(made, QCoreApplication::instance(), [](const Result<QString>& r) -> VoidResult {
             if (r.isErr()) return r.failure();
             return Unit{};
         });

@@ -1,5 +1,6 @@
 #include "features/reports/presentation/reports_screen.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/export/csv_export.h"
 #include "core/export/tabular_pdf.h"
@@ -329,7 +330,7 @@ void ReportsScreen::run() {
     showProgress();
     progressTimer_->start();
     showState();
-    fetch_(kind_, from_, to_, ReportFilters{propertyId_, ownerId_}, progress_).then(this, [this, mine](const Result<ReportData>& r) {
+    continueOn(fetch_(kind_, from_, to_, ReportFilters{propertyId_, ownerId_}, progress_), this, [this, mine](const Result<ReportData>& r) {
         if (mine != runCounter_) return;  // a newer run is under way, or this one was cancelled
         loading_ = false;
         progress_.reset();

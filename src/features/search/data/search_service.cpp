@@ -1,5 +1,6 @@
 #include "features/search/data/search_service.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/live_query.h"
 #include "core/logging/app_logger.h"
@@ -75,8 +76,8 @@ struct JobLoop : std::enable_shared_from_this<JobLoop> {
     void next() {
         if (*stopped) return finish(okVoid());
         auto self = shared_from_this();
-        db->run<bool>([self](DbSession& s) -> Result<bool> { return self->step(s); })
-            .then([self](const Result<bool>& more) {
+        continueOn(db->run<bool>([self](DbSession& s) -> Result<bool> { return self->step(s); }), db,
+                   [self](const Result<bool>& more) {
                 if (more.isOk() && more.value()) return self->next();
                 self->finish(more.isOk() ? okVoid() : VoidResult(more.failure()));
             });
@@ -169,7 +170,7 @@ QFuture<VoidResult> SearchService::serialized(std::function<QFuture<VoidResult>(
         ended->finish();  // the tail ends whatever the job's outcome
     };
     QFuture<VoidResult> result = promise->future();
-    previous.then([job = std::move(job), finish]() {
+    continueOn(previous, this, [this, job = std::move(job), finish]() {
         QFuture<VoidResult> running;
         try {
             running = job();
@@ -177,7 +178,7 @@ QFuture<VoidResult> SearchService::serialized(std::function<QFuture<VoidResult>(
             finish(VoidResult(UnexpectedFailure{}));
             return;
         }
-        running.then(finish);
+        continueOn(running, this, finish);
     });
     return result;
 }
@@ -185,16 +186,13 @@ QFuture<VoidResult> SearchService::serialized(std::function<QFuture<VoidResult>(
 QFuture<VoidResult> SearchService::start() {
     auto shared = shared_;
     preparing_ = true;
-    return db_.run<SearchIndexStart>([](DbSession& s) -> Result<SearchIndexStart> { return prepareSearchIndex(s); })
-        .then(this,
+    return continueOn(continueOn(db_.run<SearchIndexStart>([](DbSession& s) -> Result<SearchIndexStart> { return prepareSearchIndex(s); }), this,
               [this](const Result<SearchIndexStart>& prepared) -> QFuture<VoidResult> {
                   if (prepared.isErr()) return QtFuture::makeReadyFuture(VoidResult(prepared.failure()));
                   shared_->lastSeq = prepared.value().seq;
                   if (prepared.value().rebuild) return rebuildAll();
                   return QtFuture::makeReadyFuture(okVoid());
-              })
-        .unwrap()
-        .then(this, [this](const VoidResult& r) {
+              }), this, [this](const VoidResult& r) {
             preparing_ = false;
             for (auto& search : std::exchange(waiting_, {})) search();
             if (r.isOk()) follow();
@@ -224,8 +222,9 @@ QFuture<VoidResult> SearchService::catchUp() {
     AppDatabase* db = &db_;
     return serialized([shared, db] {
         shared->catchUpQueued = false;
-        return repeatJobs(db, shared->stopped, [shared](DbSession& s) { return catchUpChunk(s, shared->lastSeq, shared->log); })
-            .then([shared](const VoidResult& r) {
+        return continueOn(
+            repeatJobs(db, shared->stopped, [shared](DbSession& s) { return catchUpChunk(s, shared->lastSeq, shared->log); }), db,
+            [shared](const VoidResult& r) {
                 if (r.isErr()) shared->log.warn(QStringLiteral("search catch-up failed"), r.failure().code());
                 return r;
             });
@@ -283,7 +282,7 @@ QFuture<Result<std::vector<SearchHit>>> SearchService::search(const QString& que
     auto promise = std::make_shared<QPromise<Result<Hits>>>();
     promise->start();
     waiting_.push_back([this, promise, m = *match, table] {
-        runSearch(m, table).then([promise](const Result<Hits>& r) {
+        continueOn(runSearch(m, table), this, [promise](const Result<Hits>& r) {
             promise->addResult(r);
             promise->finish();
         });

@@ -1,5 +1,6 @@
 #include "features/search/presentation/search_palette.h"
 
+#include "core/async/continue_on.h"
 #include "core/logging/app_logger.h"
 #include "ui/components/progress_ring.h"
 #include "features/search/application/search_recents.h"
@@ -228,8 +229,7 @@ void SearchPalette::onQuery(const QString& text) {
 
 void SearchPalette::runSearch() {
     const int generation = ++generation_;
-    services_.get<SearchService>().search(query_, filter_).then(
-        this, [this, generation](const Result<std::vector<SearchHit>>& r) {
+    continueOn(services_.get<SearchService>().search(query_, filter_), this, [this, generation](const Result<std::vector<SearchHit>>& r) {
             if (generation != generation_) return;
             loading_ = false;
             if (r.isOk()) {
@@ -315,7 +315,7 @@ void SearchPalette::openHit(const SearchHit& hit) {
     if (hit.t == QLatin1String("property_nodes")) {
         SearchService& search = services_.get<SearchService>();
         closePalette();
-        search.nodePropertyId(hit.i).then(&search, [navigator, hit](const Result<std::optional<QString>>& r) {
+        continueOn(search.nodePropertyId(hit.i), &search, [navigator, hit](const Result<std::optional<QString>>& r) {
             if (!r.isOk()) return;
             if (const auto to = searchRoute(hit, r.value())) navigator->go(*to);
         });

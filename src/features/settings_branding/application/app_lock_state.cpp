@@ -1,5 +1,7 @@
 #include "features/settings_branding/application/app_lock_state.h"
 
+#include "core/async/continue_on.h"
+
 #include <QPointer>
 
 namespace dv {
@@ -7,7 +9,7 @@ namespace dv {
 AppLockState::AppLockState(AppLockStore store, QObject* parent) : QObject(parent), store_(store) {}
 
 void AppLockState::load() {
-    store_.exists().then(this, [this](const Result<bool>& exists) {
+    continueOn(store_.exists(), this, [this](const Result<bool>& exists) {
         if (exists.isErr()) {
             // An unreadable state keeps a locked application locked.
             if (status_ == Status::Loading) set(Status::Failed);
@@ -20,7 +22,7 @@ void AppLockState::load() {
 
 QFuture<Result<bool>> AppLockState::unlock(const QString& password) {
     QPointer<AppLockState> self(this);
-    return store_.verify(password).then(this, [self](Result<bool> r) {
+    return continueOn(store_.verify(password), this, [self](Result<bool> r) {
         if (self && r.isOk() && r.value()) self->set(Status::Unlocked);
         return r;
     });

@@ -1,5 +1,7 @@
 #include "features/settings_branding/application/app_lock_store.h"
 
+#include "core/async/continue_on.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,7 +66,7 @@ bool AppLockStore::recordMatches(const QByteArray& record, const QString& passwo
 }
 
 QFuture<Result<bool>> AppLockStore::exists() const {
-    return store_.readAsync(QLatin1String(kRecordKey)).then([](const SecureStore::ReadResult& r) -> Result<bool> {
+    return continueOn(store_.readAsync(QLatin1String(kRecordKey)), QCoreApplication::instance(), [](const SecureStore::ReadResult& r) -> Result<bool> {
         switch (r.status) {
         case SecureStore::Status::Ok: return true;
         case SecureStore::Status::NotFound: return false;
@@ -74,37 +76,36 @@ QFuture<Result<bool>> AppLockStore::exists() const {
 }
 
 QFuture<Result<bool>> AppLockStore::verify(const QString& password) const {
-    return store_.readAsync(QLatin1String(kRecordKey))
-        .then([password](const SecureStore::ReadResult& r) -> QFuture<Result<bool>> {
+    // Compared off the UI thread.
+    return continueOn(store_.readAsync(QLatin1String(kRecordKey)), QCoreApplication::instance(),
+        [password](const SecureStore::ReadResult& r) -> QFuture<Result<bool>> {
             if (r.status == SecureStore::Status::NotFound) return QtFuture::makeReadyFuture(Result<bool>(true));
             if (r.status != SecureStore::Status::Ok)
                 return QtFuture::makeReadyFuture(Result<bool>(storeFailure("lock record could not be read:", r.error)));
             return QtConcurrent::run([record = r.value, password] { return Result<bool>(recordMatches(record, password)); });
-        })
-        .unwrap();
+        });
 }
 
 QFuture<VoidResult> AppLockStore::setPassword(const QString& password) const {
     SecureStore* store = &store_;
-    return QtConcurrent::run([password]() -> QByteArray {
+    // The secure store is used from the thread that owns the application.
+    return continueOn(QtConcurrent::run([password]() -> QByteArray {
                QByteArray salt(kSaltBytes, '\0');
                if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return {};
                const QByteArray hash = derive(password.toUtf8(), salt);
                return hash.isEmpty() ? QByteArray() : makeRecord(salt, hash);
-           })
-        // The secure store is used from the thread that owns the application.
-        .then(QCoreApplication::instance(), [store](const QByteArray& record) -> QFuture<VoidResult> {
+           }),
+        QCoreApplication::instance(), [store](const QByteArray& record) -> QFuture<VoidResult> {
             if (record.isEmpty()) return QtFuture::makeReadyFuture(VoidResult(storeFailure("lock record could not be made", {})));
-            return store->writeAsync(QLatin1String(kRecordKey), record).then([](SecureStore::Status status) -> VoidResult {
+            return continueOn(store->writeAsync(QLatin1String(kRecordKey), record), QCoreApplication::instance(), [](SecureStore::Status status) -> VoidResult {
                 if (status != SecureStore::Status::Ok) return storeFailure("lock record could not be written", {});
                 return okVoid();
             });
-        })
-        .unwrap();
+        });
 }
 
 QFuture<VoidResult> AppLockStore::clear() const {
-    return store_.removeAsync(QLatin1String(kRecordKey)).then([](SecureStore::Status status) -> VoidResult {
+    return continueOn(store_.removeAsync(QLatin1String(kRecordKey)), QCoreApplication::instance(), [](SecureStore::Status status) -> VoidResult {
         if (status == SecureStore::Status::Ok || status == SecureStore::Status::NotFound) return okVoid();
         return storeFailure("lock record could not be removed", {});
     });

@@ -1,5 +1,6 @@
 #include "features/settings_branding/application/doc_brand_state.h"
 
+#include "core/async/continue_on.h"
 #include "features/attachments/data/attachments_repository.h"
 #include "features/settings_branding/data/organization_repository.h"
 
@@ -59,7 +60,7 @@ void DocBrandState::rebuild() {
     brandResult_.reset();
     defaultsResult_.reset();
     // A slower, older build never overwrites a newer one; its readers wait for the newer.
-    repository_->loadBrand().then(this, [self, generation](const Result<DocBrand>& r) {
+    continueOn(repository_->loadBrand(), this, [self, generation](const Result<DocBrand>& r) {
         if (!self || generation != self->generation_) return;
         if (r.isOk()) self->brand_ = r.value();
         self->brandResult_ = r;
@@ -67,7 +68,7 @@ void DocBrandState::rebuild() {
         self->answerLoadedIfDone();
         if (r.isOk()) emit self->brandChanged();
     });
-    repository_->loadExportDefaults().then(this, [self, generation](const Result<DocExportOptions>& r) {
+    continueOn(repository_->loadExportDefaults(), this, [self, generation](const Result<DocExportOptions>& r) {
         if (!self || generation != self->generation_) return;
         if (r.isOk()) self->defaults_ = r.value();
         self->defaultsResult_ = r;

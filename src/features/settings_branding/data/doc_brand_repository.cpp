@@ -1,5 +1,6 @@
 #include "features/settings_branding/data/doc_brand_repository.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/logging/app_logger.h"
@@ -42,7 +43,7 @@ DocBrandRepository::DocBrandRepository(AppDatabase& db, const OrganizationReposi
 template <typename T>
 QFuture<Result<T>> DocBrandRepository::afterWrite(QFuture<Result<T>> write) const {
     auto changed = changed_;
-    return write.then(context_.get(), [changed](Result<T> r) {
+    return continueOn(write, context_.get(), [changed](Result<T> r) {
         if (r.isOk() && changed) changed();
         return r;
     });
@@ -79,15 +80,17 @@ QFuture<Result<QString>> DocBrandRepository::setImage(const QString& category, c
     const OrganizationRepository* orgs = &organizations_;
     const AttachmentsRepository* attachments = &attachments_;
     AppDatabase* db = &db_;
+    QObject* context = context_.get();
+    auto added = continueOn(organizations_.getOrg(), context,
+                            [attachments, category, path](Result<std::optional<Organization>> org) {
+                                if (org.isErr()) return QtFuture::makeReadyFuture(Result<QString>(org.failure()));
+                                if (!org.value())
+                                    return QtFuture::makeReadyFuture(
+                                        Result<QString>(NotFoundFailure{QStringLiteral("org"), QString()}));
+                                return attachments->addFromPath(org.value()->id, kOrgTable, path, category);
+                            });
     auto write =
-        organizations_.getOrg()
-            .then([attachments, category, path](Result<std::optional<Organization>> org) {
-                if (org.isErr()) return QtFuture::makeReadyFuture(Result<QString>(org.failure()));
-                if (!org.value()) return QtFuture::makeReadyFuture(Result<QString>(NotFoundFailure{QStringLiteral("org"), QString()}));
-                return attachments->addFromPath(org.value()->id, kOrgTable, path, category);
-            })
-            .unwrap()
-            .then([db, orgs, attachments, category](Result<QString> added) {
+        continueOn(added, context, [db, orgs, attachments, category](Result<QString> added) {
                 if (added.isErr()) return QtFuture::makeReadyFuture(added);
                 const QString newId = added.value();
                 const AttachmentsTable* t = &db->tables().attachments();
@@ -102,8 +105,7 @@ QFuture<Result<QString>> DocBrandRepository::setImage(const QString& category, c
                     if (category == kLogo) orgs->setLogoInTransaction(s, *org, newId);
                     return newId;
                 });
-            })
-            .unwrap();
+            });
     return afterWrite(write);
 }
 
@@ -113,7 +115,7 @@ QFuture<VoidResult> DocBrandRepository::removeImage(const QString& category) con
     const AttachmentsTable* t = &db_.tables().attachments();
     auto changed = changed_;
     auto done = std::make_shared<bool>(false);
-    return db_
+    return continueOn(db_
         .transaction<Unit>([=](DbSession& s) -> VoidResult {
             const auto org = orgs->orgInTransaction(s);
             if (!org) return Unit{};
@@ -124,8 +126,7 @@ QFuture<VoidResult> DocBrandRepository::removeImage(const QString& category) con
             if (category == kLogo) orgs->setLogoInTransaction(s, *org, std::nullopt);
             *done = true;
             return Unit{};
-        })
-        .then(context_.get(), [changed, done](VoidResult r) {
+        }), context_.get(), [changed, done](VoidResult r) {
             if (r.isOk() && *done && changed) changed();
             return r;
         });
@@ -135,8 +136,8 @@ QFuture<Result<DocBrand>> DocBrandRepository::loadBrand() const {
     const OrganizationRepository* orgs = &organizations_;
     const AttachmentsRepository* attachments = &attachments_;
     const AttachmentsTable* t = &db_.tables().attachments();
-    return db_
-        .run<BrandInputs>([=](DbSession& s) -> Result<BrandInputs> {
+    QObject* context = context_.get();
+    auto read = db_.run<BrandInputs>([=](DbSession& s) -> Result<BrandInputs> {
             BrandInputs in;
             in.org = orgs->orgInTransaction(s);
             if (!in.org) return in;
@@ -148,8 +149,8 @@ QFuture<Result<DocBrand>> DocBrandRepository::loadBrand() const {
                                        {kOrgTable, in.org->id})
                                 .orderBy(QStringLiteral("created_at DESC, rowid DESC")));
             return in;
-        })
-        .then([attachments, log = log_](Result<BrandInputs> read) {
+        });
+    return continueOn(read, context, [attachments, context, log = log_](Result<BrandInputs> read) {
             if (read.isErr()) return QtFuture::makeReadyFuture(Result<DocBrand>(read.failure()));
             const BrandInputs in = read.value();
             if (!in.org) return QtFuture::makeReadyFuture(Result<DocBrand>(DocBrand{}));
@@ -180,8 +181,8 @@ QFuture<Result<DocBrand>> DocBrandRepository::loadBrand() const {
                 reads.append(attachments->bytesOf(a->fileSha256));
             }
             if (reads.isEmpty()) return QtFuture::makeReadyFuture(Result<DocBrand>(brand));
-            return QtFuture::whenAll(reads.begin(), reads.end())
-                .then([brand, wanted, log](const QList<QFuture<Result<QByteArray>>>& done) mutable {
+            return continueOn(whenAllOn(reads, context), context,
+                [brand, wanted, log](const QList<QFuture<Result<QByteArray>>>& done) mutable {
                     for (qsizetype i = 0; i < done.size(); ++i) {
                         const Result<QByteArray> bytes = done[i].result();
                         const Wanted& w = (*wanted)[size_t(i)];
@@ -199,8 +200,7 @@ QFuture<Result<DocBrand>> DocBrandRepository::loadBrand() const {
                     }
                     return Result<DocBrand>(brand);
                 });
-        })
-        .unwrap();
+        });
 }
 
 QFuture<Result<DocExportOptions>> DocBrandRepository::loadExportDefaults() const {

@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/about_card.h"
 
+#include "core/async/continue_on.h"
 #include "features/settings_branding/presentation/settings_host.h"
 #include "features/updates/application/update_controller.h"
 #include "features/updates/domain/release_version.h"
@@ -88,8 +89,7 @@ void AboutCard::checkForUpdates() {
     if (checking_ || !host_.checkForUpdate) return;
     checking_ = true;
     render();
-    host_.checkForUpdate()
-        .then(this,
+    continueOn(host_.checkForUpdate(), this,
               [this](const std::optional<UpdateInfo>& info) {
                   checking_ = false;
                   found_ = info;

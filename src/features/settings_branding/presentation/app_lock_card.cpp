@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/app_lock_card.h"
 
+#include "core/async/continue_on.h"
 #include "features/settings_branding/application/app_lock_state.h"
 #include "features/settings_branding/application/app_lock_store.h"
 #include "features/settings_branding/presentation/card_status.h"
@@ -27,9 +28,8 @@ AppLockCard::AppLockCard(SecureStore& store, AppLockState& lock, QWidget* parent
 
 void AppLockCard::refresh() {
     // The store answers later: no nested loop while the card is shown.
-    AppLockStore(store_)
-        .exists()
-        .then(this,
+    continueOn(AppLockStore(store_)
+        .exists(), this,
               [this](const Result<bool>& r) {
                   if (r.isErr()) {
                       status_->setFailure(r.failure());
@@ -80,8 +80,7 @@ SecretTextDialog* AppLockCard::openSetPassword() {
             busy_ = true;
             present(set_);
             // The running application stays unlocked: the lock applies from the next start.
-            lock_.enable(*password)
-                .then(this, [this](const VoidResult& r) {
+            continueOn(lock_.enable(*password), this, [this](const VoidResult& r) {
                     busy_ = false;
                     if (r.isErr()) {
                         status_->setFailure(r.failure());
@@ -103,9 +102,8 @@ SecretTextDialog* AppLockCard::openSetPassword() {
 void AppLockCard::removeLock() {
     busy_ = true;
     present(set_);
-    AppLockStore(store_)
-        .clear()
-        .then(this,
+    continueOn(AppLockStore(store_)
+        .clear(), this,
               [this](const VoidResult& r) {
                   busy_ = false;
                   if (r.isErr()) {

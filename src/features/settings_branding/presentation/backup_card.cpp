@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/backup_card.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/live_query.h"
 #include "core/domain/failure_text.h"
 #include "core/formatting/calendar_date.h"
@@ -157,15 +158,14 @@ BackupCard::BackupCard(BackupService& backups, OrganizationRepository& settings,
     connect(lastBackup_.get(), &LiveQueryBase::changed, this, &BackupCard::showLastBackup);
     showLastBackup();
 
-    settings.getSetting(settings_keys::kAutoBackupEnabled).then(this, [this](const Result<std::optional<QString>>& r) {
+    continueOn(settings.getSetting(settings_keys::kAutoBackupEnabled), this, [this](const Result<std::optional<QString>>& r) {
         if (autoTouched_) return;  // the user's choice stands over a late read
         const QSignalBlocker block(auto_);
         auto_->setChecked(r.isOk() && r.value() == QStringLiteral("1"));
     });
     connect(auto_, &QCheckBox::toggled, this, [this](bool on) {
         autoTouched_ = true;
-        settings_.setSetting(settings_keys::kAutoBackupEnabled, on ? QStringLiteral("1") : QStringLiteral("0"))
-            .then(this, [this](const VoidResult& r) {
+        continueOn(settings_.setSetting(settings_keys::kAutoBackupEnabled, on ? QStringLiteral("1") : QStringLiteral("0")), this, [this](const VoidResult& r) {
                 if (r.isErr()) setStatus(failureText(r.failure()));
             });
     });
@@ -205,7 +205,7 @@ void BackupCard::setStatus(const QString& text) {
 void BackupCard::backUpNow() {
     if (busy_) return;
     setBusy(true);
-    backups_.storedPassphrase().then(this, [this](const Result<std::optional<QString>>& stored) {
+    continueOn(backups_.storedPassphrase(), this, [this](const Result<std::optional<QString>>& stored) {
         setBusy(false);
         if (stored.isErr()) return setStatus(failureText(stored.failure()));
         if (stored.value()) return runBackup(*stored.value());
@@ -216,8 +216,7 @@ void BackupCard::backUpNow() {
 void BackupCard::runBackup(const QString& passphrase) {
     setBusy(true);
     setStatus({});
-    backups_.createBackup(passphrase)
-        .then(this,
+    continueOn(backups_.createBackup(passphrase), this,
               [this](const Result<QString>& r) {
                   setBusy(false);
                   setStatus(r.isOk() ? CurrentLanguage::catalogue().backupCreated(r.value()) : failureText(r.failure()));
@@ -249,15 +248,14 @@ void BackupCard::restoreBackup() {
 void BackupCard::runRestore(const QString& passphrase, const QString& path) {
     setBusy(true);
     setStatus({});
-    backups_.openBackup(passphrase, path)
-        .then(this,
+    continueOn(backups_.openBackup(passphrase, path), this,
               [this](const Result<std::shared_ptr<const OpenedBackup>>& r) {
                   if (r.isErr()) {
                       setBusy(false);
                       return setStatus(restoreFailureText(r.failure()));
                   }
                   const std::shared_ptr<const OpenedBackup> opened = r.value();
-                  backups_.newestChangeAt().then(this, [this, opened](const Result<std::optional<QDateTime>>& newest) {
+                  continueOn(backups_.newestChangeAt(), this, [this, opened](const Result<std::optional<QDateTime>>& newest) {
                       setBusy(false);
                       confirmRestore(opened, newest.isOk() ? newest.value() : std::nullopt);
                   });
@@ -301,8 +299,7 @@ void BackupCard::confirmRestore(std::shared_ptr<const OpenedBackup> opened, cons
 void BackupCard::stage(std::shared_ptr<const OpenedBackup> opened) {
     if (restoreHooks_.begin) restoreHooks_.begin();
     setBusy(true);
-    backups_.stageRestore(std::move(opened))
-        .then(this,
+    continueOn(backups_.stageRestore(std::move(opened)), this,
               [this](const Result<RestoreOutcome>& r) {
                   setBusy(false);
                   if (r.isErr()) {

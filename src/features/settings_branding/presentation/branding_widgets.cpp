@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/branding_widgets.h"
 
+#include "core/async/continue_on.h"
 #include "features/settings_branding/data/doc_brand_repository.h"
 #include "l10n/bi_text.h"
 #include "ui/icons/dv_icons.h"
@@ -26,11 +27,11 @@ QLabel* brandingLabel(const QString& text, qreal px, const char* tone) {
 
 void decodeImageOffThread(QObject* context, const QByteArray& bytes, std::function<void(const QImage&)> done) {
     QPointer<QObject> alive(context);
-    QtConcurrent::run([bytes] {
+    continueOn(QtConcurrent::run([bytes] {
         QImage image;
         image.loadFromData(bytes);
         return image;
-    }).then(context, [alive, done](const QImage& image) {
+    }), context, [alive, done](const QImage& image) {
         if (alive) done(image);
     });
 }

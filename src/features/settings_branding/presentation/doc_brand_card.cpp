@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/doc_brand_card.h"
 
+#include "core/async/continue_on.h"
 #include "core/export/tabular_pdf.h"
 #include "core/logging/app_logger.h"
 #include "core/os/system_opener.h"
@@ -124,7 +125,7 @@ DocBrandCard::DocBrandCard(DocBrandState& state, FilePicker& picker, const AppFo
     connect(&state_, &DocBrandState::brandChanged, this, [this] { showBrand(state_.brand()); });
     hide();
     QPointer<DocBrandCard> self(this);
-    state_.brandFuture().then(this, [self](const Result<DocBrand>& r) {
+    continueOn(state_.brandFuture(), this, [self](const Result<DocBrand>& r) {
         if (self && r.isOk()) self->showBrand(r.value());
     });
 }
@@ -149,7 +150,7 @@ DocTemplateDesigner* DocBrandCard::openDesigner() {
 
 void DocBrandCard::openSample() {
     QPointer<DocBrandCard> self(this);
-    state_.brandFuture().then(this, [self](const Result<DocBrand>& brand) {
+    continueOn(state_.brandFuture(), this, [self](const Result<DocBrand>& brand) {
         if (!self || brand.isErr()) return;
         const auto amount = [](const char* text) { return QString::fromLatin1(text); };
         try {

@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/doc_template_canvas.h"
 
+#include "core/async/continue_on.h"
 #include "features/settings_branding/presentation/branding_texts.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
@@ -136,7 +137,7 @@ void DocTemplateCanvas::measureImages() {
         m.pending = true;
         const QByteArray data = *bytes;
         QPointer<DocTemplateCanvas> self(this);
-        QtConcurrent::run([data] { return decode(data); }).then(this, [self, item, data](const Decoded& d) {
+        continueOn(QtConcurrent::run([data] { return decode(data); }), this, [self, item, data](const Decoded& d) {
             if (!self) return;
             Measured& now = self->measured_[index(item)];
             const auto& current = self->bytesOf(item);

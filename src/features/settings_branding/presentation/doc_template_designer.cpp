@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/doc_template_designer.h"
 
+#include "core/async/continue_on.h"
 #include "features/attachments/presentation/file_picker.h"
 #include "features/settings_branding/presentation/branding_widgets.h"
 #include "features/settings_branding/application/doc_brand_state.h"
@@ -99,7 +100,7 @@ DocTemplateDesigner::DocTemplateDesigner(DocBrandState& state, FilePicker& picke
 
     connect(&state_, &DocBrandState::brandChanged, this, [this] { showBrand(state_.brand()); });
     QPointer<DocTemplateDesigner> self(this);
-    state_.brandFuture().then(this, [self](const Result<DocBrand>& r) {
+    continueOn(state_.brandFuture(), this, [self](const Result<DocBrand>& r) {
         if (self && r.isOk()) self->showBrand(r.value());
     });
 }
@@ -138,10 +139,9 @@ void DocTemplateDesigner::saveLayout() {
     saving_ = true;
     save_->setEnabled(false);
     QPointer<DocTemplateDesigner> self(this);
-    state_.repository()
+    continueOn(state_.repository()
         .saveLayout(canvas_->effective(DesignerItem::Logo), canvas_->effective(DesignerItem::Name),
-                    canvas_->effective(DesignerItem::Signature), canvas_->effective(DesignerItem::Stamp))
-        .then(this, [self](const VoidResult&) {
+                    canvas_->effective(DesignerItem::Signature), canvas_->effective(DesignerItem::Stamp)), this, [self](const VoidResult&) {
             if (self && self->isVisible()) self->accept();
         });
 }

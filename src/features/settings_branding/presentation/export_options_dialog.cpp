@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/export_options_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "features/settings_branding/application/doc_brand_state.h"
 #include "l10n/bi_text.h"
 #include "ui/components/outside_press.h"
@@ -47,9 +48,9 @@ void askDocExportOptions(QWidget* view, DocBrandState& state,
     QPointer<QWidget> asking(view);
     QPointer<DocBrandState> owner(&state);
     auto defaults = state.exportDefaultsFuture();
-    state.brandFuture().then(&state, [asking, owner, defaults, done](const Result<DocBrand>& brand) {
+    continueOn(state.brandFuture(), &state, [asking, owner, defaults, done](const Result<DocBrand>& brand) {
         if (brand.isErr()) return done(brand.failure());
-        QFuture<Result<DocExportOptions>>(defaults).then(owner.data(), [asking, owner, brand, done](
+        continueOn(QFuture<Result<DocExportOptions>>(defaults), owner.data(), [asking, owner, brand, done](
                                                                              const Result<DocExportOptions>& stored) {
             if (stored.isErr()) return done(stored.failure());
             const DocBrand b = brand.value();

@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/health_card.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "features/settings_branding/presentation/card_status.h"
 #include "l10n/bi_text.h"
@@ -162,7 +163,7 @@ void HealthCard::repair() {
 
 void HealthCard::run(QFuture<Result<IntegrityReport>> work) {
     setBusy(true);
-    work.then(this,
+    continueOn(work, this,
               [this](const Result<IntegrityReport>& r) {
                   if (r.isErr()) return finish(std::nullopt, failureText(r.failure()));
                   finish(r.value(), {});

@@ -1,5 +1,6 @@
 #include "features/settings_branding/presentation/system_card.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/os/auto_start_launcher.h"
 #include "features/settings_branding/data/organization_repository.h"
@@ -57,7 +58,7 @@ SystemCard::SystemCard(SettingsHost& host, OrganizationRepository& settings, QWi
     setBody(body);
     tray_->setChecked(host.closeToTray ? host.closeToTray() : false);
 
-    settings.getSetting(settings_keys::kCloseToTray).then(this, [this](const Result<std::optional<QString>>& r) {
+    continueOn(settings.getSetting(settings_keys::kCloseToTray), this, [this](const Result<std::optional<QString>>& r) {
         if (r.isErr()) return status_->setFailure(r.failure());
         if (trayTouched_) return;  // the user's choice stands over a late read
         const QSignalBlocker block(tray_);
@@ -74,8 +75,7 @@ SystemCard::SystemCard(SettingsHost& host, OrganizationRepository& settings, QWi
 void SystemCard::setCloseToTray(bool on) {
     trayTouched_ = true;
     if (host_.setCloseToTray) host_.setCloseToTray(on);  // the next close follows at once
-    settings_.setSetting(settings_keys::kCloseToTray, on ? QStringLiteral("1") : QStringLiteral("0"))
-        .then(this, [this](const VoidResult& r) {
+    continueOn(settings_.setSetting(settings_keys::kCloseToTray, on ? QStringLiteral("1") : QStringLiteral("0")), this, [this](const VoidResult& r) {
             status_->set(r.isErr() ? failureText(r.failure()) : QString());
         });
 }

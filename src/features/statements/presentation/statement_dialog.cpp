@@ -1,5 +1,6 @@
 #include "features/statements/presentation/statement_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/failure_text.h"
 #include "core/domain/money.h"
 #include "core/export/csv_export.h"
@@ -150,8 +151,7 @@ void StatementDialog::load() {
     for (QPushButton* b : exports_) b->setEnabled(false);
     content_->setCurrentWidget(busy_);
     const quint64 generation = ++generation_;
-    config_.load(formatIsoDate(from_), formatIsoDate(to_))
-        .then(this, [this, generation](const Result<StatementData>& r) {
+    continueOn(config_.load(formatIsoDate(from_), formatIsoDate(to_)), this, [this, generation](const Result<StatementData>& r) {
             if (generation != generation_) return;  // a newer period was asked for since
             loading_ = false;
             if (r.isErr()) {

@@ -1,5 +1,6 @@
 #include "features/tenants/presentation/tenant_detail_screen.h"
 
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/domain/failure_text.h"
 #include "core/db/tables/app_database_tables.h"
@@ -361,7 +362,7 @@ QMessageBox* TenantDetailScreen::confirmDelete() {
 }
 
 void TenantDetailScreen::archive() {
-    services_.get<TenantsRepository>().archiveTenant(id_).then(this, [this](const VoidResult& r) {
+    continueOn(services_.get<TenantsRepository>().archiveTenant(id_), this, [this](const VoidResult& r) {
         if (r.isOk()) {
             services_.snackBars().show(bi(QStringLiteral("تمت الأرشفة — تجد المستأجر ضمن «غير نشط»"),
                                           QStringLiteral("Archived — find the tenant under \"Inactive\"")));
@@ -378,7 +379,7 @@ void TenantDetailScreen::archive() {
 }
 
 void TenantDetailScreen::remove() {
-    services_.get<TenantsRepository>().deleteTenant(id_).then(this, [this](const VoidResult& r) {
+    continueOn(services_.get<TenantsRepository>().deleteTenant(id_), this, [this](const VoidResult& r) {
         if (r.isOk()) {
             services_.snackBars().show(bi(QStringLiteral("تم حذف المستأجر"), QStringLiteral("Tenant deleted")));
             services_.navigator().go(QStringLiteral("/tenants"));

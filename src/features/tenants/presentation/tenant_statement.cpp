@@ -1,10 +1,13 @@
 #include "features/tenants/presentation/tenant_statement.h"
 
+#include "core/async/continue_on.h"
 #include "core/formatting/person_text.h"
 #include "features/seam/feature_services.h"
 #include "features/statements/presentation/open_statement.h"
 #include "features/tenants/data/tenant_insights_repository.h"
 #include "l10n/bi_text.h"
+
+#include <QCoreApplication>
 
 namespace dv {
 
@@ -40,7 +43,8 @@ StatementConfig tenantStatementConfig(const TenantInsightsRepository& insights, 
                         .secondTone = StatementTone::Success,
                         .danger = StatementDanger::AboveZero},
             .load = [&insights, id](const QString& from, const QString& to) {
-                return insights.tenantLedger(id, from, to).then([](const Result<TenantLedger>& r) -> Result<StatementData> {
+                return continueOn(insights.tenantLedger(id, from, to), QCoreApplication::instance(),
+                                  [](const Result<TenantLedger>& r) -> Result<StatementData> {
                     if (r.isErr()) return r.failure();
                     return toStatement(r.value());
                 });

@@ -1,5 +1,6 @@
 #include "features/updates/application/update_controller.h"
 
+#include "core/async/continue_on.h"
 #include "features/updates/data/update_service.h"
 
 #include <QPointer>
@@ -13,7 +14,7 @@ UpdateController::UpdateController(UpdateService& service, QObject* parent)
 }
 
 void UpdateController::check() {
-    service_.checkForUpdate().then(this, [this](std::optional<UpdateInfo> info) {
+    continueOn(service_.checkForUpdate(), this, [this](std::optional<UpdateInfo> info) {
         UpdateState next;
         next.phase = info ? UpdatePhase::available : UpdatePhase::none;
         next.info = std::move(info);
@@ -30,7 +31,7 @@ void UpdateController::downloadAndInstall() {
     auto onProgress = [this, guard = QPointer<UpdateController>(this)](DownloadProgress p) {
         if (guard) setState(state_.copyWith(std::nullopt, p));
     };
-    service_.downloadInstaller(*state_.info, onProgress).then(this, [this](Result<QString> file) {
+    continueOn(service_.downloadInstaller(*state_.info, onProgress), this, [this](Result<QString> file) {
         if (file.isErr()) return setState(state_.copyWith(UpdatePhase::error));
         setState(state_.copyWith(UpdatePhase::launching));
         if (service_.launchInstaller(file.value()).isErr()) setState(state_.copyWith(UpdatePhase::error));

@@ -1,6 +1,7 @@
 #include "features/settings_branding/application/doc_brand_state.h"
 
 #include "../branding_test_support.h"
+#include "core/async/continue_on.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "features/settings_branding/data/settings_keys.h"
 #include "features/settings_branding/settings_branding_feature.h"
@@ -78,7 +79,7 @@ TEST(DocBrandStateTest, EveryEarlyReaderAwaitsTheLoadedBrand) {
     auto defaults = state.exportDefaultsFuture();
     std::optional<DocBrand> seenAfterLoad;
     std::optional<DocExportOptions> defaultsAfterLoad;
-    auto loaded = branding.loaded().then(&state, [&] {
+    auto loaded = continueOn(branding.loaded(), &state, [&] {
         seenAfterLoad = branding.brand();
         defaultsAfterLoad = branding.exportDefaults();
     });

@@ -1,5 +1,6 @@
 #include "features/payments/presentation/parts/payments_tables.h"
 
+#include "core/async/continue_on.h"
 #include "core/domain/money.h"
 #include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
@@ -262,7 +263,7 @@ void ReceiptsTable::highlight(const QString& paymentId) {
     const auto mark = [this, paymentId] { highlightRow(table_, paymentId, std::chrono::milliseconds(kHighlightMs)); };
     if (model_->rowOfId(paymentId) >= 0 || !listed_) return mark();
     // Further down the list: where it stands, then the window that holds it.
-    insights_.receiptPosition(*listed_, paymentId).then(this, [this, paymentId, mine, mark](const Result<std::optional<int>>& at) {
+    continueOn(insights_.receiptPosition(*listed_, paymentId), this, [this, paymentId, mine, mark](const Result<std::optional<int>>& at) {
         if (mine != highlightRun_) return;  // marked again since
         if (at.isErr() || !at.value() || model_->rowOfId(paymentId) >= 0) return mark();  // not listed: nothing to mark
         model_->fetchTo(*at.value());

@@ -1,6 +1,7 @@
 #include "features/properties/data/geo/geo_repository.h"
 
 #include "core/assets/asset_loader.h"
+#include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/formatting/search_text.h"
@@ -111,11 +112,10 @@ void GeoRepository::startSeeding() {
     const GeoDistrictsTable* districts = &db_.tables().geoDistricts();
 
     auto readLists = [this, cities, districts] {
-        db_.run<std::shared_ptr<const Index>>([cities, districts](DbSession& s) -> Result<std::shared_ptr<const Index>> {
+        continueOn(db_.run<std::shared_ptr<const Index>>([cities, districts](DbSession& s) -> Result<std::shared_ptr<const Index>> {
                return buildIndex(s.get(select(*cities).orderBy(QStringLiteral("id"))),
                                  s.get(select(*districts).orderBy(QStringLiteral("id"))));
-           })
-            .then(this, [this](Result<std::shared_ptr<const Index>> built) {
+           }), this, [this](Result<std::shared_ptr<const Index>> built) {
                 if (built.isOk()) index_ = built.value();
                 finishSeeding(built.isOk() ? okVoid() : VoidResult(built.failure()));
             });
@@ -123,26 +123,23 @@ void GeoRepository::startSeeding() {
 
     auto insertRows = [this, cities, districts, readLists](std::shared_ptr<const GeoReferenceRows> rows) {
         // One batch, one transaction: a bad row writes nothing at all.
-        db_.run<Unit>([cities, districts, rows](DbSession& s) -> VoidResult {
+        continueOn(db_.run<Unit>([cities, districts, rows](DbSession& s) -> VoidResult {
                s.batch([&](Batch& b) {
                    for (const GeoCitiesCompanion& c : rows->cities) b.insert(*cities, c);
                    for (const GeoDistrictsCompanion& d : rows->districts) b.insert(*districts, d);
                });
                return okVoid();
-           })
-            .then(this, [this, readLists](VoidResult inserted) {
+           }), this, [this, readLists](VoidResult inserted) {
                 if (inserted.isErr()) return finishSeeding(inserted);
                 readLists();
             });
     };
 
-    db_.run<std::int64_t>([cities](DbSession& s) -> Result<std::int64_t> { return s.count(select(*cities)); })
-        .then(this, [this, readLists, insertRows](Result<std::int64_t> count) {
+    continueOn(db_.run<std::int64_t>([cities](DbSession& s) -> Result<std::int64_t> { return s.count(select(*cities)); }), this, [this, readLists, insertRows](Result<std::int64_t> count) {
             if (count.isErr()) return finishSeeding(count.failure());
             // A database that holds cities is never seeded again.
             if (count.value() > 0) return readLists();
-            QtConcurrent::run([assets = assets_] { return loadReferenceRows(*assets); })
-                .then(this, [this, insertRows](RowsResult rows) {
+            continueOn(QtConcurrent::run([assets = assets_] { return loadReferenceRows(*assets); }), this, [this, insertRows](RowsResult rows) {
                     if (rows.isErr()) return finishSeeding(rows.failure());
                     insertRows(rows.value());
                 });
@@ -162,7 +159,7 @@ void GeoRepository::finishSeeding(VoidResult result) {
 
 template <typename T, typename F>
 QFuture<Result<T>> GeoRepository::whenSeeded(F answer) {
-    return ensureSeeded().then(this, [this, answer = std::move(answer)](VoidResult seeded) -> Result<T> {
+    return continueOn(ensureSeeded(), this, [this, answer = std::move(answer)](VoidResult seeded) -> Result<T> {
         if (seeded.isErr()) return seeded.failure();
         return answer(*index_);
     });

@@ -1,5 +1,6 @@
 #include "features/properties/presentation/location_picker/location_picker_dialog.h"
 
+#include "core/async/continue_on.h"
 #include "core/geo/lat_lng_text.h"
 #include "core/geo/maps_link.h"
 #include "core/geo/sa_regions.h"
@@ -72,7 +73,7 @@ LocationPickerDialog::LocationPickerDialog(PropertyMapAccess& access, std::optio
          .options =
              [this](const QString& q) {
                  if (q.trimmed().isEmpty()) return QtFuture::makeReadyFuture(QList<GeoCityRef>());
-                 return access_.geo.searchCities(q).then([](const Result<QList<GeoCityRef>>& r) {
+                 return continueOn(access_.geo.searchCities(q), this, [](const Result<QList<GeoCityRef>>& r) {
                      return r.isOk() ? r.value() : QList<GeoCityRef>();
                  });
              },
@@ -177,7 +178,7 @@ void LocationPickerDialog::resolveInitialCamera() {
     if (name.isEmpty()) return cameraReady(kDefaultCentre, kDefaultZoom);
     // When the reference lists failed to load this run, the look-up fails at
     // once and the map opens at the default camera rather than waiting.
-    access_.geo.cityByName(name).then(this, [this](const Result<std::optional<GeoCityRef>>& found) {
+    continueOn(access_.geo.cityByName(name), this, [this](const Result<std::optional<GeoCityRef>>& found) {
         if (closed_) return;
         if (found.isOk() && found.value())
             cameraReady(found.value()->point, kCityZoom);
@@ -238,13 +239,11 @@ void LocationPickerDialog::setPin(const GeoPoint& point) {
 void LocationPickerDialog::updateNearest(const GeoPoint& point) {
     ++nearestLookups_;
     const int ticket = nearestLookups_;
-    access_.geo.nearestCity(point.lat, point.lng)
-        .then(this, [this, point, ticket](const Result<std::optional<GeoCityRef>>& city) {
+    continueOn(access_.geo.nearestCity(point.lat, point.lng), this, [this, point, ticket](const Result<std::optional<GeoCityRef>>& city) {
             if (closed_ || ticket != nearestLookups_) return;
             const std::optional<GeoCityRef> found = city.isOk() ? city.value() : std::nullopt;
             const std::optional<std::int64_t> cityId = found ? std::optional(found->id) : std::nullopt;
-            access_.geo.nearestDistrict(point.lat, point.lng, cityId)
-                .then(this, [this, found, ticket](const Result<std::optional<GeoDistrictRef>>& district) {
+            continueOn(access_.geo.nearestDistrict(point.lat, point.lng, cityId), this, [this, found, ticket](const Result<std::optional<GeoDistrictRef>>& district) {
                     if (closed_ || ticket != nearestLookups_) return;
                     nearestCity_ = found;
                     nearestDistrict_ = district.isOk() ? district.value() : std::nullopt;
@@ -298,7 +297,7 @@ void LocationPickerDialog::goToTypedCoordinates() {
         error_.clear();
         refresh();
         QPointer<LocationPickerDialog> self(this);
-        access_.mapsLinks.resolve(text).then(this, [self, apply](const std::optional<GeoPoint>& point) {
+        continueOn(access_.mapsLinks.resolve(text), this, [self, apply](const std::optional<GeoPoint>& point) {
             // An answer for a dialog already closed or gone is dropped.
             if (!self || self->closed_) return;
             self->resolving_ = false;

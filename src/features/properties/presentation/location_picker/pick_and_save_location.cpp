@@ -1,5 +1,6 @@
 #include "features/properties/presentation/location_picker/pick_and_save_location.h"
 
+#include "core/async/continue_on.h"
 #include "features/properties/data/properties_repository.h"
 #include "features/properties/presentation/location_picker/location_picker_dialog.h"
 #include "features/properties/presentation/map/property_map_access.h"
@@ -41,7 +42,7 @@ LocationPickerDialog* pickAndSaveLocation(QWidget* parent, FeatureServices& serv
         }
         // The services outlive every screen; the snack bar needs no page.
         SnackBars* snacks = &services.snackBars();
-        services.get<PropertiesRepository>().editProperty(edit).then(QCoreApplication::instance(), [snacks, saved](const VoidResult& result) {
+        continueOn(services.get<PropertiesRepository>().editProperty(edit), QCoreApplication::instance(), [snacks, saved](const VoidResult& result) {
             if (result.isErr()) snacks->showFailure(result.failure());
             if (saved) saved();
         });
