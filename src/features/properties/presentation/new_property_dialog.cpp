@@ -57,8 +57,8 @@ NewPropertyDialog::NewPropertyDialog(FeatureServices& services, QWidget* parent)
       perFloor_(new QLineEdit(QStringLiteral("3"))),
       structure_(new QLabel),
       rent_(new QLineEdit) {
+    // Never narrower than its two cards side by side, which grow with the text size.
     setMinimumWidth(460);
-    setMaximumWidth(460);
     confirmButton()->setText(bi(QStringLiteral("إنشاء العقار"), QStringLiteral("Create property")));
     type_ = makeTypeComboField<PropertyType>(
         bi(QStringLiteral("النوع"), QStringLiteral("Type")),
