@@ -35,23 +35,9 @@ QByteArray entry(const Entries& entries, const QString& name) {
     return {};
 }
 
-QByteArray manifest(int format) { return archive_entries::manifest(format, QStringLiteral("2026-02-01T08:00:00.000000Z")); }
+QByteArray manifest(int format) { return manifestOf(format); }
 
-// Entries sealed in chunks, streamed as a backup writes them.
-QByteArray chunked(const Entries& entries, int version) {
-    QByteArray out;
-    backup_archive::ArchiveWriter archive(kTestPassphrase, [&out](const char* d, qint64 n) { out.append(d, n); },
-                                          backup_archive::kChunkBytes, version);
-    ZipStreamWriter zip([&archive](const char* d, qint64 n) { archive.write(d, n); });
-    for (const auto& [name, bytes] : entries) {
-        zip.beginEntry(name);
-        zip.write(bytes);
-        zip.endEntry();
-    }
-    zip.finish();
-    archive.finish();
-    return out;
-}
+QByteArray chunked(const Entries& entries, int version) { return sealedInChunks(entries, version); }
 
 // An archive as the second format wrote it: the copy under a key of its own, that key beside it.
 QByteArray formatTwo(BackupFixture& f) {
