@@ -70,7 +70,7 @@ constexpr qint64 kBlobGrowthRatio = 2;
 constexpr qint64 kDatabaseGrowthRatio = 64;
 
 // Far more than a backup writes: an office's blobs are one entry each.
-constexpr qsizetype kMaxEntries = 1 << 20;
+constexpr qsizetype kMaxEntries = 1 << 18;
 
 BackupError tooLarge() { return BackupError(backup_details::kTooLarge); }
 
