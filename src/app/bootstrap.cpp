@@ -33,7 +33,7 @@ namespace {
 // staged in it ends the loop with kReopenAfterRestore: the scope, and with it
 // the database's connection, is gone before start-up swaps the copy in.
 int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* instance, const RestoreSwap* restored,
-              std::optional<RestoreOutcome>& finished) {
+              std::optional<RestoreOutcome>& finished, QString& unopenedCode) {
     AppScope::Overrides overrides;
     overrides.secureStore = ready.secureStore;
     overrides.serviceHooks = true;
@@ -50,6 +50,13 @@ int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* in
     auto* root = new RootView(scope);
     window.setCentralWidget(root);
     if (restored && restored->applied) root->coverUntilOpened();
+    // Swapped-in data that does not open ends the run, so start-up puts the copy from before back.
+    if (restored)
+        watchRestoredOpening(*restored, scope.organization(), scope.database(), scope.folders(), &window,
+                             [&unopenedCode](const QString& code) {
+                                 unopenedCode = code;
+                                 QCoreApplication::exit(kPutBackAfterRestore);
+                             });
     window.showCentred();
     startup_timing::markOnFirstPaint(&window, startup_timing::kWindowShown);
     // The tray after the window joins its close button; notices fall back to its balloon.
@@ -97,7 +104,12 @@ int runWithServices(StartupServices& services, SingleInstance* instance) {
     if (!services.preRestoreCopy().isEmpty()) restored = RestoreSwap{true, services.preRestoreCopy(), {}};
     for (;;) {
         std::optional<RestoreOutcome> finished;
-        const int status = runWindow(ready, services, instance, restored ? &*restored : nullptr, finished);
+        QString unopenedCode;
+        const int status = runWindow(ready, services, instance, restored ? &*restored : nullptr, finished, unopenedCode);
+        if (status == kPutBackAfterRestore && restored) {
+            restored = putBackAfterUnopened(SystemFolders(), *restored, unopenedCode);
+            continue;
+        }
         if (status != kReopenAfterRestore) return status;
         restored = swapStagedRestore(SystemFolders(), SystemClock());
         if (finished) restored->unrestoredAttachments = finished->unrestoredAttachments;

@@ -8,10 +8,12 @@
 #include "app/startup/restore_reopen.h"
 #include "app_fixture.h"
 #include "core/db/app_database.h"
+#include "core/db/schema/schema_snapshot.h"
 #include "core/db/sqlite_connection.h"
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/dual_date.h"
 #include "features/attachments/presentation/file_picker.h"
+#include "features/backup/application/backup_service.h"
 #include "features/backup/application/backup_services.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/settings_branding/presentation/backup_card.h"
@@ -53,10 +55,11 @@ struct Installation {
           prefs(root + QStringLiteral("/prefs.ini"), QSettings::IniFormat) {
         (void)secure->write(OnboardingFlow::kPassphraseKey, kPassphrase.toUtf8());
     }
-    std::unique_ptr<AppScope> run() {
+    // `ownOrganization`: the organisation as the database answers it, not a fixed one.
+    std::unique_ptr<AppScope> run(bool ownOrganization = false) {
         AppScope::Overrides o;
         o.secureStore = secure;
-        o.organization = org;
+        if (!ownOrganization) o.organization = org;
         o.opener = opener;
         o.filePicker = picker;
         o.folders = folders;
@@ -318,6 +321,65 @@ TEST(RestoreFlow, ANewComputerRestoresAFileFromAnywhereAndCountsItAsTheLastBacku
     const Result<IntegrityReport> health = test::awaitResult(scope->backup().integrity.check());
     ASSERT_TRUE(health.isOk());
     EXPECT_EQ(health.value().count(QStringLiteral("orphanAttachmentRows")), 1);
+}
+
+// Swapped-in data that passed no check (a file put in place by hand, or one
+// whose upgrade fails) does not open: start-up puts the copy from before the
+// restore back, at once or at a later start when the run ended first, and the
+// notice says so with the opening's code.
+TEST(RestoreFlow, SwappedDataThatDoesNotOpenBringsTheKeptCopyBack) {
+    Installation office;
+    {
+        auto scope = office.run();
+        ASSERT_TRUE(addTenant(scope->database(), QStringLiteral("ten-before"), QStringLiteral("قبل النسخة")).isOk());
+    }
+    const QString data = office.folders->applicationSupport() + QStringLiteral("/data");
+    {
+        // At this version, with none of its tables.
+        auto staged = SqliteConnection::open(data + QStringLiteral("/dalvor.db.restore"), kKey.toUtf8());
+        staged->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentSchemaVersion));
+    }
+    const RestoreSwap swap = swapStagedRestore(*office.folders, *office.clock);
+    ASSERT_TRUE(swap.applied);
+    ASSERT_FALSE(swap.preRestoreCopy.isEmpty());
+    // A start after one whose run ended before the data was seen to open names the copy again.
+    QString again;
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(*office.folders, *office.clock, &again).isOk());
+    EXPECT_EQ(again, swap.preRestoreCopy);
+
+    QString code;
+    {
+        auto scope = office.run(true);
+        QObject context;
+        watchRestoredOpening(swap, scope->organization(), scope->database(), scope->folders(), &context,
+                             [&code](const QString& c) { code = c; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !code.isEmpty(); }, test::kAwaitLimitMs));
+    }
+    EXPECT_EQ(code, QStringLiteral("DVR-9001"));
+    const std::optional<RestoreSwap> back = putBackAfterUnopened(*office.folders, swap, code);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(back->putBack);
+    EXPECT_FALSE(QFile::exists(swap.preRestoreCopy));
+    QString none;
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(*office.folders, *office.clock, &none).isOk());
+    EXPECT_TRUE(none.isEmpty()) << "settled";
+    {
+        auto scope = office.run();
+        EXPECT_EQ(tenantsNamed(scope->database(), QStringLiteral("قبل النسخة")), 1);
+    }
+    RecordingSystemOpener opener;
+    const struct {
+        const char* lang;
+        const char16_t* says;
+    } langs[] = {{"en", u"The restored data could not be opened, so the data from before the restore was put back."},
+                 {"ar", u"تعذّر فتح البيانات المستعادة، فأُعيدت البيانات كما كانت قبل الاستعادة."}};
+    for (const auto& l : langs) {
+        CurrentLanguage::set(QString::fromLatin1(l.lang));
+        const QString text = restoreNotice(*back, opener).text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf16(l.says))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("DVR-9001"))) << text.toStdString();
+    }
+    CurrentLanguage::set(QStringLiteral("ar"));
 }
 
 // The notice after a restore says when the replaced data's copy was made (its

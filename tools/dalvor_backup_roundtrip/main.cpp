@@ -5,6 +5,8 @@
 //   dalvor-backup-roundtrip --phase backup|restore|start|compare --work W
 //   dalvor-backup-roundtrip --phase inflate|restore-inflated --work W [--inflate-mb 3072]
 //   dalvor-backup-roundtrip --phase craft-first-format|craft-page-count|restore-crafted --work W [--inflate-mb 3072]
+//   dalvor-backup-roundtrip --phase craft-large-first-format|craft-declared-first-format|craft-unknown-entry|
+//                                   craft-many-attachments|craft-tableless --work W [--inflate-mb 3072]
 // "inflate" rewrites W/archive.dvbk into W/inflated.dvbk whose first
 // attachment entry inflates to that many MB of zeros; "restore-inflated"
 // restores it on a fresh installation, which must refuse it as damaged.
@@ -12,8 +14,13 @@
 // whose database entry is a small database followed by that many MB of zeros;
 // "craft-page-count" one of the current format whose page 1 claims that many
 // MB of pages the entry does not hold; "restore-crafted" restores it on a
-// fresh installation holding an attachment, which must refuse it as damaged
-// and keep its data folder and attachments as they were.
+// fresh installation holding an attachment, which must refuse it with a named
+// reason and keep its data folder and attachments as they were. The other
+// crafts: a first-format database entry of that many MB that deflates about 50
+// times (within the growth bound, past what memory can hold), one whose header
+// declares that many MB, an entry of a name no backup writes inflating to that
+// many MB, 3,000 attachment entries of 1 MB of zeros each, and a database with
+// no tables at the current version.
 // W/a/support/data/dalvor.db with its key text in W/a.key is the office
 // (scripts/backup_roundtrip.sh puts them there); the second installation
 // is made in W/b with a key of its own and a database of its own, which the
@@ -27,7 +34,9 @@
 #include "core/security/secure_store.h"
 #include "core/time/clock.h"
 #include "features/attachments/data/attachment_store.h"
+#include "core/archive/zip_memory.h"
 #include "core/archive/zip_stream.h"
+#include "core/db/schema/schema_snapshot.h"
 #include "features/backup/application/backup_service.h"
 #include "features/backup/data/archive_entries.h"
 #include "features/backup/data/backup_archive.h"
@@ -50,6 +59,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -282,6 +292,104 @@ void craftPageCount(const QString& work, qint64 megabytes) {
     writeCrafted(work, out);
 }
 
+// A sealed archive of the current format with these entries.
+QByteArray sealedEntries(const QList<std::pair<QString, std::function<void(ZipStreamWriter&)>>>& entries) {
+    QByteArray out;
+    backup_archive::ArchiveWriter sealed(kPassphrase, [&out](const char* d, qint64 n) { out.append(d, n); });
+    ZipStreamWriter zip([&sealed](const char* d, qint64 n) { sealed.write(d, n); });
+    for (const auto& [name, write] : entries) {
+        zip.beginEntry(name);
+        write(zip);
+        zip.endEntry();
+    }
+    zip.finish();
+    sealed.finish();
+    return out;
+}
+
+std::function<void(ZipStreamWriter&)> bytesOf(const QByteArray& bytes) {
+    return [bytes](ZipStreamWriter& zip) { zip.write(bytes); };
+}
+
+std::function<void(ZipStreamWriter&)> zerosOf(qint64 megabytes) {
+    return [megabytes](ZipStreamWriter& zip) {
+        const QByteArray zeros(1 << 20, '\0');
+        for (qint64 i = 0; i < megabytes; ++i) zip.write(zeros);
+    };
+}
+
+// A database of the current version as a backup's entry holds it: its tables, read back plain.
+QByteArray currentDatabase(const QString& work, bool withTables) {
+    const QString path = work + QStringLiteral("/crafted-current.db");
+    QFile::remove(path);
+    const QString keyText = newKeyText();
+    if (withTables) {
+        FixedFolders folders(work + QStringLiteral("/crafted-office"));
+        QDir(folders.applicationSupport()).removeRecursively();
+        {
+            AppDatabase db(appDatabaseConfig(path, keyText, std::make_shared<SystemClock>()));
+            if (wait(db.run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; })).isErr()) fail(QStringLiteral("cannot make a database"));
+        }
+    } else {
+        SqliteConnection::open(path, keyText.toUtf8())->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentSchemaVersion));
+    }
+    QByteArray out;
+    database_pages::readPlain(path, keyText.toUtf8(), [&out](const char* d, qint64 n) { out.append(d, n); });
+    QFile::remove(path);
+    return out;
+}
+
+// 1 MB pieces of which 20 KB do not compress: the whole deflates about 50 times.
+void craftLargeFirstFormat(const QString& work, qint64 megabytes) {
+    QByteArray zipBytes;
+    ZipStreamWriter zip([&zipBytes](const char* d, qint64 n) { zipBytes.append(d, n); });
+    zip.beginEntry(QStringLiteral("manifest.json"));
+    zip.write(craftedManifest(1));
+    zip.endEntry();
+    zip.beginEntry(QStringLiteral("db.sqlite"));
+    zip.write(smallDatabase(work));
+    QByteArray piece(1 << 20, '\0');
+    for (qint64 i = 0; i < megabytes; ++i) {
+        piece.replace(0, 20 << 10, noise(20 << 10, quint64(i + 7)));
+        zip.write(piece);
+    }
+    zip.endEntry();
+    zip.finish();
+    writeCrafted(work, backup_archive::seal(zipBytes, kPassphrase));
+}
+
+// A first-format archive whose database entry's header declares `megabytes` MB.
+void craftDeclaredFirstFormat(const QString& work, qint64 megabytes) {
+    QByteArray zip = zipInMemory({{QStringLiteral("manifest.json"), craftedManifest(1)}, {QStringLiteral("db.sqlite"), smallDatabase(work)}});
+    const auto declared = quint32(std::min<qint64>(megabytes << 20, 0xFFFFFFFE));
+    const QByteArray header("PK\x03\x04", 4);
+    for (qsizetype at = zip.indexOf(header); at >= 0; at = zip.indexOf(header, at + 4))
+        if (zip.mid(at + 30, 9) == "db.sqlite")
+            for (int i = 0; i < 4; ++i) zip[at + 22 + i] = char((declared >> (8 * i)) & 0xff);
+    writeCrafted(work, backup_archive::seal(zip, kPassphrase));
+}
+
+void craftUnknownEntry(const QString& work, qint64 megabytes) {
+    writeCrafted(work, sealedEntries({{QStringLiteral("manifest.json"), bytesOf(craftedManifest(backup_archive::kVersion))},
+                                      {QStringLiteral("notes.txt"), zerosOf(megabytes)},
+                                      {QStringLiteral("db.sqlite"), bytesOf(currentDatabase(work, true))}}));
+}
+
+void craftManyAttachments(const QString& work) {
+    QList<std::pair<QString, std::function<void(ZipStreamWriter&)>>> entries{
+        {QStringLiteral("manifest.json"), bytesOf(craftedManifest(backup_archive::kVersion))},
+        {QStringLiteral("db.sqlite"), bytesOf(currentDatabase(work, true))},
+        {QStringLiteral("attachments.key"), bytesOf(QByteArray(32, 'k'))}};
+    for (int i = 0; i < 3000; ++i)
+        entries.append({archive_entries::attachmentEntry(QStringLiteral("%1").arg(i, 64, 16, QLatin1Char('0'))), zerosOf(1)});
+    writeCrafted(work, sealedEntries(entries));
+}
+
+void craftTableless(const QString& work) {
+    writeCrafted(work, sealedEntries({{QStringLiteral("manifest.json"), bytesOf(craftedManifest(backup_archive::kVersion))},
+                                      {QStringLiteral("db.sqlite"), bytesOf(currentDatabase(work, false))}}));
+}
+
 // Every file under a folder with its size.
 QStringList filesUnder(const QString& root) {
     QStringList out;
@@ -308,8 +416,9 @@ void restoreCrafted(const QString& work) {
     if (r.isOk()) fail(QStringLiteral("the crafted archive was restored"));
     const QString detail = r.failure().as<BackupFailure>()->detail;
     std::printf("restore-crafted: refused in %.1f s: %s\n", double(timer.elapsed()) / 1000.0, qPrintable(detail.section(QLatin1Char('\n'), 0, 0)));
-    if (detail != backup_details::kDamagedArchive && detail != backup_details::kDamagedDatabase)
-        fail(QStringLiteral("refused for another reason"));
+    namespace d = backup_details;
+    if (!QStringList{d::kDamagedArchive, d::kDamagedDatabase, d::kTamperedArchive, d::kTooLarge, d::kNoRoom}.contains(detail))
+        fail(QStringLiteral("refused for a reason that is not named"));
     const QStringList left = QDir(data).entryList({QStringLiteral("dalvor.db.*")}, QDir::Files);
     if (!left.isEmpty()) fail(QStringLiteral("left in the data folder: ") + left.join(QLatin1Char(',')));
     if (filesUnder(c.attachments->root()) != attachmentsBefore) fail(QStringLiteral("the attachments changed"));
@@ -442,11 +551,22 @@ int main(int argc, char** argv) {
         craftFirstFormat(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
     else if (phase == QLatin1String("craft-page-count"))
         craftPageCount(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
+    else if (phase == QLatin1String("craft-large-first-format"))
+        craftLargeFirstFormat(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
+    else if (phase == QLatin1String("craft-declared-first-format"))
+        craftDeclaredFirstFormat(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
+    else if (phase == QLatin1String("craft-unknown-entry"))
+        craftUnknownEntry(work, parser.value(QStringLiteral("inflate-mb")).toLongLong());
+    else if (phase == QLatin1String("craft-many-attachments"))
+        craftManyAttachments(work);
+    else if (phase == QLatin1String("craft-tableless"))
+        craftTableless(work);
     else if (phase == QLatin1String("restore-crafted"))
         restoreCrafted(work);
     else
         fail(QStringLiteral("--phase must be prepare, backup, restore, start, compare, inflate, restore-inflated, craft-first-format, "
-                            "craft-page-count or restore-crafted"));
+                            "craft-page-count, craft-large-first-format, craft-declared-first-format, craft-unknown-entry, "
+                            "craft-many-attachments, craft-tableless or restore-crafted"));
     usage(qPrintable(phase), timer);
     return status;
 }

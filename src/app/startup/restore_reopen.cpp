@@ -1,5 +1,9 @@
 #include "app/startup/restore_reopen.h"
 
+#include "app/scope/organization_source.h"
+#include "core/db/app_database.h"
+#include "core/domain/database_problem.h"
+#include "core/domain/failure_text.h"
 #include "core/os/system_opener.h"
 #include "features/backup/application/backup_service.h"
 #include "features/backup/data/backup_files.h"
@@ -12,6 +16,8 @@
 #include <QClipboard>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace dv {
 
 RestoreSwap swapStagedRestore(const AppFolders& folders, const Clock& clock) {
@@ -22,6 +28,34 @@ RestoreSwap swapStagedRestore(const AppFolders& folders, const Clock& clock) {
     else
         swap.applied = true;
     return swap;
+}
+
+void watchRestoredOpening(const RestoreSwap& swap, OrganizationSource& organization, const AppDatabase& database,
+                          const AppFolders& folders, QObject* context, std::function<void(const QString& code)> unopened) {
+    if (!swap.applied || swap.preRestoreCopy.isEmpty()) return;
+    auto settled = std::make_shared<bool>(false);
+    const auto look = [&organization, &database, &folders, settled, unopened = std::move(unopened)] {
+        if (*settled || organization.state() == OrganizationSource::State::Loading) return;
+        *settled = true;
+        if (organization.state() != OrganizationSource::State::Error || !database.openFailure()) {
+            backup_files::confirmRestoredOpened(folders);
+            return;
+        }
+        const QString code = organization.failureCode();
+        const std::optional<DatabaseProblem> problem = databaseProblemOfCode(code);
+        if (problem == DatabaseProblem::InUse || problem == DatabaseProblem::DiskFull) return;
+        unopened(code);
+    };
+    QObject::connect(&organization, &OrganizationSource::changed, context, look);
+    look();  // answered already
+}
+
+std::optional<RestoreSwap> putBackAfterUnopened(const AppFolders& folders, const RestoreSwap& swap, const QString& code) {
+    if (backup_files::putBackPreRestoreCopy(folders, swap.preRestoreCopy).isErr()) return std::nullopt;
+    RestoreSwap back;
+    back.putBack = true;
+    back.unopenedCode = code;
+    return back;
 }
 
 namespace {
@@ -51,6 +85,14 @@ SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener) {
     SnackMessage notice;
     notice.durationMs = kExportedSnackStays;
     if (!swap.applied) {
+        if (swap.putBack) {
+            notice.text = withFailureCode(
+                bi(QStringLiteral("تعذّر فتح البيانات المستعادة، فأُعيدت البيانات كما كانت قبل الاستعادة. لم يتغيّر ملف النسخة الاحتياطية."),
+                   QStringLiteral("The restored data could not be opened, so the data from before the restore was put back. "
+                                  "The backup file was not changed.")),
+                swap.unopenedCode);
+            return notice;
+        }
         notice.text = bi(QStringLiteral("تعذّر إتمام الاستعادة؛ النسخة المجهّزة ما زالت في مجلد البيانات وتُطبَّق عند التشغيل التالي."),
                          QStringLiteral("The restore could not be finished; the prepared backup is still in the data folder "
                                         "and is applied at the next start."));

@@ -281,6 +281,7 @@ bool ZipStreamReader::next(QString* name) {
         }
     }
     const std::uint32_t sig = u32();
+    if (sig != kCentralSig && maxEntries_ >= 0 && names_.size() >= maxEntries_) throw damaged("more entries than an archive holds");
     if (sig == kCentralSig) {
         readCentralDirectory();
         done_ = true;
@@ -321,6 +322,7 @@ bool ZipStreamReader::next(QString* name) {
     f.expectedSize = size;
     f.expectedCompressed = compressed;
     growthRatio_ = 0;
+    allowance_ = nullptr;
     if (f.method == kDeflate) {
         if (inflateInit2(&f.z, -15) != Z_OK) throw damaged("cannot start inflate");
         f.live = true;
@@ -375,6 +377,11 @@ qint64 ZipStreamReader::read(char* data, qint64 max, qint64 capBytes) {
     if (!f.descriptor && f.size > f.expectedSize) throw damaged("an entry inflates past the size its header gives");
     if (growthRatio_ > 0 && f.size > std::uint64_t(growthRatio_) * f.compressed + std::uint64_t(growthSlack_))
         throw damaged("an entry inflates far past its stored size");
+    if (allowance_ && f.ended && allowance_->slackBytes > 0) {
+        // What this entry used of the shared slack is gone for the next.
+        const std::uint64_t within = std::uint64_t(growthRatio_) * f.compressed;
+        if (f.size > within) allowance_->slackBytes = std::max<qint64>(0, allowance_->slackBytes - qint64(f.size - within));
+    }
     if (f.ended) finishEntry();
     return produced;
 }
@@ -460,6 +467,18 @@ void ZipStreamReader::readCentralDirectory() {
 void ZipStreamReader::limitGrowth(qint64 ratio, qint64 slackBytes) {
     growthRatio_ = std::max<qint64>(ratio, 1);
     growthSlack_ = std::max<qint64>(slackBytes, 0);
+    allowance_ = nullptr;
+}
+
+void ZipStreamReader::limitGrowth(GrowthAllowance& allowance) {
+    limitGrowth(allowance.ratio, allowance.slackBytes);
+    allowance_ = &allowance;
+}
+
+qint64 ZipStreamReader::declaredSize() const {
+    const Inflater& f = *inflater_;
+    return inEntry_ && !f.descriptor ? qint64(std::min<std::uint64_t>(f.expectedSize, std::uint64_t(std::numeric_limits<qint64>::max())))
+                                     : -1;
 }
 
 qint64 ZipStreamReader::skip(qint64 capBytes) {

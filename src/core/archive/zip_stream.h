@@ -104,6 +104,23 @@ public:
     // inflates past `ratio` times the compressed bytes read of it plus
     // `slackBytes` (a bomb is refused after little more than the slack).
     void limitGrowth(qint64 ratio, qint64 slackBytes);
+    // The same with a slack shared by every entry it is given to: what an
+    // entry inflates past `ratio` times its compressed bytes is taken from
+    // `allowance.slackBytes` when it ends, and is no longer there for the
+    // next. Many small entries then inflate no more than one large one.
+    // `allowance` outlives the entry.
+    struct GrowthAllowance {
+        qint64 ratio = 1;
+        qint64 slackBytes = 0;
+    };
+    void limitGrowth(GrowthAllowance& allowance);
+    // Damaged as soon as the archive holds more than `count` entries, before
+    // the next one is read.
+    void limitEntries(qsizetype count) { maxEntries_ = count; }
+    // The current entry's length as its local header gives it; -1 when the
+    // header leaves it to a descriptor after the data. Known before any of
+    // the entry is read, and held to while it inflates.
+    qint64 declaredSize() const;
 
 private:
     void fill();
@@ -126,6 +143,8 @@ private:
     bool done_ = false;
     qint64 growthRatio_ = 0;  // 0: no limit
     qint64 growthSlack_ = 0;
+    GrowthAllowance* allowance_ = nullptr;  // the shared slack the current entry draws on
+    qsizetype maxEntries_ = -1;             // -1: no limit
 };
 
 }  // namespace dv

@@ -263,5 +263,34 @@ TEST(BackupArchive, AnEntryInflatingPastItsLimitIsRefusedAtOnce) {
               QStringLiteral("error: zip: an entry inflates past the size its header gives"));
 }
 
+// One slack shared by many entries: each may use what the others left, and
+// entries past the count are refused before they are read.
+TEST(BackupArchive, ManyEntriesShareOneSlackAndAreCounted) {
+    QByteArray zip;
+    ZipStreamWriter writer([&zip](const char* d, qint64 n) { zip.append(d, n); });
+    for (int i = 0; i < 8; ++i) {
+        writer.beginEntry(QStringLiteral("e%1").arg(i));
+        writer.write(QByteArray(256 << 10, '\0'));  // 256 KiB from a few hundred bytes
+        writer.endEntry();
+    }
+    writer.finish();
+    const auto readAll = [&zip](qint64 slack, qsizetype entries) {
+        return outcome([&] {
+            MemorySource s(zip);
+            ZipStreamReader r(s);
+            ZipStreamReader::GrowthAllowance shared{2, slack};
+            r.limitEntries(entries);
+            for (QString n; r.next(&n);) {
+                r.limitGrowth(shared);
+                r.readAll(kNoCap);
+            }
+        });
+    };
+    EXPECT_EQ(readAll(qint64(8) << 20, 8), QStringLiteral("ok"));
+    // Each entry alone is within the slack; the eight together are not.
+    EXPECT_EQ(readAll(qint64(1) << 20, 8), QStringLiteral("error: zip: an entry inflates far past its stored size"));
+    EXPECT_EQ(readAll(qint64(8) << 20, 7), QStringLiteral("error: zip: more entries than an archive holds"));
+}
+
 }  // namespace
 }  // namespace dv::test

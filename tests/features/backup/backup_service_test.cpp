@@ -349,7 +349,10 @@ TEST(BackupService, AFailedRestoreTakesAwayTheAttachmentFilesItAdded) {
     ASSERT_TRUE(archive.isOk());
     Entries entries = entriesOf(archive.value());
     ASSERT_EQ(entries.at(1).first, QStringLiteral("db.sqlite"));
-    entries[1].second = QByteArray(8192, 'x');  // the database comes before the blobs but is checked after them
+    // The database comes before the blobs and names them, but fails its check after
+    // them: it claims a version its manifest does not.
+    const int older = kCurrentSchemaVersion - 1;
+    for (int i = 0; i < 4; ++i) entries[1].second[60 + i] = char((older >> (24 - 8 * i)) & 0xff);
 
     BackupFixture b({}, kOtherInstallationKey);
     b.withAttachments();
@@ -430,7 +433,15 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
     const QString dir = tempDir(QStringLiteral("backup-inputs/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     // Relative to this app's schema: each new version would otherwise turn a refusal into a restore.
     const int now = kCurrentSchemaVersion;
-    const QByteArray goodDb = plainDatabase(dir, now);
+    const Result<QString> own = f.backup();
+    ASSERT_TRUE(own.isOk());
+    QByteArray goodDb;
+    for (const auto& [name, bytes] : entriesOf(own.value()))
+        if (name == QStringLiteral("db.sqlite")) goodDb = bytes;
+    ASSERT_FALSE(goodDb.isEmpty());
+    // The same office a version earlier (its tables are that version's too).
+    QByteArray olderDb = goodDb;
+    for (int i = 0; i < 4; ++i) olderDb[60 + i] = char(((now - 1) >> (24 - 8 * i)) & 0xff);
     const auto archiveOf = [&](const QList<std::pair<QString, QByteArray>>& entries) {
         return backup_archive::seal(zipInMemory(entries), kTestPassphrase);
     };
@@ -464,7 +475,7 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
         {"no db.sqlite", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}}), kTestPassphrase,
          QStringLiteral("backup missing entries")},
         {"entry name differs in case", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("DB.sqlite"), goodDb}}),
-         kTestPassphrase, QStringLiteral("backup missing entries")},
+         kTestPassphrase, QStringLiteral("the backup holds a file no backup writes")},
         {"a newer schema", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now + 1)}, {QStringLiteral("db.sqlite"), goodDb}}),
          kTestPassphrase, QStringLiteral("backup needs a newer app version")},
         {"database from a newer schema", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("db.sqlite"), plainDatabase(dir, now + 1)}}),
@@ -475,7 +486,7 @@ TEST(BackupService, RestoreRefusesBadArchivesWithTheirTextsAndStagesNothing) {
          kTestPassphrase, QStringLiteral("the backup's database is damaged")},
         {"over-cap entry", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now)}, {QStringLiteral("db.sqlite"), bigDb}}),
          kTestPassphrase, QStringLiteral("backup entry too large"), 100 * 1024},
-        {"an older schema is staged", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now - 1)}, {QStringLiteral("db.sqlite"), goodDb}}),
+        {"an older schema is staged", archiveOf({{QStringLiteral("manifest.json"), manifestWith(now - 1)}, {QStringLiteral("db.sqlite"), olderDb}}),
          kTestPassphrase, QString()},
     };
     for (const Case& c : cases) {
@@ -696,7 +707,9 @@ TEST(BackupService, StartupSwapCases) {
     write(data + QStringLiteral("/dalvor.db.restore"), "staged");
     ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock).isOk());
     const QString saved = QStringLiteral("dalvor.db.pre-restore-") + QString::number(f.clock->nowMs());
-    QStringList expected = {QStringLiteral("dalvor.db"), saved, saved + QStringLiteral("-shm"), saved + QStringLiteral("-wal")};
+    // The mark names the copy until the swapped data is seen to open.
+    QStringList expected = {QStringLiteral("dalvor.db"), saved, saved + QStringLiteral("-shm"), saved + QStringLiteral("-wal"),
+                            QStringLiteral("dalvor.db.restored")};
     QStringList files = QDir(data).entryList(QDir::Files);
     files.sort();
     expected.sort();
@@ -705,6 +718,7 @@ TEST(BackupService, StartupSwapCases) {
     EXPECT_EQ(readFile(data + QLatin1Char('/') + saved), QByteArray("live"));
     EXPECT_EQ(readFile(data + QLatin1Char('/') + saved + QStringLiteral("-wal")), QByteArray("wal"));
     EXPECT_EQ(modeOf(data + QLatin1Char('/') + saved), 0600);
+    EXPECT_EQ(readFile(data + QStringLiteral("/dalvor.db.restored")), saved.toUtf8());
 
     // A staged file and no live database: renamed, no copy.
     QDir(data).removeRecursively();

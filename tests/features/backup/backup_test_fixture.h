@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/archive/zip_memory.h"
+#include "core/archive/zip_stream.h"
+#include "core/db/schema/schema_snapshot.h"
+#include "features/backup/data/archive_entries.h"
 #include "core/os/app_folders.h"
 #include "core/security/secure_store.h"
 #include "features/attachments/data/attachment_store.h"
@@ -47,6 +50,31 @@ inline Entries entriesOf(const QString& archive) {
     const ZipMemoryReader zip(backup_archive::open(readFile(archive), kTestPassphrase));
     Entries out;
     for (const QString& name : zip.names()) out.append({name, zip.read(name, qint64(1) << 30)});
+    return out;
+}
+
+// A manifest as a backup of `format` writes it, naming `schemaVersion`.
+inline QByteArray manifestOf(int format, int schemaVersion = kCurrentSchemaVersion) {
+    QByteArray m = archive_entries::manifest(format, QStringLiteral("2026-02-01T08:00:00.000000Z"));
+    if (schemaVersion != kCurrentSchemaVersion)
+        m.replace("\"schema_version\":" + QByteArray::number(kCurrentSchemaVersion) + ',',
+                  "\"schema_version\":" + QByteArray::number(schemaVersion) + ',');
+    return m;
+}
+
+// Entries sealed in chunks (format 2 or 3), streamed as a backup writes them.
+inline QByteArray sealedInChunks(const Entries& entries, int version) {
+    QByteArray out;
+    backup_archive::ArchiveWriter archive(kTestPassphrase, [&out](const char* d, qint64 n) { out.append(d, n); },
+                                          backup_archive::kChunkBytes, version);
+    ZipStreamWriter zip([&archive](const char* d, qint64 n) { archive.write(d, n); });
+    for (const auto& [name, bytes] : entries) {
+        zip.beginEntry(name);
+        zip.write(bytes);
+        zip.endEntry();
+    }
+    zip.finish();
+    archive.finish();
     return out;
 }
 

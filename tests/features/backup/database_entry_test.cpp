@@ -35,23 +35,9 @@ QByteArray entry(const Entries& entries, const QString& name) {
     return {};
 }
 
-QByteArray manifest(int format) { return archive_entries::manifest(format, QStringLiteral("2026-02-01T08:00:00.000000Z")); }
+QByteArray manifest(int format) { return manifestOf(format); }
 
-// Entries sealed in chunks, streamed as a backup writes them.
-QByteArray chunked(const Entries& entries, int version) {
-    QByteArray out;
-    backup_archive::ArchiveWriter archive(kTestPassphrase, [&out](const char* d, qint64 n) { out.append(d, n); },
-                                          backup_archive::kChunkBytes, version);
-    ZipStreamWriter zip([&archive](const char* d, qint64 n) { archive.write(d, n); });
-    for (const auto& [name, bytes] : entries) {
-        zip.beginEntry(name);
-        zip.write(bytes);
-        zip.endEntry();
-    }
-    zip.finish();
-    archive.finish();
-    return out;
-}
+QByteArray chunked(const Entries& entries, int version) { return sealedInChunks(entries, version); }
 
 // An archive as the second format wrote it: the copy under a key of its own, that key beside it.
 QByteArray formatTwo(BackupFixture& f) {
@@ -261,20 +247,34 @@ TEST(BackupDatabaseEntry, AnEntryClaimingMoreThanItBringsIsRefusedBeforeAnything
         EXPECT_EQ(opened.failure().as<BackupFailure>()->detail, c.detail);
     }
 
-    // The staging pass holds page 1 to the length the first reading found (the file may change in between).
-    BackupFixture b({}, kOtherInstallationKey);
-    const QString path = b.root + QStringLiteral("/usb/office.dvbk");
-    QDir().mkpath(QFileInfo(path).path());
-    writeFile(path, readFile(sample.path));
-    const auto opened = awaitResult(b.service->openBackup(kTestPassphrase, path));
-    ASSERT_TRUE(opened.isOk());
-    EXPECT_EQ(opened.value()->databaseBytes, plain.size());
-    auto shorter = std::make_shared<OpenedBackup>(*opened.value());
-    shorter->databaseBytes -= page;
-    const Result<RestoreOutcome> staged = awaitResult(b.service->stageRestore(shorter));
-    ASSERT_TRUE(staged.isErr());
-    EXPECT_EQ(staged.failure().as<BackupFailure>()->detail, backup_details::kDamagedDatabase);
-    EXPECT_TRUE(QDir(b.dataDir()).entryList({QStringLiteral("dalvor.db.*")}, QDir::Files).isEmpty());
+    // The staging pass reads no more than the first reading found and the room check
+    // counted (the file may change in between): format 3 holds page 1 to it, format 2
+    // the copy it writes out.
+    const struct Changed {
+        const char* name;
+        QByteArray archive;
+        QString detail;
+        qint64 databaseBytes;  // as the first reading finds it; -1: not the plain file's
+    } changed[] = {{"format 3", readFile(sample.path), backup_details::kDamagedDatabase, plain.size()},
+                   {"format 2", formatTwo(a), backup_details::kDamagedArchive, -1}};
+    for (const Changed& c : changed) {
+        SCOPED_TRACE(c.name);
+        BackupFixture b({}, kOtherInstallationKey);
+        const QString path = b.root + QStringLiteral("/usb/office.dvbk");
+        QDir().mkpath(QFileInfo(path).path());
+        writeFile(path, c.archive);
+        const auto opened = awaitResult(b.service->openBackup(kTestPassphrase, path));
+        ASSERT_TRUE(opened.isOk());
+        if (c.databaseBytes >= 0) {
+            EXPECT_EQ(opened.value()->databaseBytes, c.databaseBytes);
+        }
+        auto shorter = std::make_shared<OpenedBackup>(*opened.value());
+        shorter->databaseBytes -= page;
+        const Result<RestoreOutcome> staged = awaitResult(b.service->stageRestore(shorter));
+        ASSERT_TRUE(staged.isErr());
+        EXPECT_EQ(staged.failure().as<BackupFailure>()->detail, c.detail);
+        EXPECT_TRUE(QDir(b.dataDir()).entryList({QStringLiteral("dalvor.db.*")}, QDir::Files).isEmpty());
+    }
 }
 
 // What the first start after a restore would otherwise do at length is done

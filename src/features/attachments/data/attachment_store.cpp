@@ -17,6 +17,7 @@
 #include <openssl/params.h>
 #include <sodium.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,12 @@ using Kind = AttachmentStoreError::Kind;
 
 [[noreturn]] void fail(Kind kind, const QString& what) { throw AttachmentStoreError(kind, what.toStdString()); }
 
+// A write that failed for want of room is told apart: the caller says so.
+bool noRoomNow() { return errno == ENOSPC || errno == EDQUOT; }
+[[noreturn]] void writeFailed(const QFile& f, const QString& what) {
+    fail(f.error() == QFileDevice::ResourceError || noRoomNow() ? Kind::NoRoom : Kind::Io, what);
+}
+
 // A piece of a blob streamed through memory.
 constexpr qint64 kPiece = 1 << 20;
 
@@ -39,7 +46,7 @@ constexpr qint64 kPiece = 1 << 20;
 void createPrivately(QFile& f, const QString& path) {
     QFile::remove(path);
     const int fd = openPrivateFile(path, true);
-    if (fd < 0) fail(Kind::Io, QStringLiteral("cannot create ") + path);
+    if (fd < 0) fail(noRoomNow() ? Kind::NoRoom : Kind::Io, QStringLiteral("cannot create ") + path);
     if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
 #ifdef Q_OS_UNIX
         ::close(fd);
@@ -49,7 +56,7 @@ void createPrivately(QFile& f, const QString& path) {
 }
 
 void writeOrFail(QFile& f, const char* data, qint64 size) {
-    if (f.write(data, size) != size) fail(Kind::Io, QStringLiteral("cannot write ") + f.fileName());
+    if (f.write(data, size) != size) writeFailed(f, QStringLiteral("cannot write ") + f.fileName());
 }
 
 // Flushes and syncs the file, then closes it; removes it when that fails.
@@ -60,10 +67,11 @@ void syncAndClose(QFile& f, const QString& path) {
 #else
     const bool synced = written;
 #endif
+    const bool noRoom = !synced && (f.error() == QFileDevice::ResourceError || noRoomNow());
     f.close();
     if (!synced) {
         QFile::remove(path);
-        fail(Kind::Io, QStringLiteral("cannot write ") + path);
+        fail(noRoom ? Kind::NoRoom : Kind::Io, QStringLiteral("cannot write ") + path);
     }
 }
 
@@ -293,7 +301,8 @@ void AttachmentStore::putBlob(const QString& hex, const BlobSource& source, QByt
     const QString file = fileFor(hex);
     const QString folder = QFileInfo(file).path();
     const bool newFolder = !QFileInfo::exists(folder);
-    if (!makePrivateFolder(root_) || !makePrivateFolder(folder)) fail(Kind::Io, QStringLiteral("cannot make the blob folder"));
+    if (!makePrivateFolder(root_) || !makePrivateFolder(folder))
+        fail(noRoomNow() ? Kind::NoRoom : Kind::Io, QStringLiteral("cannot make the blob folder"));
 
     // The tag is known only at the end: its place is written last.
     unsigned char header[kOverhead] = {};
@@ -313,7 +322,7 @@ void AttachmentStore::putBlob(const QString& hex, const BlobSource& source, QByt
                        writeOrFail(out, reinterpret_cast<const char*>(piece), size);
                    });
         seal.finish(header + BlobCipher::kNonceBytes);
-        if (!out.seek(BlobCipher::kNonceBytes)) fail(Kind::Io, QStringLiteral("cannot write ") + tmp);
+        if (!out.seek(BlobCipher::kNonceBytes)) writeFailed(out, QStringLiteral("cannot write ") + tmp);
         writeOrFail(out, reinterpret_cast<const char*>(header + BlobCipher::kNonceBytes), BlobCipher::kTagBytes);
     } catch (...) {
         out.close();

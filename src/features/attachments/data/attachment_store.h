@@ -15,7 +15,8 @@ namespace dv {
 // Why the store could not read or write a content.
 class AttachmentStoreError : public std::runtime_error {
 public:
-    enum class Kind { BadAddress, NotFound, TooShort, Authentication, HashMismatch, Io };
+    // NoRoom: a write failed because the disk is full (an Io failure too).
+    enum class Kind { BadAddress, NotFound, TooShort, Authentication, HashMismatch, Io, NoRoom };
     AttachmentStoreError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
     Kind kind() const { return kind_; }
 

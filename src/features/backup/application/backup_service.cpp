@@ -14,6 +14,7 @@
 #include "core/time/clock.h"
 #include "core/time/utc_timestamp.h"
 #include "core/db/sqlite_connection.h"
+#include "core/db/table_api.h"
 #include "features/backup/data/archive_entries.h"
 #include "features/backup/data/attachment_restore.h"
 #include "features/backup/data/backup_archive.h"
@@ -36,16 +37,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace dv {
 namespace {
 
 AppLogger logger() { return AppLogger::of(QStringLiteral("backup")); }
 
-// A failure's detail: the user's text for the named checks, else the error
-// and the step it happened in.
+// A failure's detail: the user's text for the named checks (a full disk and
+// memory too short for the entry among them), else the error and the step it
+// happened in.
 BackupFailure failureOf(const std::exception& e, const QString& step) {
     if (const auto* named = dynamic_cast<const BackupError*>(&e)) return BackupFailure{named->detail()};
+    if (const auto* db = dynamic_cast<const DbException*>(&e); db && backup_files::isNoRoom(db->sqliteCode()))
+        return BackupFailure{backup_details::kNoRoom};
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return BackupFailure{backup_details::kTooLarge};
     return BackupFailure{QString::fromUtf8(e.what()) + QLatin1Char('\n') + QStringLiteral("while ") + step};
 }
 
@@ -63,7 +69,10 @@ constexpr qint64 kBlobGrowthRatio = 2;
 // times. Before format 3 the first format's database is held in memory whole.
 constexpr qint64 kDatabaseGrowthRatio = 64;
 
-BackupError tooLarge() { return BackupError(QStringLiteral("backup entry too large")); }
+// Far more than a backup writes: an office's blobs are one entry each.
+constexpr qsizetype kMaxEntries = 1 << 18;
+
+BackupError tooLarge() { return BackupError(backup_details::kTooLarge); }
 
 // Runs a step of the ZIP reader, turning an over-limit entry and a damaged
 // ZIP into their named failures.
@@ -79,14 +88,34 @@ auto capped(Step&& step) {
     }
 }
 
-// An attachment entry is a blob as stored, ciphertext that deflate cannot
+// The bounds of one reading of an archive, over all its entries. An
+// attachment entry is a blob as stored, ciphertext that deflate cannot
 // shrink, and a database does not deflate far either: an entry that inflates
 // far past its compressed size was made to, and is refused as damaged before
-// it fills the memory or the disk.
-void limitGrowth(ZipStreamReader& zip, const QString& name, const BackupServiceOptions& options) {
-    if (!archive_entries::attachmentHex(name).isEmpty()) zip.limitGrowth(kBlobGrowthRatio, options.blobGrowthSlack);
-    else if (name == kDatabaseEntry) zip.limitGrowth(kDatabaseGrowthRatio, options.databaseGrowthSlack);
-}
+// it fills the memory or the disk. The slack past those ratios is one for all
+// the entries of a kind, so that many small entries inflate no more than one
+// large one; a name no backup writes is refused before its entry is read.
+// With the manifest and the keys capped and each name once, what one reading
+// inflates is bounded by the archive's length.
+class ArchiveBounds {
+public:
+    ArchiveBounds(ZipStreamReader& zip, const BackupServiceOptions& options)
+        : zip_(zip), blobs_{kBlobGrowthRatio, options.blobGrowthSlack}, database_{kDatabaseGrowthRatio, options.databaseGrowthSlack} {
+        zip.limitEntries(kMaxEntries);
+    }
+    // Before anything of the entry `name` is read.
+    void enter(const QString& name) {
+        names_.check(name);
+        if (!archive_entries::attachmentHex(name).isEmpty()) zip_.limitGrowth(blobs_);
+        else if (name == kDatabaseEntry) zip_.limitGrowth(database_);
+    }
+
+private:
+    ZipStreamReader& zip_;
+    ZipStreamReader::GrowthAllowance blobs_;
+    ZipStreamReader::GrowthAllowance database_;
+    archive_entries::NameCheck names_;
+};
 
 void openForReading(QFile& f) {
     if (!f.open(QIODevice::ReadOnly))
@@ -107,31 +136,29 @@ void copyInto(ZipStreamWriter& zip, const QString& path, qint64 cap) {
     }
 }
 
-// The current entry into a new private file, a piece at a time.
-void copyOut(ZipStreamReader& zip, const QString& path, qint64 cap) {
+// The current entry into a new private file, a piece at a time: exactly the
+// `size` bytes the first reading found (and the room check counted); another
+// length means the file changed since.
+void copyOut(ZipStreamReader& zip, const QString& path, qint64 size) {
     QFile::remove(path);
     const int fd = openPrivateFile(path, true);
     if (fd < 0) throw std::runtime_error("cannot create " + path.toStdString());
     QFile f;
     f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    const auto fail = [&] {
+        if (f.error() == QFileDevice::ResourceError) throw BackupError(backup_details::kNoRoom);
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
+    };
     QByteArray piece(kPiece, '\0');
-    for (qint64 n; (n = capped([&] { return zip.read(piece.data(), piece.size(), cap); })) > 0;)
-        if (f.write(piece.constData(), n) != n)
-            throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
-    if (!f.flush()) throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
-}
-
-// The whole current entry, which the first pass found `size` bytes long, in
-// one allocation; another length means the file changed since.
-QByteArray readExactly(ZipStreamReader& zip, qint64 size) {
-    QByteArray out(size, Qt::Uninitialized);
-    auto wipe = qScopeGuard([&out] { SecretBytes::wipe(out); });
-    qint64 got = 0;
-    for (qint64 n; got < size && (n = zip.read(out.data() + got, size - got, size + 1)) > 0;) got += n;
-    char more = 0;
-    if (got != size || zip.read(&more, 1, size + 1) != 0) throw BackupError(backup_details::kDamagedArchive);
-    wipe.dismiss();
-    return out;
+    qint64 written = 0;
+    try {
+        for (qint64 n; (n = zip.read(piece.data(), piece.size(), size)) > 0; written += n)
+            if (f.write(piece.constData(), n) != n) fail();
+    } catch (const ZipStreamReader::TooLarge&) {
+        throw BackupError(backup_details::kDamagedArchive);
+    }
+    if (written != size) throw BackupError(backup_details::kDamagedArchive);
+    if (!f.flush()) fail();
 }
 
 // The staged data was backed up at least at `ms`: its own "last_backup_at"
@@ -319,17 +346,25 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     backup_archive::ArchiveReader archive(file, passphrase);
     opened->key = archive.key();
     ZipStreamReader zip(archive);
+    ArchiveBounds bounds(zip, options_);
+    opened->format = archive.version();
+    // The first format's database is held in memory whole when it is staged.
+    const qint64 firstFormatCap = std::min(options_.maxEntryBytes, backup_files::kLargestInMemoryDatabase);
     QByteArray manifestBytes;
     bool haveManifest = false;
     for (QString name; capped([&] { return zip.next(&name); });) {
-        limitGrowth(zip, name, options_);
-        if (name == kManifestEntry && !haveManifest) {
+        bounds.enter(name);
+        if (name == kManifestEntry) {
             haveManifest = true;
             manifestBytes = capped([&] { return zip.readAll(kManifestBytes); });
             if (manifestOnly) break;
         } else if (name == kDatabaseEntry) {
             opened->databaseBytes = capped([&] {
-                return archive.version() >= 3 ? database_pages::checkLength(zip, options_.maxEntryBytes) : zip.skip(options_.maxEntryBytes);
+                if (archive.version() >= 3) return database_pages::checkLength(zip, options_.maxEntryBytes);
+                if (archive.version() >= 2) return zip.skip(options_.maxEntryBytes);
+                // Refused from the length its header gives, before any of it is inflated.
+                if (zip.declaredSize() > firstFormatCap) throw tooLarge();
+                return zip.skip(firstFormatCap);
             });
         } else {
             capped([&] { return zip.skip(options_.maxEntryBytes); });
@@ -338,7 +373,9 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     opened->entries = zip.names();
     if (!haveManifest || (!manifestOnly && !opened->entries.contains(kDatabaseEntry)))
         throw BackupError(backup_details::kMissingEntries);
-    archive_entries::checkNames(opened->entries);  // before anything is staged
+    // A format 2 archive without the database's key is read as the first format.
+    if (archive.version() < 3 && !opened->entries.contains(kDatabaseKeyEntry) && opened->databaseBytes > firstFormatCap)
+        throw tooLarge();
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(manifestBytes, &parseError);
     if (!doc.isObject()) throw std::runtime_error("the manifest is no JSON object");
@@ -347,6 +384,8 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
     const double v = version.toDouble(std::nan(""));
     if (!version.isDouble() || v != std::floor(v)) throw std::runtime_error("the manifest has no whole schema_version");
     if (v > kCurrentSchemaVersion) throw BackupError(backup_details::kNewerSchema);
+    if (v < 1) throw BackupError(backup_details::kDamagedArchive);  // no backup names a version before the first
+    opened->schemaVersion = int(v);
     const QJsonValue createdAt = manifest.value(QStringLiteral("created_at"));
     if (!createdAt.isString()) throw std::runtime_error("the manifest has no created_at text");
     opened->createdAt = createdAt.toString();
@@ -358,51 +397,79 @@ std::shared_ptr<const OpenedBackup> BackupService::openNow(const QString& passph
 // come, the database's pages straight into a file under this installation's
 // key (format 2: into a file still under the archive's key; the first
 // format: into memory, as long as the first pass found it), which is then
-// checked and staged.
+// checked and staged. Attachments come after the database in every backup:
+// only contents its rows name are written.
 RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
     if (!key_) throw std::runtime_error("no database key to keep the staged restore encrypted");
     const QString folder = backup_files::databaseFolder(folders_);
     const QString incoming = folder + QLatin1Char('/') + backup_files::kStagedName + backup_files::kIncomingSuffix;
-    const auto removeIncoming = qScopeGuard([&incoming, &folder] {
+    std::unique_ptr<SqliteConnection> source;  // formats 1 and 2: the database to stage from
+    const auto removeIncoming = qScopeGuard([&incoming, &folder, &source] {
+        source.reset();
         QFile::remove(incoming);
         QFile::remove(incoming + QStringLiteral("-journal"));
         QFile::remove(backup_files::checkingPath(folder));  // pages written, then the pass failed
     });
     QByteArray databaseKey;
-    QByteArray plainDatabase;  // first format only: a plain file, never written out
     QByteArray attachmentKey;
     const auto wipeKeys = qScopeGuard([&] {
         SecretBytes::wipe(databaseKey);
-        SecretBytes::wipe(plainDatabase);
         SecretBytes::wipe(attachmentKey);
     });
     const bool chunkedDatabase = opened.entries.contains(kDatabaseKeyEntry);
     const qint64 cap = options_.maxEntryBytes;
     // Declared before the staging: a restore that fails takes its files away again.
-    AttachmentRestore attachments(options_.attachments, options_.attachments
-                                                            ? options_.attachments->root()
-                                                            : folders_.applicationSupport() + QStringLiteral("/attachments"));
+    AttachmentRestore attachments(options_.attachments,
+                                  options_.attachments ? options_.attachments->root()
+                                                       : folders_.applicationSupport() + QStringLiteral("/attachments"),
+                                  options_.writeBlob);
     if (opened.entries.contains(kAttachmentKeyEntry) && !options_.attachments)
         logger().warn(QStringLiteral("the backup's attachments were not restored"), QStringLiteral("no attachment store"));
     // Format 2 writes the archive's copy, then this installation's.
     backup_files::requireRoom(folder, opened.databaseBytes * (chunkedDatabase ? 2 : 1));
+    const auto learnReferenced = [&attachments](SqliteConnection& c) {
+        try {
+            attachments.setReferenced(c, QStringLiteral("main"));
+        } catch (const DbException&) {
+            throw BackupError(backup_details::kDamagedDatabase);
+        }
+    };
 
     QFile file(opened.path);
     openForReading(file);
     backup_archive::ArchiveReader archive(file, QString(), opened.key);
     ZipStreamReader zip(archive);
+    ArchiveBounds bounds(zip, options_);
     const bool plainPages = archive.version() >= 3;
+    bool haveIncoming = false;
+    // Format 2: the copy opens once both it and its key have come.
+    const auto openIncoming = [&] {
+        if (source || !haveIncoming || databaseKey.isEmpty()) return;
+        source = backup_files::openIncoming(incoming, databaseKey);
+        learnReferenced(*source);
+    };
     for (QString name; capped([&] { return zip.next(&name); });) {
-        limitGrowth(zip, name, options_);
+        bounds.enter(name);
         if (name == kDatabaseEntry) {
-            if (plainPages)
-                capped([&] { database_pages::writeEncrypted(zip, cap, opened.databaseBytes, backup_files::checkingPath(folder), *key_); });
-            else if (chunkedDatabase)
-                copyOut(zip, incoming, cap);
-            else
-                plainDatabase = capped([&] { return readExactly(zip, opened.databaseBytes); });
+            if (plainPages) {
+                const QString checking = backup_files::checkingPath(folder);
+                capped([&] { database_pages::writeEncrypted(zip, cap, opened.databaseBytes, checking, *key_); });
+                learnReferenced(*backup_files::openIncoming(checking, QByteArray::fromRawData(key_->data(), qsizetype(key_->size()))));
+            } else if (chunkedDatabase) {
+                capped([&] { copyOut(zip, incoming, opened.databaseBytes); });
+                haveIncoming = true;
+                openIncoming();
+            } else {
+                source = capped([&] {
+                    return backup_files::readIntoMemory(opened.databaseBytes, [&zip, &opened](char* data, qint64 max) {
+                        return zip.read(data, max, opened.databaseBytes + 1);
+                    });
+                });
+                learnReferenced(*source);
+            }
         } else if (name == kDatabaseKeyEntry) {
             databaseKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
+            openIncoming();
         } else if (name == kAttachmentKeyEntry) {
             attachmentKey = capped([&] { return zip.readAll(kKeyEntryBytes); });
             attachments.setArchiveKey(attachmentKey);
@@ -420,12 +487,15 @@ RestoreOutcome BackupService::stageNow(const OpenedBackup& opened) {
         raiseLastBackup(c, schema);
         lost = attachments.countLost(c, schema);
     };
-    if (plainPages)
-        backup_files::stageWritten(folder, *key_, kCurrentSchemaVersion, adjust);
-    else if (chunkedDatabase)
-        backup_files::stageRestoreFile(folder, incoming, databaseKey, *key_, kCurrentSchemaVersion, adjust);
-    else
-        backup_files::stageRestore(folder, plainDatabase, *key_, kCurrentSchemaVersion, adjust);
+    backup_files::StagedVersion version(kCurrentSchemaVersion);
+    version.manifest = opened.schemaVersion;
+    version.firstFormat = opened.format < 2;
+    if (plainPages) {
+        backup_files::stageWritten(folder, *key_, version, adjust);
+    } else {
+        if (!source) throw BackupError(backup_details::kDamagedArchive);  // the database or its key changed since
+        backup_files::stageFrom(std::move(source), folder, *key_, version, adjust);
+    }
     attachments.keep();
     if (lost) logger().warn(QStringLiteral("attachments of the backup could not be restored"), QString::number(lost));
     return RestoreOutcome{opened.createdAt, lost};

@@ -3,6 +3,7 @@
 #include "core/db/live_query.h"
 #include "core/domain/result.h"
 #include "core/security/secret_bytes.h"
+#include "features/backup/data/attachment_restore.h"
 #include "features/backup/data/backup_files.h"
 #include "features/backup/domain/backup_info.h"
 
@@ -41,6 +42,9 @@ struct BackupServiceOptions {
     // The run's attachment store: a backup carries its blobs and their key, a
     // restore brings them back under this installation's key. None: neither.
     std::shared_ptr<const AttachmentStore> attachments;
+    // Stores a restored blob into `attachments`; tests make the disk fill
+    // half-way. None: the store's own putBlob.
+    AttachmentRestore::BlobWriter writeBlob;
 };
 
 // An archive opened with its passphrase and checked, ready to be staged.
@@ -49,6 +53,8 @@ struct OpenedBackup {
     QString createdAt;    // the manifest's "created_at", as written
     QStringList entries;  // every entry's name, in the archive's order
     qint64 databaseBytes = 0;  // the database entry's length
+    int schemaVersion = 0;     // the manifest's "schema_version"
+    int format = 0;            // the archive's version byte
     QByteArray key;       // the archive's key, so staging derives it once
     ~OpenedBackup();      // wipes the key
 };

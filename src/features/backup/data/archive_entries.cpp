@@ -6,7 +6,6 @@
 #include "features/updates/domain/release_version.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 namespace dv::archive_entries {
 
@@ -28,12 +27,14 @@ QString attachmentHex(const QString& name) {
 }
 
 void checkNames(const QStringList& names) {
-    QSet<QString> seen;
-    for (const QString& name : names) {
-        const bool known = name == kManifest || name == kDatabase || name == kDatabaseKey || name == kAttachmentKey || !attachmentHex(name).isEmpty();
-        if (!known || seen.contains(name)) throw BackupError(backup_details::kTamperedArchive);
-        seen.insert(name);
-    }
+    NameCheck check;
+    for (const QString& name : names) check.check(name);
+}
+
+void NameCheck::check(const QString& name) {
+    const bool known = name == kManifest || name == kDatabase || name == kDatabaseKey || name == kAttachmentKey || !attachmentHex(name).isEmpty();
+    if (!known || seen_.contains(name)) throw BackupError(backup_details::kTamperedArchive);
+    seen_.insert(name);
 }
 
 }  // namespace dv::archive_entries

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,16 @@ QString attachmentHex(const QString& name);
 // Throws BackupError(backup_details::kTamperedArchive) unless every name is
 // one a backup writes, each once.
 void checkNames(const QStringList& names);
+
+// The same, a name at a time as the archive gives them: each is checked
+// before its entry is read, so an entry no backup writes is never inflated.
+class NameCheck {
+public:
+    void check(const QString& name);
+
+private:
+    QSet<QString> seen_;
+};
 
 }  // namespace archive_entries
 }  // namespace dv

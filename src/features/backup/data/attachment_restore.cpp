@@ -6,6 +6,7 @@
 #include "core/security/secret_bytes.h"
 #include "features/attachments/data/attachment_store.h"
 #include "features/attachments/domain/attachment_rules.h"
+#include "features/backup/data/backup_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,31 @@
 
 namespace dv {
 
-AttachmentRestore::AttachmentRestore(std::shared_ptr<const AttachmentStore> store, QString root)
-    : store_(std::move(store)), root_(std::move(root)) {}
+AttachmentRestore::AttachmentRestore(std::shared_ptr<const AttachmentStore> store, QString root, BlobWriter write)
+    : store_(std::move(store)), root_(std::move(root)), write_(std::move(write)) {}
 
 AttachmentRestore::~AttachmentRestore() {
     SecretBytes::wipe(key_);
-    if (kept_ || (addedFiles_.isEmpty() && addedFolders_.isEmpty())) return;
     int removed = 0;
-    for (const QString& file : std::as_const(addedFiles_))
-        if (QFile::remove(file)) ++removed;
-    // Deepest first; a folder that holds anything else stays.
+    if (!kept_)
+        for (const QString& file : std::as_const(addedFiles_))
+            if (QFile::remove(file)) ++removed;
+    // Deepest first; a folder that holds anything stays.
     for (auto it = addedFolders_.crbegin(); it != addedFolders_.crend(); ++it) QDir().rmdir(*it);
-    AppLogger::of(QStringLiteral("backup"))
-        .warn(QStringLiteral("the attachment files of a failed restore were removed"), QString::number(removed));
+    if (removed)
+        AppLogger::of(QStringLiteral("backup"))
+            .warn(QStringLiteral("the attachment files of a failed restore were removed"), QString::number(removed));
+}
+
+void AttachmentRestore::setReferenced(SqliteConnection& c, const QString& schema) {
+    referencedKnown_ = true;
+    const SqlRows table = c.queryUncached(
+        QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = 'attachments'").arg(schema));
+    if (std::get<std::int64_t>(table.at(0, 0)) == 0) return;
+    const SqlRows rows = c.queryUncached(
+        QStringLiteral("SELECT DISTINCT file_sha256 FROM %1.attachments WHERE file_sha256 IS NOT NULL").arg(schema));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (const auto* hex = std::get_if<QString>(&rows.at(i, 0))) referenced_.insert(*hex);
 }
 
 void AttachmentRestore::setArchiveKey(const QByteArray& key) { key_ = key; }
@@ -35,7 +48,7 @@ void AttachmentRestore::setArchiveKey(const QByteArray& key) { key_ = key; }
 bool AttachmentRestore::wanted() const { return store_ && key_.size() == AttachmentStore::kKeyBytes; }
 
 void AttachmentRestore::take(ZipStreamReader& zip, const QString& hex, qint64 capBytes) {
-    if (!wanted()) return;
+    if (!wanted() || !referenced_.contains(hex)) return;
     const QString file = store_->fileFor(hex);
     if (store_->isReadable(hex)) {
         restored_.insert(hex);
@@ -46,8 +59,14 @@ void AttachmentRestore::take(ZipStreamReader& zip, const QString& hex, qint64 ca
     if (!QFileInfo::exists(store_->root())) addedFolders_ << store_->root();
     if (!QFileInfo::exists(folder)) addedFolders_ << folder;
     try {
-        store_->putBlob(hex, [&zip, capBytes](char* data, qint64 max) { return zip.read(data, max, capBytes); }, key_);
+        const AttachmentStore::BlobSource source = [&zip, capBytes](char* data, qint64 max) { return zip.read(data, max, capBytes); };
+        if (write_) write_(*store_, hex, source, key_);
+        else store_->putBlob(hex, source, key_);
     } catch (const AttachmentStoreError& e) {
+        if (e.kind() == AttachmentStoreError::Kind::NoRoom) {
+            AppLogger::of(QStringLiteral("backup")).warn(QStringLiteral("the disk filled while attachments were restored"), e);
+            throw BackupError(backup_details::kNoRoom);
+        }
         if (e.kind() == AttachmentStoreError::Kind::Io) throw;
         failed_.insert(hex);  // damaged, or under another key: its rows are counted
         return;

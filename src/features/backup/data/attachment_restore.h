@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace dv {
@@ -23,9 +25,13 @@ class ZipStreamReader;
 class AttachmentRestore {
 public:
     // `store`: this installation's; none brings nothing back. `root`: where
-    // its blob files live, for the count.
-    AttachmentRestore(std::shared_ptr<const AttachmentStore> store, QString root);
-    // Removes the files it added unless keep() was called.
+    // its blob files live, for the count. `write` stores a blob (none: the
+    // store's putBlob).
+    using BlobWriter = std::function<void(const AttachmentStore& store, const QString& hex,
+                                          const std::function<qint64(char* data, qint64 max)>& source, QByteArrayView sourceKey)>;
+    AttachmentRestore(std::shared_ptr<const AttachmentStore> store, QString root, BlobWriter write = {});
+    // Removes the files it added unless keep() was called, and the folders it
+    // made that hold nothing.
     ~AttachmentRestore();
     AttachmentRestore(const AttachmentRestore&) = delete;
     AttachmentRestore& operator=(const AttachmentRestore&) = delete;
@@ -33,10 +39,16 @@ public:
     // The archive's "attachments.key": blobs come only once it is known.
     void setArchiveKey(const QByteArray& key);
     bool wanted() const;
-    // The current entry of `zip`, the blob file of `hex`. A blob here that
-    // reads stays as it is; else the entry is stored, replacing a blob file
-    // that does not read. An entry that does not check is left out. Disk
-    // errors and a damaged ZIP end the restore (thrown).
+    // The contents the archive's database names (`schema` of `connection`,
+    // every row, deleted ones too: a backup carries their blobs). Until it is
+    // known, no entry is written.
+    void setReferenced(SqliteConnection& connection, const QString& schema);
+    bool knowsReferenced() const { return referencedKnown_; }
+    // The current entry of `zip`, the blob file of `hex`. A content no row
+    // names is passed over; a blob here that reads stays as it is; else the
+    // entry is stored, replacing a blob file that does not read. An entry
+    // that does not check is left out. A full disk ends the restore with
+    // BackupError(kNoRoom), other disk errors and a damaged ZIP as thrown.
     void take(ZipStreamReader& zip, const QString& hex, qint64 capBytes);
     // The restore was staged: what it added stays.
     void keep() { kept_ = true; }
@@ -48,7 +60,10 @@ public:
 private:
     std::shared_ptr<const AttachmentStore> store_;
     QString root_;
+    BlobWriter write_;
     QByteArray key_;
+    QSet<QString> referenced_;  // contents the archive's rows name
+    bool referencedKnown_ = false;
     QSet<QString> restored_;  // contents that are here and read, after their entry
     QSet<QString> failed_;    // entries that did not check, their content not here
     QStringList addedFiles_;

@@ -30,6 +30,10 @@ inline const QString kNewerSchema = QStringLiteral("backup needs a newer app ver
 inline const QString kDamagedDatabase = QStringLiteral("the backup's database is damaged");
 // An entry name no backup writes: the archive was altered after it was made.
 inline const QString kTamperedArchive = QStringLiteral("the backup holds a file no backup writes");
+// The disk has no room for what the restore writes (checked first, or found full while writing).
+inline const QString kNoRoom = QStringLiteral("not enough free disk space");
+// An entry larger than a restore can take: the first format's database is held in memory whole.
+inline const QString kTooLarge = QStringLiteral("backup entry too large");
 }  // namespace backup_details
 
 }  // namespace dv

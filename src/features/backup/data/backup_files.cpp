@@ -41,6 +41,29 @@ void copyPrivate(const QString& from, const QString& to) {
     syncFile(to);
 }
 
+const QStringList kKeptSides = {QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+// The copy moved aside goes back over `live` (whose side files are already
+// gone): the main file first, since a log beside no database would be read
+// into a new one.
+void moveBack(const QString& saved, const QString& live) {
+    renameOver(saved, live);
+    for (const QString& suffix : kKeptSides) {
+        if (!QFileInfo::exists(saved + suffix)) continue;
+        if (QFileInfo::exists(live + suffix)) QFile::remove(saved + suffix);
+        else renameOver(saved + suffix, live + suffix);
+    }
+}
+
+void removeLiveSides(const QString& live) {
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(live + suffix) && !QFile::remove(live + suffix))
+            throw std::runtime_error("cannot delete " + (live + suffix).toStdString());
+    }
+}
+
+QString dataFolderOf(const AppFolders& folders) { return folders.applicationSupport() + QStringLiteral("/data"); }
+
 }  // namespace
 
 QString backupsFolder(const AppFolders& folders) {
@@ -171,18 +194,27 @@ int removeLeftovers(const AppFolders& folders) {
 
 VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy) {
     removeLeftovers(folders);
-    const QString folder = folders.applicationSupport() + QStringLiteral("/data");
+    const QString folder = dataFolderOf(folders);
     const QString staged = folder + QLatin1Char('/') + kStagedName;
-    if (!QFileInfo(staged).isFile()) return okVoid();
+    const QString mark = folder + QLatin1Char('/') + kSwappedMark;
+    if (!QFileInfo(staged).isFile()) {
+        // An earlier start swapped, and its run ended before the database was seen to open.
+        QFile marked(mark);
+        if (preRestoreCopy && marked.open(QIODevice::ReadOnly)) {
+            const QString name = QString::fromUtf8(marked.read(256)).trimmed();
+            if (name.startsWith(kPreRestorePrefix) && !name.contains(QLatin1Char('/')) && QFileInfo(folder + QLatin1Char('/') + name).isFile())
+                *preRestoreCopy = folder + QLatin1Char('/') + name;
+        }
+        return okVoid();
+    }
     const QString live = folder + QLatin1Char('/') + kLiveName;
-    const QStringList kept = {QStringLiteral("-wal"), QStringLiteral("-shm")};
     QString saved;
     try {
         if (QFileInfo::exists(live)) {
             const QString aside = folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
             // A write-ahead log may hold the newest commits: keep it with the copy.
             // (Copied first: a start stopped before the main file moves does it again.)
-            for (const QString& suffix : kept)
+            for (const QString& suffix : kKeptSides)
                 if (QFileInfo::exists(live + suffix)) copyPrivate(live + suffix, aside + suffix);
             // The main file is moved, not copied: an office of gigabytes would
             // be read and written whole while the window waits, and is deleted next anyway.
@@ -190,33 +222,51 @@ VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock
             saved = aside;
             QFile::setPermissions(saved, kPrivateFile);
         }
-        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
-            if (QFileInfo::exists(live + suffix) && !QFile::remove(live + suffix))
-                throw std::runtime_error("cannot delete " + (live + suffix).toStdString());
-        }
+        removeLiveSides(live);
+        // Named before the swap: a start killed just after it still knows which copy to put back.
+        QFile::remove(mark);
+        if (!saved.isEmpty()) writePrivateFile(mark, QFileInfo(saved).fileName().toUtf8());
         renameOver(staged, live);
         syncFolder(folder);
         if (preRestoreCopy) *preRestoreCopy = saved;
         return okVoid();
     } catch (const std::exception& e) {
         AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the staged restore could not be applied"), e);
+        QFile::remove(mark);
         // The database moved aside goes back, with the side files already deleted,
         // so that the next opening finds the office and not an empty new one.
         if (!saved.isEmpty()) {
             try {
-                // The main file first: a log beside no database would be read into a new one.
-                renameOver(saved, live);
-                for (const QString& suffix : kept) {
-                    if (!QFileInfo::exists(saved + suffix)) continue;
-                    if (QFileInfo::exists(live + suffix)) QFile::remove(saved + suffix);
-                    else renameOver(saved + suffix, live + suffix);
-                }
+                moveBack(saved, live);
                 syncFolder(folder);
             } catch (const std::exception& back) {
                 AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the replaced database stays at ") + saved, back);
                 if (preRestoreCopy) *preRestoreCopy = saved;
             }
         }
+        return BackupFailure{QString::fromUtf8(e.what())};
+    }
+}
+
+void confirmRestoredOpened(const AppFolders& folders) {
+    const QString mark = dataFolderOf(folders) + QLatin1Char('/') + kSwappedMark;
+    if (QFile::remove(mark)) syncFolder(dataFolderOf(folders));
+}
+
+VoidResult putBackPreRestoreCopy(const AppFolders& folders, const QString& preRestoreCopy) {
+    const QString folder = dataFolderOf(folders);
+    const QString live = folder + QLatin1Char('/') + kLiveName;
+    try {
+        if (!QFileInfo(preRestoreCopy).isFile()) throw std::runtime_error("the copy from before the restore is gone");
+        // The restored file's own log must not meet the copy.
+        removeLiveSides(live);
+        moveBack(preRestoreCopy, live);
+        QFile::remove(folder + QLatin1Char('/') + kSwappedMark);
+        syncFolder(folder);
+        AppLogger::of(QStringLiteral("backup")).warn(QStringLiteral("the restored data did not open; the data from before it was put back"));
+        return okVoid();
+    } catch (const std::exception& e) {
+        AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the data from before the restore could not be put back"), e);
         return BackupFailure{QString::fromUtf8(e.what())};
     }
 }

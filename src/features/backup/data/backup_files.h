@@ -25,6 +25,8 @@ inline const QString kArchiveSuffix = QStringLiteral(".dvbk");
 inline const QString kStagedName = QStringLiteral("dalvor.db.restore");
 inline const QString kLiveName = QStringLiteral("dalvor.db");
 inline const QString kPreRestorePrefix = QStringLiteral("dalvor.db.pre-restore-");
+// Beside a swapped database until it has opened: the name of the copy from before it.
+inline const QString kSwappedMark = QStringLiteral("dalvor.db.restored");
 inline const QString kPartialSuffix = QStringLiteral(".partial");
 inline const QString kCheckingSuffix = QStringLiteral(".checking");
 // The archive's database as it comes out of the archive, still under the key it carries.
@@ -86,7 +88,19 @@ int removeLeftovers(const AppFolders& folders);
 // "dalvor.db.pre-restore-<ms>", stale side files are deleted and the staged
 // file is renamed over "dalvor.db". Needs no database and runs before any opens.
 // Calls removeLeftovers first. `preRestoreCopy` receives the copy's path.
+// A swap that kept a copy leaves kSwappedMark until confirmRestoredOpened:
+// with no staged file, a start whose swapped database was never seen to open
+// (the run ended first) receives that copy's path again.
 VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy = nullptr);
+
+// The swapped database opened: its copy from before stays where it is, for the user.
+void confirmRestoredOpened(const AppFolders& folders);
+
+// The swapped database did not open: the copy from before the restore
+// (`preRestoreCopy`, with the "-wal" and "-shm" kept beside it) is put back
+// as "dalvor.db"; the restored file and its side files go. Only while no
+// connection to the database is open.
+VoidResult putBackPreRestoreCopy(const AppFolders& folders, const QString& preRestoreCopy);
 
 }  // namespace backup_files
 }  // namespace dv

@@ -26,6 +26,9 @@ constexpr qint64 kPendingByte = 0x40000000;
 constexpr int kCacheKiB = 8192;
 constexpr int kPagesPerCommit = 4096;
 constexpr qint64 kLargestRoomRow = 256 << 20;  // under SQLite's largest value
+// The cipher takes pages from 1 KiB (every backup writes 4 KiB); its own code
+// overruns a buffer on 512-byte ones.
+constexpr int kSmallestPage = 1024;
 
 BackupError damaged() { return BackupError(backup_details::kDamagedDatabase); }
 
@@ -54,12 +57,23 @@ void markRollbackJournal(QByteArray& page1) {
 
 struct Connection {
     sqlite3* db = nullptr;
+    bool restoring = false;  // the pages come from an archive
     ~Connection() { close(); }
     void close() {
         if (db) sqlite3_close_v2(db);
         db = nullptr;
     }
-    [[noreturn]] void fail() const { throw std::runtime_error(db ? sqlite3_errmsg(db) : "cannot open the restored database"); }
+    // Restoring, a full disk is told as such, a failure of the machine keeps
+    // its text for the log, and anything else the entry's pages made the engine say is damage.
+    [[noreturn]] void fail() const {
+        const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_CANTOPEN;
+        if (!restoring) throw std::runtime_error(db ? sqlite3_errmsg(db) : "cannot open the database copy");
+        if (code == SQLITE_FULL) throw BackupError(backup_details::kNoRoom);
+        if (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_READONLY ||
+            code == SQLITE_NOMEM)
+            throw std::runtime_error(db ? sqlite3_errmsg(db) : "cannot open the restored database");
+        throw damaged();
+    }
     void exec(const char* sql) const {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
     }
@@ -103,7 +117,7 @@ struct Geometry {
 Geometry readHeader(ZipStreamReader& zip, QByteArray& header, qint64 capBytes) {
     if (readUpTo(zip, header.data(), 100, capBytes) != 100 || !header.startsWith(kPlainHeader)) throw damaged();
     const Geometry g{pageSizeIn(header), be32(header.constData() + 28)};
-    if (g.pageSize < 512 || g.pageSize > 65536 || (g.pageSize & (g.pageSize - 1)) || g.pages == 0 ||
+    if (g.pageSize < kSmallestPage || g.pageSize > 65536 || (g.pageSize & (g.pageSize - 1)) || g.pages == 0 ||
         std::memcmp(header.constData() + 24, header.constData() + 92, 4) != 0)
         throw damaged();
     return g;
@@ -169,6 +183,7 @@ void writeEncrypted(ZipStreamReader& zip, qint64 capBytes, qint64 entryBytes, co
 
     removeDatabaseFiles(target);
     Connection c;
+    c.restoring = true;
     try {
         // Made 0600 before SQLite opens it, whatever the umask.
         const int fd = openPrivateFile(target, true);
@@ -190,7 +205,9 @@ void writeEncrypted(ZipStreamReader& zip, qint64 capBytes, qint64 entryBytes, co
         {
             // The encryption's room per page must be the copy's: pages move as they are.
             const Statement first = prepare(c, "SELECT data FROM sqlite_dbpage WHERE pgno = 1");
-            if (sqlite3_step(first.get()) != SQLITE_ROW || sqlite3_column_bytes(first.get(), 0) != pageSize) c.fail();
+            if (sqlite3_step(first.get()) != SQLITE_ROW) c.fail();
+            // A page size the cipher does not take (it keeps its own): no backup wrote it.
+            if (sqlite3_column_bytes(first.get(), 0) != pageSize) throw damaged();
             const auto* made = static_cast<const char*>(sqlite3_column_blob(first.get(), 0));
             if (int(uchar(made[20])) != reserveIn(page1)) throw damaged();
         }

@@ -2,6 +2,9 @@
 
 #include "core/db/database_file.h"
 #include "core/db/database_provider.h"
+#include "core/db/schema/schema_presence.h"
+#include "core/db/schema/schema_snapshot.h"
+#include "core/logging/app_logger.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/table_api.h"
 #include "core/os/private_files.h"
@@ -29,8 +32,11 @@ const QByteArray kPlainHeader("SQLite format 3\0", 16);
 
 BackupError damaged() { return BackupError(QStringLiteral("the backup's database is damaged")); }
 
-// quick_check and the schema version of the open database `schema`.
-void checkOpenDatabase(SqliteConnection& c, int newestSchemaVersion) {
+// The version a first-format manifest was described with.
+constexpr int kFirstFormatManifestVersion = 10;
+
+// quick_check, the schema version of the open database and its tables.
+void checkOpenDatabase(SqliteConnection& c, const StagedVersion& expected) {
     try {
         const SqlRows verdict = c.queryUncached(QStringLiteral("PRAGMA quick_check"));
         if (verdict.empty() || !std::holds_alternative<QString>(verdict.at(0, 0)) ||
@@ -38,29 +44,59 @@ void checkOpenDatabase(SqliteConnection& c, int newestSchemaVersion) {
             throw damaged();
         const SqlRows version = c.queryUncached(QStringLiteral("PRAGMA user_version"));
         const std::int64_t v = version.empty() ? 0 : std::get<std::int64_t>(version.at(0, 0));
-        if (v > newestSchemaVersion) throw BackupError(QStringLiteral("backup needs a newer app version"));
+        if (v > expected.newest || v > kCurrentSchemaVersion) throw BackupError(backup_details::kNewerSchema);
+        // A file at version 0 was never opened by the application: no backup carries one.
+        if (v < 1) throw damaged();
+        if (expected.manifest && !versionsAgree(int(v), *expected.manifest, expected.firstFormat)) {
+            AppLogger::of(QStringLiteral("backup"))
+                .warn(QStringLiteral("the backup's database is at version %1, its manifest names %2").arg(v).arg(*expected.manifest));
+            throw damaged();
+        }
+        if (const QString missing = missingSchemaPart(c, QStringLiteral("main"), int(v)); !missing.isEmpty()) {
+            AppLogger::of(QStringLiteral("backup"))
+                .warn(QStringLiteral("the backup's database lacks what its version holds"), missing);
+            throw damaged();
+        }
     } catch (const DbException&) {
         throw damaged();
     }
 }
 
-// The bytes as the main database of a new in-memory connection. A file that
-// was in write-ahead-log mode says so in its header, which an in-memory
-// database cannot open; a whole copy has no log, so it reads as a plain file.
+struct EngineFree {
+    void operator()(unsigned char* p) const { sqlite3_free(p); }
+};
+using EngineBuffer = std::unique_ptr<unsigned char, EngineFree>;
+
+// The engine's own buffer of `n` bytes, which an in-memory database can take over.
+EngineBuffer engineBuffer(qint64 n) {
+    if (n < 100 || n > kLargestInMemoryDatabase) throw n < 100 ? damaged() : BackupError(backup_details::kTooLarge);
+    EngineBuffer buf(static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(n))));
+    if (!buf) throw BackupError(backup_details::kTooLarge);
+    return buf;
+}
+
+// The buffer as the main database of a new in-memory connection, which takes
+// it over. A file that was in write-ahead-log mode says so in its header,
+// which an in-memory database cannot open; a whole copy has no log, so it
+// reads as a plain file.
+std::unique_ptr<SqliteConnection> openInMemory(EngineBuffer buf, qint64 n) {
+    if (!QByteArray::fromRawData(reinterpret_cast<const char*>(buf.get()), 16).startsWith(kPlainHeader)) throw damaged();
+    auto c = SqliteConnection::open(QStringLiteral(":memory:"), {});
+    unsigned char* raw = buf.get();
+    if (raw[18] == 2) raw[18] = 1;
+    if (raw[19] == 2) raw[19] = 1;
+    // The connection owns and frees the buffer, also when this fails.
+    const int rc = sqlite3_deserialize(c->handle(), "main", buf.release(), n, n,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK) throw damaged();
+    return c;
+}
+
 std::unique_ptr<SqliteConnection> openInMemory(const QByteArray& database) {
     if (database.size() < 100 || !database.startsWith(kPlainHeader)) throw damaged();
-    auto c = SqliteConnection::open(QStringLiteral(":memory:"), {});
-    const auto n = static_cast<sqlite3_int64>(database.size());
-    auto* buf = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(n)));
-    if (!buf) throw std::bad_alloc();
-    std::memcpy(buf, database.constData(), static_cast<size_t>(n));
-    if (buf[18] == 2) buf[18] = 1;
-    if (buf[19] == 2) buf[19] = 1;
-    // The connection owns and frees the buffer, also when this fails.
-    if (sqlite3_deserialize(c->handle(), "main", buf, n, n, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
-        SQLITE_OK)
-        throw damaged();
-    return c;
+    EngineBuffer buf = engineBuffer(database.size());
+    std::memcpy(buf.get(), database.constData(), size_t(database.size()));
+    return openInMemory(std::move(buf), database.size());
 }
 
 }  // namespace
@@ -111,11 +147,25 @@ void putInPlace(const QString& folder, const QString& checking) {
 
 }  // namespace
 
-void checkRestorableBytes(const QByteArray& database, int newestSchemaVersion) {
-    checkOpenDatabase(*openInMemory(database), newestSchemaVersion);
+bool versionsAgree(int database, int manifest, bool firstFormat) {
+    return database == manifest || (firstFormat && manifest == kFirstFormatManifestVersion && database > manifest);
 }
 
-void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const QByteArray& key) {
+void checkRestorableBytes(const QByteArray& database, const StagedVersion& version) {
+    checkOpenDatabase(*openInMemory(database), version);
+}
+
+std::unique_ptr<SqliteConnection> readIntoMemory(qint64 bytes, const PieceReader& read) {
+    EngineBuffer buf = engineBuffer(bytes);
+    auto* data = reinterpret_cast<char*>(buf.get());
+    qint64 got = 0;
+    for (qint64 n; got < bytes && (n = read(data + got, bytes - got)) > 0;) got += n;
+    char more = 0;
+    if (got != bytes || read(&more, 1) != 0) throw BackupError(backup_details::kDamagedArchive);  // changed since the first reading
+    return openInMemory(std::move(buf), bytes);
+}
+
+void checkRestorableDatabase(const QString& path, const StagedVersion& version, const QByteArray& key) {
     if (key.isEmpty()) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || f.read(16) != kPlainHeader) throw damaged();
@@ -126,31 +176,28 @@ void checkRestorableDatabase(const QString& path, int newestSchemaVersion, const
     } catch (const DbException&) {
         throw damaged();
     }
-    checkOpenDatabase(*c, newestSchemaVersion);
+    checkOpenDatabase(*c, version);
 }
 
-void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, int newestSchemaVersion,
+void stageRestore(const QString& folder, const QByteArray& database, const SecretBytes& key, const StagedVersion& version,
                   const StagedAdjust& adjust) {
     if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
-    stageFrom(openInMemory(database), folder, key, newestSchemaVersion, adjust);
+    stageFrom(openInMemory(database), folder, key, version, adjust);
 }
 
-void stageRestoreFile(const QString& folder, const QString& incoming, const QByteArray& incomingKey, const SecretBytes& key,
-                      int newestSchemaVersion, const StagedAdjust& adjust) {
-    if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
-    std::unique_ptr<SqliteConnection> source;
+std::unique_ptr<SqliteConnection> openIncoming(const QString& incoming, const QByteArray& incomingKey) {
     try {
-        source = SqliteConnection::open(incoming, incomingKey);
+        return SqliteConnection::open(incoming, incomingKey);
     } catch (const DbException&) {
         throw damaged();
     }
-    stageFrom(std::move(source), folder, key, newestSchemaVersion, adjust);
 }
 
-void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, int newestSchemaVersion,
+void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, const SecretBytes& key, const StagedVersion& version,
                const StagedAdjust& adjust) {
-    checkOpenDatabase(*source, newestSchemaVersion);
-    const std::int64_t version = std::get<std::int64_t>(source->queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0));
+    if (key.isEmpty()) throw std::runtime_error("no database key to keep the staged restore encrypted");
+    checkOpenDatabase(*source, version);
+    const std::int64_t schemaVersion = std::get<std::int64_t>(source->queryUncached(QStringLiteral("PRAGMA user_version")).at(0, 0));
 
     const QString checking = checkingPath(folder);
     removeDatabaseFiles(checking);  // a run that died half-way left it
@@ -166,7 +213,7 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
             // One transaction begun while the copy is empty: undoing it only truncates the file.
             source->executeUncached(QStringLiteral("BEGIN"));
             source->queryUncached(QStringLiteral("SELECT sqlcipher_export('dvrs_staged')"));
-            source->executeUncached(QStringLiteral("PRAGMA dvrs_staged.user_version = %1").arg(version));
+            source->executeUncached(QStringLiteral("PRAGMA dvrs_staged.user_version = %1").arg(schemaVersion));
             if (adjust) adjust(*source, QStringLiteral("dvrs_staged"));
             source->executeUncached(QStringLiteral("COMMIT"));
         } catch (...) {
@@ -178,7 +225,7 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
         }
         source->executeUncached(QStringLiteral("DETACH DATABASE dvrs_staged"));
         source.reset();
-        readyForStart(checking, key, newestSchemaVersion);
+        readyForStart(checking, key, version.newest);
         putInPlace(folder, checking);
     } catch (...) {
         source.reset();
@@ -189,14 +236,20 @@ void stageFrom(std::unique_ptr<SqliteConnection> source, const QString& folder, 
 
 void requireRoom(const QString& folder, qint64 bytes) {
     const QStorageInfo storage(folder);
-    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < bytes)
-        throw std::runtime_error("not enough free disk space to stage the restore: " + std::to_string(storage.bytesAvailable()) +
-                                 " bytes free, " + std::to_string(bytes) + " needed");
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < bytes) {
+        AppLogger::of(QStringLiteral("backup"))
+            .warn(QStringLiteral("not enough free disk space to stage the restore: %1 bytes free, %2 needed")
+                      .arg(storage.bytesAvailable())
+                      .arg(bytes));
+        throw BackupError(backup_details::kNoRoom);
+    }
 }
+
+bool isNoRoom(int sqliteCode) { return (sqliteCode & 0xff) == SQLITE_FULL; }
 
 QString checkingPath(const QString& folder) { return folder + QLatin1Char('/') + kStagedName + kCheckingSuffix; }
 
-void stageWritten(const QString& folder, const SecretBytes& key, int newestSchemaVersion, const StagedAdjust& adjust) {
+void stageWritten(const QString& folder, const SecretBytes& key, const StagedVersion& version, const StagedAdjust& adjust) {
     const QString checking = checkingPath(folder);
     try {
         if (QFileInfo(checking).size() <= 0) throw damaged();  // the pass wrote no database
@@ -207,14 +260,14 @@ void stageWritten(const QString& folder, const SecretBytes& key, int newestSchem
             } catch (const DbException&) {
                 throw damaged();
             }
-            checkOpenDatabase(*c, newestSchemaVersion);
+            checkOpenDatabase(*c, version);
             if (adjust) {
                 c->executeUncached(QStringLiteral("BEGIN"));
                 adjust(*c, QStringLiteral("main"));
                 c->executeUncached(QStringLiteral("COMMIT"));
             }
         }
-        readyForStart(checking, key, newestSchemaVersion);
+        readyForStart(checking, key, version.newest);
         putInPlace(folder, checking);
     } catch (...) {
         removeDatabaseFiles(checking);

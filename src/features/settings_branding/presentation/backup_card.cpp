@@ -2,6 +2,7 @@
 
 #include "core/async/continue_on.h"
 #include "core/db/live_query.h"
+#include "core/domain/database_problem.h"
 #include "core/domain/failure_text.h"
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/dual_date.h"
@@ -76,6 +77,11 @@ QString restoreFailureText(const AppFailure& failure) {
     else if (detail == d::kNewerArchive || detail == d::kNewerSchema)
         message = bi(QStringLiteral("النسخة من إصدار أحدث من دالفور؛ حدّث التطبيق أولًا"),
                      QStringLiteral("The backup is from a newer Dalvor; update the app first"));
+    else if (detail == d::kNoRoom) {
+        const DatabaseProblemText full = databaseProblemText(DatabaseProblem::DiskFull);
+        message = bi(full.titleAr, full.titleEn);
+    } else if (detail == d::kTooLarge)
+        message = bi(QStringLiteral("بيانات النسخة أكبر مما تمكن استعادته"), QStringLiteral("The backup's data is larger than can be restored"));
     else
         message = bi(QStringLiteral("تعذّرت قراءة النسخة أو تجهيزها"), QStringLiteral("The backup could not be read or prepared"));
     return withFailureCode(bi(QStringLiteral("فشلت الاستعادة: "), QStringLiteral("Restore failed: ")) + message, failure.code());

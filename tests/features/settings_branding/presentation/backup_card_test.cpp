@@ -183,6 +183,9 @@ TEST(RestoreFailureText, TellsEachKindInBothLanguages) {
          u"فشلت الاستعادة: هذا الملف ليس نسخة احتياطية من دالفور (DVR-2002)"},
         {d::kNewerSchema, "Restore failed: The backup is from a newer Dalvor; update the app first (DVR-2002)",
          u"فشلت الاستعادة: النسخة من إصدار أحدث من دالفور؛ حدّث التطبيق أولًا (DVR-2002)"},
+        {d::kNoRoom, "Restore failed: Not enough free disk space (DVR-2002)", u"فشلت الاستعادة: لا توجد مساحة كافية على القرص (DVR-2002)"},
+        {d::kTooLarge, "Restore failed: The backup's data is larger than can be restored (DVR-2002)",
+         u"فشلت الاستعادة: بيانات النسخة أكبر مما تمكن استعادته (DVR-2002)"},
         {QStringLiteral("disk I/O error\nwhile staging"), "Restore failed: The backup could not be read or prepared (DVR-2002)",
          u"فشلت الاستعادة: تعذّرت قراءة النسخة أو تجهيزها (DVR-2002)"},
     };
