@@ -38,6 +38,16 @@ QString conflictMessage(const ConflictFailure& f) {
     return bi(QStringLiteral("تعارض التغيير مع البيانات الحالية"), QStringLiteral("The change conflicts with the data as it is now"));
 }
 
+// Whether the last letter that has a direction runs left to right (or right to left).
+bool endsInScriptOf(const QString& text, bool leftToRight) {
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const QChar::Direction d = text.at(i).direction();
+        if (d == QChar::DirL) return leftToRight;
+        if (d == QChar::DirR || d == QChar::DirAL) return !leftToRight;
+    }
+    return false;
+}
+
 template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
@@ -72,8 +82,12 @@ QString failureMessage(const AppFailure& failure) {
 
 QString withFailureCode(const QString& message, const QString& code) {
     if (message.isEmpty()) return code;
-    // An embedding, not an isolate: the label layout drops isolates.
-    return message + QStringLiteral(" (") + QChar(0x202A) + code + QChar(0x202C) + QLatin1Char(')');
+    // An embedding, not an isolate: the label layout drops isolates. A message
+    // ending in the other script (a contract number in Arabic) would take the
+    // opening bracket into its run: a mark of the interface's direction keeps it out.
+    const bool arabic = CurrentLanguage::isArabic();
+    const QString mark = endsInScriptOf(message, !arabic) ? QString(QChar(arabic ? 0x200F : 0x200E)) : QString();
+    return message + mark + QStringLiteral(" (") + QChar(0x202A) + code + QChar(0x202C) + QLatin1Char(')');
 }
 
 QString failureText(const AppFailure& failure) { return withFailureCode(failureMessage(failure), failure.code()); }

@@ -8,6 +8,14 @@
 #include "l10n/bi_text.h"
 
 namespace dv {
+namespace {
+
+// "Skip (Delete key)": an action with the key that does it.
+QString withKey(const QString& action, const QString& key) {
+    return action + bi(QStringLiteral(" (مفتاح ") + key + QLatin1Char(')'), QStringLiteral(" (") + key + QStringLiteral(" key)"));
+}
+
+}  // namespace
 
 QueueLineFacts queueLineFacts(const QueueDraft& d) {
     // The number stored with the draft decides: a phone added to the contact later does not count.
@@ -23,7 +31,7 @@ QString queueLineSpoken(const QueueDraft& d) {
     QStringList parts{f.name};
     if (!f.usable) parts << noNumberText();
     if (!f.notice.isEmpty()) parts << f.notice;
-    parts << f.body;
+    parts << f.body << skipTip() << (f.usable ? sendTip() : sendUnavailableText());
     return parts.join(QStringLiteral(", "));
 }
 
@@ -37,5 +45,17 @@ QString noNumberTip() {
 QString skipText() { return bi(QStringLiteral("تخطّي"), QStringLiteral("Skip")); }
 
 QString sendViaWhatsAppText() { return bi(QStringLiteral("إرسال عبر واتساب"), QStringLiteral("Send via WhatsApp")); }
+
+// Named as the keys are printed, in either language.
+QString skipKeyName() { return QStringLiteral("Delete"); }
+QString sendKeyName() { return QStringLiteral("Enter"); }
+
+QString skipTip() { return withKey(skipText(), skipKeyName()); }
+
+QString sendTip() { return withKey(sendViaWhatsAppText(), sendKeyName()); }
+
+QString sendUnavailableText() {
+    return bi(QStringLiteral("الإرسال عبر واتساب غير متاح"), QStringLiteral("Send via WhatsApp unavailable"));
+}
 
 }  // namespace dv

@@ -15,12 +15,19 @@ struct QueueLineFacts {
 };
 QueueLineFacts queueLineFacts(const QueueDraft& draft);
 
-// The line read out by a screen reader: name, warnings, then the text.
+// The line read out by a screen reader: name, warnings, the text, then what
+// it offers: Skip and Send with their keys, or Send unavailable.
 QString queueLineSpoken(const QueueDraft& draft);
 
 QString noNumberText();
 QString noNumberTip();
 QString skipText();
 QString sendViaWhatsAppText();
+// The keys a line's buttons answer to, as their tooltips and menu name them.
+QString skipKeyName();
+QString sendKeyName();
+QString skipTip();
+QString sendTip();
+QString sendUnavailableText();
 
 }  // namespace dv

@@ -29,6 +29,26 @@ int textWidth(const QFont& font, const QString& text) { return qCeil(QFontMetric
 int sendWidth() { return 14 + kSmallIcon + 6 + textWidth(buttonFont(true), sendViaWhatsAppText()) + 14; }
 int skipWidth() { return 12 + textWidth(buttonFont(false), skipText()) + 12; }
 
+// Whether text[i] belongs to a figure: a digit, or a separator between two.
+bool inFigure(const QString& text, qsizetype i) {
+    if (i < 0 || i >= text.size()) return false;
+    const QChar c = text.at(i);
+    if (c.isDigit()) return true;
+    const bool separator = c == QLatin1Char(',') || c == QLatin1Char('.') || c == QChar(0x066B) || c == QChar(0x066C);
+    return separator && i > 0 && i + 1 < text.size() && text.at(i - 1).isDigit() && text.at(i + 1).isDigit();
+}
+
+// The text cut to `width` with an ellipsis, never inside a figure: an amount
+// cut to "4,00…" reads as another, so the cut moves before it.
+QString elidedBeforeFigure(const QFont& font, const QString& text, int width) {
+    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    qsizetype cut = elided.size() - 1;  // the ellipsis
+    if (elided == text || cut <= 0 || !text.startsWith(elided.left(cut)) || !inFigure(text, cut - 1) || !inFigure(text, cut)) return elided;
+    while (cut > 0 && inFigure(text, cut - 1)) --cut;
+    while (cut > 0 && text.at(cut - 1).isSpace()) --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 QColor mixed(const QColor& a, const QColor& b, qreal share) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * share, a.greenF() + (b.greenF() - a.greenF()) * share,
                             a.blueF() + (b.blueF() - a.blueF()) * share);
@@ -57,7 +77,7 @@ void paintButton(QPainter& p, const QRect& r, const QString& text, bool tonal, b
     } else {
         const bool rtl = dir == Qt::RightToLeft;
         const int iconX = rtl ? r.right() - 14 - kSmallIcon + 1 : r.left() + 14;
-        p.drawPixmap(iconX, r.center().y() - kSmallIcon / 2 + 1, dvIconPixmap(DvIcon::Messages, ink, kSmallIcon, dpr));
+        p.drawPixmap(iconX, r.center().y() - kSmallIcon / 2 + 1, dvIconPixmap(DvIcon::Send, ink, kSmallIcon, dpr));
         const QRect label = rtl ? QRect(r.left(), r.top(), r.width() - 14 - kSmallIcon - 6, r.height())
                                 : QRect(r.left() + 14 + kSmallIcon + 6, r.top(), r.width() - 14 - kSmallIcon - 6, r.height());
         p.drawText(label, Qt::AlignVCenter | Qt::AlignHCenter, text);
@@ -259,7 +279,7 @@ void ReviewQueueDelegate::paintDraft(QPainter& p, const QueueLineLayout& line, c
     }
     p.setFont(subtleFont());
     p.setPen(t.textSubtle);
-    drawLeadingText(p, line.body, facts.body, dir);
+    drawLeadingText(p, line.body, elidedBeforeFigure(subtleFont(), facts.body, line.body.width()), dir);
     if (!line.info.isEmpty()) p.drawPixmap(line.info.topLeft(), dvIconPixmap(DvIcon::Info, t.warning, kInfo, dpr));
     const bool here = hovered_.isValid() && hovered_ == index;
     const bool down = pressed_.isValid() && pressed_ == index;
