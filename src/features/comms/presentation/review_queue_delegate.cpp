@@ -13,6 +13,8 @@
 #include <QTreeView>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace dv {
 namespace {
 
@@ -29,24 +31,21 @@ int textWidth(const QFont& font, const QString& text) { return qCeil(QFontMetric
 int sendWidth() { return 14 + kSmallIcon + 6 + textWidth(buttonFont(true), sendViaWhatsAppText()) + 14; }
 int skipWidth() { return 12 + textWidth(buttonFont(false), skipText()) + 12; }
 
-// Whether text[i] belongs to a figure: a digit, or a separator between two.
-bool inFigure(const QString& text, qsizetype i) {
-    if (i < 0 || i >= text.size()) return false;
-    const QChar c = text.at(i);
-    if (c.isDigit()) return true;
-    const bool separator = c == QLatin1Char(',') || c == QLatin1Char('.') || c == QChar(0x066B) || c == QChar(0x066C);
-    return separator && i > 0 && i + 1 < text.size() && text.at(i - 1).isDigit() && text.at(i + 1).isDigit();
-}
-
-// The text cut to `width` with an ellipsis, never inside a figure: an amount
-// cut to "4,00…" reads as another, so the cut moves before it.
+// The text cut to `width` with an ellipsis, never inside a figure: a word
+// that holds a digit (an amount, a date, a record number) cut to "4,00…"
+// reads as another, so the cut moves before that word.
 QString elidedBeforeFigure(const QFont& font, const QString& text, int width) {
     const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-    qsizetype cut = elided.size() - 1;  // the ellipsis
-    if (elided == text || cut <= 0 || !text.startsWith(elided.left(cut)) || !inFigure(text, cut - 1) || !inFigure(text, cut)) return elided;
-    while (cut > 0 && inFigure(text, cut - 1)) --cut;
-    while (cut > 0 && text.at(cut - 1).isSpace()) --cut;
-    return text.left(cut) + QChar(0x2026);
+    qsizetype cut = elided.size() - 1;  // where the ellipsis stands
+    if (elided == text || cut <= 0 || !text.startsWith(elided.left(cut)) || text.at(cut - 1).isSpace() || text.at(cut).isSpace())
+        return elided;
+    qsizetype start = cut, end = cut;
+    while (start > 0 && !text.at(start - 1).isSpace()) --start;
+    while (end < text.size() && !text.at(end).isSpace()) ++end;
+    const QStringView word = QStringView(text).mid(start, end - start);
+    if (std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) return elided;
+    while (start > 0 && text.at(start - 1).isSpace()) --start;
+    return text.left(start) + QChar(0x2026);
 }
 
 QColor mixed(const QColor& a, const QColor& b, qreal share) {
