@@ -244,7 +244,7 @@ void ReviewQueueView::keyPressEvent(QKeyEvent* event) {
         act(current, QueueLinePart::Send);
         return;
     }
-    if (current.isValid() && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
+    if (model_->draft(current) && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
         act(current, QueueLinePart::Skip);
         return;
     }
