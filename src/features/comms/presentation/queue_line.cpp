@@ -7,6 +7,10 @@
 #include "features/comms/presentation/figures_changed_notice.h"
 #include "l10n/bi_text.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace dv {
 namespace {
 
@@ -33,6 +37,20 @@ QString queueLineSpoken(const QueueDraft& d) {
     if (!f.notice.isEmpty()) parts << f.notice;
     parts << f.body << skipTip() << (f.usable ? sendTip() : sendUnavailableText());
     return parts.join(QStringLiteral(", "));
+}
+
+QString elidedBeforeFigure(const QFont& font, const QString& text, int width) {
+    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    qsizetype cut = elided.size() - 1;  // where the ellipsis stands
+    if (elided == text || cut <= 0 || !text.startsWith(elided.left(cut)) || text.at(cut - 1).isSpace() || text.at(cut).isSpace())
+        return elided;
+    qsizetype start = cut, end = cut;
+    while (start > 0 && !text.at(start - 1).isSpace()) --start;
+    while (end < text.size() && !text.at(end).isSpace()) ++end;
+    const QStringView word = QStringView(text).mid(start, end - start);
+    if (std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) return elided;
+    while (start > 0 && text.at(start - 1).isSpace()) --start;
+    return text.left(start) + QChar(0x2026);
 }
 
 QString noNumberText() { return bi(QStringLiteral("بلا رقم"), QStringLiteral("No number")); }

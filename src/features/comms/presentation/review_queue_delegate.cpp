@@ -13,8 +13,6 @@
 #include <QTreeView>
 #include <QtMath>
 
-#include <algorithm>
-
 namespace dv {
 namespace {
 
@@ -30,23 +28,6 @@ int textWidth(const QFont& font, const QString& text) { return qCeil(QFontMetric
 
 int sendWidth() { return 14 + kSmallIcon + 6 + textWidth(buttonFont(true), sendViaWhatsAppText()) + 14; }
 int skipWidth() { return 12 + textWidth(buttonFont(false), skipText()) + 12; }
-
-// The text cut to `width` with an ellipsis, never inside a figure: a word
-// that holds a digit (an amount, a date, a record number) cut to "4,00…"
-// reads as another, so the cut moves before that word.
-QString elidedBeforeFigure(const QFont& font, const QString& text, int width) {
-    const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-    qsizetype cut = elided.size() - 1;  // where the ellipsis stands
-    if (elided == text || cut <= 0 || !text.startsWith(elided.left(cut)) || text.at(cut - 1).isSpace() || text.at(cut).isSpace())
-        return elided;
-    qsizetype start = cut, end = cut;
-    while (start > 0 && !text.at(start - 1).isSpace()) --start;
-    while (end < text.size() && !text.at(end).isSpace()) ++end;
-    const QStringView word = QStringView(text).mid(start, end - start);
-    if (std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) return elided;
-    while (start > 0 && text.at(start - 1).isSpace()) --start;
-    return text.left(start) + QChar(0x2026);
-}
 
 QColor mixed(const QColor& a, const QColor& b, qreal share) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * share, a.greenF() + (b.greenF() - a.greenF()) * share,
