@@ -15,6 +15,7 @@
 #include "features/owners/presentation/owner_edit_dialog.h"
 #include "features/owners/presentation/owner_statement_tab.h"
 #include "features/owners/presentation/owners_screen.h"
+#include "support/fixtures/accessible_names.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/recording_message_composer.h"
@@ -143,6 +144,7 @@ TEST_F(OwnersFlow, CreateMakeDefaultRefuseAndDeleteOwners) {
     // The refusals come before any question: the default owner, an owner with a property.
     page = openOwner(fresh);
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(test::unnamedIconButtons(page), QStringList());
     page->deleteButton()->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("لا يمكن حذف المالك الافتراضي"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(page->findChildren<QMessageBox*>().isEmpty());

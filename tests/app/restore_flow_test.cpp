@@ -27,6 +27,7 @@
 #include "l10n/spoken_text.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/export_snack.h"
 
 #include <QDir>
 #include <QLabel>
@@ -403,7 +404,9 @@ TEST(RestoreNotice, TellsTheCopysTimeAndTheLostAttachmentFiles) {
         SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.damaged));
         CurrentLanguage::set(QString::fromLatin1(c.lang));
         RestoreSwap swap{true, copy, {}, c.damaged};
-        const QString text = restoreNotice(swap, opener).text;
+        const SnackMessage notice = restoreNotice(swap, opener);
+        const QString text = notice.text;
+        EXPECT_EQ(notice.durationMs, kSnackUntilDismissed) << "the copy's place stays until read";
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.asOf) + archiveTimeText(swappedAt) + QLatin1Char(')'))) << text.toStdString();
         // The copy's name and its folder close the text, each whole on a line of its own, left to right.
         const QStringList lines = text.split(QLatin1Char('\n'));

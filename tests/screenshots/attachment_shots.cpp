@@ -12,6 +12,7 @@
 #include "features/attachments/presentation/attachment_gallery.h"
 #include "features/attachments/presentation/attachment_lightbox.h"
 #include "features/attachments/presentation/attachment_tile.h"
+#include "features/attachments/presentation/confirm_delete_attachment.h"
 #include "features/attachments/presentation/file_picker.h"
 #include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
@@ -21,6 +22,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -153,3 +155,18 @@ DV_SCREENSHOT("attachments.editor", [](ShotContext&) { return editorShot(Attachm
 // The same dialog opened on a document just added.
 DV_SCREENSHOT("attachments.add_dialog", [](ShotContext&) { return editorShot(AttachmentEditDialog::Purpose::NameNewDocument); },
               QSize(560, 600));
+// The question before deleting a document with a long name: as wide as its
+// line allows, so the name takes two lines at most.
+DV_SCREENSHOT("attachments.delete_question", [](ShotContext&) {
+    auto* shot = new AttachmentShot;
+    Attachment lease = shot->photo();
+    lease.title = bi(QStringLiteral("عقد الإيجار الموقّع للشقة 12 في الدور الثاني مع الملاحق والمخططات 2026"),
+                     QStringLiteral("Signed lease contract for apartment 12, second floor, with annexes and plans 2026"));
+    confirmAndDeleteAttachment(shot, shot->services(), lease, {});
+    auto* box = shot->findChild<QMessageBox*>(QStringLiteral("attachmentDeleteConfirm"));
+    QWidget* page = inPage(box);
+    shot->setParent(page);  // it answers the question; out of sight
+    shot->hide();
+    box->show();
+    return settled(page, {760, 360}, [] { return true; });
+}, QSize{760, 360});

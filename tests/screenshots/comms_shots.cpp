@@ -94,8 +94,9 @@ QWidget* sendDialog(ShotContext& c, const QString& locale, bool question) {
 }
 
 // The dialog as a page opens it, in a window of its own size: from a tenant
-// with a long name, or over a draft of the review queue.
-QWidget* sendDialogOpenedFrom(ShotContext& c, bool queue) {
+// with a long name, or over a draft of the review queue (with the user's text,
+// whose figures changed since, when `edited`).
+QWidget* sendDialogOpenedFrom(ShotContext& c, bool queue, bool edited = false) {
     office(c, false);
     test::writeCommsTenant(c.app().database(), QStringLiteral("ten-9"),
                            QStringLiteral("عبدالرحمن بن عبدالعزيز بن محمد بن عبدالله القحطاني الدوسري"),
@@ -114,6 +115,15 @@ QWidget* sendDialogOpenedFrom(ShotContext& c, bool queue) {
         if (made.isOk() && made.value()) {
             r.existingDraftId = made.value()->id;
             r.existingTemplateKey = QStringLiteral("tnt.rent_overdue");
+            if (edited) {
+                (void)test::awaitResult(repo.saveDraftText(made.value()->id, made.value()->renderedBody + QStringLiteral("\nمع الشكر.")));
+                // The installment changed after the edit (an amount prorated): its figures are no longer the text's.
+                (void)test::awaitResult(c.app().database().run<Unit>([](DbSession& s) -> Result<Unit> {
+                    s.execute(QStringLiteral("UPDATE installments SET updated_at = (SELECT max(updated_at) + 1 FROM message_outbox) "
+                                             "WHERE id = 'inst-1'"));
+                    return Unit{};
+                }));
+            }
         }
     }
     auto* d = new SendMessageDialog(c.app(), r);
@@ -141,6 +151,7 @@ DV_SCREENSHOT("comms.send_dialog_en", [](ShotContext& c) { return sendDialog(c, 
 // Shown at the size the window took for itself.
 DV_SCREENSHOT("comms.send_dialog_tenant", [](ShotContext& c) { return sendDialogOpenedFrom(c, false); }, QSize(640, 560));
 DV_SCREENSHOT("comms.send_dialog_queue", [](ShotContext& c) { return sendDialogOpenedFrom(c, true); }, QSize(640, 560));
+DV_SCREENSHOT("comms.send_dialog_figures", [](ShotContext& c) { return sendDialogOpenedFrom(c, true, true); }, QSize(640, 560));
 DV_SCREENSHOT("comms.send_dialog_question", [](ShotContext& c) { return sendDialog(c, QStringLiteral("ar"), true); }, kDialogShot);
 
 DV_SCREENSHOT("comms.queue", [](ShotContext& c) {

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 using namespace dv;
@@ -94,6 +95,17 @@ TicketRowData leakTicket() {
 }  // namespace
 
 DV_SCREENSHOT("maintenance.board", [](ShotContext& c) { return list(c, MaintenanceView::board); });
+
+// The question before cancelling a ticket: its no says "Back", never a second "Cancel" beside "Cancel request".
+DV_SCREENSHOT("maintenance.cancel_question", [](ShotContext& c) {
+    auto* shot = static_cast<PageShot<TicketDetailScreen>*>(ticketPage(c, QString()));
+    QMessageBox* box = shot->page->confirmCancel();
+    QWidget* page = inPage(box);
+    shot->setParent(page);  // it answers the question; out of sight
+    shot->hide();
+    box->show();
+    return settled(page, {720, 360}, [] { return true; });
+}, QSize{720, 360});
 DV_SCREENSHOT("maintenance.table", [](ShotContext& c) { return list(c, MaintenanceView::list); });
 DV_SCREENSHOT("maintenance.ticket", [](ShotContext& c) { return ticketPage(c, QString()); });
 DV_SCREENSHOT("maintenance.ticket_timeline", [](ShotContext& c) { return ticketPage(c, QStringLiteral("?tab=timeline")); });

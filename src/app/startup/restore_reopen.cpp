@@ -103,6 +103,8 @@ SnackMessage restoreNotice(const RestoreSwap& swap, SystemOpener& opener) {
                       unrestoredText(swap.unrestoredAttachments);
         return notice;
     }
+    // The one place that names the kept copy: it stays until the user has read it.
+    notice.durationMs = kSnackUntilDismissed;
     const QFileInfo copy(swap.preRestoreCopy);
     const QString when = copyTime(copy.fileName());
     const QString asOf = when.isEmpty() ? QString() : bi(QStringLiteral(" (كما كانت في "), QStringLiteral(" (as of ")) + when + QStringLiteral(")");

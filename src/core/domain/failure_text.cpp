@@ -3,6 +3,7 @@
 #include "l10n/bi_text.h"
 
 #include <array>
+#include <optional>
 
 namespace dv {
 namespace {
@@ -36,6 +37,17 @@ QString conflictMessage(const ConflictFailure& f) {
         return text.left(text.indexOf(QLatin1String(":")));
     }
     return bi(QStringLiteral("تعارض التغيير مع البيانات الحالية"), QStringLiteral("The change conflicts with the data as it is now"));
+}
+
+// The direction of the last letter that has one: left to right (a Latin
+// letter), right to left (Arabic), or none (digits and signs alone).
+std::optional<bool> endsLeftToRight(const QString& text) {
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const QChar::Direction d = text.at(i).direction();
+        if (d == QChar::DirL) return true;
+        if (d == QChar::DirR || d == QChar::DirAL) return false;
+    }
+    return std::nullopt;
 }
 
 template <class... Ts>
@@ -72,8 +84,12 @@ QString failureMessage(const AppFailure& failure) {
 
 QString withFailureCode(const QString& message, const QString& code) {
     if (message.isEmpty()) return code;
-    // An embedding, not an isolate: the label layout drops isolates.
-    return message + QStringLiteral(" (") + QChar(0x202A) + code + QChar(0x202C) + QLatin1Char(')');
+    // An embedding, not an isolate: the label layout drops isolates. A message
+    // ending in the other script (a contract number in Arabic) would take the
+    // opening bracket into its run: a mark of the interface's direction keeps it out.
+    const bool arabic = CurrentLanguage::isArabic();
+    const QString mark = endsLeftToRight(message) == arabic ? QString(QChar(arabic ? 0x200F : 0x200E)) : QString();
+    return message + mark + QStringLiteral(" (") + QChar(0x202A) + code + QChar(0x202C) + QLatin1Char(')');
 }
 
 QString failureText(const AppFailure& failure) { return withFailureCode(failureMessage(failure), failure.code()); }

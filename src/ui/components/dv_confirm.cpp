@@ -30,11 +30,14 @@ void setQuestionText(QMessageBox* box, const QString& text, const QString& infor
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) label->setAccessibleName(informative);
 }
 
+QString backLabel() { return bi(QStringLiteral("رجوع"), QStringLiteral("Back")); }
+
 QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
-                          ConfirmYes kind, std::function<void()> onYes) {
+                          ConfirmYes kind, std::function<void()> onYes, const QString& noLabel) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, title, QString(), QMessageBox::NoButton, parent);
     setQuestionText(box, text);
-    QPushButton* cancel = box->addButton(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    const QString no = noLabel.isEmpty() ? bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")) : noLabel;
+    QPushButton* cancel = box->addButton(no, QMessageBox::RejectRole);
     QPushButton* yes = box->addButton(yesLabel, QMessageBox::AcceptRole);
     setConfirmButtons(cancel, yes, kind);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -27,8 +27,12 @@ void setQuestionText(QMessageBox* box, const QString& text, const QString& infor
 // A yes/no question over `parent` with Cancel and a filled yes button; only
 // yes runs `onYes`, in the context of `parent`. Window-modal, without a nested
 // event loop: the router may delete the page while the question is open. The
-// box deletes itself.
+// box deletes itself. A yes that names a cancellation gives its no another
+// word (`noLabel`, "Back"), so the two buttons never read alike.
 QMessageBox* askToConfirm(QWidget* parent, const QString& title, const QString& text, const QString& yesLabel,
-                          ConfirmYes kind, std::function<void()> onYes);
+                          ConfirmYes kind, std::function<void()> onYes, const QString& noLabel = {});
+
+// The no of a question whose yes is a cancellation: "رجوع" / "Back".
+QString backLabel();
 
 }  // namespace dv

@@ -187,12 +187,14 @@ const char* pathsOf(DvIcon icon) {
         return "<path d='M6.5 9.5l5.5 5.5 5.5-5.5'/>";
     case DvIcon::ChevronForward:
         return "<path d='M9.5 6.5l5.5 5.5-5.5 5.5'/>";
+    case DvIcon::Send:
+        return "<path d='M3.5 4 21 12 3.5 20l2.5-8z'/><path d='M6 12h7'/>";
     }
     return "";
 }
 
 // Icons that point the way a line reads: mirrored while the layout runs right to left.
-bool pointsForward(DvIcon icon) { return icon == DvIcon::Play || icon == DvIcon::ChevronForward; }
+bool pointsForward(DvIcon icon) { return icon == DvIcon::Play || icon == DvIcon::ChevronForward || icon == DvIcon::Send; }
 
 }  // namespace
 

@@ -34,10 +34,12 @@ enum class DvIcon {
     Smartphone, Briefcase, Chat, ContactPhone, Info,
     // A group that opens and closes: open, and closed (pointing on along the line).
     ExpandMore, ChevronForward,
+    // A message going out: a paper plane pointing on along the line.
+    Send,
 };
 
 // The icon at `size` logical pixels for the given device pixel ratio. An icon
-// that points the way a line reads (Play: on to the next step) is mirrored
+// that points the way a line reads (Play: on to the next step; Send) is mirrored
 // while the application lays out right to left.
 QPixmap dvIconPixmap(DvIcon icon, const QColor& color, int size, qreal dpr = 1.0);
 QIcon dvIcon(DvIcon icon, const QColor& color, int size);

@@ -26,7 +26,8 @@ TEST(FailureText, EveryKindSaysWhatHappenedWithItsCodeInBothLanguages) {
         {NotFoundFailure{QStringLiteral("payments"), QStringLiteral("p-1")}, "السجل غير موجود، ربما حُذف (\u202ADVR-1002\u202C)",
          "The record was not found; it may have been deleted (\u202ADVR-1002\u202C)"},
         {ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), QStringLiteral("C-2026-0004")},
-         "الوحدة مرتبطة بعقد ساري: C-2026-0004 (\u202ADVR-1003\u202C)", "Unit already under active contract: C-2026-0004 (\u202ADVR-1003\u202C)"},
+         // A number closing an Arabic message leaves the bracket on the message's side.
+         "الوحدة مرتبطة بعقد ساري: C-2026-0004\u200F (\u202ADVR-1003\u202C)", "Unit already under active contract: C-2026-0004 (\u202ADVR-1003\u202C)"},
         {ConflictFailure{QStringLiteral("unitAlreadyUnderContract"), std::nullopt}, "الوحدة مرتبطة بعقد ساري (\u202ADVR-1003\u202C)",
          "Unit already under active contract (\u202ADVR-1003\u202C)"},
         {ConflictFailure{QStringLiteral("alreadyVoided"), std::nullopt}, "السند ملغى من قبل (\u202ADVR-1003\u202C)",

@@ -251,6 +251,25 @@ TEST_F(AttachmentGalleryTest, DeleteAsksFirst) {
     EXPECT_EQ(liveRows(), 0);
 }
 
+// A long name is read whole on two lines at most: the question is as wide as
+// its line, up to a readable measure, not the narrow box that wrapped it over three.
+TEST_F(AttachmentGalleryTest, TheDeleteQuestionKeepsALongNameOnTwoLines) {
+    Language english("en");
+    const QString id = add(QStringLiteral("Signed lease contract for apartment 12, second floor, with annexes 2026.pdf"), "%PDF-1.4");
+    showGallery();
+    ASSERT_TRUE(waitTiles(1));
+    tileOf(id)->runAction(QStringLiteral("delete"));
+    auto* box = waitDialog<QMessageBox>(gallery.get());
+    ASSERT_NE(box, nullptr);
+    auto* line = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->isVisible(); }, test::kAwaitLimitMs));
+    const QMargins margins = line->contentsMargins();
+    EXPECT_LE(line->heightForWidth(line->width()) - margins.top() - margins.bottom(), 2 * line->fontMetrics().lineSpacing())
+        << "over two lines in a box " << box->width() << " wide";
+    box->reject();
+}
+
 TEST_F(AttachmentGalleryTest, ViewerTurnsAndShowsASavedName) {
     Language english("en");
     const QString id = add(QStringLiteral("IMG_2041.png"), pngBytes({40, 20}));

@@ -19,6 +19,7 @@
 #include "ui/table/live_table_model.h"
 #include "support/test_env.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,6 +29,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -148,6 +150,101 @@ TEST_F(MessagesScreenTest, ADraftWithoutPhoneCannotBeSent) {
     EXPECT_TRUE(composer->requests.empty());
     ASSERT_TRUE(clickQueuePart(view, line, QueueLinePart::Skip));
     EXPECT_TRUE(QTest::qWaitFor([&] { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}) == "cancelled"; }, test::kAwaitLimitMs));
+}
+
+// Whatever a click on Skip or Send does, a key and an assistive technology do
+// too: each way on a draft of its own.
+TEST_F(MessagesScreenTest, ALineIsSkippedOrSentByKeyAndByItsAccessibleActions) {
+    auto* composer = new RecordingComposer;
+    f.registry().provide<MessageComposer>([composer](FeatureServices&) { return std::unique_ptr<MessageComposer>(composer); });
+    // Drafted before the tenant had a phone: it can be skipped, not sent.
+    const QString unreachable = ruleDraft("tnt.rent_upcoming", "tnt.rent_upcoming", installmentRefs());
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    auto* screen = openScreen(QStringLiteral("/messages"));
+    auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstQueueDraft(*queue).isValid(); }, test::kAwaitLimitMs));
+    ReviewQueueModel& model = *queue->model();
+    ReviewQueueView& view = *queue->view();
+    view.setFocus();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(tree, nullptr);
+    const auto lineOf = [&](const QModelIndex& index) { return tree->child(view.positionOf(index)); };
+    const auto status = [&](const QString& id) { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}); };
+
+    // The line says what it offers; Send without a number is a disabled button and no action.
+    const QModelIndex held = model.indexOfDraft(unreachable);
+    QAccessibleInterface* heldLine = lineOf(held);
+    ASSERT_NE(heldLine, nullptr);
+    EXPECT_EQ(tree->indexOfChild(heldLine), view.positionOf(held));
+    EXPECT_TRUE(heldLine->text(QAccessible::Name).endsWith(QStringLiteral("Skip (Delete key), Send via WhatsApp unavailable")))
+        << heldLine->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(heldLine->actionInterface()->actionNames(), QStringList{QStringLiteral("skip")});
+    ASSERT_EQ(heldLine->childCount(), 2);
+    EXPECT_EQ(heldLine->child(1)->text(QAccessible::Name), QStringLiteral("Send via WhatsApp"));
+    EXPECT_TRUE(heldLine->child(1)->state().disabled);
+    EXPECT_EQ(view.tipAt(view.partRect(held, QueueLinePart::Skip).center()), QStringLiteral("Skip (Delete key)"));
+    heldLine->actionInterface()->doAction(QStringLiteral("send"));
+    heldLine->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    view.setCurrentIndex(held);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_TRUE(composer->requests.empty());
+
+    enum class Way { Key, LineAction, Button, Menu };
+    const struct {
+        const char* name;
+        Way way;
+        QueueLinePart part;
+        Qt::Key key = Qt::Key_unknown;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    } cases[] = {
+        {"Delete skips", Way::Key, QueueLinePart::Skip, Qt::Key_Delete},
+        {"Backspace skips", Way::Key, QueueLinePart::Skip, Qt::Key_Backspace},
+        {"Enter sends", Way::Key, QueueLinePart::Send, Qt::Key_Return},
+        {"the line's skip action", Way::LineAction, QueueLinePart::Skip},
+        {"the line's send action", Way::LineAction, QueueLinePart::Send},
+        {"the Skip button's press", Way::Button, QueueLinePart::Skip},
+        {"the Send button's press", Way::Button, QueueLinePart::Send},
+        {"Shift+F10 opens the menu with Skip", Way::Menu, QueueLinePart::Skip, Qt::Key_F10, Qt::ShiftModifier},
+        {"the menu key opens the menu with Send", Way::Menu, QueueLinePart::Send, Qt::Key_Menu},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString installment = QStringLiteral("inst-k%1").arg(++n);
+        addCommsInstallment(f.database(), "con-1", installment, "2026-02-05", 150000);
+        const QString id = ruleDraft("tnt.rent_overdue", "tnt.rent_overdue",
+                                     {.entityTable = QStringLiteral("installments"), .entityId = installment, .installmentId = installment});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.draft(model.indexOfDraft(id)) != nullptr; }, test::kAwaitLimitMs));
+        const QModelIndex line = model.indexOfDraft(id);
+        const bool skip = c.part == QueueLinePart::Skip;
+        const std::size_t sent = composer->requests.size();
+        view.setCurrentIndex(line);
+        switch (c.way) {
+        case Way::Key: QTest::keyClick(&view, c.key, c.modifiers); break;
+        case Way::LineAction: lineOf(line)->actionInterface()->doAction(QString::fromLatin1(skip ? "skip" : "send")); break;
+        case Way::Button: lineOf(line)->child(skip ? 0 : 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); break;
+        case Way::Menu: {
+            QTest::keyClick(&view, c.key, c.modifiers);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view.lineMenu()->isVisible(); }, test::kAwaitLimitMs));
+            const QList<QAction*> entries = view.lineMenu()->actions();
+            ASSERT_EQ(entries.size(), 2);
+            EXPECT_EQ(entries[0]->text(), QStringLiteral("Skip\tDelete"));
+            EXPECT_EQ(entries[1]->text(), QStringLiteral("Send via WhatsApp\tEnter"));
+            view.lineMenu()->close();
+            entries[skip ? 0 : 1]->trigger();
+            break;
+        }
+        }
+        if (skip) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return status(id) == "cancelled"; }, test::kAwaitLimitMs));
+            EXPECT_EQ(composer->requests.size(), sent);
+        } else {
+            ASSERT_EQ(composer->requests.size(), sent + 1);
+            EXPECT_EQ(composer->requests.back().existingDraftId, id);
+            EXPECT_EQ(status(id), "draft");
+        }
+    }
+    EXPECT_EQ(status(unreachable), "draft");
 }
 
 TEST_F(MessagesScreenTest, HistoryFiltersByStatusAndKeepsTheNewest500) {

@@ -3,6 +3,7 @@
 #include "features/comms/data/queue_draft.h"
 #include "features/comms/presentation/figures_changed_notice.h"
 #include "features/comms/presentation/messages_screen.h"
+#include "features/comms/presentation/queue_line.h"
 #include "features/comms/presentation/review_queue_delegate.h"
 
 #include "comms_ui_fixture.h"
@@ -13,6 +14,8 @@
 #include "support/review_queue_driver.h"
 #include "ui/components/hidden_page_hold.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -20,6 +23,31 @@ using namespace dv;
 using namespace dv::test;
 
 namespace {
+
+// A line's text short of room gives way before a figure, never inside one:
+// "4,00…" would read as another amount.
+TEST(QueueLineText, ACutFallsBeforeAFigureNeverInIt) {
+    const QFont font = QApplication::font();
+    const QFontMetrics fm(font);
+    const QString text = QStringLiteral("Rent of 4,000.00 SAR is due on 05/11/2026 under C-2026-0001 as agreed");
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char* shownUpTo;  // where the room runs out
+        const char* expected;   // nullptr: cut where the room runs out, as any text
+    } cases[] = {
+        {"Rent of 4,00", "Rent of"},
+        {"Rent of 4,000.00 SAR is due on 05/1", "Rent of 4,000.00 SAR is due on"},
+        {"Rent of 4,000.00 SAR is due on 05/11/2026 under C-20", "Rent of 4,000.00 SAR is due on 05/11/2026 under"},
+        {"Rent of 4,000.00 SAR is due on 05/11/2026 under C-2026-0001 as agr", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownUpTo);
+        const int width = fm.horizontalAdvance(QString::fromUtf8(c.shownUpTo) + ellipsis) + 1;
+        const QString shown = elidedBeforeFigure(font, text, width);
+        EXPECT_EQ(shown, c.expected ? QString::fromUtf8(c.expected) + ellipsis : fm.elidedText(text, Qt::ElideRight, width));
+    }
+    EXPECT_EQ(elidedBeforeFigure(font, text, fm.horizontalAdvance(text) + 2), text);
+}
 
 class ReviewQueueTest : public CommsUiTest {
 protected:

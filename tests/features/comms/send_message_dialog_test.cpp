@@ -230,11 +230,21 @@ TEST_F(SendMessageDialogTest, AnEditedQueueDraftSaysWhatIsOwedNowAndOffersTheCur
         ASSERT_TRUE(d->figuresNotice()->isVisibleTo(d));
         EXPECT_EQ(d->figuresNotice()->text(), c.notice);
         EXPECT_EQ(d->useCurrentTextButton()->text(), c.action);
+        // A stray Enter as the dialog opens lands in the text, not on the action.
+        QWidget* focused = d->focusWidget();
+        ASSERT_EQ(focused, d->textEdit());
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_EQ(d->textEdit()->toPlainText().trimmed(), edited);
+        const QString typed = d->textEdit()->toPlainText();
         QTest::mouseClick(d->useCurrentTextButton(), Qt::LeftButton);
         const QString body = d->textEdit()->toPlainText();
         EXPECT_TRUE(body.contains(QStringLiteral("بمبلغ 1,000.00 ر.س تستحق بتاريخ 05/03/2026"))) << body.toStdString();
         EXPECT_FALSE(d->figuresNotice()->isVisibleTo(d)) << "said once the current text is in the box";
         EXPECT_TRUE(d->openButton()->isEnabled());
+        // One undo in the box brings the user's text back, and the offer with it.
+        QTest::keyClick(d->textEdit(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d->textEdit()->toPlainText(), typed);
+        EXPECT_TRUE(d->figuresNotice()->isVisibleTo(d));
         d->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     }

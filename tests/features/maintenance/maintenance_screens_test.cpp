@@ -198,8 +198,10 @@ TEST_F(MaintenanceScreensTest, TheTicketPageOffersWhatItsStatusAllows) {
     EXPECT_FALSE(blank->completeButton()->isVisibleTo(blank));
     EXPECT_FALSE(blank->notifyButton()->isVisibleTo(blank)) << "a phone of spaces is no phone";
 
-    // Cancelling the question leaves the ticket as it is.
+    // Cancelling the question leaves the ticket as it is; its no is not a second "Cancel" (in Arabic "إلغاء" beside "إلغاء الطلب").
     QPointer<QMessageBox> box = blank->confirmCancel();
+    for (QAbstractButton* b : box->buttons())
+        EXPECT_TRUE(box->buttonRole(b) != QMessageBox::RejectRole || b->text() == QStringLiteral("Back")) << b->text().toStdString();
     box->reject();
     QTest::qWait(30);
     EXPECT_EQ(status(QStringLiteral("blank")), QStringLiteral("open"));

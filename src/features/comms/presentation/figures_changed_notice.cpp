@@ -14,4 +14,9 @@ QString figuresChangedNotice(const QueueDraft& draft) {
 
 QString useCurrentTextLabel() { return bi(QStringLiteral("استخدام النص الحالي"), QStringLiteral("Use the current text")); }
 
+QString useCurrentTextTip() {
+    return bi(QStringLiteral("يضع النص بالأرقام الحالية مكان نصك في المربع؛ يعيد Ctrl+Z نصك."),
+              QStringLiteral("Replaces your text in the box with the text at today's figures; Ctrl+Z brings yours back."));
+}
+
 }  // namespace dv

@@ -11,7 +11,8 @@ namespace dv {
 // the amount is not what changed; empty when its figures are as they were.
 QString figuresChangedNotice(const QueueDraft& draft);
 
-// The action that puts the current text in place of the user's.
+// The action that puts the current text in place of the user's, and its tooltip saying so.
 QString useCurrentTextLabel();
+QString useCurrentTextTip();
 
 }  // namespace dv

@@ -57,7 +57,7 @@ void paintButton(QPainter& p, const QRect& r, const QString& text, bool tonal, b
     } else {
         const bool rtl = dir == Qt::RightToLeft;
         const int iconX = rtl ? r.right() - 14 - kSmallIcon + 1 : r.left() + 14;
-        p.drawPixmap(iconX, r.center().y() - kSmallIcon / 2 + 1, dvIconPixmap(DvIcon::Messages, ink, kSmallIcon, dpr));
+        p.drawPixmap(iconX, r.center().y() - kSmallIcon / 2 + 1, dvIconPixmap(DvIcon::Send, ink, kSmallIcon, dpr));
         const QRect label = rtl ? QRect(r.left(), r.top(), r.width() - 14 - kSmallIcon - 6, r.height())
                                 : QRect(r.left() + 14 + kSmallIcon + 6, r.top(), r.width() - 14 - kSmallIcon - 6, r.height());
         p.drawText(label, Qt::AlignVCenter | Qt::AlignHCenter, text);
@@ -259,7 +259,7 @@ void ReviewQueueDelegate::paintDraft(QPainter& p, const QueueLineLayout& line, c
     }
     p.setFont(subtleFont());
     p.setPen(t.textSubtle);
-    drawLeadingText(p, line.body, facts.body, dir);
+    drawLeadingText(p, line.body, elidedBeforeFigure(subtleFont(), facts.body, line.body.width()), dir);
     if (!line.info.isEmpty()) p.drawPixmap(line.info.topLeft(), dvIconPixmap(DvIcon::Info, t.warning, kInfo, dpr));
     const bool here = hovered_.isValid() && hovered_ == index;
     const bool down = pressed_.isValid() && pressed_ == index;

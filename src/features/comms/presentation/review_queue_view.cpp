@@ -1,12 +1,16 @@
 #include "features/comms/presentation/review_queue_view.h"
 
 #include "features/comms/presentation/queue_line.h"
+#include "features/comms/presentation/review_queue_accessible.h"
 #include "features/comms/presentation/review_queue_model.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,8 +28,10 @@ constexpr int kMargin = 50, kSlack = 10;
 }  // namespace
 
 ReviewQueueView::ReviewQueueView(ReviewQueueModel* model, QWidget* parent)
-    : QTreeView(parent), model_(model), delegate_(new ReviewQueueDelegate(*model, *this, this)) {
+    : QTreeView(parent), model_(model), delegate_(new ReviewQueueDelegate(*model, *this, this)), menu_(new QMenu(this)) {
+    installReviewQueueAccessible();
     setObjectName(QStringLiteral("reviewQueueView"));
+    menu_->setObjectName(QStringLiteral("queueLineMenu"));
     setProperty("dvPlain", true);
     setModel(model_);
     setItemDelegate(delegate_);
@@ -104,6 +110,38 @@ QRect ReviewQueueView::lineRect(const QModelIndex& index) const {
     return r.isValid() ? QRect(0, r.top(), viewport()->width(), r.height()) : QRect();
 }
 
+int ReviewQueueView::lineCount() const {
+    int lines = 0;
+    for (int g = 0, n = model_->rowCount(); g < n; ++g) {
+        const QModelIndex group = model_->index(g, 0);
+        lines += 1 + (isExpanded(group) ? model_->rowCount(group) : 0);
+    }
+    return lines;
+}
+
+QModelIndex ReviewQueueView::lineAt(int position) const {
+    for (int g = 0, n = model_->rowCount(); g < n && position >= 0; ++g) {
+        const QModelIndex group = model_->index(g, 0);
+        if (position == 0) return group;
+        const int drafts = isExpanded(group) ? model_->rowCount(group) : 0;
+        if (position <= drafts) return model_->index(position - 1, 0, group);
+        position -= 1 + drafts;
+    }
+    return {};
+}
+
+int ReviewQueueView::positionOf(const QModelIndex& index) const {
+    if (!index.isValid()) return -1;
+    const QModelIndex group = model_->isGroup(index) ? index : index.parent();
+    if (!model_->isGroup(index) && !isExpanded(group)) return -1;
+    int position = 0;
+    for (int g = 0; g < group.row(); ++g) {
+        const QModelIndex before = model_->index(g, 0);
+        position += 1 + (isExpanded(before) ? model_->rowCount(before) : 0);
+    }
+    return model_->isGroup(index) ? position : position + 1 + index.row();
+}
+
 QueueLineLayout ReviewQueueView::layoutAt(const QModelIndex& index) const {
     if (!index.isValid()) return {};
     return delegate_->layoutOf(index, lineRect(index), layoutDirection());
@@ -119,7 +157,8 @@ QString ReviewQueueView::tipAt(const QPoint& pos) const {
     switch (layoutAt(index).partAt(pos)) {
     case QueueLinePart::Info:
     case QueueLinePart::NoNumber: return noNumberTip();
-    case QueueLinePart::Send: return facts.usable ? QString() : noNumberTip();
+    case QueueLinePart::Skip: return skipTip();
+    case QueueLinePart::Send: return facts.usable ? sendTip() : noNumberTip();
     case QueueLinePart::Notice: return facts.notice;
     case QueueLinePart::Name: return facts.name;
     case QueueLinePart::Body: return facts.body;
@@ -205,7 +244,68 @@ void ReviewQueueView::keyPressEvent(QKeyEvent* event) {
         act(current, QueueLinePart::Send);
         return;
     }
+    if (model_->draft(current) && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
+        act(current, QueueLinePart::Skip);
+        return;
+    }
+    if (current.isValid() && (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier))) {
+        showLineMenuAtButtons(current);
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void ReviewQueueView::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu key opens the current line's menu at its buttons; a right click the one under the pointer.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        showLineMenuAtButtons(currentIndex());
+        return;
+    }
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (!model_->draft(index)) return;
+    setCurrentIndex(index);
+    showLineMenu(index, event->globalPos());
+}
+
+void ReviewQueueView::showLineMenuAtButtons(const QModelIndex& index) {
+    if (!model_->draft(index)) return;
+    scrollTo(index);
+    const QRect skip = partRect(index, QueueLinePart::Skip);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    showLineMenu(index, viewport()->mapToGlobal(QPoint(rtl ? skip.right() + 1 : skip.left(), skip.bottom() + 1)));
+}
+
+// One menu for every line, opened without a nested event loop: a run that
+// changes the lines while it is open acts on the draft it was opened for.
+void ReviewQueueView::showLineMenu(const QModelIndex& index, const QPoint& globalPos) {
+    const QueueDraft* draft = model_->draft(index);
+    if (!draft || menu_->isVisible()) return;  // the menu key may also come as a context menu event
+    const QString id = draft->draft.id;
+    const auto onDraft = [this, id](QueueLinePart part) {
+        return [this, id, part] {
+            const QModelIndex line = model_->indexOfDraft(id);
+            if (line.isValid()) act(line, part);
+        };
+    };
+    menu_->clear();
+    // The text after a tab is shown as the entry's key.
+    menu_->addAction(skipText() + QLatin1Char('\t') + skipKeyName(), this, onDraft(QueueLinePart::Skip));
+    QAction* send = menu_->addAction(sendViaWhatsAppText() + QLatin1Char('\t') + sendKeyName(), this, onDraft(QueueLinePart::Send));
+    send->setEnabled(queueLineFacts(*draft).usable);
+    menu_->popup(globalPos);
+}
+
+void ReviewQueueView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Not the tree's own: its focus event counts lines as its accessible
+    // table does, and this view's lines are told by ReviewQueueAccessible.
+    QAbstractItemView::currentChanged(current, previous);
+    if (previous.isValid()) viewport()->update(lineRect(previous));
+    if (current.isValid()) viewport()->update(lineRect(current));
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(positionOf(current));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool ReviewQueueView::viewportEvent(QEvent* event) {

@@ -35,6 +35,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -151,6 +152,10 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     useCurrent_ = new QPushButton(useCurrentTextLabel());
     useCurrent_->setObjectName(QStringLiteral("useCurrentText"));
     useCurrent_->setProperty("dvButton", QStringLiteral("text"));
+    useCurrent_->setToolTip(useCurrentTextTip());
+    useCurrent_->setAccessibleDescription(useCurrentTextTip());
+    // Never the default: a stray Enter must not put the user's text away.
+    useCurrent_->setAutoDefault(false);
     figures->addWidget(figuresNotice_, 1);
     figures->addWidget(useCurrent_);
     col->addWidget(figuresRow_);
@@ -178,7 +183,7 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     open_ = new QPushButton(bi(QStringLiteral("فتح واتساب"), QStringLiteral("Open WhatsApp")));
     open_->setObjectName(QStringLiteral("openWhatsApp"));
     open_->setProperty("dvButton", QStringLiteral("filled"));
-    open_->setIcon(dvIcon(DvIcon::Messages, t.onPrimary, 16));
+    open_->setIcon(dvIcon(DvIcon::Send, t.onPrimary, 16));
     actions->addStretch();
     actions->addWidget(cancel_);
     actions->addWidget(open_);
@@ -217,9 +222,7 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     connect(reopen_, &QPushButton::clicked, this, [this] { showQuestion(false); });
     connect(open_, &QPushButton::clicked, this, &SendMessageDialog::openWhatsApp);
     connect(markSent_, &QPushButton::clicked, this, &SendMessageDialog::markSent);
-    connect(useCurrent_, &QPushButton::clicked, this, [this] {
-        if (currentText_) text_->setPlainText(*currentText_);
-    });
+    connect(useCurrent_, &QPushButton::clicked, this, &SendMessageDialog::useCurrentText);
     connect(text_, &QPlainTextEdit::textChanged, this, &SendMessageDialog::refresh);
     connect(templates_, &QComboBox::activated, this, [this](int i) { chooseTemplate(templates_->itemData(i).toString()); });
     connect(languages_, &QButtonGroup::buttonClicked, this,
@@ -286,6 +289,17 @@ void SendMessageDialog::openQueueDraft() {
         text_->setPlainText(draft.renderedBody);
         resolveRecipient();
     });
+}
+
+void SendMessageDialog::useCurrentText() {
+    if (!currentText_) return;
+    // One step of the box's own undo: Ctrl+Z there brings the user's text back.
+    QTextCursor cursor(text_->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(*currentText_);
+    cursor.endEditBlock();
+    text_->setFocus();
 }
 
 void SendMessageDialog::resolveRecipient() {
@@ -359,6 +373,11 @@ bool SendMessageDialog::usableNumber() const {
 void SendMessageDialog::refresh() {
     progress_->setVisible(loading_);
     body_->setVisible(!loading_);
+    // Once the text is there, the keyboard starts in it.
+    if (!loading_ && !textFocused_) {
+        textFocused_ = true;
+        text_->setFocus();
+    }
     choiceRow_->setVisible(!isQueueDraft());
     const bool usable = usableNumber();
     const QString name = recipient_ && !recipient_->name.isEmpty() ? recipient_->name : QStringLiteral("—");

@@ -95,6 +95,7 @@ private:
     void showQuestion(bool on);
     void fillTemplates();
     void refresh();
+    void useCurrentText();
     bool usableNumber() const;
     QString emptyWarningText() const;
     bool isQueueDraft() const { return request_.existingDraftId.has_value(); }
@@ -113,6 +114,7 @@ private:
     bool loading_ = true;
     bool opening_ = false;
     bool confirming_ = false;
+    bool textFocused_ = false;
     std::optional<QString> draftId_;
     int renderSeq_ = 0;
     QStringList emptyVars_;

@@ -216,7 +216,7 @@ QMessageBox* TicketDetailScreen::confirmCancel() {
                         bi(QStringLiteral("سيُغلق الطلب دون تنفيذ ويبقى في السجل بحالة «ملغي»."),
                            QStringLiteral("The ticket closes without completion and stays on record as cancelled.")),
                         bi(QStringLiteral("إلغاء الطلب"), QStringLiteral("Cancel request")), ConfirmYes::Destructive,
-                        [this] { setStatus(ticket::kCancelled); });
+                        [this] { setStatus(ticket::kCancelled); }, backLabel());
 }
 
 void TicketDetailScreen::notifyContractor() {

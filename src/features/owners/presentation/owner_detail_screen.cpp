@@ -76,6 +76,7 @@ OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent
     delete_ = new QToolButton;
     delete_->setIcon(dvIcon(DvIcon::Delete, DvTheme::tokens().danger, 18));
     delete_->setToolTip(bi(QStringLiteral("حذف"), QStringLiteral("Delete")));
+    delete_->setAccessibleName(delete_->toolTip());  // an icon alone says nothing to a screen reader
     delete_->setAutoRaise(true);
     QLayout* names = makeDetailTitle(title_, {pill_}, contacts_);
     auto* header = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
+#include "ui/components/danger_menu_entry.h"
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_link_chip.h"
 #include "ui/components/snack_bars.h"
@@ -349,7 +350,9 @@ void NodeTree::showMenu(const QString& nodeId, const QPoint& globalPos) {
     const char* values[] = {"edit", "add", "rename", "rentable", "archive"};
     for (int i = 0; i < texts.size(); ++i) {
         const QString value = QString::fromLatin1(values[i]);
-        QAction* a = menu_->addAction(texts[i], this, [this, nodeId, value] { runAction(nodeId, value); });
+        const auto run = [this, nodeId, value] { runAction(nodeId, value); };
+        // Deleting cannot be undone: drawn in red as every menu's delete.
+        QAction* a = value == QLatin1String("archive") ? addDangerEntry(menu_, texts[i], this, run) : menu_->addAction(texts[i], this, run);
         a->setData(value);
     }
     menu_->popup(globalPos);

@@ -18,6 +18,7 @@
 #include "features/seam/navigator.h"
 #include "features/tenants/presentation/tenant_labels.h"
 #include "l10n/bi_text.h"
+#include "ui/components/danger_menu_entry.h"
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
@@ -168,7 +169,7 @@ void PropertyDetailScreen::showProperty() {
     menu->clear();
     if (inactive) menu->addAction(bi(QStringLiteral("إعادة التنشيط"), QStringLiteral("Reactivate")), this, &PropertyDetailScreen::restore);
     else menu->addAction(bi(QStringLiteral("إلغاء تنشيط العقار"), QStringLiteral("Deactivate property")), this, &PropertyDetailScreen::confirmArchive);
-    QAction* del = menu->addAction(bi(QStringLiteral("حذف العقار"), QStringLiteral("Delete property")), this, &PropertyDetailScreen::confirmDelete);
+    QAction* del = addDangerEntry(menu, bi(QStringLiteral("حذف العقار"), QStringLiteral("Delete property")), this, [this] { confirmDelete(); });
     del->setObjectName(QStringLiteral("deleteProperty"));
     showCounts();
     // The overview shows the record itself: drawn again when it changes.
@@ -240,7 +241,7 @@ QMessageBox* PropertyDetailScreen::confirmArchive() {
                         bi(QStringLiteral("سيُخفى العقار من القوائم النشطة، ويمكنك إعادة تنشيطه في أي وقت."),
                            QStringLiteral("It will be hidden from active lists; you can reactivate it anytime.")),
                         bi(QStringLiteral("إلغاء تنشيط العقار"), QStringLiteral("Deactivate property")), ConfirmYes::Plain,
-                        [this] { archive(); });
+                        [this] { archive(); }, backLabel());
 }
 
 QMessageBox* PropertyDetailScreen::confirmDelete() {

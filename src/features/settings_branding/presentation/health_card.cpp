@@ -98,6 +98,7 @@ HealthCard::HealthCard(const IntegrityService& integrity, IntegrityService::Rebu
     check_ = new QToolButton;
     check_->setObjectName(QStringLiteral("health-check"));
     check_->setToolTip(bi(QStringLiteral("فحص الآن"), QStringLiteral("Check now")));
+    check_->setAccessibleName(check_->toolTip());  // an icon alone says nothing to a screen reader
     check_->setIcon(dvIcon(DvIcon::Refresh, DvTheme::tokens().textMuted, 18));
     check_->setIconSize({18, 18});
     check_->setAutoRaise(true);

@@ -25,6 +25,7 @@
 #include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "l10n/bi_text.h"
 #include "ui/components/back_button.h"
+#include "ui/components/danger_menu_entry.h"
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_avatar.h"
 #include "ui/components/dv_confirm.h"
@@ -47,7 +48,6 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QToolButton>
-#include <QWidgetAction>
 
 #include <functional>
 
@@ -61,38 +61,6 @@ D* opened(D* dialog) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
-}
-
-// A menu entry drawn in the error colour, for a step that cannot be undone:
-// a menu's plain entries all take one colour.
-class DangerEntry final : public QLabel {
-public:
-    DangerEntry(const QString& text, std::function<void()> run) : QLabel(text), run_(std::move(run)) {
-        setProperty("dvTone", QStringLiteral("danger"));
-        setContentsMargins(16, 6, 16, 6);
-        setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLabel::mouseReleaseEvent(event);
-        if (run_) run_();
-    }
-
-private:
-    std::function<void()> run_;
-};
-
-void addDangerEntry(QMenu* menu, const QString& text, QObject* context, std::function<void()> run) {
-    auto* entry = new QWidgetAction(menu);
-    entry->setText(text);
-    QObject::connect(entry, &QAction::triggered, context, std::move(run));
-    entry->setDefaultWidget(new DangerEntry(text, [menu, entry] {
-        menu->close();
-        entry->trigger();
-    }));
-    menu->addAction(entry);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -217,6 +218,10 @@ TEST_F(UnitTreeViewTest, ALineOpensItsUnitOnATapOrEnterShowsItsMenuAndFoldsFromI
     QStringList entries;
     for (QAction* a : menu->actions()) entries << a->text();
     EXPECT_EQ(entries, t->menuTexts(floor));
+    // Delete is drawn in red, as on every menu.
+    auto* remove = qobject_cast<QWidgetAction*>(menu->actions().last());
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->defaultWidget()->property("dvTone").toString(), QStringLiteral("danger"));
     EXPECT_EQ(t->findChild<UnitDetailDialog*>(), nullptr);  // the button is not the line
     menu->close();
 

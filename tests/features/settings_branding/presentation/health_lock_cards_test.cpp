@@ -4,6 +4,7 @@
 #include "features/settings_branding/presentation/health_card.h"
 #include "features/settings_branding/presentation/secret_text_dialog.h"
 #include "features/settings_branding/presentation/settings_fixture.h"
+#include "support/fixtures/accessible_names.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
@@ -54,6 +55,7 @@ TEST(HealthCardTest, FindingsGivePillsIconsAndRepair) {
     const auto& r = *card.report();
     ASSERT_GT(r.count(QStringLiteral("orphanAllocations")), 0);
     EXPECT_FALSE(card.repairButton()->isHidden());
+    EXPECT_EQ(test::unnamedIconButtons(&card), QStringList());
     ASSERT_FALSE(r.hasCritical());
     EXPECT_EQ(card.pill()->label(), QStringLiteral("Needs repair"));
     EXPECT_EQ(card.pill()->tone(), DvPillTone::warn);
