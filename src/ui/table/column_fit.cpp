@@ -45,24 +45,18 @@ struct Need {
     int weight = 0;   // the column's share of the width, when every column has one
 };
 
-int headerWidth(const QTableView& view, int c) {
+// The room a header's title takes whole, or with `cut` cut to its first letters
+// and "…" (a figure's header never reads "…" alone).
+int headerWidth(const QTableView& view, int c, bool cut = false) {
     const QHeaderView* header = view.horizontalHeader();
     QFont font = header->font();
     font.setWeight(QFont::DemiBold);
     const QString text = view.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     if (text.isEmpty()) return 0;
-    return QFontMetrics(font).horizontalAdvance(text) + 16 + (header->isSortIndicatorShown() ? kSortMark : 0) + 4;
-}
-
-// A figure's header cut to its first letters and "…": it never reads "…" alone.
-int headerLeast(const QTableView& view, int c) {
-    const QHeaderView* header = view.horizontalHeader();
-    QFont font = header->font();
-    font.setWeight(QFont::DemiBold);
-    const QString text = view.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (text.isEmpty()) return 0;
-    const int cut = QFontMetrics(font).horizontalAdvance(text.left(3) + QChar(0x2026)) + 16 + (header->isSortIndicatorShown() ? kSortMark : 0) + 4;
-    return std::min(headerWidth(view, c), cut);
+    const QFontMetrics fm(font);
+    const int edges = 16 + (header->isSortIndicatorShown() ? kSortMark : 0) + 4;
+    const int whole = fm.horizontalAdvance(text) + edges;
+    return cut ? std::min(whole, fm.horizontalAdvance(text.left(3) + QChar(0x2026)) + edges) : whole;
 }
 
 // A cell's second line has no tooltip: the width it needs whole, 0 for none.
@@ -318,7 +312,7 @@ private:
             if (n.want == 0) n.want = kTextFloor;
             if (figure) {
                 // Never below its widest value; its header may give way to a few letters (elided, with its tip).
-                n.floor = n.least = std::max({content, headerLeast(*view_, c), 24});
+                n.floor = n.least = std::max({content, headerWidth(*view_, c, true), 24});
                 continue;
             }
             // A description keeps a few letters; a name enough to be told, and, below, to tell its rows apart.
