@@ -166,7 +166,7 @@ int giveWay(std::vector<int>& w, const std::vector<Need>& needs, Kind kind, Lowe
 // the descriptions give way to their headers, then the names; then the figures'
 // headers to a few letters (a figure never gives way); then the descriptions
 // and the names to the least they keep. Past that the table scrolls sideways.
-// Room left over goes to the flexible texts, else to the last column.
+// Room left over goes to the flexible texts, else to every text, else to the last column.
 std::vector<int> share(const std::vector<Need>& needs, int room) {
     std::vector<int> w(needs.size());
     int deficit = -room;
@@ -190,6 +190,8 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
     std::vector<std::size_t> flexible;
     for (std::size_t c = 0; c < needs.size(); ++c)
         if (needs[c].flexible) flexible.push_back(c);
+    for (std::size_t c = 0; c < needs.size() && flexible.empty(); ++c)  // every text has a width of its own: they share it
+        if (needs[c].kind != Kind::Figure) flexible.push_back(c);
     if (flexible.empty()) flexible.push_back(needs.size() - 1);
     const int each = spare / int(flexible.size());
     for (std::size_t k = 0; k < flexible.size(); ++k)
