@@ -8,6 +8,7 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/filter_combo.h"
 #include "ui/form/dv_form_dialog.h"
+#include "ui/table/column_fit.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 
@@ -218,7 +219,7 @@ bool cellLinesFault(const QTableView& v, const QModelIndex& i, const QFont& font
 }
 
 // Whether the rows in view of column `c`, cut in their middle to `width`, still read apart.
-bool readApartAt(const QTableView& v, int c, int width) {
+bool readApartAt(const QTableView& v, int c, int width, Qt::TextElideMode mode = Qt::ElideMiddle) {
     const QAbstractItemModel* model = v.model();
     const int first = std::max(0, v.rowAt(0)), last = std::min(model->rowCount() - 1, first + 30);
     QHash<QString, QString> shownFor;
@@ -226,7 +227,7 @@ bool readApartAt(const QTableView& v, int c, int width) {
         const QModelIndex i = model->index(r, c);
         const QVariant fontData = i.data(Qt::FontRole);
         const QString text = i.data(Qt::DisplayRole).toString();
-        const QString shown = QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font()).elidedText(text, Qt::ElideMiddle, width - 16);
+        const QString shown = QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font()).elidedText(text, mode, width - 16);
         if (const QString other = shownFor.value(shown); !other.isEmpty() && other != text) return false;
         shownFor.insert(shown, text);
     }
@@ -234,11 +235,16 @@ bool readApartAt(const QTableView& v, int c, int width) {
 }
 
 // The least a text column keeps before the table may scroll sideways: its
-// second line whole, and a column cut in its middle the room its rows need to read apart.
+// second line whole, a name the least the fit gives names (then as far as its
+// rows read apart: the cut cells are checked below), and a column cut in its
+// middle the room its rows need to read apart.
 int leastKept(const QTableView& v, int c) {
     const QAbstractItemModel* model = v.model();
     const int first = std::max(0, v.rowAt(0)), last = std::min(model->rowCount() - 1, first + 30);
-    int least = kTextLeast;
+    const QModelIndex top = model->index(first, c);
+    const bool avatar = top.data(AvatarRole).isValid();
+    int least = avatar || top.data(NameRole).toBool() ? nameLeastWidth(v.font()) + (avatar ? kAvatar : 0) : kTextLeast;
+    if (top.data(NameRole).toBool() && !readApartAt(v, c, v.columnWidth(c) - kSlack - 1, Qt::ElideRight)) least = v.columnWidth(c);
     for (int r = first; r <= last; ++r) {
         const QModelIndex i = model->index(r, c);
         if (const QString sub = i.data(SubTextRole).toString(); !sub.isEmpty())
@@ -309,15 +315,15 @@ void checkTable(const QTableView& v, QStringList& out) {
         if (rows > v.viewport()->height() + kSlack)
             out << QStringLiteral("rows cut at the bottom: %1 px of rows in %2 px (%3)").arg(rows).arg(v.viewport()->height()).arg(at);
     }
-    // Names, dates and figures are kept whole before anything: past them the table may scroll
-    // sideways, once every other text has given way to the least it keeps.
+    // Dates and figures are kept whole before anything: past them the table may scroll
+    // sideways, once every text and name has given way to the least it keeps.
     const int hidden = header->length() - v.viewport()->width();
     bool couldGive = false;
     const int sample = std::max(0, v.rowAt(0));
     for (int c = 0; c < model->columnCount() && !couldGive; ++c) {
         const QModelIndex i = model->index(sample, c);
-        const bool keeps = model->rowCount() == 0 || trailing(i) || i.data(WholeRole).toBool() || i.data(AvatarRole).isValid() ||
-                           i.data(PillToneRole).isValid() || i.data(ActionsRole).isValid();
+        const bool keeps = model->rowCount() == 0 || trailing(i) || i.data(WholeRole).toBool() || i.data(PillToneRole).isValid() ||
+                           i.data(ActionsRole).isValid();
         couldGive = !header->isSectionHidden(c) && !keeps && header->sectionSize(c) > leastKept(v, c) + kSlack;
     }
     if (hidden > kSlack && couldGive) {
@@ -371,11 +377,10 @@ void checkTable(const QTableView& v, QStringList& out) {
                 if (whole) wholeTexts << text;
                 continue;
             }
-            // A name, a date or a record number is read whole: its tooltip is no help in a list read down.
-            if ((whole || avatar) && !reported) {
-                out << QStringLiteral("%1 cut: \"%2\" needs %3 px, has %4 (%5)")
-                           .arg(avatar ? QStringLiteral("name") : QStringLiteral("whole text"), shortText(text))
-                           .arg(need).arg(width).arg(at);
+            // A date or a record number is read whole: its tooltip is no help in a list read down.
+            // A name gives way with an ellipsis and its tooltip, still telling the rows apart (below).
+            if (whole && !reported) {
+                out << QStringLiteral("whole text cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(text)).arg(need).arg(width).arg(at);
                 reported = true;
             }
             if (trailing(i)) {
@@ -415,6 +420,91 @@ void checkTable(const QTableView& v, QStringList& out) {
                 }
         }
     }
+}
+
+// A cell read as a figure: an amount, a count, a date, a record number, a pill.
+bool figureCell(const QModelIndex& i) {
+    return trailing(i) || i.data(WholeRole).toBool() || i.data(PillToneRole).isValid() || i.data(TagRole).isValid();
+}
+
+// What a table shows at its edges as it opens: a figure drawn partly there reads
+// as another figure (",600.00" for 2,600.00), a row's buttons out of view cannot
+// be pressed, a header that reads only "…" says nothing; and a table the rules
+// keep from scrolling sideways does not.
+void checkTableEdges(const QTableView& v, const LayoutRules& rules, QStringList& out) {
+    const QAbstractItemModel* model = v.model();
+    const QHeaderView* header = v.horizontalHeader();
+    const QString at = where(&v);
+    const int room = v.viewport()->width();
+    const bool report = v.objectName() == QLatin1String("report-table");
+    const bool mayScroll = report ? rules.reportsMayScroll : rules.listsMayScroll;
+    if (const int hidden = header->length() - room; hidden > kSlack && !mayScroll) {
+        QStringList widths;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!header->isSectionHidden(c)) widths << QString::number(header->sectionSize(c));
+        out << QStringLiteral("%1 scrolls sideways: %2 px past its %3 px, widths %4 (%5)")
+                   .arg(report ? QStringLiteral("report") : QStringLiteral("list")).arg(hidden).arg(room).arg(widths.join(QLatin1Char('+')), at);
+    }
+    if (header->isVisible()) {
+        const QList<DrawnText> titles = drawnTexts(*header->viewport());
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (header->isSectionHidden(c) || model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty()) continue;
+            const int left = header->sectionViewportPosition(c), right = left + header->sectionSize(c);
+            QString shown;
+            for (const DrawnText& d : titles)
+                if (d.rect.center().x() >= left && d.rect.center().x() < right) shown += d.text;
+            if (shown.trimmed() == QString(QChar(0x2026)))
+                out << QStringLiteral("header reads only \u2026: \"%1\" in %2 px (%3)")
+                           .arg(shortText(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()))
+                           .arg(header->sectionSize(c)).arg(at);
+        }
+    }
+    if (model->rowCount() == 0) return;
+    const int first = std::max(0, v.rowAt(0));
+    const int last = std::min(model->rowCount() - 1, first + 30);
+    const QList<DrawnText> drawn = drawnTexts(*v.viewport());
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (v.isColumnHidden(c)) continue;
+        const int left = v.columnViewportPosition(c), right = left + v.columnWidth(c);
+        if (left >= -kSlack && right <= room + kSlack) continue;
+        bool actions = false;
+        for (int r = first; r <= last && !actions; ++r)
+            actions = !model->index(r, c).data(ActionsRole).value<QList<CellAction>>().isEmpty();
+        // Out of view as the table opens, a row's buttons are still reached by scrolling where the table may scroll.
+        const bool reachable = mayScroll && v.columnWidth(c) <= room + kSlack && v.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        if (actions && !reachable) {
+            out << QStringLiteral("row action out of view: column %1 at %2..%3 in %4 px (%5)").arg(c).arg(left).arg(right).arg(room).arg(at);
+            continue;
+        }
+        if (actions || right <= 0 || left >= room || !figureCell(model->index(first, c))) continue;
+        for (const DrawnText& d : drawn) {
+            const qreal x = d.rect.center().x();
+            if (d.text.trimmed().isEmpty() || x < left || x >= right) continue;
+            out << QStringLiteral("figure shown partly at the view's edge: \"%1\" in %2 of its %3 px (%4)")
+                       .arg(shortText(d.text)).arg(std::min(right, room) - std::max(left, 0)).arg(v.columnWidth(c)).arg(at);
+            break;
+        }
+    }
+}
+
+// A label or a pill its parents clip at a side (a card narrower than its
+// figures, a page wider than the window) is cut with no ellipsis to show it.
+void checkClipped(const QWidget& w, const QString& text, int need, QStringList& out) {
+    if (text.isEmpty() || w.isWindow()) return;
+    QRect shown = w.rect();
+    for (const QWidget* p = &w; p->parentWidget() && !p->isWindow(); p = p->parentWidget())
+        shown = shown.translated(p->pos()).intersected(p->parentWidget()->rect());
+    const QRect whole(w.mapTo(w.window(), QPoint(0, 0)), w.size());
+    if (shown.isEmpty() || shown.height() < whole.height() - kSlack) return;  // scrolled out of view, up or down
+    if (shown.width() < std::min(whole.width(), need) - kSlack)
+        out << QStringLiteral("text clipped by its parent: \"%1\" shows %2 of %3 px (%4)").arg(shortText(text)).arg(shown.width()).arg(whole.width()).arg(where(&w));
+}
+
+void checkPill(const DvPill& pill, QStringList& out) {
+    const int need = pill.sizeHint().width();
+    if (need > pill.width() + kSlack)
+        out << QStringLiteral("pill cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(pill.label())).arg(need).arg(pill.width()).arg(where(&pill));
+    else checkClipped(pill, pill.label(), need, out);
 }
 
 // A multi-line box shows at least three lines of its font, or the text typed
@@ -520,18 +610,26 @@ void settleLayouts() {
 
 }  // namespace
 
-QStringList layoutFaults(QWidget* root) {
+QStringList layoutFaults(QWidget* root, const LayoutRules& rules) {
     QStringList out;
     QList<QWidget*> all = root->findChildren<QWidget*>();
     all.prepend(root);
     for (QWidget* w : all) {
         if (!w->isVisible() || w->window() != root->window()) continue;
-        if (auto* label = qobject_cast<QLabel*>(w)) checkLabel(*label, out);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            checkLabel(*label, out);
+            const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            if (label->pixmap().isNull() && !label->wordWrap() && !rich)
+                checkClipped(*label, label->text(), widestLine(label->fontMetrics(), label->text()) + 2 * label->margin() + std::max(0, label->indent()), out);
+        } else if (auto* pill = qobject_cast<DvPill*>(w)) checkPill(*pill, out);
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) checkButton(*button, out);
         else if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(*combo, out);
         else if (auto* edit = qobject_cast<QLineEdit*>(w)) checkPlaceholder(*edit, out);
         else if (auto* date = qobject_cast<DvDualDateField*>(w)) checkPaintedText(*date, date->text(), out);
-        else if (auto* table = qobject_cast<QTableView*>(w)) checkTable(*table, out);
+        else if (auto* table = qobject_cast<QTableView*>(w)) {
+            checkTable(*table, out);
+            if (table->model() && table->model()->columnCount() > 0) checkTableEdges(*table, rules, out);
+        }
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) checkTextBox(*plain, plain->font(), plain->document()->documentMargin(), out);
         else if (auto* rich = qobject_cast<QTextEdit*>(w)) checkTextBox(*rich, rich->font(), rich->document()->documentMargin(), out);
         checkPlacement(*w, out);

@@ -26,11 +26,20 @@ namespace dv::shots {
 // - a multi-line text box with room for fewer than three lines of its font;
 // - two visible widgets of one layout that overlap, and a widget its layout
 //   placed past its parent's edge (a toolbar longer than the page);
-// - a snack bar shown over an open dialog.
+// - a snack bar shown over an open dialog;
+// - a figure, a pill or a record number drawn partly at a table's edge (it
+//   reads as another figure), a row's buttons out of view where the table may
+//   not scroll or scrolling cannot bring them whole into view, a header that
+//   reads only "…", and a table that scrolls sideways where `rules` say none may;
+// - a label or a pill clipped by a parent (a card, a page) with no ellipsis.
 // It cannot see rich-text labels, painted texts outside the table cells
 // (charts, cards that draw their own text), or what only shows on hover or
 // after a click.
-QStringList layoutFaults(QWidget* root);
+struct LayoutRules {
+    bool listsMayScroll = true;    // a table scrolls sideways (larger text in the smallest window)
+    bool reportsMayScroll = true;  // the reports' table (objectName "report-table") scrolls sideways
+};
+QStringList layoutFaults(QWidget* root, const LayoutRules& rules = {});
 
 // Shows a long error under each field of every form dialog in `root` in turn,
 // and lists every other widget whose height changes with it, and what it then

@@ -58,6 +58,20 @@ void seedOffice(AppDatabase& db) {
                        .scope = QStringLiteral("property"), .propertyId = tower.propertyId});
 }
 
+// Three installments of the second lease left to pay, one in part: remaining
+// 2,600.00, 11,500.00 and 12,500.00, 26,600.00 in all, each some days late;
+// its tenant has a name of four parts.
+void seedOverdue(AppDatabase& db) {
+    using namespace dv::test;
+    runSql(db, {QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن سليمان بن عبدالعزيز الدوسري' WHERE id = 't-ten-2'")});
+    writeInstallmentRow(db, {.id = QStringLiteral("o1"), .contractId = QStringLiteral("c2"), .seqNo = 1, .periodStart = QStringLiteral("2026-09-01"),
+                             .periodEnd = QStringLiteral("2026-09-30"), .baseMinor = 260000});
+    writeInstallmentRow(db, {.id = QStringLiteral("o2"), .contractId = QStringLiteral("c2"), .seqNo = 2, .periodStart = QStringLiteral("2026-10-01"),
+                             .periodEnd = QStringLiteral("2026-10-31"), .baseMinor = 1000000, .vatMinor = 150000});
+    writeInstallmentRow(db, {.id = QStringLiteral("o3"), .contractId = QStringLiteral("c2"), .seqNo = 3, .periodStart = QStringLiteral("2026-11-01"),
+                             .periodEnd = QStringLiteral("2026-11-30"), .baseMinor = 1500000, .paidMinor = 250000});
+}
+
 // Holds the route the page was built with: a PageContext only refers to it.
 struct ReportsShot final : QWidget {
     ReportsShot(AppScope& app, ReportKind kind) {
@@ -75,6 +89,7 @@ struct ReportsShot final : QWidget {
 
 QWidget* report(ShotContext& c, ReportKind kind) {
     seedOffice(c.app().database());
+    if (kind == ReportKind::Overdue) seedOverdue(c.app().database());
     auto* shot = new ReportsShot(c.app(), kind);
     return settled(shot, {1280, 800}, [shot] { return !shot->page->isLoading() && shot->page->result().has_value(); });
 }
@@ -132,3 +147,4 @@ DV_SCREENSHOT("reports.income_pdf", [](ShotContext& c) { return incomePdfPage(c)
 DV_SCREENSHOT("reports.income", [](ShotContext& c) { return report(c, ReportKind::Income); });
 DV_SCREENSHOT("reports.vat", [](ShotContext& c) { return report(c, ReportKind::Vat); });
 DV_SCREENSHOT("reports.vacancy", [](ShotContext& c) { return report(c, ReportKind::Vacancy); });
+DV_SCREENSHOT("reports.overdue", [](ShotContext& c) { return report(c, ReportKind::Overdue); });

@@ -131,7 +131,10 @@ int checkLayouts(const QString& part) {
                     // A new text size reaches nested layouts one level a pass.
                     for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                     ++checked;
-                    for (const QString& fault : dv::shots::layoutFaults(w.get()) + dv::shots::errorLineFaults(w.get())) {
+                    // At the normal size no list scrolls sideways, and a report only in the smallest window.
+                    const bool smallest = size == kWindowSizes[1] || size == kWindowSizes[1] - kShellAround;
+                    const dv::shots::LayoutRules rules{.listsMayScroll = scale > kTextScales[0], .reportsMayScroll = scale > kTextScales[0] || smallest};
+                    for (const QString& fault : dv::shots::layoutFaults(w.get(), rules) + dv::shots::errorLineFaults(w.get())) {
                         const bool old = known.contains(faultKey(entry.name, fault));
                         std::printf("%s%s %s %.1f %dx%d: %s\n", old ? "known: " : "", qPrintable(entry.name), locale, scale, size.width(),
                                     size.height(), qPrintable(fault));

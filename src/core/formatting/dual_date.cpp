@@ -121,6 +121,10 @@ QString formatDualMonth(QDate date, const QString& locale) {
     return gregorian + QStringLiteral(" · ") + hijriMonthName(h.month) + QLatin1Char(' ') + QString::number(h.year);
 }
 
+QString shortDateCellLine(const QString& isoDate, int line) {
+    return shortDateCell(isoDate).section(QStringLiteral(" · "), line, line);
+}
+
 QString shortDateCell(const QString& isoDate) {
     try {
         return formatShortDate(isoDate);

@@ -32,5 +32,8 @@ QString formatDualMonth(QDate date, const QString& locale);
 // For list cells and documents: formatShortDate of stored text; an empty or
 // unreadable text is shown as it is.
 QString shortDateCell(const QString& isoDate);
+// A list cell's date on two lines: `line` 0 the Gregorian date, 1 the Hijri one
+// under it (empty when the date has none); half the width of one line.
+QString shortDateCellLine(const QString& isoDate, int line);
 
 }  // namespace dv

@@ -61,4 +61,11 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
 }
 
+ElidedLabel* elidedTitle(const QString& text, DvTextStyle style) {
+    const TextStyleSpec& spec = textStyleSpec(style);
+    auto* title = new ElidedLabel(text, spec.size, &AppColorTokens::textPrimary);
+    title->setWeight(spec.weight);
+    return title;
+}
+
 }  // namespace dv

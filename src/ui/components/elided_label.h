@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/text_styles.h"
 #include "ui/tokens/app_tokens.h"
 
 #include <QWidget>
@@ -37,5 +38,9 @@ private:
     bool struck_ = false;
     bool code_ = false;
 };
+
+// A page's title in a text style: a long name ends in "…" (its tooltip whole)
+// before it pushes the page's buttons out of the window.
+ElidedLabel* elidedTitle(const QString& text, DvTextStyle style);
 
 }  // namespace dv

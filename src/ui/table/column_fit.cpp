@@ -6,6 +6,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
@@ -29,35 +30,33 @@ constexpr int kTextFloor = 72;    // a text column gives way down to its header,
 constexpr int kSortMark = 16;     // the header's sort arrow
 constexpr int kAvatar = 38;       // a name's avatar and the gap after it
 
+// What a column holds decides when it gives way: a figure (an amount, a count,
+// a date, a record number, a pill, buttons) never; a description first; a name next.
+enum class Kind { Figure, Text, Name };
+
 struct Need {
-    int want = 0;       // the width the column asks for
-    int floor = 0;      // the least it gives way to
-    bool fixed = false; // a figure, pill or button: never cut
+    Kind kind = Kind::Text;
+    int want = 0;     // its widest value (a text: or its preferred width) and its header whole
+    int floor = 0;    // a figure: its widest value and a few letters of its header; a text: its header whole
+    int least = 0;    // a text: the least it keeps (its second line, a name's first letters, rows still apart)
+    int few = 0;      // a text beside a row's buttons, at the last: a few letters, its second line whole
     bool flexible = false;
-    int whole = 0;      // a text kept whole (a name, a date, a record number): its width
-    int least = 0;      // its widest second line: it has no tooltip, so it never gives way
-    int weight = 0;     // the column's share of the width, when every column has one
+    bool buttons = false;  // a row's buttons: kept in view
+    int weight = 0;   // the column's share of the width, when every column has one
 };
 
-// Whole texts (names, dates, record numbers) become figures: they and their
-// headers are never cut. Short of room the other texts give way (a unit in its
-// middle), then their headers, and past that the table scrolls sideways.
-void keepWhole(std::vector<Need>& needs) {
-    for (Need& n : needs)
-        if (n.whole > 0) {
-            n.fixed = true;
-            n.flexible = false;
-            n.want = n.floor = n.whole;
-        }
-}
-
-int headerWidth(const QTableView& view, int c) {
+// The room a header's title takes whole, or with `cut` cut to its first letters
+// and "…" (a figure's header never reads "…" alone).
+int headerWidth(const QTableView& view, int c, bool cut = false) {
     const QHeaderView* header = view.horizontalHeader();
     QFont font = header->font();
     font.setWeight(QFont::DemiBold);
     const QString text = view.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     if (text.isEmpty()) return 0;
-    return QFontMetrics(font).horizontalAdvance(text) + 16 + (header->isSortIndicatorShown() ? kSortMark : 0) + 4;
+    const QFontMetrics fm(font);
+    const int edges = 16 + (header->isSortIndicatorShown() ? kSortMark : 0) + 4;
+    const int whole = fm.horizontalAdvance(text) + edges;
+    return cut ? std::min(whole, fm.horizontalAdvance(text.left(3) + QChar(0x2026)) + edges) : whole;
 }
 
 // A cell's second line has no tooltip: the width it needs whole, 0 for none.
@@ -93,17 +92,22 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
     return width;
 }
 
-// Whether the rows of a column cut in its middle still read apart at `width`:
-// bills of one kind differ only at their end ("— November", "— December").
+// Whether the rows of a column cut where they give way still read apart at
+// `width`: bills of one kind differ only at their end ("— November",
+// "— December"), two names may share their first words.
 bool readsApart(const QTableView& view, int c, const std::vector<int>& rows, int width) {
     QHash<QString, QString> textOf;  // by what is shown
     for (int r : rows) {
         const QModelIndex i = view.model()->index(r, c);
         const QString text = i.data(Qt::DisplayRole).toString();
         const QVariant fontData = i.data(Qt::FontRole);
-        const QFontMetrics fm(fontData.isValid() ? fontData.value<QFont>() : view.font());
+        QFont font = fontData.isValid() ? fontData.value<QFont>() : view.font();
+        const bool avatar = i.data(AvatarRole).isValid();
+        if (avatar) font.setWeight(QFont::DemiBold);
         const int icon = i.data(Qt::DecorationRole).isValid() ? (view.iconSize().isValid() ? view.iconSize().width() + 6 : 22) : 0;
-        const QString shown = fm.elidedText(text, Qt::ElideMiddle, width - kTextInset - icon);
+        const QVariant elide = i.data(ElideRole);
+        const QString shown = QFontMetrics(font).elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight,
+                                                            width - kTextInset - icon - (avatar ? kAvatar : 0));
         const auto seen = textOf.constFind(shown);
         if (seen != textOf.constEnd() && *seen != text) return false;
         textOf.insert(shown, text);
@@ -121,77 +125,73 @@ int readApartWidth(const QTableView& view, int c, const std::vector<int>& rows, 
     return to;
 }
 
-bool isFixed(const QModelIndex& i) {
-    if (i.data(ActionsRole).isValid() || i.data(PillToneRole).isValid()) return true;
+// An amount, a count, a pill, buttons, or a text read whole (a date, a record number, a phone).
+bool isFigure(const QModelIndex& i) {
+    if (i.data(ActionsRole).isValid() || i.data(PillToneRole).isValid() || i.data(WholeRole).toBool()) return true;
     const auto align = Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt());
     return (align & Qt::AlignTrailing) || (align & Qt::AlignRight);
 }
 
-// The widths for `room` pixels: fixed columns whole, then the text columns
-// capped at one level (the widest give way first), then what is left to the
-// flexible ones, else to the last column. Short of room, headers give way
-// before anything scrolls sideways: the figures', then the texts'.
-std::vector<int> share(std::vector<Need> needs, int room) {
-    std::vector<int> w(needs.size());
-    int textRoom = room;
+// Gives way `deficit` pixels from the columns of `kind`, down to `lower`:
+// the widest first, every one capped at one level. Answers what is still short.
+template <typename Lower>
+int giveWay(std::vector<int>& w, const std::vector<Need>& needs, Kind kind, Lower lower, int deficit) {
+    if (deficit <= 0) return deficit;
+    int total = 0, top = 0;
     for (std::size_t c = 0; c < needs.size(); ++c)
-        if (needs[c].fixed) {
-            w[c] = needs[c].want;
-            textRoom -= w[c];
+        if (needs[c].kind == kind) {
+            total += w[c];
+            top = std::max(top, w[c]);
         }
-    int leastText = 0;
-    for (const Need& n : needs)
-        if (!n.fixed) leastText += n.floor;
-    // Short of room even with every text column at its floor: the figures' headers give way first.
-    for (std::size_t c = 0; c < needs.size() && textRoom < leastText; ++c)
-        if (needs[c].fixed) {
-            const int give = std::min(leastText - textRoom, w[c] - needs[c].floor);
-            w[c] -= give;
-            textRoom += give;
-        }
-    // Then the texts' own headers (large text in a small window), the widest first,
-    // down to the least a text keeps (its second line whole).
-    while (textRoom < leastText) {
-        Need* widest = nullptr;
-        for (Need& n : needs)
-            if (!n.fixed && n.floor > std::max(kTextFloor, n.least) && (!widest || n.floor > widest->floor)) widest = &n;
-        if (!widest) break;
-        int next = std::max(kTextFloor, widest->least);  // down to the next widest, or as far as needed
-        for (const Need& n : needs)
-            if (!n.fixed && n.floor < widest->floor) next = std::max(next, n.floor);
-        const int give = std::min(leastText - textRoom, widest->floor - next);
-        widest->floor -= std::max(give, 1);
-        leastText -= std::max(give, 1);
-    }
-    auto textTotal = [&](int level) {
+    auto at = [&](int level) {
         int sum = 0;
-        for (const Need& n : needs)
-            if (!n.fixed) sum += std::max(n.floor, std::min(n.want, level));
+        for (std::size_t c = 0; c < needs.size(); ++c)
+            if (needs[c].kind == kind) sum += std::max(std::min(lower(c), w[c]), std::min(w[c], level));
         return sum;
     };
-    int top = 0;
-    for (const Need& n : needs) top = std::max(top, n.want);
-    int level = top;
-    if (textTotal(top) > textRoom) {
-        int lo = 0, hi = top;  // the highest level that fits
-        while (lo < hi) {
-            const int mid = (lo + hi + 1) / 2;
-            if (textTotal(mid) <= textRoom) lo = mid;
-            else hi = mid - 1;
-        }
-        level = lo;
+    int lo = 0, hi = top;  // the highest level that gives the deficit, or the least
+    const int target = total - deficit;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (at(mid) <= target) lo = mid;
+        else hi = mid - 1;
     }
-    int used = room - textRoom;
+    int after = 0;
     for (std::size_t c = 0; c < needs.size(); ++c)
-        if (!needs[c].fixed) {
-            w[c] = std::max(needs[c].floor, std::min(needs[c].want, level));
-            used += w[c];
-        }
-    int spare = room - used;
-    if (spare <= 0 || needs.empty()) return w;
+        if (needs[c].kind == kind) after += w[c] = std::max(std::min(lower(c), w[c]), std::min(w[c], lo));
+    return deficit - (total - after);
+}
+
+// The widths for `room` pixels. Every column starts at its want; short of room
+// the descriptions give way to their headers, then the names; then the figures'
+// headers to a few letters (a figure never gives way); then the descriptions
+// and the names to the least they keep. Past that the table scrolls sideways.
+// Room left over goes to the flexible texts, else to every text, else to the last column.
+std::vector<int> share(const std::vector<Need>& needs, int room) {
+    std::vector<int> w(needs.size());
+    int deficit = -room;
+    for (std::size_t c = 0; c < needs.size(); ++c) deficit += w[c] = needs[c].want;
+    const auto floor = [&](std::size_t c) { return needs[c].floor; };
+    const auto least = [&](std::size_t c) { return needs[c].least; };
+    deficit = giveWay(w, needs, Kind::Text, floor, deficit);
+    deficit = giveWay(w, needs, Kind::Name, floor, deficit);
+    deficit = giveWay(w, needs, Kind::Figure, floor, deficit);
+    deficit = giveWay(w, needs, Kind::Text, least, deficit);
+    deficit = giveWay(w, needs, Kind::Name, least, deficit);
+    // A row's buttons out of view cannot be pressed: the texts and names give way
+    // to a few letters before the table scrolls them away.
+    if (deficit > 0 && std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.buttons; })) {
+        const auto few = [&](std::size_t c) { return std::min(needs[c].least, needs[c].few); };
+        deficit = giveWay(w, needs, Kind::Text, few, deficit);
+        deficit = giveWay(w, needs, Kind::Name, few, deficit);
+    }
+    if (deficit >= 0 || needs.empty()) return w;
+    const int spare = -deficit;
     std::vector<std::size_t> flexible;
     for (std::size_t c = 0; c < needs.size(); ++c)
         if (needs[c].flexible) flexible.push_back(c);
+    for (std::size_t c = 0; c < needs.size() && flexible.empty(); ++c)  // every text has a width of its own: they share it
+        if (needs[c].kind != Kind::Figure) flexible.push_back(c);
     if (flexible.empty()) flexible.push_back(needs.size() - 1);
     const int each = spare / int(flexible.size());
     for (std::size_t k = 0; k < flexible.size(); ++k)
@@ -208,7 +208,7 @@ std::optional<std::vector<int>> byWeight(const std::vector<Need>& needs, int roo
     int total = 0;
     for (std::size_t c = 0; c < n; ++c) {
         if (needs[c].weight <= 0) return std::nullopt;
-        least[c] = needs[c].fixed ? needs[c].want : needs[c].floor;
+        least[c] = needs[c].kind == Kind::Figure ? needs[c].want : needs[c].floor;
         total += least[c];
     }
     if (total > room) return std::nullopt;
@@ -296,33 +296,41 @@ private:
             Need& n = needs[std::size_t(c)];
             const int header = headerWidth(*view_, c);
             int content = seen_[std::size_t(c)], second = seenSecond_[std::size_t(c)];
-            bool fixed = !rows.empty(), whole = !rows.empty();
+            bool figure = !rows.empty(), name = false, avatar = false;
             for (int r : rows) {
                 const QModelIndex i = model->index(r, c);
+                n.buttons = n.buttons || !i.data(ActionsRole).value<QList<CellAction>>().isEmpty();
                 content = std::max(content, cellWidth(*view_, i));
                 second = std::max(second, secondLineWidth(i));
-                fixed = fixed && isFixed(i);
-                whole = whole && i.data(WholeRole).toBool();
+                figure = figure && isFigure(i);
+                avatar = avatar || i.data(AvatarRole).isValid();
+                name = name || avatar || i.data(NameRole).toBool();
             }
             const int preferred = preferred_ ? preferred_(c) : 0;
+            n.kind = figure ? Kind::Figure : name ? Kind::Name : Kind::Text;
             n.weight = weight_ ? weight_(c) : 0;
-            n.fixed = fixed;
-            n.flexible = !fixed && preferred <= 0;
-            n.want = std::max({header, content, fixed ? 0 : preferred});
+            n.flexible = !figure && preferred <= 0;
+            n.want = std::max({header, content, figure ? 0 : preferred});
             if (n.want == 0) n.want = kTextFloor;
-            // A figure never goes below its widest value; its header may give way (elided, with its tip).
-            n.floor = fixed ? std::max(content, 24) : std::min(n.want, std::max(header, kTextFloor));
-            if (!fixed) n.floor = std::max(n.floor, n.least = second);
-            if (whole && !fixed) n.whole = std::max(header, content);
+            if (figure) {
+                // Never below its widest value; its header may give way to a few letters (elided, with its tip).
+                n.floor = n.least = std::max({content, headerWidth(*view_, c, true), 24});
+                continue;
+            }
+            // A description keeps a few letters; a name enough to be told, and, below, to tell its rows apart.
+            const int keep = name ? nameLeastWidth(view_->font()) + (avatar ? kAvatar : 0) : kTextFloor;
+            n.few = std::max(second, std::min(n.want, kTextFloor + (avatar ? kAvatar : 0)));
+            n.least = std::max(second, std::min(n.want, keep));
+            n.floor = std::max(n.least, std::min(n.want, std::max(header, kTextFloor)));
         }
-        keepWhole(needs);
         std::vector<int> widths = widthsFor(needs, room);
-        // A column cut in its middle gives way no further than its rows read apart.
+        // A name, or a text cut in its middle, gives way no further than its rows read apart.
         bool again = false;
         for (int c = 0; c < columns && !rows.empty(); ++c) {
             Need& n = needs[std::size_t(c)];
             const int w = widths[std::size_t(c)];
-            if (n.fixed || w >= n.want || model->index(rows.front(), c).data(ElideRole).toInt() != Qt::ElideMiddle) continue;
+            if (n.kind == Kind::Figure || w >= n.want) continue;
+            if (n.kind == Kind::Text && model->index(rows.front(), c).data(ElideRole).toInt() != Qt::ElideMiddle) continue;
             if (readsApart(*view_, c, rows, w)) continue;
             n.least = std::max(n.least, readApartWidth(*view_, c, rows, w, n.want));
             n.floor = std::max(n.floor, n.least);
@@ -385,6 +393,8 @@ private:
 };
 
 }  // namespace
+
+int nameLeastWidth(const QFont& font) { return 4 * QFontMetrics(font).height() + kTextInset; }
 
 void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth, std::function<int(int column)> weight) {
     new ColumnFit(view, std::move(preferredWidth), std::move(weight));

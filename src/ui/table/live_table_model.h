@@ -141,6 +141,7 @@ public:
             return QVariant::fromValue(c.actions(r));
         case PillTextRole: return c.pillText ? QVariant(c.pillText(r)) : QVariant();
         case WholeRole: return c.whole ? QVariant(true) : QVariant();
+        case NameRole: return c.name || c.avatar ? QVariant(true) : QVariant();
         case ElideRole: return c.elide == Qt::ElideRight ? QVariant() : QVariant(int(c.elide));
         default: return {};
         }

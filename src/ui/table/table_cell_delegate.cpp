@@ -210,6 +210,22 @@ QIcon tableDot(const QColor& color) {
     return icon;
 }
 
+namespace {
+
+// A figure (an amount, a date, a record number, a pill) or a row's buttons that
+// the view's edge cuts, as a table wider than its view shows them.
+bool cutAtViewEdge(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!view) return false;
+    const QRect room = view->viewport()->rect();
+    if (option.rect.left() >= room.left() && option.rect.right() <= room.right()) return false;
+    const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    return (align & Qt::AlignTrailing) || index.data(WholeRole).toBool() || index.data(PillToneRole).isValid() ||
+           index.data(TagRole).isValid() || index.data(ActionsRole).isValid();
+}
+
+}  // namespace
+
 void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // Rows are selected whole: no focus frame around one cell.
     QStyleOptionViewItem opt = option;
@@ -217,6 +233,15 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // A row the screen points at (the model's highlighted record) is tinted, whatever the cell draws.
     if (const QVariant tint = index.data(Qt::BackgroundRole); tint.canConvert<QColor>())
         painter->fillRect(option.rect, tint.value<QColor>());
+    // Cut by the view's edge a figure reads as another (",600.00" for 2,600.00): it shows once scrolled wholly into view.
+    if (cutAtViewEdge(option, index)) {
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        (opt.widget ? opt.widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        return;
+    }
     if (index.data(ActionsRole).isValid()) {
         paintActions(painter, opt, index);
         return;

@@ -27,8 +27,9 @@ enum TableRole {
     SubToneRole,                     // int(CellTone): the second line's colour (default subtle)
     ActionsRole,                     // QList<CellAction>: buttons drawn at the cell's trailing side
     SubCodeRole,                     // bool: the second line is a record code, drawn in the code face
-    WholeRole,                       // bool: a figure read from the start (a date): kept whole, never the one cut
+    WholeRole,                       // bool: a figure read from the start (a date, a record number, a phone): never cut
     ElideRole,                       // int(Qt::TextElideMode): where a cut text gives way; absent: at its end
+    NameRole,                        // bool: a name (a person, a unit): gives way after descriptions, still telling rows apart
 };
 
 // A small pill after a cell's text ("Default").
@@ -82,7 +83,9 @@ struct TableColumn {
     std::function<QList<CellAction>(const Row&)> actions{};         // set: buttons at the trailing side
     bool monospace = false;                                         // the text is a record code, in the code face
     bool codeSubText = false;                                       // the second line is a record code
-    bool whole = false;                                             // read from its start (a date, a number): kept whole where room allows
+    bool whole = false;                                             // a figure read from its start (a date, a number, a phone): never cut
+    bool name = false;                                              // a name (a person, a unit, a property; set by an avatar too):
+                                                                    // short of room it gives way after the other texts
     int width = 0;                                                  // 0: share the rest
     // Set on every column of a table: its width is shared by these weights at any width
     // that gives each column what it needs (a pill, a figure, a header); short of that, those

@@ -200,9 +200,9 @@ TEST(LayoutCheck, ARowCutAtTheBottomOfAViewThatNeverScrollsFails) {
     }
 }
 
-// What must read whole in a list: a person's name after its avatar, a date,
-// a second line (it has no tooltip), and both lines inside their row.
-TEST(LayoutCheck, ANameADateOrASecondLineCutFails) {
+// What must read whole in a list: a date, a second line (it has no tooltip),
+// and both lines inside their row. A name after its avatar gives way with an ellipsis.
+TEST(LayoutCheck, ADateOrASecondLineCutFails) {
     struct Case {
         const char* name;
         std::initializer_list<std::pair<int, QVariant>> roles;
@@ -211,7 +211,7 @@ TEST(LayoutCheck, ANameADateOrASecondLineCutFails) {
     };
     const QString second = QStringLiteral("الثلاثاء 25/06/1448هـ");
     const Case cases[] = {
-        {"a name after its avatar", {{AvatarRole, QStringLiteral("F")}}, 120, 40, "name cut"},
+        {"a name after its avatar", {{AvatarRole, QStringLiteral("F")}}, 120, 40, nullptr},
         {"a whole date", {{WholeRole, true}}, 70, 40, "whole text cut"},
         {"a second line", {{SubTextRole, second}}, 70, 40, "second line cut"},
         {"two lines in a short row", {{SubTextRole, second}}, 300, 22, "lines cut at the row's edge"},
@@ -255,6 +255,83 @@ TEST(LayoutCheck, ATableScrollsSidewaysOnlyPastItsWholeTexts) {
         (new QVBoxLayout(&root))->addWidget(view);
         const QStringList faults = faultsOf(root, {300, 200});
         EXPECT_EQ(countOf(faults, QStringLiteral("columns past the table")), textWidth > 72 ? 1 : 0) << faults.join('\n').toStdString();
+    }
+}
+
+// A table wider than its view as it opens: a figure the edge cuts must not be
+// drawn (",600.00" reads as another amount; the application's cell delegate
+// leaves it out until it is scrolled into view), a row's buttons must be in
+// view or reached by scrolling, a header must not read "…" alone, and where the
+// rules say no list scrolls sideways, none does.
+TEST(LayoutCheck, WhatATableShowsAtItsEdges) {
+    struct Case {
+        const char* name;
+        int amountWidth, buttonWidth;
+        bool listsMayScroll, appDelegate;
+        QStringList faults;
+    };
+    const Case cases[] = {
+        {"all in view", 110, 150, false, false, {}},
+        {"the amount cut at the edge, the buttons reached by scrolling", 300, 150, true, false, {QStringLiteral("figure shown partly at the view's edge")}},
+        {"the amount cut at the edge, not drawn", 300, 150, true, true, {}},
+        {"the buttons wider than the view", 110, 600, true, false, {QStringLiteral("row action out of view")}},
+        {"a list that scrolls where none may", 110, 600, false, false, {QStringLiteral("row action out of view"), QStringLiteral("list scrolls sideways")}},
+    };
+    for (const Case& c : cases) {
+        DvStyle style;
+        QWidget root;
+        auto* view = new QTableView;
+        QStandardItemModel model(0, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("Tenant"), QStringLiteral("Remaining"), QString()});
+        auto* amount = new QStandardItem(QStringLiteral("2,600.00"));
+        amount->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        auto* actions = new QStandardItem;
+        actions->setData(QVariant::fromValue(QList<CellAction>{{.key = QStringLiteral("record"), .label = QStringLiteral("Record payment")}}), ActionsRole);
+        model.appendRow({new QStandardItem(QStringLiteral("Fahd")), amount, actions});
+        view->setModel(&model);
+        if (c.appDelegate) view->setItemDelegate(new TableCellDelegate(view));
+        view->horizontalHeader()->setStyle(&style);
+        view->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->horizontalHeader()->setMinimumSectionSize(10);
+        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setColumnWidth(0, 200);
+        view->setColumnWidth(1, c.amountWidth);
+        view->setColumnWidth(2, c.buttonWidth);
+        (new QVBoxLayout(&root))->addWidget(view);
+        root.resize(520, 200);
+        root.show();
+        for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList faults = layoutFaults(&root, {.listsMayScroll = c.listsMayScroll});
+        for (const QString& kind : {QStringLiteral("figure shown partly at the view's edge"), QStringLiteral("row action out of view"),
+                                   QStringLiteral("list scrolls sideways"), QStringLiteral("header reads only")})
+            EXPECT_EQ(countOf(faults, kind), c.faults.contains(kind) ? 1 : 0) << c.name << ": " << kind.toStdString() << "\n" << faults.join('\n').toStdString();
+    }
+}
+
+TEST(LayoutCheck, AHeaderThatReadsOnlyAnEllipsisFails) {
+    for (const int width : {22, 90}) {
+        NarrowTable table({QStringLiteral("4,312.50")});
+        table.view->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+        table.view->horizontalHeader()->setMinimumSectionSize(10);
+        table.view->setColumnWidth(0, width);
+        const QStringList faults = faultsOf(table.root, {400, 300});
+        EXPECT_EQ(countOf(faults, QStringLiteral("header reads only")), width < 40 ? 1 : 0) << width << "\n" << faults.join('\n').toStdString();
+    }
+}
+
+// A label or a pill a card clips at its side shows no ellipsis: it reads as another text.
+TEST(LayoutCheck, ALabelOrAPillClippedByItsParentFails) {
+    for (const int cardWidth : {80, 400}) {
+        QWidget root;
+        auto* card = new QWidget(&root);
+        card->setGeometry(0, 0, cardWidth, 100);
+        auto* label = new QLabel(QStringLiteral("26,600.00 SAR overdue"), card);
+        label->setGeometry(0, 0, 300, 30);
+        auto* pill = new DvPill(QStringLiteral("Overdue 12 days"), DvPillTone::bad, card);
+        pill->setGeometry(0, 40, pill->sizeHint().width(), pill->sizeHint().height());
+        const QStringList faults = faultsOf(root, {400, 300});
+        EXPECT_EQ(countOf(faults, QStringLiteral("text clipped by its parent")), cardWidth < 100 ? 2 : 0) << faults.join('\n').toStdString();
     }
 }
 

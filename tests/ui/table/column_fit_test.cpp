@@ -209,12 +209,13 @@ TEST(ColumnFit, WeightsShareTheWidthAtEveryWidthAboveTheLeast) {
     }
 }
 
-// A name kept whole after its avatar is given the room the delegate draws it
-// in: the avatar and the semi-bold name, so the name is not cut.
-TEST(ColumnFit, ANameKeptWholeHasRoomForItsAvatar) {
+// A name after its avatar is given the room the delegate draws it in: the
+// avatar and the semi-bold name, so a name that has the room is not cut; a
+// description (the units) gives way before it.
+TEST(ColumnFit, ANameHasRoomForItsAvatarAndADescriptionGivesWayFirst) {
     QStandardItemModel model(1, 3);
     model.setHorizontalHeaderLabels({QStringLiteral("Tenant"), QStringLiteral("Unit"), QStringLiteral("Rent")});
-    model.setItem(0, 0, cellOf(QStringLiteral("سالم بن عبدالله القحطاني"), {{WholeRole, true}, {AvatarRole, QStringLiteral("س")}}));
+    model.setItem(0, 0, cellOf(QStringLiteral("سالم بن عبدالله القحطاني"), {{AvatarRole, QStringLiteral("س")}}));
     model.setItem(0, 1, cellOf(QStringLiteral("برج الريان — شقة 1 + برج الريان — شقة 2 + مجمع فلل النخيل — شقة 1")));
     model.setItem(0, 2, amountCell());
     QTableView view;
@@ -298,4 +299,50 @@ TEST(ColumnFit, ShortOfRoomASecondLineStaysWholeAndMiddleCutRowsStillReadApart) 
     const QFontMetrics fm(view.font());
     EXPECT_NE(fm.elidedText(bills[0], Qt::ElideMiddle, room), fm.elidedText(bills[1], Qt::ElideMiddle, room)) << room << " px";
     EXPECT_LT(view.columnWidth(1), fm.horizontalAdvance(bills[0])) << "the description still gives way";
+}
+
+// One order when room is short: the description gives way first, then the
+// names (with an ellipsis, never below their least, still telling two apart);
+// the amount, the pill and the row's button keep their width at every width,
+// and the figures' headers never read "…" alone.
+TEST(ColumnFit, ShortOfRoomDescriptionsGiveWayFirstThenNamesAndFiguresNever) {
+    const QStringList names = {QStringLiteral("Abdulrahman bin Sulaiman Al Dosari"), QStringLiteral("Abdulrahman bin Sulaiman Al Qahtani")};
+    const QString note = QStringLiteral("Second installment of the yearly lease, paid late by transfer");
+    QStandardItemModel model(2, 5);
+    model.setHorizontalHeaderLabels({QStringLiteral("Note"), QStringLiteral("Tenant"), QStringLiteral("Remaining"), QStringLiteral("Status"), QString()});
+    for (int r = 0; r < 2; ++r) {
+        model.setItem(r, 0, cellOf(note));
+        model.setItem(r, 1, cellOf(names[r], {{NameRole, true}}));
+        model.setItem(r, 2, amountCell());
+        model.setItem(r, 3, cellOf(QStringLiteral("Overdue"), {{PillToneRole, int(DvPillTone::bad)}}));
+        model.setItem(r, 4, cellOf(QString(), {{ActionsRole, QVariant::fromValue(QList<CellAction>{{.key = QStringLiteral("record"), .label = QStringLiteral("Record payment")}})}}));
+    }
+    QTableView view;
+    view.setItemDelegate(new TableCellDelegate(&view));
+    view.setModel(&model);
+    fitColumnsToWidth(&view);
+    const QFontMetrics fm(view.font());
+    const int noteWhole = fm.horizontalAdvance(note), nameWhole = fm.horizontalAdvance(names[1]);
+    const int amount = fm.horizontalAdvance(QStringLiteral("4,312.50")), pill = pillSize(QStringLiteral("Overdue")).width();
+    const int buttons = TableCellDelegate::actionsWidth({{.key = QStringLiteral("record"), .label = QStringLiteral("Record payment")}});
+    struct Case { int width; bool noteCut, nameCut; };
+    for (const Case& c : {Case{1200, false, false}, Case{700, true, false}, Case{520, true, true}}) {
+        view.resize(c.width, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QHeaderView* header = view.horizontalHeader();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() >= view.viewport()->width(); }, test::kAwaitLimitMs)) << c.width;
+        QTest::qWait(20);  // the fit settles
+        EXPECT_EQ(header->sectionSize(0) < noteWhole + 16, c.noteCut) << "the note at " << c.width;
+        EXPECT_EQ(header->sectionSize(1) < nameWhole + 16, c.nameCut) << "the name at " << c.width;
+        EXPECT_GE(header->sectionSize(1), nameLeastWidth(view.font())) << "the name keeps its least at " << c.width;
+        const int room = header->sectionSize(1) - 16;
+        EXPECT_NE(fm.elidedText(names[0], Qt::ElideRight, room), fm.elidedText(names[1], Qt::ElideRight, room)) << "two names read apart at " << c.width;
+        EXPECT_GE(header->sectionSize(2), amount) << "the amount at " << c.width;
+        EXPECT_GE(header->sectionSize(3), pill) << "the pill at " << c.width;
+        EXPECT_GE(header->sectionSize(4), buttons) << "the button at " << c.width;
+        QFont bold = header->font();
+        bold.setWeight(QFont::DemiBold);
+        EXPECT_GE(header->sectionSize(2), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Rem…")) + 16) << "the amount's header at " << c.width;
+    }
 }

@@ -124,7 +124,7 @@ void HistoryTab::reload() {
     std::vector<TableColumn<MessageOutboxData>> columns{
         {.headerAr = QStringLiteral("المستلم"), .headerEn = QStringLiteral("Recipient"),
          .text = [](const MessageOutboxData& m) { return RecipientSnapshot::fromJson(m.recipientSnapshot).name; },
-         .icon = [](const MessageOutboxData&) { return std::optional<DvIcon>(DvIcon::Messages); }, .width = 200},
+         .icon = [](const MessageOutboxData&) { return std::optional<DvIcon>(DvIcon::Messages); }, .name = true, .width = 200},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const MessageOutboxData& m) { return statusLabel(m.status); },
          .pill = [](const MessageOutboxData& m) { return std::optional<DvPillTone>(statusTone(m.status)); }, .width = 110},

@@ -19,8 +19,9 @@ std::vector<TableColumn<ExpenseListItem>> expenseColumns() {
     const auto muted = alwaysTone(CellTone::muted);
     return {
         {.headerAr = QStringLiteral("التاريخ"), .headerEn = QStringLiteral("Date"),
-         .text = [](const Row& r) { return shortDateCell(r.expense.expenseDate); },
-         .sortKey = [](const Row& r) { return r.expense.expenseDate; }, .tone = muted, .whole = true},
+         .text = [](const Row& r) { return shortDateCellLine(r.expense.expenseDate, 0); },
+         .sortKey = [](const Row& r) { return r.expense.expenseDate; },
+         .subText = [](const Row& r) { return shortDateCellLine(r.expense.expenseDate, 1); }, .tone = muted, .whole = true},
         {.headerAr = QStringLiteral("التصنيف"), .headerEn = QStringLiteral("Category"),
          .text = [](const Row& r) { return categoryName(r.category.nameAr, r.category.nameEn); },
          .sortKey = [](const Row& r) { return r.category.nameAr; }, .tone = muted},
@@ -42,19 +43,23 @@ std::vector<TableColumn<ExpenseListItem>> expenseColumns() {
              if (r.nodeName) parts << *r.nodeName;
              return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(" — "));
          },
-         .tone = muted},
+         .tone = muted, .name = true},
         {.headerAr = QStringLiteral("المستفيد"), .headerEn = QStringLiteral("Payee"),
          .text = [](const Row& r) { return r.expense.payee.value_or(QStringLiteral("—")); },
-         .tone = [](const Row& r) -> std::optional<CellTone> { return r.expense.payee ? CellTone::muted : CellTone::subtle; }},
+         .tone = [](const Row& r) -> std::optional<CellTone> { return r.expense.payee ? CellTone::muted : CellTone::subtle; },
+         .name = true},
         {.headerAr = withVatBasis(QStringLiteral("المبلغ"), VatBasis::Included, true),
          .headerEn = withVatBasis(QStringLiteral("Amount"), VatBasis::Included, false),
          .text = [](const Row& r) { return formatMoneyPlain(Money(r.spentMinor())); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.spentMinor()); },
          .align = Qt::AlignTrailing,
          .tone = alwaysTone(CellTone::expense)},
+        // The row's button: kept in view, the names giving way first.
         {.headerAr = QString(), .headerEn = QString(),
-         .icon = [](const Row&) -> std::optional<DvIcon> { return DvIcon::Delete; },
-         .toolTip = [](const Row&) { return bi(QStringLiteral("حذف"), QStringLiteral("Delete")); }, .width = 40},
+         .align = Qt::AlignTrailing,
+         .actions = [](const Row&) {
+             return QList<CellAction>{{.key = QStringLiteral("delete"), .icon = DvIcon::Delete, .tooltip = bi(QStringLiteral("حذف"), QStringLiteral("Delete"))}};
+         }},
     };
 }
 

@@ -117,9 +117,7 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
     onFilterChosen(category_, controller_, [this](std::optional<QString> id) { controller_->setCategory(id); });
     onFilterChosen(property_, controller_, [this](std::optional<QString> name) { controller_->setProperty(name); });
     connect(clear_, &QPushButton::clicked, controller_, &ExpensesListController::clearFilters);
-    connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == DeleteColumn) confirmDelete(model_->rowId(index.row()));
-    });
+    connect(table_, &DvLiveTable::actionTriggered, this, [this](const QString& id, const QString&) { confirmDelete(id); });
     connect(controller_, &ExpensesListController::changed, this, &ExpensesScreen::showState);
     connect(model_, &LiveTableModelBase::stateChanged, this, &ExpensesScreen::showRows);
     connect(counts_.get(), &LiveQueryBase::changed, this, &ExpensesScreen::showRows);

@@ -38,7 +38,7 @@ std::vector<TableColumn<TicketRowData>> ticketColumns(std::function<QString()> t
          .text = [](const Row& r) { return r.title; },
          .subText = [](const Row& r) { return r.contractorName.value_or(QString()); }},
         {.headerAr = QStringLiteral("العقار — الوحدة"), .headerEn = QStringLiteral("Property — Unit"),
-         .text = [](const Row& r) { return ticketLocation(r); }, .tone = muted, .width = 190},
+         .text = [](const Row& r) { return ticketLocation(r); }, .tone = muted, .name = true, .width = 190},
         {.headerAr = QStringLiteral("الأولوية"), .headerEn = QStringLiteral("Priority"),
          .text = [](const Row& r) { return ticketPriorityLabel(r.priority); }, .tone = muted,
          .dot = [](const Row& r) -> std::optional<QColor> { return ticketPriorityColor(r.priority); }, .width = 110},
@@ -51,14 +51,16 @@ std::vector<TableColumn<TicketRowData>> ticketColumns(std::function<QString()> t
          .tone = [](const Row& r) -> std::optional<CellTone> { return r.costMinor ? CellTone::expense : CellTone::subtle; },
          .semiBold = true, .width = 100},
         {.headerAr = QStringLiteral("موعد التنفيذ"), .headerEn = QStringLiteral("Scheduled for"),
-         .text = [](const Row& r) { return r.scheduledOn ? shortDateCell(*r.scheduledOn) : QStringLiteral("—"); },
+         .text = [](const Row& r) { return r.scheduledOn ? shortDateCellLine(*r.scheduledOn, 0) : QStringLiteral("—"); },
+         .subText = [](const Row& r) { return r.scheduledOn ? shortDateCellLine(*r.scheduledOn, 1) : QString(); },
          .tone = [todayIso](const Row& r) -> std::optional<CellTone> {
              return r.isOverdueScheduled(todayIso()) ? CellTone::danger : CellTone::muted;
          },
-         .width = 190},
+         .whole = true},
         {.headerAr = QStringLiteral("تاريخ الطلب"), .headerEn = QStringLiteral("Requested on"),
-         .text = [](const Row& r) { return shortDateCell(formatIsoDate(QDateTime::fromMSecsSinceEpoch(r.openedAt).date())); },
-         .tone = muted, .width = 190},
+         .text = [](const Row& r) { return shortDateCellLine(formatIsoDate(QDateTime::fromMSecsSinceEpoch(r.openedAt).date()), 0); },
+         .subText = [](const Row& r) { return shortDateCellLine(formatIsoDate(QDateTime::fromMSecsSinceEpoch(r.openedAt).date()), 1); },
+         .tone = muted, .whole = true},
     };
 }
 

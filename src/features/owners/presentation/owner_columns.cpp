@@ -22,10 +22,10 @@ std::vector<TableColumn<OwnerRowData>> ownerColumns() {
              if (!r.owner.isDefault) return std::nullopt;
              return CellTag{defaultOwnerLabel(), DvPillTone::muted};
          },
-         .width = 260},
+         .name = true, .width = 260},
         {.headerAr = QStringLiteral("رقم الجوال"), .headerEn = QStringLiteral("Mobile number"),
          .text = [](const Row& r) { return r.owner.phone && !r.owner.phone->isEmpty() ? leftToRightEmbedded(*r.owner.phone) : QStringLiteral("—"); },
-         .tone = alwaysTone(CellTone::muted), .width = 160},
+         .tone = alwaysTone(CellTone::muted), .whole = true},
         {.headerAr = QStringLiteral("العقارات"), .headerEn = QStringLiteral("Properties"),
          .text = [](const Row& r) { return QString::number(r.propertiesCount); },
          .sortKey = [](const Row& r) { return figure(r.propertiesCount); }, .align = Qt::AlignTrailing},

@@ -13,6 +13,7 @@
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
 #include "l10n/left_to_right.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/back_button.h"
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_confirm.h"
@@ -67,7 +68,7 @@ OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent
 
     // The header.
     QToolButton* back = backButton();
-    title_ = startLabel({}, DvTextStyle::TitleLarge);
+    title_ = elidedTitle({}, DvTextStyle::TitleLarge);
     pill_ = new DvPill(defaultOwnerLabel(), DvPillTone::ok);
     contacts_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
     makeDefault_ = new QPushButton(bi(QStringLiteral("تعيين كافتراضي"), QStringLiteral("Make default")));

@@ -3,6 +3,7 @@
 #include "core/db/live_query.h"
 #include "features/owners/data/owner_insight_rows.h"
 #include "features/seam/section_pages.h"
+#include "ui/components/elided_label.h"
 
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace dv {
+
 
 class DvPill;
 class DvTabs;
@@ -40,7 +42,7 @@ public:
     DvTabs* tabs() const { return tabs_; }
     void selectTab(int index);
     bool hasOwner() const { return row_.has_value(); }
-    QLabel* titleLabel() const { return title_; }
+    ElidedLabel* titleLabel() const { return title_; }
     QLabel* contactsLabel() const { return contacts_; }
     DvPill* defaultPill() const { return pill_; }
     QPushButton* makeDefaultButton() const { return makeDefault_; }
@@ -78,7 +80,7 @@ private:
     QWidget* page_;
     QLabel* status_;
     QWidget* loading_;
-    QLabel* title_;
+    ElidedLabel* title_;
     QLabel* contacts_;
     DvPill* pill_;
     QPushButton* makeDefault_;

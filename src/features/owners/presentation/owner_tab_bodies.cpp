@@ -11,6 +11,7 @@
 #include "l10n/left_to_right.h"
 #include "ui/audit_labels.h"
 #include "ui/components/dv_figure_card.h"
+#include "ui/components/figure_card_grid.h"
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/start_label.h"
 #include "ui/date_span.h"
@@ -106,18 +107,16 @@ LinesCard* ownerHistoryTab(LiveQuery<std::vector<OwnerHistoryRow>>& q) {
 }
 
 OwnerFigures::OwnerFigures(LiveQuery<OwnerFinancials>& financials, QWidget* parent)
-    : QWidget(parent), financials_(financials), progress_(new QProgressBar), row_(new QWidget) {
+    : QWidget(parent), financials_(financials), progress_(new QProgressBar), row_(new FigureCardGrid) {
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setFixedHeight(3);
-    auto* figures = new QHBoxLayout(row_);
-    figures->setContentsMargins(0, 0, 0, 0);
     const QString labels[6][2] = {{QStringLiteral("العقارات"), QStringLiteral("Properties")}, {QStringLiteral("المحصَّل"), QStringLiteral("Collected")},
                                   {QStringLiteral("المصروفات"), QStringLiteral("Expenses")},  {QStringLiteral("الصافي"), QStringLiteral("Net")},
                                   {QStringLiteral("متأخرات"), QStringLiteral("Overdue")},     {QStringLiteral("الإشغال"), QStringLiteral("Occupancy")}};
     for (int i = 0; i < 6; ++i) {
         figures_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
-        figures->addWidget(figures_[i], 1);
+        row_->addCard(figures_[i]);
     }
     // "3 / 7" has no letters: keep it at the start edge with the other details.
     figures_[5]->detail()->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |

@@ -14,6 +14,7 @@ class QProgressBar;
 namespace dv {
 
 class FigureCard;
+class FigureCardGrid;
 class Navigator;
 
 // "No data in this period": what an owner's tab shows while it loads or has no lines.
@@ -37,7 +38,7 @@ private:
 
     LiveQuery<OwnerFinancials>& financials_;
     QProgressBar* progress_;
-    QWidget* row_;
+    FigureCardGrid* row_;
     FigureCard* figures_[6];
 };
 

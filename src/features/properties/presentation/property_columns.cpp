@@ -20,14 +20,14 @@ std::vector<TableColumn<PropertyListRow>> propertyColumns() {
              if (inactive(r)) return CellTone::subtle;
              return std::nullopt;
          },
-         .semiBold = true, .codeSubText = true, .weight = 3},
+         .semiBold = true, .codeSubText = true, .name = true, .weight = 3},
         {.headerAr = QStringLiteral("النوع"), .headerEn = QStringLiteral("Type"),
          .text = [](const Row& r) { return nameByLanguage(r.typeAr, r.typeEn); }, .weight = 2},
         {.headerAr = QStringLiteral("المدينة"), .headerEn = QStringLiteral("City"),
          .text = [](const Row& r) { return r.property.city && !r.property.city->isEmpty() ? *r.property.city : QStringLiteral("—"); },
          .weight = 2},
         {.headerAr = QStringLiteral("المالك"), .headerEn = QStringLiteral("Owner"),
-         .text = [](const Row& r) { return r.ownerName; }, .weight = 2},
+         .text = [](const Row& r) { return r.ownerName; }, .name = true, .weight = 2},
         {.headerAr = QStringLiteral("الوحدات"), .headerEn = QStringLiteral("Units"),
          .text = [](const Row& r) { return QString::number(r.unitsTotal); },
          .sortKey = [](const Row& r) { return QVariant::fromValue<qint64>(r.unitsTotal); },

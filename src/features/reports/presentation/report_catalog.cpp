@@ -113,14 +113,29 @@ QSet<int> reportNumericColumns(ReportKind kind) {
 
 QSet<int> reportWholeColumns(ReportKind kind) {
     switch (kind) {
-    case ReportKind::Income: return {0, 1, 2, 3};  // the date, the receipt, the tenant and the contract number
-    case ReportKind::Overdue: return {0, 1, 2};
+    case ReportKind::Income: return {0, 1, 3};  // the date, the receipt and the contract number
+    case ReportKind::Overdue: return {0, 2};
     case ReportKind::Expenses:
     case ReportKind::Maintenance: return {0};
-    case ReportKind::Contracts: return {0, 1, 2, 3};
-    case ReportKind::Tenants: return {0, 1, 2};  // the name, the identity number, the phone
+    case ReportKind::Contracts: return {0, 2, 3};
+    case ReportKind::Tenants: return {1, 2};  // the identity number, the phone
+    case ReportKind::Vacancy: return {2};     // the unit's code
     case ReportKind::Vat:
-    case ReportKind::Vacancy:
+    case ReportKind::CashFlow: return {};
+    }
+    return {};
+}
+
+QSet<int> reportNameColumns(ReportKind kind) {
+    switch (kind) {
+    case ReportKind::Income: return {2};  // the tenant
+    case ReportKind::Overdue:
+    case ReportKind::Contracts: return {1};
+    case ReportKind::Tenants: return {0};
+    case ReportKind::Expenses: return {3};     // the payee
+    case ReportKind::Maintenance: return {2};  // the property
+    case ReportKind::Vacancy: return {0, 1};   // the property, the unit
+    case ReportKind::Vat:
     case ReportKind::CashFlow: return {};
     }
     return {};

@@ -17,9 +17,12 @@ DvIcon reportIcon(ReportKind kind);
 bool isFinancialReport(ReportKind kind);
 QStringList reportHeaders(ReportKind kind);
 QSet<int> reportNumericColumns(ReportKind kind);
-// The columns read whole (dates, names, phones, receipt and contract numbers):
-// short of room the other texts give way, then the table scrolls sideways.
+// The columns read whole (dates, phones, identity, receipt and contract numbers):
+// never cut; short of room the other texts give way, then the table scrolls sideways.
 QSet<int> reportWholeColumns(ReportKind kind);
+// The names (tenants, payees, properties, units): they give way after the other
+// texts, with an ellipsis and their tooltip.
+QSet<int> reportNameColumns(ReportKind kind);
 // Of those, the record numbers: told apart by their end, so a cut one gives way in its middle.
 QSet<int> reportCodeColumns(ReportKind kind);
 

@@ -8,13 +8,14 @@
 namespace dv {
 
 void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> wholeColumns,
-                            QSet<int> codeColumns) {
+                            QSet<int> codeColumns, QSet<int> nameColumns) {
     beginResetModel();
     headers_ = std::move(headers);
     data_ = std::move(data);
     numeric_ = std::move(numericColumns);
     dates_ = std::move(wholeColumns);
     codes_ = std::move(codeColumns);
+    names_ = std::move(nameColumns);
     endResetModel();
 }
 
@@ -68,6 +69,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
         if (totals) return DvTheme::tokens().background;
         return {};
     case WholeRole: return dates_.contains(index.column());
+    case NameRole: return names_.contains(index.column());
     // A record number that must give way keeps both ends: "RCP-…000012" still tells which.
     case ElideRole: return codes_.contains(index.column()) ? QVariant(int(Qt::ElideMiddle)) : QVariant();
     default: return {};

@@ -9,14 +9,15 @@ namespace dv {
 
 // A labelled report result as a table: its rows, then the totals row (bold,
 // on the background colour); the numeric columns are aligned to the end, and
-// the whole columns (dates, names, record numbers) are never cut.
+// the whole columns (dates, record numbers) are never cut, the names give way
+// after the other texts.
 class ReportTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ReportTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
     void show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> wholeColumns = {},
-              QSet<int> codeColumns = {});
+              QSet<int> codeColumns = {}, QSet<int> nameColumns = {});
     // The rows of a run still under way, after those shown: added, not
     // reset, so the view keeps its place.
     void append(std::vector<QStringList> rows);
@@ -38,6 +39,7 @@ private:
     QSet<int> numeric_;
     QSet<int> dates_;
     QSet<int> codes_;
+    QSet<int> names_;
 };
 
 }  // namespace dv

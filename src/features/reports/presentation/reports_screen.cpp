@@ -200,6 +200,7 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     connect(progressTimer_, &QTimer::timeout, this, &ReportsScreen::showProgress);
     model_ = new ReportTableModel(this);
     table_ = new QTableView;
+    table_->setObjectName(QStringLiteral("report-table"));
     table_->setModel(model_);
     table_->verticalHeader()->hide();
     table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -404,7 +405,7 @@ void ReportsScreen::showRowsSoFar(std::vector<QStringList> rows) {
     }
     // The run's first rows take the place of what showed.
     model_->show(reportHeaders(kind_), ReportData{std::move(rows), std::nullopt}, reportNumericColumns(kind_), reportWholeColumns(kind_),
-                 reportCodeColumns(kind_));
+                 reportCodeColumns(kind_), reportNameColumns(kind_));
     modelShowsResult_ = false;
     showState();
 }
@@ -479,7 +480,7 @@ void ReportsScreen::showState() {
     } else if (hasRows) {
         if (!std::exchange(modelShowsResult_, true))
             model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_), reportWholeColumns(kind_),
-                 reportCodeColumns(kind_));
+                 reportCodeColumns(kind_), reportNameColumns(kind_));
         area_->setCurrentWidget(tableCard_);
     } else {
         static_cast<DvEmptyState*>(empty_)->titleLabel()->setText(

@@ -24,6 +24,7 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "features/tenants/presentation/tenant_tab_bodies.h"
 #include "l10n/bi_text.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/back_button.h"
 #include "ui/components/danger_menu_entry.h"
 #include "ui/components/detail_page.h"
@@ -78,7 +79,7 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
 
     // The header.
     QToolButton* back = backButton();
-    title_ = startLabel({}, DvTextStyle::TitleLarge);
+    title_ = elidedTitle({}, DvTextStyle::TitleLarge);
     avatar_ = new DvAvatar(44);
     pill_ = new DvPill({}, DvPillTone::muted);
     subtitle_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));

@@ -6,6 +6,7 @@
 #include "core/db/tables/tenants_table.h"
 #include "features/seam/section_pages.h"
 #include "features/tenants/data/tenant_insight_rows.h"
+#include "ui/components/elided_label.h"
 
 #include <QWidget>
 
@@ -22,6 +23,7 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace dv {
+
 
 class DvAvatar;
 
@@ -48,7 +50,7 @@ public:
     DvTabs* tabs() const { return tabs_; }
     int currentTab() const;
     void selectTab(int index);
-    QLabel* titleLabel() const { return title_; }
+    ElidedLabel* titleLabel() const { return title_; }
     DvAvatar* avatar() const { return avatar_; }
     DvPill* statusPill() const { return pill_; }
     QWidget* archivedBanner() const { return banner_; }
@@ -93,7 +95,7 @@ private:
     std::unique_ptr<LiveQuery<std::vector<TenantPhone>>> phonesQuery_;
     std::unique_ptr<LiveQuery<std::vector<EmergencyContact>>> contactsQuery_;
 
-    QLabel* title_;
+    ElidedLabel* title_;
     DvAvatar* avatar_;
     QLabel* subtitle_;
     DvPill* pill_;

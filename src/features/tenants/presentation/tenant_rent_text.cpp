@@ -56,6 +56,22 @@ QString rentCellText(const TenantRowData& row) {
     return formatMoneyPlain(Money(periods.front().amountMinor)) + QLatin1Char(' ') + othersMark(periods.size() - 1);
 }
 
+namespace {
+QStringList unitsOf(const TenantRowData& row) {
+    return row.unitNames ? row.unitNames->split(QStringLiteral(" + "), Qt::SkipEmptyParts) : QStringList();
+}
+}  // namespace
+
+QString unitCellText(const TenantRowData& row) {
+    const QStringList units = unitsOf(row);
+    if (units.isEmpty()) return QStringLiteral("—");
+    return units.size() == 1 ? units.front() : units.front() + QLatin1Char(' ') + othersMark(std::size_t(units.size() - 1));
+}
+
+QString unitToolTip(const TenantRowData& row) {
+    return unitsOf(row).join(QLatin1Char('\n'));
+}
+
 QString rentToolTip(const TenantRowData& row) {
     QStringList lines;
     for (const PeriodRent& period : rentsByPeriod(row.rents)) {

@@ -22,10 +22,11 @@ std::vector<TableColumn<ContractRowData>> contractColumns() {
          .tone = [](const Row& r) -> std::optional<CellTone> {
              if (r.tenantName && !r.tenantName->isEmpty()) return std::nullopt;
              return CellTone::subtle;
-         }},
+         },
+         .name = true},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
          .text = [orDash](const Row& r) { return orDash(r.unitNames); },
-         .tone = alwaysTone(CellTone::muted), .elide = Qt::ElideMiddle},
+         .tone = alwaysTone(CellTone::muted), .name = true, .elide = Qt::ElideMiddle},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const Row& r) { return contractStatusText(r.contract.status); },
          .pill = [](const Row& r) -> std::optional<DvPillTone> { return contractListTone(r.contract.status); }, .width = 120},
