@@ -332,8 +332,10 @@ private:
             if (n.kind == Kind::Figure || w >= n.want) continue;
             if (n.kind == Kind::Text && model->index(rows.front(), c).data(ElideRole).toInt() != Qt::ElideMiddle) continue;
             if (readsApart(*view_, c, rows, w)) continue;
-            n.least = std::max(n.least, readApartWidth(*view_, c, rows, w, n.want));
+            const int apart = readApartWidth(*view_, c, rows, w, n.want);
+            n.least = std::max(n.least, apart);
             n.floor = std::max(n.floor, n.least);
+            n.few = std::max(n.few, apart);  // beside buttons too: two rows that read alike would be told apart by nothing
             again = true;
         }
         if (again) widths = widthsFor(needs, room);
