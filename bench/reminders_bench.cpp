@@ -10,6 +10,7 @@
 // - three simulated weeks (the clock moved 7 days, the draft engine run):
 //   the waiting drafts against the open occasions;
 // - a year of weeks (--weeks, 52 by default; 0 leaves it out): each week
+//   the tenants pay (most on the due day, one in ten four weeks late) and
 //   both engines run with the bell and the review queue live as the
 //   application keeps them, then one more week with them held (the same work
 //   alone); at the year's end the bell's count, the queue's count, groups and
@@ -190,7 +191,7 @@ std::vector<Line> gSummary;
 
 void report(const QString& name, double value, const char* unit, double target, const QString& detail = {}) {
     std::printf("  %-58s %10.1f %-3s", qPrintable(name), value, unit);
-    if (target >= 0) std::printf("  target < %.0f: %s", target, value < target ? "met" : "MISSED");
+    if (target >= 0) std::printf("  target < %g: %s", target, value < target ? "met" : "MISSED");
     if (!detail.isEmpty()) std::printf("  (%s)", qPrintable(detail));
     std::printf("\n");
     std::fflush(stdout);
@@ -300,6 +301,11 @@ double firstRunCpu(AppDatabase& db, Make make) {
         resetLongest();
         auto q = make();
         waitUntil([&] { return q->state() != LiveQueryBase::State::Loading; });
+        if (q->state() != LiveQueryBase::State::Data) {
+            std::fprintf(stderr, "reminders_bench: a live query failed\n");
+            std::exit(1);
+        }
+        untilIdle(db);  // the job's own time is noted just after it ends
         cpu.push_back(longest().cpuMs);
     }
     std::sort(cpu.begin(), cpu.end());
@@ -312,6 +318,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     OfficeBench bench(app, "reminders_bench");
     if (!bench.ok()) return 2;
+    {
+        Raw raw(bench.path(), bench.key());
+        if (bench.runGivenSql(raw)) return 0;
+    }
     CurrentLanguage::set(QStringLiteral("ar"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     DvTheme::loadFonts();
@@ -451,9 +461,10 @@ int main(int argc, char** argv) {
                QStringLiteral("%1 waiting drafts, %2 groups").arg(waiting).arg(queueTab ? queueTab->groupCount() : -1));
 
     const auto pay = [&](int skip) {
-        const std::pair<QString, std::int64_t> owed = overdueToPay(db, bench.todayIso(), skip);
-        return [&payments, owed, today] {
-            awaited(payments.recordPayment(Money(owed.second), owed.first, QStringLiteral("cash"), today, {}), "recordPayment");
+        const QDate day = clock->now().date();
+        const std::pair<QString, std::int64_t> owed = overdueToPay(db, formatIsoDate(day), skip);
+        return [&payments, owed, day] {
+            awaited(payments.recordPayment(Money(owed.second), owed.first, QStringLiteral("cash"), day, {}), "recordPayment");
         };
     };
     reportCost(QStringLiteral("payment recorded, queue shown"), costOf(db, pay(0), paint));
@@ -533,9 +544,26 @@ int main(int argc, char** argv) {
             Longest longest;
             int reruns = 0;
         };
+        // The tenants pay as an office's do, in one write before the week's
+        // runs: what fell due is paid on its day, but one installment in ten
+        // four weeks late (and what was owed before the year, at its start).
+        const auto tenantsPay = [&] {
+            const QString todayIso = formatIsoDate(clock->now().date());
+            const std::int64_t at = clock->nowMs();
+            awaited(db.transaction<Unit>([todayIso, at](DbSession& s) -> VoidResult {
+                        s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = base_amount_minor + vat_amount_minor, "
+                                                 "updated_at = ?2 WHERE ") +
+                                      owingInstallmentSql(QStringLiteral("installments")) +
+                                      QStringLiteral(" AND due_date <= ?1 AND (rowid % 10 <> 0 OR due_date <= date(?1, '-28 days'))"),
+                                  {todayIso, at});
+                        return okVoid();
+                    }),
+                    "the tenants' payments");
+        };
         const auto runWeek = [&](int& drafted, std::size_t& told) {
             clock->advanceMs(7 * kDayMs);
             db.dates().check();
+            tenantsPay();
             untilIdle(db);
             reruns = 0;
             resetLongest();
@@ -616,9 +644,14 @@ int main(int argc, char** argv) {
         }
         report(QStringLiteral("what a payment runs again: bell, queue count, groups, window in view"),
                bellCpu + countCpu + groupsCpu + windowCpu, "ms", kPaymentRerunTargetMs);
-        const Cost paid = costOf(db, pay(0), paint);
-        report(QStringLiteral("payment recorded at the year's end, Messages shown, worker CPU"), paid.process - paid.ui, "ms", -1,
-               QStringLiteral("its own job included"));
+        if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM installments i WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
+                            QStringLiteral(" AND i.due_date < ?1 AND EXISTS (SELECT 1 FROM message_outbox m WHERE m.entity_id = i.id "
+                                           "AND m.status = 'draft')"),
+                    {formatIsoDate(clock->now().date())}) > 0) {
+            const Cost paid = costOf(db, pay(0), paint);
+            report(QStringLiteral("payment recorded at the year's end, Messages shown, worker CPU"), paid.process - paid.ui, "ms", -1,
+                   QStringLiteral("its own job included"));
+        }
     }
 
     std::printf("\nsummary (held to targets)\n");

@@ -212,7 +212,7 @@ const char* const kPerformanceIndexes[] = {
     // it), by rule then age, with what their occasion's test reads: the queue's
     // count, groups and windows (queue_drafts::waitingSql) cost what waits.
     "CREATE INDEX IF NOT EXISTS idx_perf_outbox_waiting ON message_outbox "
-    "(rule_key, created_at, id, entity_table, entity_id, dedup_key) "
+    "(rule_key, created_at, id, entity_table, entity_id, dedup_key, status, deleted_at) "
     "WHERE status = 'draft' AND rule_key IS NOT NULL AND deleted_at IS NULL",
     // The voided allocations of an installment (live ones have the partial
     // index above): what an edited draft's installment was paid at the edit

@@ -204,7 +204,17 @@ private:
     // True when a draft was made.
     bool draft(DbSession& s, const Occasion& o) {
         // A shortcut only: the unique key with insert-or-ignore is what keeps one draft per key.
-        if (!s.select(QStringLiteral("SELECT 1 AS x FROM message_outbox WHERE dedup_key = ?1"), {o.dedupKey}).empty()) return false;
+        // A draft settled as lapsed whose occasion holds again (a receipt voided, the
+        // clock set back) waits again, as it was.
+        const SqlRows drafted = s.select(QStringLiteral("SELECT id, status FROM message_outbox WHERE dedup_key = ?1"), {o.dedupKey});
+        if (!drafted.empty()) {
+            if (text(drafted.row(0), "status") == queue_drafts::kLapsedStatus) {
+                s.execute(QStringLiteral("UPDATE message_outbox SET status = 'draft' WHERE id = ?1"), {text(drafted.row(0), "id")});
+                s.journal(text(drafted.row(0), "id"), QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt,
+                          QStringLiteral("comm.waiting_again"));
+            }
+            return false;
+        }
         const AutomationRule& rule = *o.rule;
         QString cause;
         const auto r = catchUnexpected(

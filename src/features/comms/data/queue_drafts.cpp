@@ -62,13 +62,18 @@ QString supersededSql(const QString& d) {
 }
 
 QString lapsedSql(const QString& d) {
-    // Its day has gone by: only a clock set back would find it again.
+    // Its day has gone by (only a clock set back would find it again), or what
+    // it reminds of is settled: the installment paid, cancelled or deleted, the
+    // lease no longer running. A receipt voided later owes again: the engine's
+    // next run finds the occasion and puts its lapsed draft back.
     return QStringLiteral("CASE %1.rule_key "
-                          "WHEN '%2' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND i.due_date <= ?1) "
-                          "WHEN '%3' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND i.due_date < ?1) "
-                          "WHEN '%4' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = %1.entity_id AND c.end_date < ?1) "
+                          "WHEN '%2' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND (i.due_date <= ?1 OR NOT (%6))) "
+                          "WHEN '%3' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND (i.due_date < ?1 OR NOT (%6))) "
+                          "WHEN '%4' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND NOT (%6)) "
+                          "WHEN '%5' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = %1.entity_id AND (c.end_date < ?1 OR NOT (%7))) "
                           "ELSE 0 END")
-        .arg(d, draft_rule::kRentUpcoming, draft_rule::kRentDueToday, draft_rule::kLeaseExpiring);
+        .arg(d, draft_rule::kRentUpcoming, draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring,
+             owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")));
 }
 
 void settleCopies(DbSession& s, MessageOutboxData& row) {

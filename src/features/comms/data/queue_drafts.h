@@ -37,7 +37,8 @@ QString waitingSql(const QString& outbox = QStringLiteral("message_outbox"));
 // Of waiting row `d`: another draft of its rule and record waits instead
 // (the user's edited one, else the newest).
 QString supersededSql(const QString& d);
-// Of waiting row `d`, today bound as ?1: the day it reminds of has gone by.
+// Of waiting row `d`, today bound as ?1: the day it reminds of has gone by,
+// or what it reminds of is paid, cancelled, deleted or no longer running.
 QString lapsedSql(const QString& d);
 // A rule's draft `row` just inserted: of its rule and record's waiting
 // drafts one goes on waiting, the one the user edited if any, else `row`; the
