@@ -305,6 +305,35 @@ TEST_F(CommsDraftEngineTest, ADraftBeforeADayLeavesWhenTheClockGoesBackOutsideIt
     EXPECT_EQ(drafts(), 2);
 }
 
+// A paid installment's reminder is settled as lapsed by the next run; should
+// the receipt be voided, the run after finds the occasion and puts it back.
+TEST_F(CommsDraftEngineTest, ADraftOfAPaidInstallmentLapsesAndWaitsAgainWhenItOwesAgain) {
+    enable("tnt.rent_overdue");
+    installment("late", kToday.addDays(-3));
+    moveTo(kToday);
+    EXPECT_EQ(evaluate(), 1);
+    const QString key = QStringLiteral("msg/tnt.rent_overdue/late/0");
+    const auto status = [&] { return text(QStringLiteral("SELECT status FROM message_outbox WHERE dedup_key = '%1'").arg(key)); };
+    EXPECT_EQ(waitingKeys(), key);
+    const struct {
+        const char* what;
+        std::int64_t paid;
+        QString status;
+        QString waiting;
+    } steps[] = {
+        {"paid", 115000, "lapsed", ""},
+        {"the receipt voided", 0, "draft", key},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        execSql(*db, {QStringLiteral("UPDATE installments SET paid_amount_minor = %1 WHERE id = 'late'").arg(step.paid)});
+        EXPECT_EQ(evaluate(), 0);
+        EXPECT_EQ(status(), step.status);
+        EXPECT_EQ(waitingKeys(), step.waiting);
+    }
+    EXPECT_EQ(drafts(), 1) << "one row, one key";
+}
+
 // At the large office a run is many slices, each one job that commits: the
 // live queue hears of them together (at a bounded rate while the run goes
 // and once at its end), so its count runs a bounded number of times.
