@@ -204,8 +204,9 @@ const char* const kPerformanceIndexes[] = {
     // are asked again (NotificationsRepository).
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_snoozed ON notifications (snoozed_until) "
     "WHERE snoozed_until IS NOT NULL AND dismissed_at IS NULL",
-    // A rule's drafts about one record, oldest first: the review queue's
-    // "no newer draft" (queue_drafts::waitingSql) is one probe per draft.
+    // A rule's drafts about one record, oldest first: settling the older copies
+    // when a draft is made (queue_drafts::settleCopies, INDEXED BY) and the
+    // engine's settling of what waits (queue_drafts::supersededSql) probe it.
     "CREATE INDEX IF NOT EXISTS idx_perf_outbox_superseded ON message_outbox (rule_key, entity_table, entity_id, created_at, id) "
     "WHERE rule_key IS NOT NULL",
     // The waiting drafts alone (superseded and lapsed ones are settled out of

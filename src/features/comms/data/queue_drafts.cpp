@@ -55,7 +55,7 @@ QString supersededSql(const QString& d) {
     // newer, gives way to it; else the newest row of the rule and record
     // (sent or skipped too) settles the older ones.
     return QStringLiteral("(%1.updated_at = %1.created_at AND EXISTS (SELECT 1 FROM message_outbox o "
-                          "WHERE o.rule_key = %1.rule_key AND o.entity_table = %1.entity_table AND o.entity_id = %1.entity_id "
+                          "WHERE o.rule_key = %1.rule_key AND o.rule_key IS NOT NULL AND o.entity_table = %1.entity_table AND o.entity_id = %1.entity_id "
                           "AND o.id <> %1.id AND o.status NOT IN ('%2', '%3') AND o.deleted_at IS NULL "
                           "AND ((o.status = 'draft' AND o.updated_at <> o.created_at) OR (o.created_at, o.id) > (%1.created_at, %1.id))))")
         .arg(d, kSupersededStatus, kLapsedStatus);
@@ -78,13 +78,17 @@ QString lapsedSql(const QString& d) {
 
 void settleCopies(DbSession& s, MessageOutboxData& row) {
     if (!row.ruleKey) return;
-    const QString group = QStringLiteral("rule_key = ?1 AND entity_table = ?2 AND entity_id = ?3 AND ") + waitingRowSql(QStringLiteral("message_outbox"));
+    // The record's own drafts (idx_perf_outbox_superseded), not every waiting
+    // draft of the rule, which the planner would take for the status' sake.
+    const QString table = QStringLiteral("message_outbox INDEXED BY idx_perf_outbox_superseded");
+    const QString group = QStringLiteral(" WHERE rule_key = ?1 AND entity_table = ?2 AND entity_id = ?3 AND ") +
+                          waitingRowSql(QStringLiteral("message_outbox")) + QStringLiteral(" AND id <> ?4");
     std::vector<SqlValue> binds{*row.ruleKey, row.entityTable, row.entityId, row.id};
     const SqlRows edited =
-        s.select(QStringLiteral("SELECT id FROM message_outbox WHERE ") + group + QStringLiteral(" AND id <> ?4 AND updated_at <> created_at LIMIT 1"), binds);
+        s.select(QStringLiteral("SELECT id FROM ") + table + group + QStringLiteral(" AND updated_at <> created_at LIMIT 1"), binds);
     if (!edited.empty()) binds.back() = readText(edited.row(0).value(QStringLiteral("id"))).value_or(QString());
     binds.emplace_back(kSupersededStatus);
-    const SqlRows settled = s.select(QStringLiteral("UPDATE message_outbox SET status = ?5 WHERE ") + group + QStringLiteral(" AND id <> ?4 RETURNING id"), binds);
+    const SqlRows settled = s.select(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET status = ?5") + group + QStringLiteral(" RETURNING id"), binds);
     for (std::size_t i = 0; i < settled.size(); ++i) {
         const QString id = readText(settled.row(i).value(QStringLiteral("id"))).value_or(QString());
         s.journal(id, QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt, QStringLiteral("comm.superseded"));
