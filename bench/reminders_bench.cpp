@@ -53,6 +53,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -531,9 +532,16 @@ int main(int argc, char** argv) {
         untilIdle(db);
         paint();
         ReviewQueueModel* model = messages->findChild<ReviewQueueTab*>()->model();
+        // Runs of the bell, the queue's groups (with the tab's count beside
+        // them, over the same tables) and its window.
+        std::array<int, 3> runs{};
         int reruns = 0;
-        for (LiveQueryBase* q : std::initializer_list<LiveQueryBase*>{bellCount.get(), &model->groupsQuery(), &model->windowQuery()})
-            QObject::connect(q, &LiveQueryBase::changed, [&reruns] { ++reruns; });
+        const std::array<LiveQueryBase*, 3> live{bellCount.get(), &model->groupsQuery(), &model->windowQuery()};
+        for (std::size_t i = 0; i < live.size(); ++i)
+            QObject::connect(live[i], &LiveQueryBase::changed, [&runs, &reruns, i] {
+                ++runs[i];
+                ++reruns;
+            });
         const auto waitingNow = [&] {
             std::int64_t n = 0;
             for (const QueueGroup& g : model->groupsQuery().value().value_or(std::vector<QueueGroup>{})) n += g.count;
@@ -566,6 +574,7 @@ int main(int argc, char** argv) {
             tenantsPay();
             untilIdle(db);
             reruns = 0;
+            runs = {};
             resetLongest();
             Week w;
             w.drafts = costOf(db, [&] { drafted = waitFor(runDraftEngine(services)); });
@@ -578,6 +587,7 @@ int main(int argc, char** argv) {
         std::printf("  %-10s %7s %8s %11s %11s %11s %8s %9s %10s %6s %10s\n", "date", "drafts", "notices", "drafts CPU", "notices CPU",
                     "longest job", "re-runs", "waiting", "occasions", "equal", "unread");
         double worstJob = 0, lastLiveWorker = 0;
+        std::array<int, 3> lastLiveRuns{};
         int unequalWeeks = 0;
         for (int week = 1; week <= weeks; ++week) {
             int drafted = 0;
@@ -588,6 +598,7 @@ int main(int argc, char** argv) {
             worstJob = std::max(worstJob, w.longest.cpuMs);
             unequalWeeks += queued == o.total() ? 0 : 1;
             lastLiveWorker = (w.drafts.process - w.drafts.ui) + (w.notices.process - w.notices.ui);
+            lastLiveRuns = runs;
             std::printf("  %-10s %7d %8zu %8.0f ms %8.0f ms %8.1f ms %8d %9lld %10lld %6s %10lld\n", qPrintable(formatIsoDate(clock->now().date())),
                         drafted, told, w.drafts.process - w.drafts.ui, w.notices.process - w.notices.ui, w.longest.cpuMs, w.reruns,
                         static_cast<long long>(queued), static_cast<long long>(o.total()), queued == o.total() ? "yes" : "NO",
@@ -611,8 +622,8 @@ int main(int argc, char** argv) {
         paint();
         report(QStringLiteral("weekly run alone (week %1, bell and queue held), worker CPU").arg(weeks + 1), aloneWorker, "ms", -1,
                QStringLiteral("%1 drafts, %2 notices").arg(drafted).arg(told));
-        report(QStringLiteral("weekly run live (week %1) over alone (week %2)").arg(weeks).arg(weeks + 1),
-               aloneWorker > 0 ? lastLiveWorker / aloneWorker : 0, "x", kLiveRatioTarget);
+        std::printf("  (weeks %d and %d differ in work and in the machine's load: the ratio below is of one week's own runs)\n", weeks,
+                    weeks + 1);
 
         // The reads at the year's end, each one job's worker CPU.
         std::printf("\nat the year's end (%s): each read's worker CPU, the median of three first runs\n",
@@ -644,6 +655,17 @@ int main(int argc, char** argv) {
         }
         report(QStringLiteral("what a payment runs again: bell, queue count, groups, window in view"),
                bellCpu + countCpu + groupsCpu + windowCpu, "ms", kPaymentRerunTargetMs);
+        // The last live week over the same week alone: its worker CPU against
+        // that less what its live queries' runs cost (each run as measured here).
+        const double liveRuns = lastLiveRuns[0] * bellCpu + lastLiveRuns[1] * (groupsCpu + countCpu) + lastLiveRuns[2] * windowCpu;
+        report(QStringLiteral("weekly run live (week %1) over the same run alone").arg(weeks),
+               lastLiveWorker > liveRuns ? lastLiveWorker / (lastLiveWorker - liveRuns) : 0, "x", kLiveRatioTarget,
+               QStringLiteral("%1 ms worker CPU, of which %2 ms in %3 bell, %4 queue and %5 window runs")
+                   .arg(lastLiveWorker, 0, 'f', 0)
+                   .arg(liveRuns, 0, 'f', 0)
+                   .arg(lastLiveRuns[0])
+                   .arg(lastLiveRuns[1])
+                   .arg(lastLiveRuns[2]));
         if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM installments i WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
                             QStringLiteral(" AND i.due_date < ?1 AND EXISTS (SELECT 1 FROM message_outbox m WHERE m.entity_id = i.id "
                                            "AND m.status = 'draft')"),
