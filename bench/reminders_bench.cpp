@@ -263,11 +263,13 @@ QString waitingFrom() {
 // draft, and what that installment still owes: paying it takes a draft out of the queue.
 std::pair<QString, std::int64_t> overdueToPay(AppDatabase& db, const QString& today, int skip) {
     return awaited(db.run<std::pair<QString, std::int64_t>>([today, skip](DbSession& s) -> Result<std::pair<QString, std::int64_t>> {
+                       // From the waiting drafts (few), not from every installment.
                        const SqlRows rows = s.select(
                            QStringLiteral("SELECT i.contract_id, ") + remainingSql(QStringLiteral("i")) +
-                               QStringLiteral(" AS remaining FROM installments i WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
-                               QStringLiteral(" AND i.due_date < ?1 AND EXISTS (SELECT 1 FROM message_outbox m WHERE m.entity_id = i.id "
-                                              "AND m.status = 'draft') AND NOT EXISTS (SELECT 1 FROM installments o WHERE "
+                               QStringLiteral(" AS remaining FROM message_outbox m JOIN installments i ON i.id = m.entity_id WHERE ") +
+                               queue_drafts::waitingRowSql(QStringLiteral("m")) + QStringLiteral(" AND m.entity_table = 'installments' AND ") +
+                               owingInstallmentSql(QStringLiteral("i")) +
+                               QStringLiteral(" AND i.due_date < ?1 AND NOT EXISTS (SELECT 1 FROM installments o WHERE "
                                               "o.contract_id = i.contract_id AND o.due_date < i.due_date AND ") +
                                owingInstallmentSql(QStringLiteral("o")) + QStringLiteral(") ORDER BY i.due_date, i.id LIMIT 1 OFFSET ?2"),
                            {today, std::int64_t(skip)});
@@ -666,9 +668,9 @@ int main(int argc, char** argv) {
                    .arg(lastLiveRuns[0])
                    .arg(lastLiveRuns[1])
                    .arg(lastLiveRuns[2]));
-        if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM installments i WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
-                            QStringLiteral(" AND i.due_date < ?1 AND EXISTS (SELECT 1 FROM message_outbox m WHERE m.entity_id = i.id "
-                                           "AND m.status = 'draft')"),
+        if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox m JOIN installments i ON i.id = m.entity_id WHERE ") +
+                            queue_drafts::waitingRowSql(QStringLiteral("m")) + QStringLiteral(" AND m.entity_table = 'installments' AND ") +
+                            owingInstallmentSql(QStringLiteral("i")) + QStringLiteral(" AND i.due_date < ?1"),
                     {formatIsoDate(clock->now().date())}) > 0) {
             const Cost paid = costOf(db, pay(0), paint);
             report(QStringLiteral("payment recorded at the year's end, Messages shown, worker CPU"), paid.process - paid.ui, "ms", -1,

@@ -200,6 +200,10 @@ const char* const kPerformanceIndexes[] = {
     "(rule_key, entity_table, entity_id, created_at, dismissed_at)",
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_newest ON notifications (created_at)",
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread ON notifications (created_at) WHERE read_at IS NULL",
+    // The unread rows with all the bell asks of each: its count reads this
+    // alone, not a page of the wide table (titles and bodies) per row.
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread_rows ON notifications "
+    "(created_at, rule_key, entity_table, entity_id, dedup_key, dismissed_at, snoozed_until) WHERE read_at IS NULL",
     // The rows still snoozed: when the next snooze ends, the bell and the list
     // are asked again (NotificationsRepository).
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_snoozed ON notifications (snoozed_until) "

@@ -229,8 +229,9 @@ std::unique_ptr<LiveQuery<std::int64_t>> NotificationsRepository::watchUnreadCou
     std::function<LiveQuery<std::int64_t>::Query(QDate)> make = [next](QDate today) -> LiveQuery<std::int64_t>::Query {
         return [today, next](DbSession& s) -> Result<std::int64_t> {
             const qint64 cutOff = s.clock().nowMs();
-            // The unread rows only (idx_perf_notifications_unread), each asked whether it shows.
-            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(*) AS n FROM notifications n WHERE n.read_at IS NULL AND ") + kVisible,
+            // The unread rows only, each asked whether it shows, from their index alone.
+            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(*) AS n FROM notifications n INDEXED BY idx_perf_notifications_unread_rows "
+                                                         "WHERE n.read_at IS NULL AND ") + kVisible,
                                           visibleBinds(s, cutOff, today));
             next->store(nextSnoozeEnd(s, cutOff));
             return rows.empty() ? 0 : readInteger(rows.row(0).value(QStringLiteral("n"))).value_or(0);
