@@ -9,8 +9,14 @@
 //   notification centre opened: the UI thread's CPU time until idle;
 // - three simulated weeks (the clock moved 7 days, the draft engine run):
 //   the waiting drafts against the open occasions;
+// - a year of weeks (--weeks, 52 by default; 0 leaves it out): each week
+//   the tenants pay (most on the due day, one in ten four weeks late) and
+//   both engines run with the bell and the review queue live as the
+//   application keeps them, then one more week with them held (the same work
+//   alone); at the year's end the bell's count, the queue's count, groups and
+//   windows at any depth, and what a payment makes them run again;
 // and the queue's statements beside the same SQL run raw.
-//   reminders_bench [--db office.db [--key TEXT]] [--scale 1] [--today 2026-03-01] [--runs 3]
+//   reminders_bench [--db office.db [--key TEXT]] [--scale 1] [--today 2026-03-01] [--runs 3] [--weeks 52]
 // The file is copied first: the drafts and payments made here never reach it.
 // CPU times are held to their targets: the machine may be loaded.
 #include "bench_services.h"
@@ -27,6 +33,7 @@
 #include "features/comms/data/queue_drafts.h"
 #include "features/comms/domain/draft_rules.h"
 #include "features/comms/presentation/messages_screen.h"
+#include "features/comms/presentation/review_queue_model.h"
 #include "features/comms/presentation/review_queue_tab.h"
 #include "features/contracts/data/installment_sql.h"
 #include "features/notifications/application/notification_texts_from.h"
@@ -45,7 +52,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -60,6 +71,9 @@ namespace {
 
 constexpr double kUiTargetMs = 100.0;   // a screen shown, a payment's aftermath, the centre opened
 constexpr double kJobTargetMs = 100.0;  // the longest single job of an engine
+constexpr double kReadTargetMs = 30.0;  // the bell's count, the queue's count, groups and a window (worker CPU)
+constexpr double kPaymentRerunTargetMs = 50.0;  // what a payment makes the bell and the queue run again
+constexpr double kLiveRatioTarget = 1.5;  // a weekly run with the bell and the queue live over the same run alone
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
 // ---------------------------------------------------------------------------
@@ -178,7 +192,7 @@ std::vector<Line> gSummary;
 
 void report(const QString& name, double value, const char* unit, double target, const QString& detail = {}) {
     std::printf("  %-58s %10.1f %-3s", qPrintable(name), value, unit);
-    if (target >= 0) std::printf("  target < %.0f: %s", target, value < target ? "met" : "MISSED");
+    if (target >= 0) std::printf("  target < %g: %s", target, value < target ? "met" : "MISSED");
     if (!detail.isEmpty()) std::printf("  (%s)", qPrintable(detail));
     std::printf("\n");
     std::fflush(stdout);
@@ -249,11 +263,13 @@ QString waitingFrom() {
 // draft, and what that installment still owes: paying it takes a draft out of the queue.
 std::pair<QString, std::int64_t> overdueToPay(AppDatabase& db, const QString& today, int skip) {
     return awaited(db.run<std::pair<QString, std::int64_t>>([today, skip](DbSession& s) -> Result<std::pair<QString, std::int64_t>> {
+                       // From the waiting drafts (few), not from every installment.
                        const SqlRows rows = s.select(
                            QStringLiteral("SELECT i.contract_id, ") + remainingSql(QStringLiteral("i")) +
-                               QStringLiteral(" AS remaining FROM installments i WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
-                               QStringLiteral(" AND i.due_date < ?1 AND EXISTS (SELECT 1 FROM message_outbox m WHERE m.entity_id = i.id "
-                                              "AND m.status = 'draft') AND NOT EXISTS (SELECT 1 FROM installments o WHERE "
+                               QStringLiteral(" AS remaining FROM message_outbox m JOIN installments i ON i.id = m.entity_id WHERE ") +
+                               queue_drafts::waitingRowSql(QStringLiteral("m")) + QStringLiteral(" AND m.entity_table = 'installments' AND ") +
+                               owingInstallmentSql(QStringLiteral("i")) +
+                               QStringLiteral(" AND i.due_date < ?1 AND NOT EXISTS (SELECT 1 FROM installments o WHERE "
                                               "o.contract_id = i.contract_id AND o.due_date < i.due_date AND ") +
                                owingInstallmentSql(QStringLiteral("o")) + QStringLiteral(") ORDER BY i.due_date, i.id LIMIT 1 OFFSET ?2"),
                            {today, std::int64_t(skip)});
@@ -265,11 +281,50 @@ std::pair<QString, std::int64_t> overdueToPay(AppDatabase& db, const QString& to
 
 }  // namespace
 
+// Takes "--weeks N" out of the arguments (the other options are the office benches' own).
+int takeWeeks(int& argc, char** argv) {
+    int weeks = 52;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--weeks") == 0) {
+            weeks = std::max(0, std::atoi(argv[i + 1]));
+            for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    return weeks;
+}
+
+// The worker CPU of the first run of the live query `make` gives (its one
+// job), the median of three.
+template <typename Make>
+double firstRunCpu(AppDatabase& db, Make make) {
+    std::vector<double> cpu;
+    for (int run = 0; run < 3; ++run) {
+        untilIdle(db);
+        resetLongest();
+        auto q = make();
+        waitUntil([&] { return q->state() != LiveQueryBase::State::Loading; });
+        if (q->state() != LiveQueryBase::State::Data) {
+            std::fprintf(stderr, "reminders_bench: a live query failed\n");
+            std::exit(1);
+        }
+        untilIdle(db);  // the job's own time is noted just after it ends
+        cpu.push_back(longest().cpuMs);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    return cpu[1];
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int weeks = takeWeeks(argc, argv);
     QApplication app(argc, argv);
     OfficeBench bench(app, "reminders_bench");
     if (!bench.ok()) return 2;
+    {
+        Raw raw(bench.path(), bench.key());
+        if (bench.runGivenSql(raw)) return 0;
+    }
     CurrentLanguage::set(QStringLiteral("ar"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     DvTheme::loadFonts();
@@ -409,9 +464,10 @@ int main(int argc, char** argv) {
                QStringLiteral("%1 waiting drafts, %2 groups").arg(waiting).arg(queueTab ? queueTab->groupCount() : -1));
 
     const auto pay = [&](int skip) {
-        const std::pair<QString, std::int64_t> owed = overdueToPay(db, bench.todayIso(), skip);
-        return [&payments, owed, today] {
-            awaited(payments.recordPayment(Money(owed.second), owed.first, QStringLiteral("cash"), today, {}), "recordPayment");
+        const QDate day = clock->now().date();
+        const std::pair<QString, std::int64_t> owed = overdueToPay(db, formatIsoDate(day), skip);
+        return [&payments, owed, day] {
+            awaited(payments.recordPayment(Money(owed.second), owed.first, QStringLiteral("cash"), day, {}), "recordPayment");
         };
     };
     reportCost(QStringLiteral("payment recorded, queue shown"), costOf(db, pay(0), paint));
@@ -470,13 +526,165 @@ int main(int argc, char** argv) {
         }
     }
 
+    // 5. A year of weeks with the bell and the queue live, as the application keeps them.
+    if (weeks > 0) {
+        messages = makeMessagesPage(services);
+        stack->addWidget(messages);
+        stack->setCurrentWidget(messages);
+        untilIdle(db);
+        paint();
+        ReviewQueueModel* model = messages->findChild<ReviewQueueTab*>()->model();
+        // Runs of the bell, the queue's groups (with the tab's count beside
+        // them, over the same tables) and its window.
+        std::array<int, 3> runs{};
+        int reruns = 0;
+        const std::array<LiveQueryBase*, 3> live{bellCount.get(), &model->groupsQuery(), &model->windowQuery()};
+        for (std::size_t i = 0; i < live.size(); ++i)
+            QObject::connect(live[i], &LiveQueryBase::changed, [&runs, &reruns, i] {
+                ++runs[i];
+                ++reruns;
+            });
+        const auto waitingNow = [&] {
+            std::int64_t n = 0;
+            for (const QueueGroup& g : model->groupsQuery().value().value_or(std::vector<QueueGroup>{})) n += g.count;
+            return n;
+        };
+        struct Week {
+            Cost drafts, notices;
+            Longest longest;
+            int reruns = 0;
+        };
+        // The tenants pay as an office's do, in one write before the week's
+        // runs: what fell due is paid on its day, but one installment in ten
+        // four weeks late (and what was owed before the year, at its start).
+        const auto tenantsPay = [&] {
+            const QString todayIso = formatIsoDate(clock->now().date());
+            const std::int64_t at = clock->nowMs();
+            awaited(db.transaction<Unit>([todayIso, at](DbSession& s) -> VoidResult {
+                        s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = base_amount_minor + vat_amount_minor, "
+                                                 "updated_at = ?2 WHERE ") +
+                                      owingInstallmentSql(QStringLiteral("installments")) +
+                                      QStringLiteral(" AND due_date <= ?1 AND (rowid % 10 <> 0 OR due_date <= date(?1, '-28 days'))"),
+                                  {todayIso, at});
+                        return okVoid();
+                    }),
+                    "the tenants' payments");
+        };
+        const auto runWeek = [&](int& drafted, std::size_t& told) {
+            clock->advanceMs(7 * kDayMs);
+            db.dates().check();
+            tenantsPay();
+            untilIdle(db);
+            reruns = 0;
+            runs = {};
+            resetLongest();
+            Week w;
+            w.drafts = costOf(db, [&] { drafted = waitFor(runDraftEngine(services)); });
+            w.notices = costOf(db, [&] { told = waitFor(runNotificationEngine(notificationEngine)).size(); });
+            w.longest = longest();
+            w.reruns = reruns;
+            return w;
+        };
+        std::printf("\na year of weeks (both engines each week; the bell and the queue live; worker CPU = process - UI thread)\n");
+        std::printf("  %-10s %7s %8s %11s %11s %11s %8s %9s %10s %6s %10s\n", "date", "drafts", "notices", "drafts CPU", "notices CPU",
+                    "longest job", "re-runs", "waiting", "occasions", "equal", "unread");
+        double worstJob = 0, lastLiveWorker = 0;
+        std::array<int, 3> lastLiveRuns{};
+        int unequalWeeks = 0;
+        for (int week = 1; week <= weeks; ++week) {
+            int drafted = 0;
+            std::size_t told = 0;
+            const Week w = runWeek(drafted, told);
+            const std::int64_t queued = waitingNow();
+            const Occasions o = openOccasions(db, *clock, rules, graceDays);
+            worstJob = std::max(worstJob, w.longest.cpuMs);
+            unequalWeeks += queued == o.total() ? 0 : 1;
+            lastLiveWorker = (w.drafts.process - w.drafts.ui) + (w.notices.process - w.notices.ui);
+            lastLiveRuns = runs;
+            std::printf("  %-10s %7d %8zu %8.0f ms %8.0f ms %8.1f ms %8d %9lld %10lld %6s %10lld\n", qPrintable(formatIsoDate(clock->now().date())),
+                        drafted, told, w.drafts.process - w.drafts.ui, w.notices.process - w.notices.ui, w.longest.cpuMs, w.reruns,
+                        static_cast<long long>(queued), static_cast<long long>(o.total()), queued == o.total() ? "yes" : "NO",
+                        static_cast<long long>(bellCount->value().value_or(-1)));
+            std::fflush(stdout);
+        }
+        report(QStringLiteral("a year of weeks, longest database job of any weekly run"), worstJob, "ms", kJobTargetMs);
+        report(QStringLiteral("a year of weeks, weeks whose waiting drafts differ from the occasions"), unequalWeeks, "", 1);
+
+        // One more week with the bell and the queue held (Messages behind
+        // another page): the same work alone, beside the last live week.
+        stack->setCurrentWidget(otherPage);
+        bellCount->hold();
+        int drafted = 0;
+        std::size_t told = 0;
+        const Week alone = runWeek(drafted, told);
+        const double aloneWorker = (alone.drafts.process - alone.drafts.ui) + (alone.notices.process - alone.notices.ui);
+        bellCount->release();
+        stack->setCurrentWidget(messages);
+        untilIdle(db);
+        paint();
+        report(QStringLiteral("weekly run alone (week %1, bell and queue held), worker CPU").arg(weeks + 1), aloneWorker, "ms", -1,
+               QStringLiteral("%1 drafts, %2 notices").arg(drafted).arg(told));
+        std::printf("  (weeks %d and %d differ in work and in the machine's load: the ratio below is of one week's own runs)\n", weeks,
+                    weeks + 1);
+
+        // The reads at the year's end, each one job's worker CPU.
+        std::printf("\nat the year's end (%s): each read's worker CPU, the median of three first runs\n",
+                    qPrintable(formatIsoDate(clock->now().date())));
+        const std::int64_t rows = countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox"));
+        const std::int64_t noticeRows = countOf(db, QStringLiteral("SELECT COUNT(*) FROM notifications"));
+        const double bellCpu = firstRunCpu(db, [&] { return notifications.watchUnreadCount(); });
+        report(QStringLiteral("bell's unread count"), bellCpu, "ms", kReadTargetMs,
+               QStringLiteral("%1 notification rows, %2 unread shown").arg(noticeRows).arg(bellCount->value().value_or(-1)));
+        const double countCpu = firstRunCpu(db, [&] { return comms.watchQueueCount(); });
+        report(QStringLiteral("queue's count"), countCpu, "ms", kReadTargetMs,
+               QStringLiteral("%1 outbox rows, %2 waiting").arg(rows).arg(waitingNow()));
+        const double groupsCpu = firstRunCpu(db, [&] { return comms.watchQueueGroups(); });
+        report(QStringLiteral("queue's groups"), groupsCpu, "ms", kReadTargetMs);
+        QueueGroup largest;
+        for (const QueueGroup& g : model->groupsQuery().value().value_or(std::vector<QueueGroup>{}))
+            if (g.count > largest.count) largest = g;
+        double windowCpu = 0;
+        for (const double depth : {0.0, 0.5, 1.0}) {
+            const int offset = std::max(0, int(double(largest.count - 30) * depth));
+            const double cpu = firstRunCpu(db, [&] {
+                (void)firstData(comms.watchQueueGroups());  // where the group's drafts stand, as the view has it
+                resetLongest();
+                return comms.watchQueueWindow({QueueRange{.ruleKey = largest.ruleKey, .offset = offset, .limit = 30}});
+            });
+            windowCpu = std::max(windowCpu, cpu);
+            report(QStringLiteral("queue window of 30 at %1 of %2 (%3)").arg(offset).arg(largest.count).arg(largest.ruleKey), cpu, "ms",
+                   kReadTargetMs);
+        }
+        report(QStringLiteral("what a payment runs again: bell, queue count, groups, window in view"),
+               bellCpu + countCpu + groupsCpu + windowCpu, "ms", kPaymentRerunTargetMs);
+        // The last live week over the same week alone: its worker CPU against
+        // that less what its live queries' runs cost (each run as measured here).
+        const double liveRuns = lastLiveRuns[0] * bellCpu + lastLiveRuns[1] * (groupsCpu + countCpu) + lastLiveRuns[2] * windowCpu;
+        report(QStringLiteral("weekly run live (week %1) over the same run alone").arg(weeks),
+               lastLiveWorker > liveRuns ? lastLiveWorker / (lastLiveWorker - liveRuns) : 0, "x", kLiveRatioTarget,
+               QStringLiteral("%1 ms worker CPU, of which %2 ms in %3 bell, %4 queue and %5 window runs")
+                   .arg(lastLiveWorker, 0, 'f', 0)
+                   .arg(liveRuns, 0, 'f', 0)
+                   .arg(lastLiveRuns[0])
+                   .arg(lastLiveRuns[1])
+                   .arg(lastLiveRuns[2]));
+        if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox m JOIN installments i ON i.id = m.entity_id WHERE ") +
+                            queue_drafts::waitingRowSql(QStringLiteral("m")) + QStringLiteral(" AND m.entity_table = 'installments' AND ") +
+                            owingInstallmentSql(QStringLiteral("i")) + QStringLiteral(" AND i.due_date < ?1"),
+                    {formatIsoDate(clock->now().date())}) > 0) {
+            const Cost paid = costOf(db, pay(0), paint);
+            report(QStringLiteral("payment recorded at the year's end, Messages shown, worker CPU"), paid.process - paid.ui, "ms", -1,
+                   QStringLiteral("its own job included"));
+        }
+    }
+
     std::printf("\nsummary (held to targets)\n");
     int missed = 0;
     for (const Line& l : gSummary)
         if (l.target >= 0) {
             const bool met = l.value < l.target;
             missed += met ? 0 : 1;
-            std::printf("  %-66s %10.1f ms  < %.0f  %s\n", qPrintable(l.name), l.value, l.target, met ? "met" : "MISSED");
+            std::printf("  %-76s %10.1f %-3s < %.1f  %s\n", qPrintable(l.name), l.value, l.unit, l.target, met ? "met" : "MISSED");
         }
     std::printf("  %d missed\n", missed);
     setJobTimeObserver(nullptr);

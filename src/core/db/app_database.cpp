@@ -1,5 +1,6 @@
 #include "core/db/app_database.h"
 
+#include "core/db/commit_notice_hold.h"
 #include "core/db/db_worker.h"
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
@@ -20,6 +21,8 @@ AppDatabase::AppDatabase(AppDatabaseConfig config, QObject* parent)
     dates_ = std::make_unique<DateSource>(*clock_);
     QPointer<AppDatabase> self(this);
     auto onCommit = [self](const QSet<QString>& tables) {
+        // A slice of a long run keeps its notice for the run's (CommitNoticeHold).
+        if (gatherCommitNotice(tables)) return;
         // From the worker: the signal goes out on the database's own thread.
         if (self)
             QMetaObject::invokeMethod(

@@ -200,10 +200,25 @@ const char* const kPerformanceIndexes[] = {
     "(rule_key, entity_table, entity_id, created_at, dismissed_at)",
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_newest ON notifications (created_at)",
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread ON notifications (created_at) WHERE read_at IS NULL",
-    // A rule's drafts about one record, oldest first: the review queue's
-    // "no newer draft" (queue_drafts::waitingSql) is one probe per draft.
+    // The unread rows with all the bell asks of each: its count reads this
+    // alone, not a page of the wide table (titles and bodies) per row.
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread_rows ON notifications "
+    "(created_at, rule_key, entity_table, entity_id, dedup_key, dismissed_at, snoozed_until) WHERE read_at IS NULL",
+    // The rows still snoozed: when the next snooze ends, the bell and the list
+    // are asked again (NotificationsRepository).
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_snoozed ON notifications (snoozed_until) "
+    "WHERE snoozed_until IS NOT NULL AND dismissed_at IS NULL",
+    // A rule's drafts about one record, oldest first: settling the older copies
+    // when a draft is made (queue_drafts::settleCopies, INDEXED BY) and the
+    // engine's settling of what waits (queue_drafts::supersededSql) probe it.
     "CREATE INDEX IF NOT EXISTS idx_perf_outbox_superseded ON message_outbox (rule_key, entity_table, entity_id, created_at, id) "
     "WHERE rule_key IS NOT NULL",
+    // The waiting drafts alone (superseded and lapsed ones are settled out of
+    // it), by rule then age, with what their occasion's test reads: the queue's
+    // count, groups and windows (queue_drafts::waitingSql) cost what waits.
+    "CREATE INDEX IF NOT EXISTS idx_perf_outbox_waiting ON message_outbox "
+    "(rule_key, created_at, id, entity_table, entity_id, dedup_key, status, deleted_at) "
+    "WHERE status = 'draft' AND rule_key IS NOT NULL AND deleted_at IS NULL",
     // The voided allocations of an installment (live ones have the partial
     // index above): what an edited draft's installment was paid at the edit
     // (queue_drafts::current).

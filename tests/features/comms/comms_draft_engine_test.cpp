@@ -1,3 +1,4 @@
+#include "core/db/commit_notice_hold.h"
 #include "features/comms/application/comms_draft_engine.h"
 #include "features/comms/application/comms_draft_loop.h"
 #include "features/comms/data/comms_repository.h"
@@ -8,6 +9,8 @@
 #include "support/fixtures/date_change.h"
 #include "support/live_query_waits.h"
 #include "support/test_env.h"
+
+#include <QElapsedTimer>
 
 using namespace dv;
 using namespace dv::test;
@@ -199,7 +202,8 @@ TEST_F(CommsDraftEngineTest, WeeklyFollowUpsLeaveOneWaitingDraftPerInstallment) 
     execSql(*db, {"UPDATE message_outbox SET status = 'cancelled' WHERE dedup_key = 'msg/tnt.rent_overdue/a/2'",
                   "UPDATE installments SET paid_amount_minor = 50000 WHERE id = 'b'"});
     EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/b/3"));
-    EXPECT_EQ(scalar("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), 5) << "rows and keys stay";
+    EXPECT_EQ(drafts(), 6) << "rows and keys stay";
+    EXPECT_EQ(scalar("SELECT count(*) FROM message_outbox WHERE status = 'superseded'"), 4) << "out of the queue's index";
 }
 
 // A second lead reaches an occasion the first already drafted: both keys are
@@ -233,6 +237,121 @@ TEST_F(CommsDraftEngineTest, TwoLeadsOfOneOccasionLeaveOneWaitingDraft) {
         }
         EXPECT_EQ(waiting, d.waiting);
     }
+}
+
+// The user's text is what waits for its rule and record: the next week's
+// follow-up, or the shorter lead's reminder, is drafted (its key taken) and set
+// aside; the edited draft keeps its text and says when its figures change.
+TEST_F(CommsDraftEngineTest, AnEditedDraftStillWaitsAfterNextWeeksCopyAndAShorterLeads) {
+    writeCommsLease(*db, {.contractId = "ends", .tenantId = "t2", .endDate = iso(kToday.addDays(30)), .ownerId = "own-2"});
+    installment("late", kToday.addDays(-1));
+    installment("soon", kToday.addDays(3));
+    enable("tnt.rent_overdue");
+    enable("tnt.rent_upcoming", "[3, 1]");
+    enable("tnt.lease_expiring", "[30, 7]");
+    const struct {
+        const char* edited;
+        const char* later;
+        int days;
+        const char* record;
+    } cases[] = {
+        {"msg/tnt.rent_overdue/late/0", "msg/tnt.rent_overdue/late/1", 7, "installments"},
+        {"msg/tnt.rent_upcoming/soon/3", "msg/tnt.rent_upcoming/soon/1", 2, "installments"},
+        {"msg/tnt.lease_expiring/ends/30", "msg/tnt.lease_expiring/ends/7", 23, "contracts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edited);
+        execSql(*db, {"DELETE FROM message_outbox"});
+        moveTo(kToday);
+        evaluate();
+        const QString id = text(QStringLiteral("SELECT id FROM message_outbox WHERE dedup_key = '%1'").arg(c.edited));
+        ASSERT_TRUE(awaitResult(repo.saveDraftText(id, QStringLiteral("As I wrote it"))).isOk());
+        moveTo(kToday.addDays(c.days));
+        evaluate();
+        EXPECT_EQ(text(QStringLiteral("SELECT status FROM message_outbox WHERE dedup_key = '%1'").arg(c.later)), QStringLiteral("superseded"))
+            << "drafted, its key taken, and set aside";
+        const QString waiting = waitingKeys();
+        EXPECT_TRUE(waiting.contains(QLatin1String(c.edited))) << waiting.toStdString();
+        EXPECT_FALSE(waiting.contains(QLatin1String(c.later))) << waiting.toStdString();
+
+        execSql(*db, {QStringLiteral("UPDATE %1 SET updated_at = 4102444800000 WHERE id = (SELECT entity_id FROM message_outbox "
+                                     "WHERE id = '%2')").arg(QLatin1String(c.record), id)});
+        const auto now = awaitResult(repo.queueDraftNow(id)).value();
+        ASSERT_TRUE(now.has_value());
+        EXPECT_EQ(now->draft.renderedBody, QStringLiteral("As I wrote it"));
+        EXPECT_TRUE(now->currentText.has_value()) << "its figures changed: the text of the moment is offered beside it";
+    }
+}
+
+// A reminder before a day waits only within the lead it was drafted with:
+// the clock set back outside it takes it out of the queue (the engine settles
+// nothing then), and the clock set forward again brings it back.
+TEST_F(CommsDraftEngineTest, ADraftBeforeADayLeavesWhenTheClockGoesBackOutsideItsLeadAndReturns) {
+    writeCommsLease(*db, {.contractId = "ends", .tenantId = "t2", .endDate = iso(kToday.addDays(20)), .ownerId = "own-2"});
+    installment("soon", kToday.addDays(2));
+    enable("tnt.rent_upcoming", "[3]");
+    enable("tnt.lease_expiring", "[30]");
+    const QString lease = QStringLiteral("msg/tnt.lease_expiring/ends/30"), rent = QStringLiteral("msg/tnt.rent_upcoming/soon/3");
+    const struct {
+        int days;
+        QString waiting;
+    } steps[] = {{0, lease + ' ' + rent}, {-31, ""}, {-5, lease}, {0, lease + ' ' + rent}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.days);
+        moveTo(kToday.addDays(step.days));
+        EXPECT_EQ(evaluate(), &step == steps ? 2 : 0);
+        EXPECT_EQ(waitingKeys(), step.waiting);
+    }
+    EXPECT_EQ(drafts(), 2);
+}
+
+// A paid installment's reminder is settled as lapsed by the next run; should
+// the receipt be voided, the run after finds the occasion and puts it back.
+TEST_F(CommsDraftEngineTest, ADraftOfAPaidInstallmentLapsesAndWaitsAgainWhenItOwesAgain) {
+    enable("tnt.rent_overdue");
+    installment("late", kToday.addDays(-3));
+    moveTo(kToday);
+    EXPECT_EQ(evaluate(), 1);
+    const QString key = QStringLiteral("msg/tnt.rent_overdue/late/0");
+    const auto status = [&] { return text(QStringLiteral("SELECT status FROM message_outbox WHERE dedup_key = '%1'").arg(key)); };
+    EXPECT_EQ(waitingKeys(), key);
+    const struct {
+        const char* what;
+        std::int64_t paid;
+        QString status;
+        QString waiting;
+    } steps[] = {
+        {"paid", 115000, "lapsed", ""},
+        {"the receipt voided", 0, "draft", key},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        execSql(*db, {QStringLiteral("UPDATE installments SET paid_amount_minor = %1 WHERE id = 'late'").arg(step.paid)});
+        EXPECT_EQ(evaluate(), 0);
+        EXPECT_EQ(status(), step.status);
+        EXPECT_EQ(waitingKeys(), step.waiting);
+    }
+    EXPECT_EQ(drafts(), 1) << "one row, one key";
+}
+
+// At the large office a run is many slices, each one job that commits: the
+// live queue hears of them together (at a bounded rate while the run goes
+// and once at its end), so its count runs a bounded number of times.
+TEST_F(CommsDraftEngineTest, ARunOfManySlicesRerunsALiveCountABoundedNumberOfTimes) {
+    enable("tnt.rent_overdue");
+    for (int k = 0; k < 40; ++k) installment(QStringLiteral("late-%1").arg(k), kToday.addDays(-1 - k));
+    engine.setSlices({.budget = std::chrono::hours(1), .maxCandidates = 1, .pageRows = 1});
+    moveTo(kToday);
+    settleLiveQueries(*db);
+    int runs = 0;
+    QObject::connect(queueCount.get(), &LiveQueryBase::changed, [&runs] { ++runs; });
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(evaluate(), 40);
+    settleLiveQueries(*db);
+    EXPECT_EQ(queueCount->value().value_or(-1), 40);
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, 2 + took.elapsed() / CommitNoticeHold::kEvery.count()) << "not once per slice: 40 slices wrote";
 }
 
 // At the large office a run is many slices, each one job that commits: a job

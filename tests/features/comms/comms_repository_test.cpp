@@ -1,4 +1,5 @@
 #include "features/comms/data/comms_repository.h"
+#include "features/comms/domain/draft_rules.h"
 
 #include "core/db/seed/message_template_seeds.h"
 #include "features/payments/data/payments_repository.h"
@@ -295,11 +296,18 @@ TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
         for (const MessageOutboxData& d : queue->value().value_or(std::vector<MessageOutboxData>{})) ids << d.id;
         return ids;
     };
+    // The text of the moment too: a case may leave the same drafts waiting as the one before.
+    auto balanceShown = [&](const QString& balance) {
+        for (const MessageOutboxData& d : queue->value().value_or(std::vector<MessageOutboxData>{}))
+            if (d.id == overdue) return d.renderedBody.contains(QStringLiteral("the remaining balance is ") + balance + QLatin1Char('.'));
+        return true;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         execSql(*db, c.change.isEmpty() ? open : open + QStringList{c.change});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return waitingIds() == c.waiting && queueCount->value() == c.waiting.size(); },
-                                    test::kAwaitLimitMs))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return waitingIds() == c.waiting && queueCount->value() == c.waiting.size() && balanceShown(c.balance); },
+            test::kAwaitLimitMs))
             << waitingIds().join(QLatin1Char(',')).toStdString();
         const auto now = awaitResult(repo.queueDraftNow(overdue));
         ASSERT_TRUE(now.isOk());
@@ -316,20 +324,21 @@ TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
     EXPECT_FALSE(awaitResult(repo.queueDraftNow(QStringLiteral("no-such-id"))).value());
 }
 
-// A reminder about a day waits only on the days its rule finds it: "due today"
-// not the day after, "overdue" not once the clock went back before the due
-// date, "lease expiring" not past the lease's end. The queue follows a new date.
+// A reminder about a day waits only on the days its rule finds it, with its
+// lead: "due today" not the day after, "overdue" not once the clock went back
+// before the due date, "upcoming" and "lease expiring" not before their lead
+// nor past their day. The queue follows a new date.
 TEST_F(CommsRepositoryTest, ARuleDraftAboutADayWaitsOnlyOnTheDaysItsRuleFindsIt) {
-    const auto draft = [&](const char* rule, const ComposeRefs& refs) {
-        return compose(QString::fromLatin1(rule), "en", {.dedupKey = QString::fromLatin1(rule), .ruleKey = QString::fromLatin1(rule)}, refs)
-            .value()
-            ->id;
+    const auto draft = [&](const char* rule, const QString& key, const ComposeRefs& refs) {
+        return compose(QString::fromLatin1(rule), "en", {.dedupKey = key, .ruleKey = QString::fromLatin1(rule)}, refs).value()->id;
     };
-    const QString upcoming = draft("tnt.rent_upcoming", installmentRefs());
-    const QString dueToday = draft("tnt.rent_due_today", installmentRefs());
-    const QString overdue = draft("tnt.rent_overdue", installmentRefs());
-    const QString expiring = draft("tnt.lease_expiring", {.entityTable = QStringLiteral("contracts"), .entityId = QStringLiteral("con-1"),
-                                                          .contractId = QStringLiteral("con-1")});
+    // Drafted with the leads of their keys: 7 days before the due date, 30 before the lease's end.
+    const QString upcoming = draft("tnt.rent_upcoming", upcomingDedupKey(QStringLiteral("inst-1"), 7), installmentRefs());
+    const QString dueToday = draft("tnt.rent_due_today", dueTodayDedupKey(QStringLiteral("inst-1")), installmentRefs());
+    const QString overdue = draft("tnt.rent_overdue", overdueDedupKey(QStringLiteral("inst-1"), 1), installmentRefs());
+    const QString expiring = draft("tnt.lease_expiring", leaseExpiringDedupKey(QStringLiteral("con-1"), 30),
+                                   {.entityTable = QStringLiteral("contracts"), .entityId = QStringLiteral("con-1"),
+                                    .contractId = QStringLiteral("con-1")});
     auto queue = repo.watchQueue();
     auto queueCount = repo.watchQueueCount();
     auto waitingIds = [&] {
@@ -347,7 +356,9 @@ TEST_F(CommsRepositoryTest, ARuleDraftAboutADayWaitsOnlyOnTheDaysItsRuleFindsIt)
         {"the lease's last day", QDate(2026, 3, 4), {expiring, upcoming}},
         {"the due date", QDate(2026, 3, 5), {dueToday}},
         {"the day after", QDate(2026, 3, 6), {overdue}},
-        {"the clock set back", QDate(2026, 2, 20), {expiring, upcoming}},
+        {"the clock set back outside the rent reminder's lead", QDate(2026, 2, 20), {expiring}},
+        {"the clock set back outside both leads", QDate(2026, 1, 20), {}},
+        {"the clock forward again", QDate(2026, 3, 1), {expiring, upcoming}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

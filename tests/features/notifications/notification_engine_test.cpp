@@ -1,14 +1,18 @@
+#include "core/db/commit_notice_hold.h"
 #include "core/db/db_closing.h"
 #include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/data/notification_engine.h"
+#include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/domain/reminder_leads.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
 #include "support/fixtures/notification_fixtures.h"
+#include "support/live_query_waits.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -194,6 +198,34 @@ TEST_F(NotificationEngineTest, OverdueWeeksBringNewRowsEvenAfterDismissal) {
     EXPECT_TRUE(evaluate().empty());
     f.clock->set(march14().addDays(6));  // seventh day late
     EXPECT_EQ(keys(evaluate()), QStringList{"rent_overdue/inst-1/1"});
+    // The week before will not show again beside it: made read, so the bell looks past it; rows and keys stay.
+    exec("UPDATE notifications SET dismissed_at = NULL");
+    f.clock->set(march14().addDays(13));
+    EXPECT_EQ(keys(evaluate()), QStringList{"rent_overdue/inst-1/2"});
+    EXPECT_EQ(f.text(QStringLiteral("SELECT group_concat(dedup_key, ' ') FROM (SELECT dedup_key FROM notifications "
+                                    "WHERE read_at IS NULL ORDER BY dedup_key)")),
+              QStringLiteral("rent_overdue/inst-1/2"));
+    EXPECT_EQ(rowCount(), 3);
+}
+
+// A run of many slices tells the live queries of its rows together, not once
+// per slice: the bell runs again a bounded number of times.
+TEST_F(NotificationEngineTest, ARunOfManySlicesRerunsTheBellABoundedNumberOfTimes) {
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    for (int k = 0; k < 40; ++k) addCommsInstallment(*f.db, "con-1", QStringLiteral("late-%1").arg(k), "2026-03-10", 1000);
+    const NotificationEngine sliced(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), {1, 1});
+    const NotificationsRepository repository(*f.db, *f.clock);
+    auto bell = repository.watchUnreadCount();
+    settleLiveQueries(*f.db);
+    int runs = 0;
+    QObject::connect(bell.get(), &LiveQueryBase::changed, [&runs] { ++runs; });
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn()))).size(), 41u) << "40 overdue, the backup";
+    settleLiveQueries(*f.db);
+    EXPECT_EQ(bell->value().value_or(-1), 41);
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, 2 + took.elapsed() / CommitNoticeHold::kEvery.count()) << "not once per slice: 41 slices wrote";
 }
 
 TEST_F(NotificationEngineTest, BackupStaleByContractsAndLastBackup) {

@@ -102,15 +102,33 @@ TEST_F(NotificationsRepositoryTest, ADismissedSnoozedRowStaysHiddenAfterTheSnooz
     EXPECT_TRUE(settled(*active).empty());
 }
 
-TEST_F(NotificationsRepositoryTest, ALiveListKeepsItsCutOff) {
-    addNotification(*f.db, {.id = "s", .snoozedUntil = now() + kDay});
+// The bell and the list take their cut-off at each run and run again when a
+// snooze ends: a row whose snooze ends mid-day (no new date, no write) is
+// listed and counted at once, by both.
+TEST_F(NotificationsRepositoryTest, TheBellAndTheListCountTheSameRowsAcrossASnoozeEndingMidDay) {
+    addNotification(*f.db, {.id = "plain"});
+    addNotification(*f.db, {.id = "snoozed", .snoozedUntil = now() + 300});
+    addNotification(*f.db, {.id = "snoozed-read", .readAt = 5, .snoozedUntil = now() + 300});
+    addNotification(*f.db, {.id = "snoozed-on", .snoozedUntil = now() + kDay});
     auto active = repo.watchActive();
-    EXPECT_TRUE(settled(*active).empty());
-    f.clock->advanceMs(2 * kDay);
+    auto unread = repo.watchUnreadCount();
+    const auto listedUnread = [&] {
+        return std::count_if(active->value()->begin(), active->value()->end(), [](const Notification& n) { return !n.readAt; });
+    };
+    ASSERT_EQ(settled(*active).size(), 1u);
+    EXPECT_EQ(settled(*unread), 1);
+    EXPECT_EQ(listedUnread(), 1);
+
+    f.clock->advanceMs(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active->value()->size() == 3u && unread->value() == 2; }, kAwaitLimitMs))
+        << active->value()->size() << " listed, " << unread->value().value_or(-1) << " counted";
+    EXPECT_EQ(listedUnread(), 2);
+    // A write later, both still agree; so does a list opened afresh.
     addNotification(*f.db, {.id = "new"});
-    ASSERT_EQ(settled(*active).size(), 1u) << "the old cut-off still hides the snoozed row";
+    EXPECT_EQ(settled(*active).size(), 4u);
+    EXPECT_EQ(settled(*unread), 3);
     auto reopened = repo.watchActive();
-    EXPECT_EQ(settled(*reopened).size(), 2u);
+    EXPECT_EQ(settled(*reopened).size(), 4u);
 }
 
 // A row whose finding no longer holds neither shows nor counts, and keeps its

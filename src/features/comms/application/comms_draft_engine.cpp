@@ -2,6 +2,7 @@
 
 #include "core/async/continue_on.h"
 #include "core/db/app_database.h"
+#include "core/db/commit_notice_hold.h"
 #include "core/db/db_closing.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/automation_rules_table.h"
@@ -10,6 +11,7 @@
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "features/comms/data/draft_composer.h"
+#include "features/comms/data/queue_drafts.h"
 #include "features/comms/domain/draft_rules.h"
 #include "features/contracts/data/installment_sql.h"
 
@@ -18,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 
 namespace dv {
 namespace {
@@ -62,6 +65,9 @@ public:
         bool over = false;
         int drafted = 0;
         s.transaction([&] {
+            // What no longer waits is settled first, so that the queue counts what waits.
+            while (!settled_ && clock.elapsed() < slices_.budget.count()) settled_ = !settlePage(s);
+            if (!settled_) return;
             for (int looked = 0; looked < slices_.maxCandidates && clock.elapsed() < slices_.budget.count(); ++looked) {
                 if (pending_.empty() && !readPage(s)) {
                     over = true;
@@ -82,9 +88,35 @@ private:
         return true;
     }
 
+    // Settles a page of the waiting drafts, in their index's order, that no
+    // longer wait: a copy another draft of its rule and record waits for, or
+    // one whose day has gone by. Rows and keys stay. False once all were seen.
+    bool settlePage(DbSession& s) {
+        const SqlRows rows = s.select(
+            QStringLiteral("SELECT d.id, d.rule_key, d.created_at, ") + queue_drafts::supersededSql(QStringLiteral("d")) +
+                QStringLiteral(" AS superseded, ") + queue_drafts::lapsedSql(QStringLiteral("d")) +
+                QStringLiteral(" AS lapsed FROM message_outbox d WHERE ") + queue_drafts::waitingRowSql(QStringLiteral("d")) +
+                QStringLiteral(" AND (d.rule_key, d.created_at, d.id) > (?2, ?3, ?4) ORDER BY d.rule_key, d.created_at, d.id LIMIT ?5"),
+            {today_, settledRule_, settledAt_, settledId_, std::int64_t{slices_.pageRows}});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            settledRule_ = text(r, "rule_key");
+            settledAt_ = readInteger(r.value(QStringLiteral("created_at"))).value_or(0);
+            settledId_ = text(r, "id");
+            const bool superseded = readInteger(r.value(QStringLiteral("superseded"))).value_or(0) != 0;
+            if (!superseded && readInteger(r.value(QStringLiteral("lapsed"))).value_or(0) == 0) continue;
+            s.execute(QStringLiteral("UPDATE message_outbox SET status = ?1 WHERE id = ?2"),
+                      {superseded ? queue_drafts::kSupersededStatus : queue_drafts::kLapsedStatus, settledId_});
+            s.journal(settledId_, QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt,
+                      superseded ? QStringLiteral("comm.superseded") : QStringLiteral("comm.lapsed"));
+        }
+        return int(rows.size()) == slices_.pageRows;
+    }
+
     void plan(DbSession& s) {
         planned_ = true;
         rules_ = s.get(select(t_.automationRules()).where(QStringLiteral("enabled = 1 AND deleted_at IS NULL")));
+        settled_ = rules_.empty();
         if (rules_.empty()) return;
         const auto org = s.getSingleOrNull(select(t_.organizations()).where(QStringLiteral("deleted_at IS NULL")).limit(1));
         locale_ = org && !org->defaultLocale.isEmpty() ? org->defaultLocale : QStringLiteral("ar");
@@ -172,7 +204,17 @@ private:
     // True when a draft was made.
     bool draft(DbSession& s, const Occasion& o) {
         // A shortcut only: the unique key with insert-or-ignore is what keeps one draft per key.
-        if (!s.select(QStringLiteral("SELECT 1 AS x FROM message_outbox WHERE dedup_key = ?1"), {o.dedupKey}).empty()) return false;
+        // A draft settled as lapsed whose occasion holds again (a receipt voided, the
+        // clock set back) waits again, as it was.
+        const SqlRows drafted = s.select(QStringLiteral("SELECT id, status FROM message_outbox WHERE dedup_key = ?1"), {o.dedupKey});
+        if (!drafted.empty()) {
+            if (text(drafted.row(0), "status") == queue_drafts::kLapsedStatus) {
+                s.execute(QStringLiteral("UPDATE message_outbox SET status = 'draft' WHERE id = ?1"), {text(drafted.row(0), "id")});
+                s.journal(text(drafted.row(0), "id"), QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt,
+                          QStringLiteral("comm.waiting_again"));
+            }
+            return false;
+        }
         const AutomationRule& rule = *o.rule;
         QString cause;
         const auto r = catchUnexpected(
@@ -194,6 +236,10 @@ private:
     QString today_;
     DraftSlices slices_;
     bool planned_ = false;
+    bool settled_ = false;
+    QString settledRule_;  // the key set of the settling: its last row seen
+    std::int64_t settledAt_ = std::numeric_limits<std::int64_t>::min();
+    QString settledId_;
     std::vector<AutomationRule> rules_;
     QString locale_ = QStringLiteral("ar");
     std::vector<Pass> passes_;
@@ -207,17 +253,26 @@ private:
 // Runs one slice as a job and, once it has ended, posts the next: the jobs
 // posted meanwhile run in between. The step back on the UI thread (the
 // database's own thread) ends the chain with the database.
-void runSlices(AppDatabase& db, std::shared_ptr<DraftRun> run, std::shared_ptr<QPromise<int>> done) {
-    continueOn(db.run<bool>([run](DbSession& s) -> Result<bool> {
-          try {
-              return run->slice(s);
-          } catch (const std::exception& e) {
-              run->log().error(QStringLiteral("draft evaluation failed"), e);
-              return true;
-          }
-      }), &db, [&db, run, done](const Result<bool>& over) {
+// The slices' commits reach the live queries (the queue's count, groups and
+// window) together, not once per slice.
+void runSlices(AppDatabase& db, std::shared_ptr<DraftRun> run, std::shared_ptr<CommitNoticeHold> notices,
+               std::shared_ptr<QPromise<int>> done) {
+    continueOn(db.run<bool>([run, notices](DbSession& s) -> Result<bool> {
+          return notices->during(s, [&]() -> Result<bool> {
+              try {
+                  return run->slice(s);
+              } catch (const std::exception& e) {
+                  run->log().error(QStringLiteral("draft evaluation failed"), e);
+                  return true;
+              }
+          });
+      }), &db, [&db, run, notices, done](const Result<bool>& over) {
             if (over.isErr()) run->log().error(QStringLiteral("draft evaluation failed"), over.failure().code());
-            if (over.isOk() && !over.value()) return runSlices(db, run, done);
+            if (over.isOk() && !over.value()) {
+                notices->sliceEnded(db);
+                return runSlices(db, run, notices, done);
+            }
+            notices->runEnded(db);
             done->addResult(run->total());
             done->finish();
         });
@@ -231,7 +286,7 @@ CommsDraftEngine::CommsDraftEngine(AppDatabase& db, const Clock& clock, AppLogge
 QFuture<int> CommsDraftEngine::evaluate() const {
     auto done = std::make_shared<QPromise<int>>();
     done->start();
-    runSlices(db_, std::make_shared<DraftRun>(db_.tables(), log_, clock_.now(), slices_), done);
+    runSlices(db_, std::make_shared<DraftRun>(db_.tables(), log_, clock_.now(), slices_), std::make_shared<CommitNoticeHold>(), done);
     return done->future();
 }
 

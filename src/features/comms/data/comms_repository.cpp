@@ -13,6 +13,7 @@
 #include "features/comms/domain/template_variables.h"
 
 #include <algorithm>
+#include <map>
 
 namespace dv {
 namespace {
@@ -169,16 +170,35 @@ std::unique_ptr<LiveQuery<std::int64_t>> CommsRepository::watchQueueCount() cons
 }
 
 std::unique_ptr<LiveQuery<std::vector<QueueGroup>>> CommsRepository::watchQueueGroups() const {
-    return watchRows<QueueGroup>(
-        db_, queue_drafts::waitingTables(),
-        QStringLiteral("SELECT rule_key, count(*) AS n FROM message_outbox WHERE %1 GROUP BY rule_key ORDER BY rule_key")
-            .arg(queue_drafts::waitingSql()),
-        DatedBinds([](QDate today) { return std::vector<SqlValue>{formatIsoDate(today)}; }),
-        [](const SqlRow& row) { return QueueGroup{.ruleKey = textCell(row, QStringLiteral("rule_key")), .count = intCell(row, QStringLiteral("n"))}; });
+    using Groups = std::vector<QueueGroup>;
+    // One walk of the waiting drafts by rule then age: each group's count, and
+    // every kEvery-th draft's key for the windows deep in a group.
+    const QString sql = QStringLiteral("SELECT rule_key, created_at, id, pos, n FROM (SELECT rule_key, created_at, id, "
+                                       "row_number() OVER (PARTITION BY rule_key ORDER BY created_at, id) - 1 AS pos, "
+                                       "count(*) OVER (PARTITION BY rule_key) AS n FROM message_outbox WHERE %1) "
+                                       "WHERE pos % %2 = 0 ORDER BY rule_key, pos")
+                            .arg(queue_drafts::waitingSql())
+                            .arg(QueueAnchors::kEvery);
+    return db_.watchDated<Groups>(queue_drafts::waitingTables(), [sql, anchors = anchors_](QDate today) {
+        return [sql, anchors, today = formatIsoDate(today)](DbSession& s) -> Result<Groups> {
+            const std::int64_t writes = intCell(s.select(QStringLiteral("SELECT total_changes() AS n")).row(0), QStringLiteral("n"));
+            const SqlRows rows = s.select(sql, {today});
+            Groups groups;
+            std::map<QString, std::vector<QueueAnchors::Key>> keys;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const SqlRow r = rows.row(i);
+                const QString rule = textCell(r, QStringLiteral("rule_key"));
+                if (groups.empty() || groups.back().ruleKey != rule) groups.push_back({.ruleKey = rule, .count = intCell(r, QStringLiteral("n"))});
+                keys[rule].push_back({.createdAt = intCell(r, QStringLiteral("created_at")), .id = textCell(r, QStringLiteral("id"))});
+            }
+            anchors->store(writes, std::move(keys));
+            return groups;
+        };
+    });
 }
 
 std::unique_ptr<QueueWindowQuery> CommsRepository::watchQueueWindow(QueueWindow window) const {
-    return std::make_unique<QueueWindowQuery>(db_, std::move(window));
+    return std::make_unique<QueueWindowQuery>(db_, std::move(window), anchors_);
 }
 
 QFuture<Result<std::optional<QueueDraft>>> CommsRepository::queueDraftNow(const QString& id) const {

@@ -38,12 +38,13 @@ inline const QString kCancelled = QStringLiteral("cancelled");
 }  // namespace outbox_status
 
 // The only reader and writer of message_templates, message_outbox and
-// automation_rules. Each call is one job on the database worker; no cache.
+// automation_rules. Each call is one job on the database worker; no cache
+// but where the queue's groups stand (QueueAnchors).
 // Nothing is ever sent from here: a draft becomes "sent_manual" only when the
 // user confirms having sent it.
 class CommsRepository {
 public:
-    explicit CommsRepository(AppDatabase& db) : db_(db) {}
+    explicit CommsRepository(AppDatabase& db) : db_(db), anchors_(std::make_shared<QueueAnchors>()) {}
 
     // Renders the template (the other language when the requested one is
     // missing or disabled) for the records and stores a draft. Ok without a
@@ -111,6 +112,8 @@ private:
                                   const std::optional<QString>& finalBody) const;
 
     AppDatabase& db_;
+    // Where the queue's groups stand, found by their count for its windows.
+    std::shared_ptr<QueueAnchors> anchors_;
 };
 
 }  // namespace dv

@@ -6,6 +6,7 @@
 #include "core/db/tables/tenant_phones_table.h"
 #include "core/domain/entity_id.h"
 #include "core/time/clock.h"
+#include "features/comms/data/queue_drafts.h"
 #include "features/comms/data/variable_resolver.h"
 
 namespace dv::draft_composer {
@@ -95,7 +96,9 @@ Result<std::optional<MessageOutboxData>> compose(DbSession& s, const AppDatabase
                                             .ruleKey = slot(options.ruleKey),
                                             .audienceId = slot(audienceId),
                                             .attachmentRef = slot(options.attachmentRef)}));
-        if (row) s.journal(row->id, QStringLiteral("message_outbox"), QStringLiteral("I"), std::nullopt, QStringLiteral("comm.drafted"));
+        if (!row) return row;
+        s.journal(row->id, QStringLiteral("message_outbox"), QStringLiteral("I"), std::nullopt, QStringLiteral("comm.drafted"));
+        queue_drafts::settleCopies(s, *row);
         return row;
     });
 }

@@ -10,27 +10,90 @@
 
 namespace dv::queue_drafts {
 
+namespace {
+
+// The lead a reminder before a day was drafted with, the last piece of its
+// key ("msg/<rule>/<record id>/<lead>").
+QString leadOf(const QString& d) {
+    return QStringLiteral("CAST(NULLIF(substr(%1.dedup_key, length(%1.rule_key) + length(%1.entity_id) + 7), '') AS INTEGER)").arg(d);
+}
+
+// Today (?1) within `lead` days before `column`; a draft whose key tells no
+// lead (not the engine's) is not held to one.
+QString withinLead(const QString& d, const QString& column) {
+    return QStringLiteral("%1 <= COALESCE(date(?1, '+' || %2 || ' days'), '9999-12-31')").arg(column, leadOf(d));
+}
+
+}  // namespace
+
+QString waitingRowSql(const QString& d) {
+    return QStringLiteral("%1.status = 'draft' AND %1.rule_key IS NOT NULL AND %1.deleted_at IS NULL").arg(d);
+}
+
 QString waitingSql(const QString& outbox) {
-    // A rule's finding about the day holds only on the days its rule finds it:
-    // "due today" is not true the next day, nor "overdue" after the clock went back.
-    // A draft about anything else (a rule of another kind) waits as it is.
-    // Of one rule's drafts about one record only the newest may wait: a later
-    // week's follow-up, or the shorter lead's reminder, settles the older ones
-    // whatever became of it (sent or skipped too). One probe of
-    // idx_perf_outbox_superseded per row.
-    return QStringLiteral("%7.status = 'draft' AND %7.rule_key IS NOT NULL AND %7.deleted_at IS NULL "
-                          "AND NOT EXISTS (SELECT 1 FROM message_outbox newer "
-                          "WHERE newer.rule_key = %7.rule_key AND newer.entity_table = %7.entity_table "
-                          "AND newer.entity_id = %7.entity_id AND (newer.created_at, newer.id) > (%7.created_at, %7.id)) "
-                          "AND CASE %7.entity_table "
+    // A rule's finding about a day holds only on the days its rule finds it,
+    // with the lead it was drafted with: "due today" is not true the next day,
+    // nor "overdue" or "due in 3 days" after the clock went back. A draft about
+    // anything else (a rule of another kind) waits as it is. The rows read are
+    // the waiting ones alone (idx_perf_outbox_waiting): older copies and days
+    // gone by are settled (settleSql).
+    return waitingRowSql(outbox) +
+           QStringLiteral(" AND CASE %7.entity_table "
                           "WHEN 'installments' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %7.entity_id AND %1 "
-                          "AND CASE %7.rule_key WHEN '%3' THEN i.due_date > ?1 WHEN '%4' THEN i.due_date = ?1 "
+                          "AND CASE %7.rule_key WHEN '%3' THEN i.due_date > ?1 AND %8 WHEN '%4' THEN i.due_date = ?1 "
                           "WHEN '%5' THEN i.due_date < ?1 ELSE 1 END) "
                           "WHEN 'contracts' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = %7.entity_id AND %2 "
-                          "AND (%7.rule_key <> '%6' OR c.end_date >= ?1)) "
+                          "AND (%7.rule_key <> '%6' OR (c.end_date >= ?1 AND %9))) "
                           "ELSE 1 END")
-        .arg(owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")), draft_rule::kRentUpcoming,
-             draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring, outbox);
+               .arg(owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")), draft_rule::kRentUpcoming,
+                    draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring, outbox,
+                    withinLead(outbox, QStringLiteral("i.due_date")), withinLead(outbox, QStringLiteral("c.end_date")));
+}
+
+QString supersededSql(const QString& d) {
+    // The user's text is what waits: a copy of its rule and record, older or
+    // newer, gives way to it; else the newest row of the rule and record
+    // (sent or skipped too) settles the older ones.
+    return QStringLiteral("(%1.updated_at = %1.created_at AND EXISTS (SELECT 1 FROM message_outbox o "
+                          "WHERE o.rule_key = %1.rule_key AND o.rule_key IS NOT NULL AND o.entity_table = %1.entity_table AND o.entity_id = %1.entity_id "
+                          "AND o.id <> %1.id AND o.status NOT IN ('%2', '%3') AND o.deleted_at IS NULL "
+                          "AND ((o.status = 'draft' AND o.updated_at <> o.created_at) OR (o.created_at, o.id) > (%1.created_at, %1.id))))")
+        .arg(d, kSupersededStatus, kLapsedStatus);
+}
+
+QString lapsedSql(const QString& d) {
+    // Its day has gone by (only a clock set back would find it again), or what
+    // it reminds of is settled: the installment paid, cancelled or deleted, the
+    // lease no longer running. A receipt voided later owes again: the engine's
+    // next run finds the occasion and puts its lapsed draft back.
+    return QStringLiteral("CASE %1.rule_key "
+                          "WHEN '%2' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND (i.due_date <= ?1 OR NOT (%6))) "
+                          "WHEN '%3' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND (i.due_date < ?1 OR NOT (%6))) "
+                          "WHEN '%4' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND NOT (%6)) "
+                          "WHEN '%5' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = %1.entity_id AND (c.end_date < ?1 OR NOT (%7))) "
+                          "ELSE 0 END")
+        .arg(d, draft_rule::kRentUpcoming, draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring,
+             owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")));
+}
+
+void settleCopies(DbSession& s, MessageOutboxData& row) {
+    if (!row.ruleKey) return;
+    // The record's own drafts (idx_perf_outbox_superseded), not every waiting
+    // draft of the rule, which the planner would take for the status' sake.
+    const QString table = QStringLiteral("message_outbox INDEXED BY idx_perf_outbox_superseded");
+    const QString group = QStringLiteral(" WHERE rule_key = ?1 AND entity_table = ?2 AND entity_id = ?3 AND ") +
+                          waitingRowSql(QStringLiteral("message_outbox")) + QStringLiteral(" AND id <> ?4");
+    std::vector<SqlValue> binds{*row.ruleKey, row.entityTable, row.entityId, row.id};
+    const SqlRows edited =
+        s.select(QStringLiteral("SELECT id FROM ") + table + group + QStringLiteral(" AND updated_at <> created_at LIMIT 1"), binds);
+    if (!edited.empty()) binds.back() = readText(edited.row(0).value(QStringLiteral("id"))).value_or(QString());
+    binds.emplace_back(kSupersededStatus);
+    const SqlRows settled = s.select(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET status = ?5") + group + QStringLiteral(" RETURNING id"), binds);
+    for (std::size_t i = 0; i < settled.size(); ++i) {
+        const QString id = readText(settled.row(i).value(QStringLiteral("id"))).value_or(QString());
+        s.journal(id, QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt, QStringLiteral("comm.superseded"));
+        if (id == row.id) row.status = kSupersededStatus;
+    }
 }
 
 QSet<QString> waitingTables() {

@@ -1,6 +1,7 @@
 #include "features/comms/presentation/history_tab.h"
 
 #include "features/comms/application/comms_services.h"
+#include "features/comms/data/queue_drafts.h"
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/domain/recipient_snapshot.h"
 #include "features/comms/presentation/comms_widgets.h"
@@ -29,12 +30,16 @@ namespace {
 QString statusLabel(const QString& status) {
     if (status == outbox_status::kSentManual) return bi(QStringLiteral("أُرسلت"), QStringLiteral("Sent"));
     if (status == outbox_status::kCancelled) return bi(QStringLiteral("أُلغيت"), QStringLiteral("Cancelled"));
+    // Neither sent nor skipped: another draft of its rule and record waited instead, or its day went by.
+    if (status == queue_drafts::kSupersededStatus) return bi(QStringLiteral("استُبدلت بأخرى"), QStringLiteral("Replaced"));
+    if (status == queue_drafts::kLapsedStatus) return bi(QStringLiteral("فات موعدها"), QStringLiteral("Lapsed"));
     return bi(QStringLiteral("مسودة"), QStringLiteral("Draft"));
 }
 
 DvPillTone statusTone(const QString& status) {
     if (status == outbox_status::kSentManual) return DvPillTone::ok;
-    if (status == outbox_status::kCancelled) return DvPillTone::muted;
+    if (status == outbox_status::kCancelled || status == queue_drafts::kSupersededStatus || status == queue_drafts::kLapsedStatus)
+        return DvPillTone::muted;
     return DvPillTone::warn;
 }
 

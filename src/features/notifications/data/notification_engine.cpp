@@ -2,6 +2,7 @@
 
 #include "core/async/continue_on.h"
 #include "core/db/app_database.h"
+#include "core/db/commit_notice_hold.h"
 #include "core/db/db_closing.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/reminder_rules_table.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <map>
 #include <set>
@@ -77,7 +79,7 @@ public:
     const AppLogger& log() const { return log_; }
 
     // One slice of the rule under way, written in one transaction. False when
-    // the run is over: every rule done, a failure (logged, what was found
+    // the run is over: every rule done and what will not show again settled, a failure (logged, what was found
     // before it written) or the database closing.
     bool step(DbSession& s) {
         s_ = &s;
@@ -85,11 +87,11 @@ public:
             if (databaseClosing()) throw Stopped{};
             if (!rulesRead_) readRules();
             while (rule_ < std::size(kRules) && !enabled(QLatin1String(kRules[rule_].key))) nextRule();
-            if (rule_ == std::size(kRules)) return false;
+            if (rule_ == std::size(kRules)) return settleSlice();
             if (!(this->*kRules[rule_].body)()) nextRule();
             flush();
             if (databaseClosing()) throw Stopped{};
-            return rule_ < std::size(kRules);
+            return true;  // the next rule, or the settling once the rules are done
         } catch (const Stopped&) {
             // What it gives back was committed; the findings not yet written are found again next run.
             log_.info(QStringLiteral("rule evaluation stopped: the database is closing"));
@@ -117,6 +119,42 @@ private:
             rules_[r.ruleKey] = Rule{r.enabled, r.leadDays};
         rulesRead_ = true;
     }
+
+    // Once the rules are done: a slice of the unread rows, oldest first, of
+    // which those that will not show again are made read, so that the bell
+    // counts what may show rather than every row ever told. A weekly notice
+    // with a later one of its rule and record (the later one speaks while
+    // either would hold), a reminder before a day that has gone by, an overdue
+    // notice of an installment paid (should a void make it owe again, it shows
+    // as read). Their rows and keys stay. True while unread rows are left to look at.
+    bool settleSlice() {
+        const SqlRows rows = s_->select(
+            QStringLiteral("SELECT n.rowid AS r, n.created_at, CASE n.rule_key "
+                           "WHEN 'rent_overdue' THEN %1 OR EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND NOT (%2)) "
+                           "WHEN 'backup_stale' THEN %1 "
+                           "WHEN 'rent_upcoming' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND i.due_date < ?1) "
+                           "WHEN 'contract_expiring' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND c.end_date < ?1) "
+                           "ELSE 0 END AS settled FROM notifications n WHERE n.read_at IS NULL AND (n.created_at, n.rowid) > (?2, ?3) "
+                           "ORDER BY n.created_at, n.rowid LIMIT ?4")
+                .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
+                                    "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
+                     owingInstallmentSql(QStringLiteral("i"))),
+            {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
+        std::vector<std::int64_t> settled;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            settledAt_ = integer(r, "created_at");
+            settledRowid_ = integer(r, "r");
+            if (integer(r, "settled") != 0) settled.push_back(settledRowid_);
+        }
+        if (!settled.empty())
+            s_->transaction([&] {
+                for (const std::int64_t rowid : settled)
+                    s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid = ?2"), {nowMs_, rowid});
+            });
+        return rows.size() == kSettleRows;
+    }
+    static constexpr std::size_t kSettleRows = 1000;
 
     void nextRule() {
         ++rule_;
@@ -358,6 +396,8 @@ private:
     std::size_t lead_ = 0;        // its lead under way (contract_expiring)
     std::int64_t cursor_ = 0;     // the last rowid of its table done
     std::optional<std::int64_t> lastRowid_;  // its table's last rowid when the rule began
+    std::int64_t settledAt_ = std::numeric_limits<std::int64_t>::min();  // the key set of the settling
+    std::int64_t settledRowid_ = 0;
     std::vector<Finding> pending_;  // found, not yet written
     std::set<QString> shownOnce_;   // records of `showOnce` findings shown by this evaluation
     std::vector<Notification> inserted_;
@@ -367,20 +407,29 @@ private:
 // the UI thread when the one before has ended, so the jobs others posted
 // meanwhile run between. The last job ends the run itself: a closing
 // database (gone before its next turn) still gives what was committed.
-void runSlices(AppDatabase* db, std::shared_ptr<Evaluation> run, std::shared_ptr<QPromise<std::vector<Notification>>> done) {
+void runSlices(AppDatabase* db, std::shared_ptr<Evaluation> run, std::shared_ptr<CommitNoticeHold> notices,
+               std::shared_ptr<QPromise<std::vector<Notification>>> done) {
     const auto finish = [run, done] {
         done->addResult(std::move(run->inserted()));
         done->finish();
     };
-    continueOn(db->run<bool>([run, finish](DbSession& s) -> Result<bool> {
-          const bool more = run->step(s);
-          if (!more) finish();
+    // The slices' commits reach the live queries (the bell's count, the
+    // centre's list) together, not once per slice.
+    continueOn(db->run<bool>([db, run, notices, finish](DbSession& s) -> Result<bool> {
+          const bool more = notices->during(s, [&] { return run->step(s); });
+          if (!more) {
+              notices->runEnded(*db);
+              finish();
+          }
           return more;
-      }), db, [db, run, done, finish](const Result<bool>& more) {
-            if (more.isOk()) {
-                if (more.value()) runSlices(db, run, done);
+      }), db, [db, run, notices, done, finish](const Result<bool>& more) {
+            if (more.isOk() && more.value()) {
+                notices->sliceEnded(*db);
+                runSlices(db, run, notices, done);
                 return;
             }
+            if (more.isOk()) return;
+            notices->runEnded(*db);
             run->log().error(QStringLiteral("rule evaluation failed"), more.failure().code());
             finish();
         });
@@ -400,7 +449,8 @@ QFuture<std::vector<Notification>> NotificationEngine::evaluate(const Notificati
     auto done = std::make_shared<QPromise<std::vector<Notification>>>();
     done->start();
     QFuture<std::vector<Notification>> rows = done->future();
-    runSlices(&db_, std::make_shared<Evaluation>(db_.tables(), texts, clock_.now(), log_, slices_), done);
+    runSlices(&db_, std::make_shared<Evaluation>(db_.tables(), texts, clock_.now(), log_, slices_), std::make_shared<CommitNoticeHold>(),
+              done);
     return rows;
 }
 

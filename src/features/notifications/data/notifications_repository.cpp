@@ -5,12 +5,17 @@
 #include "core/db/tables/table_support.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "core/time/date_source.h"
 #include "features/contracts/data/installment_sql.h"
 #include "features/notifications/data/reminder_sql.h"
 #include "features/notifications/domain/notification_retelling.h"
 #include "features/notifications/domain/reminder_leads.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <functional>
 #include <map>
 
@@ -101,6 +106,33 @@ std::vector<SqlValue> visibleBinds(DbSession& s, qint64 cutOff, QDate today) {
             s.clock().nowMs() - qint64(lead(QStringLiteral("backup_stale"))) * kDayMs};
 }
 
+// When the first snooze still running at `cutOff` ends; 0 for none.
+qint64 nextSnoozeEnd(DbSession& s, qint64 cutOff) {
+    const SqlRows rows = s.select(QStringLiteral("SELECT MIN(snoozed_until) AS t FROM notifications WHERE snoozed_until IS NOT NULL "
+                                                 "AND dismissed_at IS NULL AND snoozed_until >= ?1"),
+                                  {cutOff});
+    return rows.empty() ? 0 : readInteger(rows.row(0).value(QStringLiteral("t"))).value_or(0);
+}
+
+// The bell and the list take their cut-off from the clock at each run and run
+// again when the next snooze ends, so they count and show the same rows at
+// every moment. `next` is what the last run found (nextSnoozeEnd).
+template <typename T>
+std::unique_ptr<LiveQuery<T>> againAtSnoozeEnd(std::unique_ptr<LiveQuery<T>> q, AppDatabase& db, const Clock& clock,
+                                               std::shared_ptr<std::atomic<qint64>> next,
+                                               std::function<typename LiveQuery<T>::Query(QDate)> make) {
+    auto* timer = new QTimer(q.get());
+    timer->setSingleShot(true);
+    LiveQuery<T>* live = q.get();
+    QObject::connect(timer, &QTimer::timeout, live, [live, &db, make] { live->rebind(make(db.dates().today())); });
+    QObject::connect(live, &LiveQueryBase::changed, timer, [timer, &clock, next] {
+        const qint64 at = next->load();
+        if (at <= 0) return timer->stop();
+        timer->start(int(std::clamp<qint64>(at - clock.nowMs() + 1, 0, std::numeric_limits<int>::max())));
+    });
+    return q;
+}
+
 QString text(const SqlRow& r, const char* label) { return readText(r.value(QLatin1String(label))).value_or(QString()); }
 std::optional<qint64> integer(const SqlRow& r, const char* label) { return readInteger(r.value(QLatin1String(label))); }
 
@@ -162,11 +194,12 @@ std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::w
                                                                                           int window) const {
     using Rows = std::vector<Notification>;
     const int limit = std::clamp(window, 0, kMaxShown);
-    const qint64 cutOff = clock_.nowMs();
     const AppDatabaseTables* t = &db_.tables();
     auto in = shownIn ? std::make_shared<const NotificationTexts>(std::move(*shownIn)) : nullptr;
-    return db_.watchDated<Rows>(kShownReads, [t, cutOff, limit, languages = languages_, in](QDate today) -> LiveQuery<Rows>::Query {
-        return [t, cutOff, limit, today, languages, in](DbSession& s) -> Result<Rows> {
+    auto next = std::make_shared<std::atomic<qint64>>(0);
+    std::function<LiveQuery<Rows>::Query(QDate)> make = [t, limit, languages = languages_, in, next](QDate today) -> LiveQuery<Rows>::Query {
+        return [t, limit, today, languages, in, next](DbSession& s) -> Result<Rows> {
+            const qint64 cutOff = s.clock().nowMs();
             std::vector<SqlValue> binds = visibleBinds(s, cutOff, today);
             binds.emplace_back(std::int64_t(limit));
             const SqlRows rows = s.select(QStringLiteral("SELECT n.* FROM notifications n WHERE ") + kVisible +
@@ -184,22 +217,27 @@ std::unique_ptr<LiveQuery<std::vector<Notification>>> NotificationsRepository::w
                     }
                 out.push_back(std::move(n));
             }
+            next->store(nextSnoozeEnd(s, cutOff));
             return out;
         };
-    });
+    };
+    return againAtSnoozeEnd<Rows>(db_.watchDated<Rows>(kShownReads, make), db_, clock_, next, make);
 }
 
 std::unique_ptr<LiveQuery<std::int64_t>> NotificationsRepository::watchUnreadCount() const {
-    // The bell lives for the run: a new day moves the cut-off, so what was
-    // snoozed until then is counted again.
-    return db_.watchDated<std::int64_t>(kReads, [clock = &clock_](QDate today) -> LiveQuery<std::int64_t>::Query {
-        return [cutOff = clock->nowMs(), today](DbSession& s) -> Result<std::int64_t> {
-            // The unread rows only (idx_perf_notifications_unread), each asked whether it shows.
-            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(*) AS n FROM notifications n WHERE n.read_at IS NULL AND ") + kVisible,
+    auto next = std::make_shared<std::atomic<qint64>>(0);
+    std::function<LiveQuery<std::int64_t>::Query(QDate)> make = [next](QDate today) -> LiveQuery<std::int64_t>::Query {
+        return [today, next](DbSession& s) -> Result<std::int64_t> {
+            const qint64 cutOff = s.clock().nowMs();
+            // The unread rows only, each asked whether it shows, from their index alone.
+            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(*) AS n FROM notifications n INDEXED BY idx_perf_notifications_unread_rows "
+                                                         "WHERE n.read_at IS NULL AND ") + kVisible,
                                           visibleBinds(s, cutOff, today));
+            next->store(nextSnoozeEnd(s, cutOff));
             return rows.empty() ? 0 : readInteger(rows.row(0).value(QStringLiteral("n"))).value_or(0);
         };
-    });
+    };
+    return againAtSnoozeEnd<std::int64_t>(db_.watchDated<std::int64_t>(kReads, make), db_, clock_, next, make);
 }
 
 QFuture<VoidResult> NotificationsRepository::update(const QString& set, const QString& where,

@@ -23,9 +23,9 @@ class Clock;
 // longer shows or counts; a clock set back takes back what a later day
 // found), it is the last row told of its record by its rule (one overdue
 // notice per installment, the latest week's), and it is not dismissed nor
-// snoozed past the cut-off. A live query takes its cut-off from the clock when
-// it is made (the unread count again at each new date) and judges against
-// each new date.
+// snoozed past the cut-off. A live query takes its cut-off from the clock at
+// each run and runs again when the next snooze ends, so the bell and the list
+// agree at every moment; it judges against each new date.
 class NotificationsRepository {
 public:
     // `languages`: the texts of every interface language, to tell a row again

@@ -11,6 +11,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -144,6 +145,11 @@ void NotificationCenter::fetchMoreNearTheEnd() {
     // A full window may have more behind it; the next one is asked while the
     // last screenful is still to come, and the tiles stay until it arrives.
     if (!active_->value() || int(active_->value()->size()) < window_ || window_ >= NotificationsRepository::kMaxShown) return;
+    // Measured once the tiles of the last page are laid out: on a busy machine
+    // the scroll range may still be that of the page before, which would ask
+    // for the next page twice.
+    if (int(tiles().size()) < int(active_->value()->size())) return;
+    QCoreApplication::sendPostedEvents(scroll_->widget(), QEvent::LayoutRequest);
     if (bar->maximum() - bar->value() > scroll_->viewport()->height()) return;
     window_ += kPage;
     active_ = repository_.watchActive(texts_, window_);
