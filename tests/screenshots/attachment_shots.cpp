@@ -164,9 +164,5 @@ DV_SCREENSHOT("attachments.delete_question", [](ShotContext&) {
                      QStringLiteral("Signed lease contract for apartment 12, second floor, with annexes and plans 2026"));
     confirmAndDeleteAttachment(shot, shot->services(), lease, {});
     auto* box = shot->findChild<QMessageBox*>(QStringLiteral("attachmentDeleteConfirm"));
-    QWidget* page = inPage(box);
-    shot->setParent(page);  // it answers the question; out of sight
-    shot->hide();
-    box->show();
-    return settled(page, {760, 360}, [] { return true; });
+    return questionInPage(shot, box, QSize{760, 360});
 }, QSize{760, 360});

@@ -100,11 +100,7 @@ DV_SCREENSHOT("maintenance.board", [](ShotContext& c) { return list(c, Maintenan
 DV_SCREENSHOT("maintenance.cancel_question", [](ShotContext& c) {
     auto* shot = static_cast<PageShot<TicketDetailScreen>*>(ticketPage(c, QString()));
     QMessageBox* box = shot->page->confirmCancel();
-    QWidget* page = inPage(box);
-    shot->setParent(page);  // it answers the question; out of sight
-    shot->hide();
-    box->show();
-    return settled(page, {720, 360}, [] { return true; });
+    return questionInPage(shot, box, QSize{720, 360});
 }, QSize{720, 360});
 DV_SCREENSHOT("maintenance.table", [](ShotContext& c) { return list(c, MaintenanceView::list); });
 DV_SCREENSHOT("maintenance.ticket", [](ShotContext& c) { return ticketPage(c, QString()); });

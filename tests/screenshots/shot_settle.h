@@ -40,4 +40,13 @@ inline QWidget* inPage(QDialog* dialog, bool fill = false) {
     return page;
 }
 
+// A question `owner` asks, drawn in a page at `size`; the owner answers it out of sight.
+inline QWidget* questionInPage(QWidget* owner, QDialog* question, QSize size) {
+    QWidget* page = inPage(question);
+    owner->setParent(page);
+    owner->hide();
+    question->show();
+    return settled(page, size, [] { return true; });
+}
+
 }  // namespace dv::shots

@@ -162,11 +162,7 @@ DV_SCREENSHOT("tenants.payments_lines_card", [](ShotContext& c) {
 DV_SCREENSHOT("tenants.delete_question", [](ShotContext& c) {
     auto* shot = static_cast<DetailShot*>(detail(c, TenantDetailScreen::Overview));
     QMessageBox* box = shot->page->confirmDelete();
-    QWidget* page = inPage(box);
-    shot->setParent(page);  // it answers the question; out of sight
-    shot->hide();
-    box->show();
-    return settled(page, {720, 360}, [] { return true; });
+    return questionInPage(shot, box, QSize{720, 360});
 }, QSize{720, 360});
 
 // An inactive tenant: the banner above the tabs.

@@ -124,21 +124,21 @@ private:
     // which those that will not show again are made read, so that the bell
     // counts what may show rather than every row ever told. A weekly notice
     // with a later one of its rule and record (the later one speaks while
-    // either would hold), a reminder before a day that has gone by, an overdue
-    // notice of an installment paid (should a void make it owe again, it shows
-    // as read). Their rows and keys stay. True while unread rows are left to look at.
+    // either would hold), a reminder before a day that has gone by. An overdue
+    // notice of an installment paid stays unread: a void makes it owe again,
+    // and it must then count as it shows. Their rows and keys stay. True while
+    // unread rows are left to look at.
     bool settleSlice() {
         const SqlRows rows = s_->select(
             QStringLiteral("SELECT n.rowid AS r, n.created_at, CASE n.rule_key "
-                           "WHEN 'rent_overdue' THEN %1 OR EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND NOT (%2)) "
+                           "WHEN 'rent_overdue' THEN %1 "
                            "WHEN 'backup_stale' THEN %1 "
                            "WHEN 'rent_upcoming' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND i.due_date < ?1) "
                            "WHEN 'contract_expiring' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND c.end_date < ?1) "
                            "ELSE 0 END AS settled FROM notifications n WHERE n.read_at IS NULL AND (n.created_at, n.rowid) > (?2, ?3) "
                            "ORDER BY n.created_at, n.rowid LIMIT ?4")
                 .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
-                                    "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
-                     owingInstallmentSql(QStringLiteral("i"))),
+                                    "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)")),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
         std::vector<std::int64_t> settled;
         for (std::size_t i = 0; i < rows.size(); ++i) {
