@@ -30,7 +30,10 @@ void seedOffice(AppDatabase& db) {
     const ContractPremises tower = writeContractPremises(db, QStringLiteral("t"), 6, 4);
     const ContractPremises villas = writeContractPremises(db, QStringLiteral("v"), 2, 1);
     runSql(db, {QStringLiteral("UPDATE properties SET gps_lat = 24.7136, gps_lng = 46.6753 WHERE id = 't-prop'"),
-                QStringLiteral("UPDATE properties SET name = 'فلل الياسمين' WHERE id = 'v-prop'")});
+                QStringLiteral("UPDATE properties SET name = 'فلل الياسمين' WHERE id = 'v-prop'"),
+                // A long unit name: the overdue line cuts it and goes on with its figures.
+                QStringLiteral("UPDATE property_nodes SET name = 'الشقة الفندقية الكبرى في الدور الثالث عشر — الجناح الشرقي' "
+                               "WHERE id = 't-node-3'")});
     const char* ends[] = {"2027-01-05", "2027-02-20", "2027-08-31", "2026-12-31"};
     for (int i = 0; i < 4; ++i)
         writeContractRow(db, {.id = QStringLiteral("c%1").arg(i), .contractNo = QStringLiteral("C-2026-000%1").arg(i + 1),
@@ -89,3 +92,13 @@ DV_SCREENSHOT("dashboard.expiring_card", [](ShotContext& c) { return partOf<Expi
 DV_SCREENSHOT("dashboard.overdue_card", [](ShotContext& c) { return partOf<OverdueCard>(dashboard(c, "bars", true)); });
 DV_SCREENSHOT("dashboard.kpi_card", [](ShotContext& c) { return partOf<KpiCard>(dashboard(c, "bars", true)); });
 DV_SCREENSHOT("dashboard.map_card", [](ShotContext& c) { return partOf<DashboardMapCard>(dashboard(c, "bars", true)); });
+// The page in the room the window leaves it, so the check sees it in both window sizes.
+DV_SCREENSHOT("dashboard.in_window", [](ShotContext& c) { return dashboard(c, "bars", true); }, QSize{1280, 800});
+// The overdue card as narrow as the smallest window makes it: a long unit name
+// gives way and the due date follows its "…" with no gap.
+DV_SCREENSHOT("dashboard.overdue_card_narrow", [](ShotContext& c) {
+    QWidget* page = dashboard(c, "bars", true);
+    auto* card = page->findChild<OverdueCard*>();
+    card->setMaximumWidth(470);
+    return partOf(page, card);
+}, QSize{600, 500});

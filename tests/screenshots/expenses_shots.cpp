@@ -9,6 +9,7 @@
 #include "features/expenses/presentation/new_expense_dialog.h"
 #include "features/seam/route_match.h"
 #include "support/fixtures/expense_fixtures.h"
+#include "support/fixtures/payment_fixtures.h"
 #include "ui/table/dv_live_table.h"
 
 #include <QComboBox>
@@ -21,9 +22,13 @@ using namespace dv::shots;
 namespace {
 
 // A month of an office's spending: utilities, cleaning, a maintenance cost
-// and last month's bills for the change line (today is 14 December 2026).
+// and last month's bills for the change line (today is 14 December 2026). The
+// top category and payee have long names and the totals many digits, so
+// the cards show how a name gives way beside whole figures.
 void seedLedger(AppDatabase& db) {
     using namespace dv::test;
+    runSql(db, {QStringLiteral("UPDATE expense_categories SET name_ar = 'خدمات الكهرباء والمياه والصرف الصحي للمباني والمرافق المشتركة', "
+                               "name_en = 'Electricity, water and sewerage for the buildings and shared facilities' WHERE id = 'ec-utilities'")});
     const ExpenseSite tower = writeExpenseSite(db, QStringLiteral("t"), QStringLiteral("برج الريان"), QStringLiteral("شقة 4"));
     const ExpenseSite villas = writeExpenseSite(db, QStringLiteral("v"), QStringLiteral("فلل النخيل"), QStringLiteral("فيلا 2"));
     struct Line {
@@ -38,11 +43,13 @@ void seedLedger(AppDatabase& db) {
         bool linked;
     };
     const Line lines[] = {
-        {"x1", "2026-12-01", 185000, 27750, "ec-utilities", QStringLiteral("فاتورة الكهرباء — ديسمبر"), QStringLiteral("الشركة السعودية للكهرباء"), 1, false},
+        {"x1", "2026-12-01", 4850000, 727500, "ec-utilities", QStringLiteral("فاتورة الكهرباء — ديسمبر"),
+         QStringLiteral("الشركة السعودية للكهرباء — فرع المنطقة الوسطى للخدمات التجارية"), 1, false},
         {"x2", "2026-12-07", 45000, std::nullopt, "ec-cleaning", QStringLiteral("تنظيف الدرج والمداخل"), QStringLiteral("مؤسسة النقاء"), 1, false},
         {"x3", "2026-12-09", 150000, std::nullopt, "ec-maintenance", QStringLiteral("تسريب مياه في المطبخ"), std::nullopt, 2, true},
         {"x4", "2026-12-12", 32000, 4800, "ec-misc", QStringLiteral("أدوات مكتبية"), QStringLiteral("مكتبة جرير"), 0, false},
-        {"x5", "2026-11-20", 210000, 31500, "ec-utilities", QStringLiteral("فاتورة الكهرباء — نوفمبر"), QStringLiteral("الشركة السعودية للكهرباء"), 1, false},
+        {"x5", "2026-11-20", 4610000, 691500, "ec-utilities", QStringLiteral("تسوية الكهرباء — نوفمبر"),
+         QStringLiteral("الشركة السعودية للكهرباء — فرع المنطقة الوسطى للخدمات التجارية"), 1, false},
         {"x6", "2026-11-11", 90000, std::nullopt, "ec-insurance", QStringLiteral("تأمين المبنى"), QStringLiteral("التعاونية"), 3, false},
         {"x7", "2026-10-15", 60000, std::nullopt, "ec-taxes", QStringLiteral("رسوم البلدية"), std::nullopt, 3, false},
     };

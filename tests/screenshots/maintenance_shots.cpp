@@ -27,7 +27,8 @@ using namespace dv::shots;
 namespace {
 
 // An office's requests on two buildings, in every status and priority (today
-// is 14 December 2026; one ticket is past its date). Gives the busiest one.
+// is 14 December 2026; one ticket is past its date). Gives the busiest one,
+// whose title is long enough to give way beside a long contractor.
 QString seedTickets(AppDatabase& db) {
     using namespace dv::test;
     const ExpenseSite tower = writeExpenseSite(db, QStringLiteral("t"), QStringLiteral("برج الريان"), QStringLiteral("شقة 4"));
@@ -35,9 +36,9 @@ QString seedTickets(AppDatabase& db) {
     const std::int64_t day = 86400000;
     const std::int64_t dec1 = 1796083200000;  // 2026-12-01 UTC
     addTicketWithEvents(db, {.id = QStringLiteral("k1"), .propertyId = tower.propertyId, .nodeId = tower.unitId,
-                             .title = QStringLiteral("تسريب مياه في المطبخ"), .description = QStringLiteral("تسريب تحت المغسلة يزداد ليلًا."),
+                             .title = QStringLiteral("تسريب مياه في المطبخ يصل إلى غرفة المعيشة المجاورة والممر الداخلي للشقة"), .description = QStringLiteral("تسريب تحت المغسلة يزداد ليلًا."),
                              .priority = QStringLiteral("urgent"), .status = QStringLiteral("in_progress"),
-                             .contractorName = QStringLiteral("مؤسسة السباك الماهر"), .costMinor = 150000,
+                             .contractorName = QStringLiteral("مؤسسة السباك الماهر للمقاولات العامة"), .costMinor = 150000,
                              .contractorPhone = QStringLiteral("0551234567"), .scheduledOn = QStringLiteral("2026-12-10"),
                              .openedAt = dec1 + 2 * day},
                         {{.eventType = QStringLiteral("created"), .occurredAt = dec1 + 2 * day},
@@ -49,7 +50,7 @@ QString seedTickets(AppDatabase& db) {
                              .priority = QStringLiteral("low"), .scheduledOn = QStringLiteral("2026-12-20"), .openedAt = dec1 + 6 * day});
     addTicketWithEvents(db, {.id = QStringLiteral("k3"), .propertyId = villas.propertyId, .nodeId = villas.unitId,
                              .title = QStringLiteral("صيانة المكيف المركزي"), .priority = QStringLiteral("high"),
-                             .contractorName = QStringLiteral("شركة التبريد الحديثة"), .openedAt = dec1 + 8 * day});
+                             .contractorName = QStringLiteral("شركة التبريد والتكييف الحديثة للمقاولات"), .openedAt = dec1 + 8 * day});
     addTicketWithEvents(db, {.id = QStringLiteral("k4"), .propertyId = villas.propertyId, .title = QStringLiteral("دهان الواجهة"),
                              .status = QStringLiteral("done"), .costMinor = 480000, .openedAt = dec1 - 20 * day, .closedAt = dec1 + day});
     addTicketWithEvents(db, {.id = QStringLiteral("k5"), .propertyId = tower.propertyId, .title = QStringLiteral("تغيير قفل الباب"),
@@ -85,10 +86,10 @@ QWidget* ticketPage(ShotContext& c, const QString& query) {
 
 // The busiest ticket as the ticket page holds it.
 TicketRowData leakTicket() {
-    return {.id = QStringLiteral("k1"), .title = QStringLiteral("تسريب مياه في المطبخ"),
+    return {.id = QStringLiteral("k1"), .title = QStringLiteral("تسريب مياه في المطبخ يصل إلى غرفة المعيشة المجاورة والممر الداخلي للشقة"),
             .description = QStringLiteral("تسريب تحت المغسلة يزداد ليلًا."), .propertyName = QStringLiteral("برج الريان"),
             .nodeName = QStringLiteral("شقة 4"), .priority = QStringLiteral("urgent"), .status = QStringLiteral("in_progress"),
-            .contractorName = QStringLiteral("مؤسسة السباك الماهر"), .contractorPhone = QStringLiteral("0551234567"),
+            .contractorName = QStringLiteral("مؤسسة السباك الماهر للمقاولات العامة"), .contractorPhone = QStringLiteral("0551234567"),
             .costMinor = 150000, .scheduledOn = QStringLiteral("2026-12-10"), .openedAt = 1796083200000 + 2 * 86400000LL};
 }
 

@@ -1,5 +1,6 @@
 #include "ui/components/dv_figure_card.h"
 
+#include "ui/components/elided_label.h"
 #include "ui/components/trend_label.h"
 #include "ui/theme/text_styles.h"
 
@@ -18,6 +19,10 @@ void setTone(QLabel* label, const QString& tone) {
 
 FigureCard::FigureCard(const QString& label, QWidget* parent)
     : QFrame(parent), caption_(new QLabel(label)), figure_(new QLabel), detail_(new TrendLabel) {
+    const TextStyleSpec& title = textStyleSpec(DvTextStyle::TitleLarge);
+    name_ = new ElidedLabel({}, title.size, &AppColorTokens::textPrimary);
+    name_->setWeight(title.weight);
+    name_->hide();
     setProperty("dvCard", true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
@@ -30,6 +35,7 @@ FigureCard::FigureCard(const QString& label, QWidget* parent)
     detail_->hide();
     column->addWidget(caption_);
     column->addWidget(figure_);
+    column->addWidget(name_);
     column->addWidget(detail_);
     column->addStretch(1);  // cards of a row share a height: captions and figures line up at the top
 }
@@ -37,6 +43,15 @@ FigureCard::FigureCard(const QString& label, QWidget* parent)
 void FigureCard::setFigure(const QString& text, const QString& tone) {
     figure_->setText(text);
     setTone(figure_, tone);
+    name_->hide();
+    figure_->show();
+}
+
+void FigureCard::setName(const QString& text) {
+    name_->setText(text);
+    figure_->clear();
+    figure_->hide();
+    name_->show();
 }
 
 void FigureCard::setDetail(const QString& text, const QString& tone) { setChange(TrendCaption{text, Trend::None}, tone); }

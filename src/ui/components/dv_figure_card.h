@@ -6,6 +6,8 @@
 
 namespace dv {
 
+class ElidedLabel;
+
 // A labelled figure on a card: the caption (muted), the value (large) and an
 // optional detail line under it (small, subtle unless a tone is given). Tones
 // are the theme's dvTone names ("danger", "success", ...).
@@ -14,17 +16,22 @@ class FigureCard final : public QFrame {
 public:
     explicit FigureCard(const QString& label, QWidget* parent = nullptr);
     void setFigure(const QString& text, const QString& tone = {});
+    // A name in the figure's place (a category, a payee): it gives way with "…"
+    // and its tooltip where the card is narrow; a figure is never cut.
+    void setName(const QString& text);
     // An empty text hides the line.
     void setDetail(const QString& text, const QString& tone = {});
     // A change with its painted arrow as the detail line.
     void setChange(const TrendCaption& change, const QString& tone);
     QLabel* caption() const { return caption_; }
     QLabel* figure() const { return figure_; }
+    ElidedLabel* name() const { return name_; }
     TrendLabel* detail() const { return detail_; }
 
 private:
     QLabel* caption_;
     QLabel* figure_;
+    ElidedLabel* name_;
     TrendLabel* detail_;
 };
 

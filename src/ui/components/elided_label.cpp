@@ -16,9 +16,25 @@ ElidedLabel::ElidedLabel(const QString& text, qreal px, Role role, QWidget* pare
 
 void ElidedLabel::setText(const QString& text) {
     text_ = text;
-    setToolTip(text);
+    setToolTip(text_ + tail_);
     updateGeometry();
     update();
+}
+
+void ElidedLabel::setTail(const QString& tail) {
+    tail_ = tail;
+    setToolTip(text_ + tail_);
+    updateGeometry();
+    update();
+}
+
+QString ElidedLabel::shownText(int width) const {
+    const QFontMetricsF m(paintFont());
+    QString shown = m.elidedText(text_, Qt::ElideRight, std::max<qreal>(0, width - m.horizontalAdvance(tail_)));
+    // A cut after a space would leave the space before the "…".
+    if (shown != text_ && shown.size() >= 2 && shown.endsWith(QChar(0x2026)) && shown.at(shown.size() - 2).isSpace())
+        shown.remove(shown.size() - 2, 1);
+    return shown + tail_;
 }
 
 void ElidedLabel::setStruckThrough(bool on) {
@@ -47,16 +63,20 @@ QFont ElidedLabel::paintFont() const {
 QSize ElidedLabel::sizeHint() const {
     // Rounded up: a hint cut to whole pixels would elide its own text.
     const QFontMetricsF m(paintFont());
-    return {qCeil(m.horizontalAdvance(text_)) + 1, qCeil(m.height())};
+    return {qCeil(m.horizontalAdvance(text_ + tail_)) + 1, qCeil(m.height())};
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(paintFont()).height()}; }
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFont font = paintFont();
+    const int tail = tail_.isEmpty() ? 0 : qCeil(QFontMetricsF(font).horizontalAdvance(QChar(0x2026) + tail_)) + 1;
+    return {tail, QFontMetrics(font).height()};
+}
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(paintFont());
     p.setPen(DvTheme::tokens().*role_);
-    const QString shown = p.fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    const QString shown = shownText(width());
     p.setLayoutDirection(layoutDirection());  // AlignLeft is the start edge in either direction
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
 }

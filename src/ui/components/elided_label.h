@@ -8,7 +8,9 @@
 namespace dv {
 
 // One line of text cut with an ellipsis to its width, in a token colour read
-// at paint time, optionally struck through, semi-bold or in the code face.
+// at paint time, optionally struck through, semi-bold or in the code face. A
+// tail (a date, a number after the text) is drawn whole right after the cut
+// text, with no gap between them.
 class ElidedLabel final : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +19,10 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString& text);
+    void setTail(const QString& tail);
+    QString tail() const { return tail_; }
+    // What is drawn in `width`: the text cut to what the tail leaves, then the tail.
+    QString shownText(int width) const;
     void setStruckThrough(bool on);
     bool struckThrough() const { return struck_; }
     void setWeight(int weight);
@@ -32,6 +38,7 @@ private:
     QFont paintFont() const;
 
     QString text_;
+    QString tail_;
     qreal px_;
     Role role_;
     int weight_ = 400;

@@ -15,6 +15,7 @@
 #include "support/fixtures/feature_fixture.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_figure_card.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/form/amount_field.h"
 #include "ui/table/dv_live_table.h"
@@ -179,12 +180,12 @@ TEST_F(ExpensesScreensTest, CardsShowTheMonthTheChangeAndTheTopCategoryAndPayee)
                          .categoryId = QStringLiteral("ec-cleaning"), .payee = QStringLiteral("Clean Co")});
     ExpensesScreen* s = page();
     ExpenseSummaryCards* cards = s->cards();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->card(0)->isVisibleTo(s) && !cards->card(3)->figure()->text().startsWith(u'—'); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->card(0)->isVisibleTo(s) && !cards->card(3)->name()->text().isEmpty(); }, test::kAwaitLimitMs));
     EXPECT_EQ(cards->card(0)->detail()->text(), QStringLiteral("+0% vs February"));
     EXPECT_EQ(cards->card(0)->detail()->trend(), Trend::Up);
     EXPECT_EQ(cards->card(0)->detail()->property("dvTone").toString(), QStringLiteral("success"));
-    EXPECT_EQ(cards->card(2)->figure()->text(), QStringLiteral("Cleaning"));
-    EXPECT_EQ(cards->card(3)->figure()->text(), QStringLiteral("Clean Co"));
+    EXPECT_EQ(cards->card(2)->name()->text(), QStringLiteral("Cleaning"));
+    EXPECT_EQ(cards->card(3)->name()->text(), QStringLiteral("Clean Co"));
     EXPECT_EQ(s->panel()->categoryCard()->labels(), QStringList{QStringLiteral("Cleaning")});
 
     CurrentLanguage::set(QStringLiteral("ar"));

@@ -20,6 +20,7 @@
 #include "support/fixtures/feature_fixture.h"
 #include "support/fixtures/recording_message_composer.h"
 #include "ui/components/dv_tabs.h"
+#include "ui/components/elided_label.h"
 #include "ui/form/amount_field.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/theme/dv_theme.h"

@@ -48,6 +48,15 @@ QLabel* elided(const QString& text, DvTextStyle style, const char* tone = nullpt
     return label;
 }
 
+// A tile's second line: `lead` cut with an ellipsis where room is short, then
+// " · " and `whole`, drawn right after the cut with no gap.
+ElidedLabel* linePart(const QString& lead, const QString& whole) {
+    auto* line = new ElidedLabel(lead.isEmpty() ? QString() : inUiDirection(lead), textStyleSpec(DvTextStyle::BodySmall).size,
+                                 &AppColorTokens::textSubtle);
+    line->setTail(inUiDirection(lead.isEmpty() ? whole : QStringLiteral(" · ") + whole));
+    return line;
+}
+
 QWidget* emptyNote(DvIcon icon, const QColor& colour, const QString& text) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -107,10 +116,8 @@ void ExpiringCard::setRows(const std::vector<ExpiringContract>& rows) {
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         text->addWidget(elided(r.tenantName, DvTextStyle::BodyMedium, nullptr, true));
-        QStringList second;
-        if (r.units) second << *r.units;
-        second << r.contractNo;
-        text->addWidget(elided(second.join(QStringLiteral(" · ")), DvTextStyle::BodySmall, "subtle"));
+        // The units give way; the contract number is read whole.
+        text->addWidget(r.units ? linePart(*r.units, r.contractNo) : linePart(QString(), r.contractNo));
         auto* line = new QHBoxLayout;
         line->setContentsMargins(0, 8, 0, 8);
         line->addLayout(text, 1);
@@ -162,21 +169,11 @@ void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
         QStringList what;
         if (r.units) what << *r.units;
         what << (r.description && !r.description->isEmpty() ? *r.description : formatMonthYear(r.periodStart, locale));
-        // The units and the installment give way (with their tip); the due date is read whole.
-        auto* lead = new ElidedLabel(inUiDirection(what.join(QStringLiteral(" · "))), textStyleSpec(DvTextStyle::BodySmall).size,
-                                     &AppColorTokens::textSubtle);
-        auto* due = new QLabel(inUiDirection(QStringLiteral(" · ") + shortDateCell(r.dueDate)));
-        setTextStyle(due, DvTextStyle::BodySmall);
-        due->setProperty("dvTone", QStringLiteral("subtle"));
-        auto* second = new QHBoxLayout;
-        second->setSpacing(0);
-        second->addWidget(lead);
-        second->addWidget(due);
-        second->addStretch(1);
+        // The units and the installment give way (with their tip); the due date is read whole, right after the cut.
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         text->addLayout(first);
-        text->addLayout(second);
+        text->addWidget(linePart(what.join(QStringLiteral(" · ")), shortDateCell(r.dueDate)));
         auto* amount = new QLabel(formatMoneyPlain(r.remaining));
         amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(danger));
         auto* late = new QLabel(daysLateText(r.daysLate));

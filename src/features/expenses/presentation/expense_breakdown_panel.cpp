@@ -3,6 +3,7 @@
 #include "core/domain/money.h"
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/start_label.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/vat_basis_labels.h"
@@ -78,7 +79,8 @@ void SpendCard::setLines(const QList<QPair<QString, std::int64_t>>& lines) {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         auto* row = new QHBoxLayout;
-        auto* name = startLabel(label, DvTextStyle::BodyMedium);
+        // A long category or payee gives way with "…" (whole in its tip); the amount is read whole.
+        auto* name = new ElidedLabel(label, textStyleSpec(DvTextStyle::BodyMedium).size, &AppColorTokens::textPrimary);
         name->setObjectName(QStringLiteral("spendLabel"));
         row->addWidget(name, 1);
         auto* amount = new QLabel(formatMoneyPlain(Money(total)));
@@ -96,7 +98,7 @@ void SpendCard::setLines(const QList<QPair<QString, std::int64_t>>& lines) {
 QStringList SpendCard::labels() const {
     QStringList out;
     for (QWidget* line : shown_)
-        if (auto* l = line->findChild<QLabel*>(QStringLiteral("spendLabel"))) out << l->text();
+        if (auto* l = line->findChild<ElidedLabel*>(QStringLiteral("spendLabel"))) out << l->text();
     return out;
 }
 

@@ -57,12 +57,12 @@ void ExpenseSummaryCards::refresh() {
         cards_[0]->setDetail(CurrentLanguage::catalogue().expenseOpsCount(s.countMonth), subtle);
     }
     cards_[1]->setFigure(formatMoney(Money(s.thisYearMinor)));
-    if (s.topCategoryAr) cards_[2]->setFigure(categoryName(*s.topCategoryAr, s.topCategoryEn));
+    if (s.topCategoryAr) cards_[2]->setName(categoryName(*s.topCategoryAr, s.topCategoryEn));
     else cards_[2]->setFigure(QStringLiteral("—"), subtle);
     cards_[2]->setDetail(s.topCategoryMinor != 0 ? spentText(s.topCategoryMinor) : QString());
     const auto& payees = payees_.value();
     if (payees && !payees->empty()) {
-        cards_[3]->setFigure(payees->front().label);
+        cards_[3]->setName(payees->front().label);
         cards_[3]->setDetail(spentText(payees->front().totalMinor));
     } else {
         cards_[3]->setFigure(QStringLiteral("—"), subtle);

@@ -40,7 +40,8 @@ namespace dv {
 namespace {
 
 constexpr int kRowHeight = 41;
-constexpr int kPanelWidth = 300;
+// Narrow enough that the ledger beside it holds a six-figure amount and its delete button in the smallest window.
+constexpr int kPanelWidth = 280;
 
 std::optional<ExpenseSortColumn> sortColumnOf(int column) {
     switch (column) {

@@ -22,6 +22,7 @@
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/snack_bars.h"
 #include "ui/components/start_label.h"
@@ -59,7 +60,7 @@ TicketDetailScreen::TicketDetailScreen(const PageContext& context, QWidget* pare
     auto* back = new QToolButton;
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     back->setAutoRaise(true);
-    title_ = startLabel({}, DvTextStyle::TitleLarge);
+    title_ = elidedTitle({}, DvTextStyle::TitleLarge);
     title_->setMinimumWidth(120);
     pill_ = ticketStatusPill(ticket::kOpen);
     priority_ = new TicketPriorityChip(ticket::kMedium);

@@ -23,6 +23,7 @@ class AddNoteDialog;
 class AttachmentGallery;
 class DvPill;
 class DvTabs;
+class ElidedLabel;
 class EditTicketDialog;
 class FeatureServices;
 class SetCostDialog;
@@ -46,7 +47,7 @@ public:
     DvTabs* tabs() const { return tabs_; }
     int currentTab() const;
     void selectTab(int index);
-    QLabel* titleLabel() const { return title_; }
+    ElidedLabel* titleLabel() const { return title_; }
     DvPill* statusPill() const { return pill_; }
     QPushButton* startButton() const { return start_; }
     QPushButton* completeButton() const { return complete_; }
@@ -77,7 +78,7 @@ private:
     QStackedLayout* body_;
     QWidget* page_;
     QLabel* failed_;
-    QLabel* title_;
+    ElidedLabel* title_;
     DvPill* pill_;
     TicketPriorityChip* priority_;
     QLabel* location_;

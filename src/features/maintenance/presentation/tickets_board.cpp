@@ -6,6 +6,7 @@
 #include "features/maintenance/domain/ticket_codes.h"
 #include "features/maintenance/presentation/ticket_labels.h"
 #include "l10n/bi_text.h"
+#include "ui/components/capped_text.h"
 #include "ui/components/start_label.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
@@ -59,9 +60,9 @@ TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidge
     column->setSpacing(6);
 
     auto* head = new QHBoxLayout;
-    auto* title = startLabel(row.title, DvTextStyle::LabelLarge);
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);  // at most two lines
+    // At most two lines, the second ending in "…" (the whole title in its tip), at every text size.
+    auto* title = new CappedText(DvTextStyle::LabelLarge, &AppColorTokens::textPrimary, 2, textStyleSpec(DvTextStyle::LabelLarge).lineHeight);
+    title->setText(row.title);
     head->addWidget(title, 1, Qt::AlignTop);
     if (row.status == ticket::kOpen || row.status == ticket::kInProgress) {
         const bool open = row.status == ticket::kOpen;

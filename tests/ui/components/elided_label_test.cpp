@@ -1,0 +1,49 @@
+#include "l10n/bi_text.h"
+#include "ui/components/elided_label.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QFontMetricsF>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+
+namespace {
+
+struct TailCase {
+    const char* name;
+    QString lead;
+    QString tail;
+};
+
+// A line of a dashboard tile: a long unit name gives way, the date or number after it is read whole and
+// follows the "…" at once, at every width down to the least the label asks.
+TEST(ElidedLabelTail, LeadGivesWayTailStaysWholeRightAfterIt) {
+    const TailCase cases[] = {
+        {"arabic unit and date", QStringLiteral("برج النخيل — الشقة الفندقية الكبرى في الدور الثالث عشر — الجناح الشرقي · أكتوبر 2026"),
+         QStringLiteral(" · 1/10/2026")},
+        {"latin lead and record number", QStringLiteral("Palm Tower — the large serviced apartment on the thirteenth floor"),
+         QStringLiteral(" · C-2026-0004")},
+        {"cut after a space", QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z"), QStringLiteral(" · 12")},
+    };
+    for (const TailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElidedLabel label(c.lead, 12, &AppColorTokens::textSubtle);
+        label.setTail(c.tail);
+        EXPECT_EQ(label.toolTip(), c.lead + c.tail);
+        const QFontMetricsF fm(DvTheme::font(12, 400));
+        EXPECT_EQ(label.shownText(label.sizeHint().width()), c.lead + c.tail);  // room enough: all of it
+        const int least = label.minimumSizeHint().width();
+        EXPECT_GE(least, fm.horizontalAdvance(c.tail));
+        for (int width : {least, 120, 200, 260}) {
+            const QString shown = label.shownText(width);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026) + c.tail)) << width << " " << shown.toStdString();
+            EXPECT_FALSE(shown.endsWith(QStringLiteral(" ") + QChar(0x2026) + c.tail)) << shown.toStdString();
+            EXPECT_LE(fm.horizontalAdvance(shown), width);
+            // No gap: what is left over is less than a few letters of the lead.
+            if (width > least) EXPECT_GT(fm.horizontalAdvance(shown), width - 4 * fm.averageCharWidth()) << width;
+        }
+    }
+}
+
+}  // namespace
