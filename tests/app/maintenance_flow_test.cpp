@@ -13,6 +13,7 @@
 #include "features/maintenance/presentation/maintenance_screen.h"
 #include "features/maintenance/presentation/new_ticket_dialog.h"
 #include "features/maintenance/presentation/ticket_detail_screen.h"
+#include "ui/components/elided_label.h"
 #include "features/maintenance/presentation/tickets_board.h"
 #include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/recording_message_composer.h"

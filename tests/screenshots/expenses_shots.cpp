@@ -48,7 +48,7 @@ void seedLedger(AppDatabase& db) {
         {"x2", "2026-12-07", 45000, std::nullopt, "ec-cleaning", QStringLiteral("تنظيف الدرج والمداخل"), QStringLiteral("مؤسسة النقاء"), 1, false},
         {"x3", "2026-12-09", 150000, std::nullopt, "ec-maintenance", QStringLiteral("تسريب مياه في المطبخ"), std::nullopt, 2, true},
         {"x4", "2026-12-12", 32000, 4800, "ec-misc", QStringLiteral("أدوات مكتبية"), QStringLiteral("مكتبة جرير"), 0, false},
-        {"x5", "2026-11-20", 4610000, 691500, "ec-utilities", QStringLiteral("تسوية الكهرباء — نوفمبر"),
+        {"x5", "2026-11-20", 4610000, 691500, "ec-utilities", QStringLiteral("فاتورة الكهرباء — نوفمبر"),
          QStringLiteral("الشركة السعودية للكهرباء — فرع المنطقة الوسطى للخدمات التجارية"), 1, false},
         {"x6", "2026-11-11", 90000, std::nullopt, "ec-insurance", QStringLiteral("تأمين المبنى"), QStringLiteral("التعاونية"), 3, false},
         {"x7", "2026-10-15", 60000, std::nullopt, "ec-taxes", QStringLiteral("رسوم البلدية"), std::nullopt, 3, false},

@@ -106,8 +106,12 @@ bool readsApart(const QTableView& view, int c, const std::vector<int>& rows, int
         if (avatar) font.setWeight(QFont::DemiBold);
         const int icon = i.data(Qt::DecorationRole).isValid() ? (view.iconSize().isValid() ? view.iconSize().width() + 6 : 22) : 0;
         const QVariant elide = i.data(ElideRole);
-        const QString shown = QFontMetrics(font).elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight,
-                                                            width - kTextInset - icon - (avatar ? kAvatar : 0));
+        // A plain cell is measured as the delegate draws it: its icon's room, and a text in the other script cut beside its mark.
+        const auto* delegate = qobject_cast<const TableCellDelegate*>(view.itemDelegateForIndex(i));
+        const bool plain = !avatar && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid() && !i.data(PillToneRole).isValid();
+        const int room = delegate && plain ? delegate->plainTextRoom(view, i, width) : width - kTextInset - icon - (avatar ? kAvatar : 0);
+        const QString shown =
+            QFontMetrics(font).elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight, room);
         const auto seen = textOf.constFind(shown);
         if (seen != textOf.constEnd() && *seen != text) return false;
         textOf.insert(shown, text);

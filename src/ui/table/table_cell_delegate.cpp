@@ -303,6 +303,25 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
+int TableCellDelegate::plainTextRoom(const QAbstractItemView& view, const QModelIndex& index, int width) const {
+    // The option the view gives a cell, then the inset and the style's text rectangle paintPlain draws in.
+    QStyleOptionViewItem opt;
+    opt.initFrom(&view);
+    opt.widget = &view;
+    opt.font = view.font();
+    const QStyle* style = view.style();
+    const int small = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+    opt.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(small, small);
+    opt.rect = QRect(0, 0, width, 2 * QFontMetrics(opt.font).height());
+    initStyleOption(&opt, index);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    if (const int inset = kEdge - margin; inset > 0) opt.rect.adjust(inset, 0, -inset, 0);
+    int room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, &view).width() - 2 * margin;
+    if (const std::optional<Qt::LayoutDirection> own = ownDirection(opt.text); own && *own != opt.direction)
+        room -= QFontMetrics(opt.font).horizontalAdvance(*own == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E));
+    return room;
+}
+
 void TableCellDelegate::paintPlain(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const {
     // The row's background across the whole cell, then the text and its icon
     // kEdge in from both edges, as the other kinds of cell have them: a figure

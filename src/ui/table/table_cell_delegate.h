@@ -39,6 +39,8 @@ public:
 
     // True when the cell's text is wider than the room the cell gives it (it is drawn elided).
     bool textIsCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The room a plain cell `width` wide in `view` gives its text where it is cut, as it is drawn.
+    int plainTextRoom(const QAbstractItemView& view, const QModelIndex& index, int width) const;
 
 private:
     // The cell's background and selection without its text; gives the text.
