@@ -73,7 +73,9 @@ TEST(ContinueOn, AttachedWhileAnotherThreadFinishesRunsEachContinuationOnce) {
     for (int i = 0; i < kRounds; ++i) {
         QFuture<int> future = finishedElsewhere(finisher, i);
         // Attaches at a point that moves across the other thread's finish.
-        for (volatile int spin = (i * 37) % 60000; spin > 0; --spin) {
+        volatile int spin = (i * 37) % 60000;
+        while (spin > 0) {
+            spin = spin - 1;
         }
         continueOn(future, &context, [&](int v) {
             ++runs[v];

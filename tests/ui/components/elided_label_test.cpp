@@ -41,7 +41,9 @@ TEST(ElidedLabelTail, LeadGivesWayTailStaysWholeRightAfterIt) {
             EXPECT_FALSE(shown.endsWith(QStringLiteral(" ") + QChar(0x2026) + c.tail)) << shown.toStdString();
             EXPECT_LE(fm.horizontalAdvance(shown), width);
             // No gap: what is left over is less than a few letters of the lead.
-            if (width > least) EXPECT_GT(fm.horizontalAdvance(shown), width - 4 * fm.averageCharWidth()) << width;
+            if (width > least) {
+                EXPECT_GT(fm.horizontalAdvance(shown), width - 4 * fm.averageCharWidth()) << width;
+            }
         }
     }
 }
