@@ -149,7 +149,8 @@ TEST(MessagesFlow, AQueueDraftIsSentFromTheReviewQueue) {
 // A reminder queued while its installment was open follows the payments: after
 // a part-payment it asks for what is left, in the queue and in the send dialog
 // opened from it; paid in full it leaves the queue; the receipt voided, it is
-// back with the figures of that moment.
+// back with the figures of that moment, at once: the engine's run in between
+// set it aside, and the void brings it back without waiting for the next run.
 TEST(MessagesFlow, AQueuedReminderFollowsThePaymentsOfItsInstallment) {
     MessagesFrame m;
     AppDatabase& db = m.f.scope->database();
@@ -175,7 +176,12 @@ TEST(MessagesFlow, AQueuedReminderFollowsThePaymentsOfItsInstallment) {
     } stages[] = {
         {"drafted", [] {}, QStringLiteral("1,500.00 SAR")},
         {"paid in part", [&] { pay(50000); }, QStringLiteral("1,000.00 SAR")},
-        {"paid in full", [&] { pay(100000); }, {}},
+        {"paid in full, the engine's run sets it aside",
+         [&] {
+             pay(100000);
+             awaitResult(CommsDraftEngine(db, m.f.scope->clock()).evaluate());
+         },
+         {}},
         {"receipt voided", voidLatest, QStringLiteral("1,000.00 SAR")},
     };
 

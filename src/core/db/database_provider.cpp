@@ -208,13 +208,13 @@ const char* const kPerformanceIndexes[] = {
     // are asked again (NotificationsRepository).
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_snoozed ON notifications (snoozed_until) "
     "WHERE snoozed_until IS NOT NULL AND dismissed_at IS NULL",
-    // A rule's drafts about one record, oldest first: settling the older copies
-    // when a draft is made (queue_drafts::settleCopies, INDEXED BY) and the
-    // engine's settling of what waits (queue_drafts::supersededSql) probe it.
+    // A rule's drafts about one record: the waiting rule (queue_drafts::waitsSql,
+    // INDEXED BY) and the settling of one record's drafts when a draft is made,
+    // a receipt voided or the engine runs (queue_drafts::settle) probe it.
     "CREATE INDEX IF NOT EXISTS idx_perf_outbox_superseded ON message_outbox (rule_key, entity_table, entity_id, created_at, id) "
     "WHERE rule_key IS NOT NULL",
-    // The waiting drafts alone (superseded and lapsed ones are settled out of
-    // it), by rule then age, with what their occasion's test reads: the queue's
+    // The waiting drafts alone (copies set aside, superseded or lapsed, are
+    // settled out of it), by rule then age, with what their occasion's test reads: the queue's
     // count, groups and windows (queue_drafts::waitingSql) cost what waits.
     "CREATE INDEX IF NOT EXISTS idx_perf_outbox_waiting ON message_outbox "
     "(rule_key, created_at, id, entity_table, entity_id, dedup_key, status, deleted_at) "

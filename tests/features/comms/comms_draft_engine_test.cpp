@@ -2,6 +2,8 @@
 #include "features/comms/application/comms_draft_engine.h"
 #include "features/comms/application/comms_draft_loop.h"
 #include "features/comms/data/comms_repository.h"
+#include "features/comms/domain/draft_rules.h"
+#include "features/payments/data/payments_repository.h"
 
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
@@ -384,3 +386,104 @@ TEST_F(CommsDraftEngineTest, TheRunDraftsInSlicesAndLetsOtherJobsThrough) {
     EXPECT_EQ(awaitResult(first) + awaitResult(second), created);
     EXPECT_EQ(drafts(), created);
 }
+
+namespace {
+
+// What happens to an office's reminders, one step at a time.
+enum class Do { Run, Clock, Edit, Pay, Void };
+struct Step {
+    Do what;
+    int days = 0;     // Clock: to kToday + days
+    QString key = {};  // Edit: the draft whose text the user keeps
+};
+
+struct WaitingAgainCase {
+    const char* name;
+    const char* rule;
+    const char* leads;
+    int dueIn;  // the installment's due date, or the lease's end, from kToday
+    std::vector<Step> steps;
+    QString waiting;  // the one draft that waits at the end
+    bool edited;      // with the user's text
+};
+
+class WaitingAgainTest : public CommsDraftEngineTest, public ::testing::WithParamInterface<WaitingAgainCase> {
+protected:
+    void pay() {
+        ASSERT_TRUE(awaitResult(payments.recordPayment(Money(115000), QStringLiteral("con-1"), QStringLiteral("cash"), clock->today(),
+                                                       std::nullopt))
+                        .isOk());
+    }
+    void voidLast() {
+        const QString id = text("SELECT id FROM payments WHERE voided_at IS NULL ORDER BY created_at DESC LIMIT 1");
+        ASSERT_TRUE(awaitResult(payments.voidPayment(id, QStringLiteral("bounced"))).isOk());
+    }
+    // One copy of the rule and record waits, in the queue and in the rows.
+    void expectWaiting(const WaitingAgainCase& c) {
+        EXPECT_EQ(waitingKeys(), c.waiting);
+        EXPECT_EQ(scalar("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), 1);
+        const QString body = text(QStringLiteral("SELECT rendered_body FROM message_outbox WHERE dedup_key = '%1'").arg(c.waiting));
+        EXPECT_EQ(body == QStringLiteral("As I wrote it"), c.edited) << body.toStdString();
+    }
+
+    PaymentsRepository payments{*db};
+};
+
+}  // namespace
+
+// A copy set aside (by a later copy, a payment, the day it was made for) waits
+// again whenever its rule finds its occasion again: a void brings it back with
+// the void itself, before any run of the engine, the user's text first.
+TEST_P(WaitingAgainTest, ACopySetAsideWaitsAgainWhenItsOccasionHoldsAgain) {
+    const WaitingAgainCase& c = GetParam();
+    enable(c.rule, c.leads ? std::optional<QString>(c.leads) : std::nullopt);
+    if (QLatin1String(c.rule) == draft_rule::kLeaseExpiring)
+        writeCommsLease(*db, {.contractId = "ends", .tenantId = "t2", .endDate = iso(kToday.addDays(c.dueIn)), .ownerId = "own-2"});
+    else
+        installment("i", kToday.addDays(c.dueIn));
+    moveTo(kToday);
+    for (const Step& step : c.steps) {
+        switch (step.what) {
+        case Do::Run: evaluate(); break;
+        case Do::Clock: moveTo(kToday.addDays(step.days)); break;
+        case Do::Edit: {
+            const QString id = text(QStringLiteral("SELECT id FROM message_outbox WHERE dedup_key = '%1'").arg(step.key));
+            ASSERT_TRUE(awaitResult(repo.saveDraftText(id, QStringLiteral("As I wrote it"))).isOk()) << step.key.toStdString();
+            break;
+        }
+        case Do::Pay: pay(); break;
+        case Do::Void: {
+            voidLast();
+            SCOPED_TRACE("the void alone, no run of the engine");
+            expectWaiting(c);
+            break;
+        }
+        }
+    }
+    SCOPED_TRACE("after a run");
+    evaluate();
+    expectWaiting(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drafts, WaitingAgainTest,
+    ::testing::Values(
+        // 45 days late: a start 5 days back drafts week 5 (made at an earlier
+        // moment, it comes after week 6); a payment sets both aside.
+        WaitingAgainCase{"SetAsideAfterTheClockWentBackThenAVoid", "tnt.rent_overdue", nullptr, -45,
+                         {{Do::Run}, {Do::Clock, -5}, {Do::Run}, {Do::Clock, 0}, {Do::Run}, {Do::Pay}, {Do::Run}, {Do::Void}},
+                         "msg/tnt.rent_overdue/i/6", false},
+        WaitingAgainCase{"EditedAfterTheClockWentBackThenAVoid", "tnt.rent_overdue", nullptr, -45,
+                         {{Do::Run}, {Do::Clock, -31}, {Do::Run}, {Do::Edit, 0, "msg/tnt.rent_overdue/i/6"}, {Do::Clock, 0}, {Do::Run},
+                          {Do::Pay}, {Do::Run}, {Do::Void}},
+                         "msg/tnt.rent_overdue/i/6", true},
+        WaitingAgainCase{"EditedFollowUpAWeekAPaymentARunAVoid", "tnt.rent_overdue", nullptr, -1,
+                         {{Do::Run}, {Do::Edit, 0, "msg/tnt.rent_overdue/i/0"}, {Do::Clock, 7}, {Do::Run}, {Do::Pay}, {Do::Run}, {Do::Void}},
+                         "msg/tnt.rent_overdue/i/0", true},
+        WaitingAgainCase{"APaidInstallmentsDraftComesBackWithTheVoid", "tnt.rent_overdue", nullptr, -3,
+                         {{Do::Run}, {Do::Pay}, {Do::Run}, {Do::Void}}, "msg/tnt.rent_overdue/i/0", false},
+        WaitingAgainCase{"RentLeadsThreeAndOneWithTheClockBack", "tnt.rent_upcoming", "[3, 1]", 3,
+                         {{Do::Run}, {Do::Clock, 2}, {Do::Run}, {Do::Clock, 1}, {Do::Run}}, "msg/tnt.rent_upcoming/i/3", false},
+        WaitingAgainCase{"LeaseLeadsThirtyAndSevenWithTheClockBack", "tnt.lease_expiring", "[30, 7]", 30,
+                         {{Do::Run}, {Do::Clock, 23}, {Do::Run}, {Do::Clock, 10}, {Do::Run}}, "msg/tnt.lease_expiring/ends/30", false}),
+    [](const ::testing::TestParamInfo<WaitingAgainCase>& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include "core/db/tables/table_support.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
+#include "features/comms/data/comms_repository.h"
 #include "features/comms/data/draft_composer.h"
 #include "features/comms/data/queue_drafts.h"
 #include "features/comms/domain/draft_rules.h"
@@ -88,14 +89,14 @@ private:
         return true;
     }
 
-    // Settles a page of the waiting drafts, in their index's order, that no
-    // longer wait: a copy another draft of its rule and record waits for, or
-    // one whose day has gone by. Rows and keys stay. False once all were seen.
+    // Walks a page of the waiting drafts, in their index's order, and settles
+    // the record of each the waiting rule no longer picks (its occasion gone by,
+    // paid, or another copy first): it is set aside, and another copy of its
+    // rule and record may wait instead. Rows and keys stay. False once all were seen.
     bool settlePage(DbSession& s) {
         const SqlRows rows = s.select(
-            QStringLiteral("SELECT d.id, d.rule_key, d.created_at, ") + queue_drafts::supersededSql(QStringLiteral("d")) +
-                QStringLiteral(" AS superseded, ") + queue_drafts::lapsedSql(QStringLiteral("d")) +
-                QStringLiteral(" AS lapsed FROM message_outbox d WHERE ") + queue_drafts::waitingRowSql(QStringLiteral("d")) +
+            QStringLiteral("SELECT d.id, d.rule_key, d.created_at, d.entity_table, d.entity_id, ") + queue_drafts::waitsSql(QStringLiteral("d")) +
+                QStringLiteral(" AS waits FROM message_outbox d WHERE ") + queue_drafts::waitingRowSql(QStringLiteral("d")) +
                 QStringLiteral(" AND (d.rule_key, d.created_at, d.id) > (?2, ?3, ?4) ORDER BY d.rule_key, d.created_at, d.id LIMIT ?5"),
             {today_, settledRule_, settledAt_, settledId_, std::int64_t{slices_.pageRows}});
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -103,12 +104,9 @@ private:
             settledRule_ = text(r, "rule_key");
             settledAt_ = readInteger(r.value(QStringLiteral("created_at"))).value_or(0);
             settledId_ = text(r, "id");
-            const bool superseded = readInteger(r.value(QStringLiteral("superseded"))).value_or(0) != 0;
-            if (!superseded && readInteger(r.value(QStringLiteral("lapsed"))).value_or(0) == 0) continue;
-            s.execute(QStringLiteral("UPDATE message_outbox SET status = ?1 WHERE id = ?2"),
-                      {superseded ? queue_drafts::kSupersededStatus : queue_drafts::kLapsedStatus, settledId_});
-            s.journal(settledId_, QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt,
-                      superseded ? QStringLiteral("comm.superseded") : QStringLiteral("comm.lapsed"));
+            if (readInteger(r.value(QStringLiteral("waits"))).value_or(0) == 0)
+                queue_drafts::settle(s, settledRule_, text(r, "entity_table"), text(r, "entity_id"), today_,
+                                     queue_drafts::Unheld::Lapses);
         }
         return int(rows.size()) == slices_.pageRows;
     }
@@ -204,15 +202,13 @@ private:
     // True when a draft was made.
     bool draft(DbSession& s, const Occasion& o) {
         // A shortcut only: the unique key with insert-or-ignore is what keeps one draft per key.
-        // A draft settled as lapsed whose occasion holds again (a receipt voided, the
-        // clock set back) waits again, as it was.
-        const SqlRows drafted = s.select(QStringLiteral("SELECT id, status FROM message_outbox WHERE dedup_key = ?1"), {o.dedupKey});
+        // An occasion found again whose copy does not wait (set aside, sent or
+        // skipped; the clock set back or forward, a receipt voided): the waiting
+        // rule says which copy of its rule and record waits now, if any.
+        const SqlRows drafted = s.select(QStringLiteral("SELECT status FROM message_outbox WHERE dedup_key = ?1"), {o.dedupKey});
         if (!drafted.empty()) {
-            if (text(drafted.row(0), "status") == queue_drafts::kLapsedStatus) {
-                s.execute(QStringLiteral("UPDATE message_outbox SET status = 'draft' WHERE id = ?1"), {text(drafted.row(0), "id")});
-                s.journal(text(drafted.row(0), "id"), QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt,
-                          QStringLiteral("comm.waiting_again"));
-            }
+            if (text(drafted.row(0), "status") != outbox_status::kDraft)
+                queue_drafts::settle(s, o.rule->ruleKey, o.refs.entityTable, o.refs.entityId, today_, queue_drafts::Unheld::Lapses);
             return false;
         }
         const AutomationRule& rule = *o.rule;

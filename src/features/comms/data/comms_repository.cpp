@@ -74,6 +74,9 @@ QFuture<VoidResult> CommsRepository::moveDraft(const QString& id, const QString&
         if (s.update(*t, change, QStringLiteral("id = ?1 AND status = 'draft'"), {id}) == 0)
             return NotFoundFailure{kOutbox, id};
         s.journal(id, kOutbox, kUpdate, std::nullopt, summaryKey);
+        // Sent or skipped, it answers the copies of its rule and record made before.
+        const auto row = s.getSingle(select(*t).where(QStringLiteral("id = ?1"), {id}));
+        if (row.ruleKey) queue_drafts::settle(s, *row.ruleKey, row.entityTable, row.entityId, formatIsoDate(s.clock().today()));
         return Unit{};
     });
 }
@@ -235,6 +238,10 @@ std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> CommsRepository::watc
                 {QStringLiteral("%") + text + QStringLiteral("%")});
     q.orderBy(QStringLiteral("created_at DESC")).limit(kHistoryLimit);
     return db_.watch(q);
+}
+
+void CommsRepository::settleDraftsInTransaction(DbSession& s, const QString& entityTable, const QString& entityId) {
+    queue_drafts::settleRecord(s, entityTable, entityId, formatIsoDate(s.clock().today()));
 }
 
 QFuture<Result<std::optional<Owner>>> CommsRepository::thirdPartyOwnerForContract(const QString& contractId) const {

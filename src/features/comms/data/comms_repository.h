@@ -21,6 +21,7 @@
 namespace dv {
 
 class AppDatabase;
+class DbSession;
 
 // What the message history shows; every part optional.
 struct HistoryFilter {
@@ -100,6 +101,12 @@ public:
     QFuture<VoidResult> saveDraftText(const QString& id, const QString& text) const;
     // Newest first, at most 500 rows.
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchHistory(const HistoryFilter& filter) const;
+
+    // Inside another repository's transaction that may have made a record's
+    // occasion hold again (a receipt voided): its rules' drafts are settled
+    // (queue_drafts::settleRecord), so one comes back to the queue with that
+    // commit. Throws as the job's SQL does.
+    static void settleDraftsInTransaction(DbSession& s, const QString& entityTable, const QString& entityId);
 
     // The outside owner of the contract's units; none when they all belong to
     // the office's own default owner.

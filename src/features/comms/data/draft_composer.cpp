@@ -5,6 +5,7 @@
 #include "core/db/tables/owners_table.h"
 #include "core/db/tables/tenant_phones_table.h"
 #include "core/domain/entity_id.h"
+#include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "features/comms/data/queue_drafts.h"
 #include "features/comms/data/variable_resolver.h"
@@ -98,7 +99,12 @@ Result<std::optional<MessageOutboxData>> compose(DbSession& s, const AppDatabase
                                             .attachmentRef = slot(options.attachmentRef)}));
         if (!row) return row;
         s.journal(row->id, QStringLiteral("message_outbox"), QStringLiteral("I"), std::nullopt, QStringLiteral("comm.drafted"));
-        queue_drafts::settleCopies(s, *row);
+        // One copy of a rule and record waits: the new one, or another the waiting rule puts first.
+        if (row->ruleKey) {
+            const auto statuses =
+                queue_drafts::settle(s, *row->ruleKey, row->entityTable, row->entityId, formatIsoDate(s.clock().today()));
+            row->status = statuses.value(row->id, row->status);
+        }
         return row;
     });
 }

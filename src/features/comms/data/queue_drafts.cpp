@@ -30,71 +30,98 @@ QString waitingRowSql(const QString& d) {
     return QStringLiteral("%1.status = 'draft' AND %1.rule_key IS NOT NULL AND %1.deleted_at IS NULL").arg(d);
 }
 
-QString waitingSql(const QString& outbox) {
+QString occasionHoldsSql(const QString& d) {
     // A rule's finding about a day holds only on the days its rule finds it,
     // with the lead it was drafted with: "due today" is not true the next day,
     // nor "overdue" or "due in 3 days" after the clock went back. A draft about
-    // anything else (a rule of another kind) waits as it is. The rows read are
-    // the waiting ones alone (idx_perf_outbox_waiting): older copies and days
-    // gone by are settled (settleSql).
-    return waitingRowSql(outbox) +
-           QStringLiteral(" AND CASE %7.entity_table "
+    // anything else (a rule of another kind) holds as it is.
+    return QStringLiteral("CASE %7.entity_table "
                           "WHEN 'installments' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %7.entity_id AND %1 "
                           "AND CASE %7.rule_key WHEN '%3' THEN i.due_date > ?1 AND %8 WHEN '%4' THEN i.due_date = ?1 "
                           "WHEN '%5' THEN i.due_date < ?1 ELSE 1 END) "
                           "WHEN 'contracts' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = %7.entity_id AND %2 "
                           "AND (%7.rule_key <> '%6' OR (c.end_date >= ?1 AND %9))) "
                           "ELSE 1 END")
-               .arg(owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")), draft_rule::kRentUpcoming,
-                    draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring, outbox,
-                    withinLead(outbox, QStringLiteral("i.due_date")), withinLead(outbox, QStringLiteral("c.end_date")));
+        .arg(owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")), draft_rule::kRentUpcoming,
+             draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring, d,
+             withinLead(d, QStringLiteral("i.due_date")), withinLead(d, QStringLiteral("c.end_date")));
 }
 
-QString supersededSql(const QString& d) {
-    // The user's text is what waits: a copy of its rule and record, older or
-    // newer, gives way to it; else the newest row of the rule and record
-    // (sent or skipped too) settles the older ones.
-    return QStringLiteral("(%1.updated_at = %1.created_at AND EXISTS (SELECT 1 FROM message_outbox o "
-                          "WHERE o.rule_key = %1.rule_key AND o.rule_key IS NOT NULL AND o.entity_table = %1.entity_table AND o.entity_id = %1.entity_id "
-                          "AND o.id <> %1.id AND o.status NOT IN ('%2', '%3') AND o.deleted_at IS NULL "
-                          "AND ((o.status = 'draft' AND o.updated_at <> o.created_at) OR (o.created_at, o.id) > (%1.created_at, %1.id))))")
-        .arg(d, kSupersededStatus, kLapsedStatus);
+namespace {
+
+// Sent and skipped are final; a draft and the two set-aside statuses are not.
+QString openSql(const QString& d) {
+    return QStringLiteral("%1.status IN ('draft', '%2', '%3')").arg(d, kSupersededStatus, kLapsedStatus);
 }
 
-QString lapsedSql(const QString& d) {
-    // Its day has gone by (only a clock set back would find it again), or what
-    // it reminds of is settled: the installment paid, cancelled or deleted, the
-    // lease no longer running. A receipt voided later owes again: the engine's
-    // next run finds the occasion and puts its lapsed draft back.
-    return QStringLiteral("CASE %1.rule_key "
-                          "WHEN '%2' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND (i.due_date <= ?1 OR NOT (%6))) "
-                          "WHEN '%3' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND (i.due_date < ?1 OR NOT (%6))) "
-                          "WHEN '%4' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND NOT (%6)) "
-                          "WHEN '%5' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = %1.entity_id AND (c.end_date < ?1 OR NOT (%7))) "
-                          "ELSE 0 END")
-        .arg(d, draft_rule::kRentUpcoming, draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring,
-             owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")));
+// The user's text, on a row not yet sent or skipped (editedByUser).
+QString editedSql(const QString& d) {
+    return QStringLiteral("(%2 AND %1.updated_at <> %1.created_at)").arg(d, openSql(d));
 }
 
-void settleCopies(DbSession& s, MessageOutboxData& row) {
-    if (!row.ruleKey) return;
-    // The record's own drafts (idx_perf_outbox_superseded), not every waiting
+}  // namespace
+
+QString outrankedSql(const QString& d) {
+    // Row `o` comes before `d`: edited first, then by its last change (an
+    // unedited draft's is its making; a sent or skipped one's, the answer).
+    const QString o = QStringLiteral("o");
+    return QStringLiteral("EXISTS (SELECT 1 FROM message_outbox o INDEXED BY idx_perf_outbox_superseded WHERE o.rule_key = %1.rule_key "
+                          "AND o.rule_key IS NOT NULL AND o.entity_table = %1.entity_table AND o.entity_id = %1.entity_id "
+                          "AND o.id <> %1.id AND o.deleted_at IS NULL AND (%2 > %3 OR (%2 = %3 AND (o.updated_at, o.id) > "
+                          "(%1.updated_at, %1.id))) AND %4)")
+        .arg(d, editedSql(o), editedSql(d), occasionHoldsSql(o));
+}
+
+QString waitsSql(const QString& d) {
+    return QStringLiteral("(%1 AND %2.rule_key IS NOT NULL AND %2.deleted_at IS NULL AND %3 AND NOT %4)")
+        .arg(openSql(d), d, occasionHoldsSql(d), outrankedSql(d));
+}
+
+QHash<QString, QString> settle(DbSession& s, const QString& ruleKey, const QString& entityTable, const QString& entityId,
+                               const QString& today, Unheld unheld) {
+    // The record's own rows (idx_perf_outbox_superseded), not every waiting
     // draft of the rule, which the planner would take for the status' sake.
-    const QString table = QStringLiteral("message_outbox INDEXED BY idx_perf_outbox_superseded");
-    const QString group = QStringLiteral(" WHERE rule_key = ?1 AND entity_table = ?2 AND entity_id = ?3 AND ") +
-                          waitingRowSql(QStringLiteral("message_outbox")) + QStringLiteral(" AND id <> ?4");
-    std::vector<SqlValue> binds{*row.ruleKey, row.entityTable, row.entityId, row.id};
-    const SqlRows edited =
-        s.select(QStringLiteral("SELECT id FROM ") + table + group + QStringLiteral(" AND updated_at <> created_at LIMIT 1"), binds);
-    if (!edited.empty()) binds.back() = readText(edited.row(0).value(QStringLiteral("id"))).value_or(QString());
-    binds.emplace_back(kSupersededStatus);
-    const SqlRows settled = s.select(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET status = ?5") + group + QStringLiteral(" RETURNING id"), binds);
-    for (std::size_t i = 0; i < settled.size(); ++i) {
-        const QString id = readText(settled.row(i).value(QStringLiteral("id"))).value_or(QString());
-        s.journal(id, QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt, QStringLiteral("comm.superseded"));
-        if (id == row.id) row.status = kSupersededStatus;
+    const QString d = QStringLiteral("d");
+    const SqlRows rows = s.select(QStringLiteral("SELECT d.id, d.status, %1 AS waits, %2 AS holds, %3 AS outranked FROM message_outbox d "
+                                                 "INDEXED BY idx_perf_outbox_superseded WHERE d.rule_key = ?2 AND "
+                                                 "d.entity_table = ?3 AND d.entity_id = ?4 AND d.deleted_at IS NULL AND %4")
+                                      .arg(waitsSql(d), occasionHoldsSql(d), outrankedSql(d), openSql(d)),
+                                  {today, ruleKey, entityTable, entityId});
+    const auto flag = [&](std::size_t i, const char* label) { return readInteger(rows.row(i).value(QLatin1String(label))).value_or(0) != 0; };
+    bool anyWaits = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) anyWaits = anyWaits || flag(i, "waits");
+    QHash<QString, QString> statuses;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString id = readText(rows.row(i).value(QStringLiteral("id"))).value_or(QString());
+        const QString status = readText(rows.row(i).value(QStringLiteral("status"))).value_or(QString());
+        statuses.insert(id, status);
+        QString wanted = status;
+        if (flag(i, "waits")) wanted = QStringLiteral("draft");
+        // A copy set aside stays as it was set aside until it is picked. A draft
+        // gives way to the copy that waits or comes first; alone and off its day,
+        // it is only hidden unless the caller lapses it.
+        else if (status == QLatin1String("draft") && (anyWaits || flag(i, "outranked") || unheld == Unheld::Lapses))
+            wanted = flag(i, "holds") ? kSupersededStatus : kLapsedStatus;
+        if (wanted == status) continue;
+        // updated_at stays: it tells the user's text from the template's.
+        s.execute(QStringLiteral("UPDATE message_outbox SET status = ?1 WHERE id = ?2"), {wanted, id});
+        const QString summary = wanted == QLatin1String("draft") ? QStringLiteral("comm.waiting_again")
+                                                                 : QStringLiteral("comm.") + wanted;  // comm.superseded, comm.lapsed
+        s.journal(id, QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt, summary);
+        statuses.insert(id, wanted);
     }
+    return statuses;
 }
+
+void settleRecord(DbSession& s, const QString& entityTable, const QString& entityId, const QString& today) {
+    const QStringList rules = entityTable == QLatin1String("installments")
+                                  ? QStringList{draft_rule::kRentUpcoming, draft_rule::kRentDueToday, draft_rule::kRentOverdue}
+                              : entityTable == QLatin1String("contracts") ? QStringList{draft_rule::kLeaseExpiring}
+                                                                          : QStringList{};
+    for (const QString& rule : rules) settle(s, rule, entityTable, entityId, today);
+}
+
+QString waitingSql(const QString& outbox) { return waitingRowSql(outbox) + QStringLiteral(" AND ") + occasionHoldsSql(outbox); }
 
 QSet<QString> waitingTables() {
     return {QStringLiteral("message_outbox"), QStringLiteral("installments"), QStringLiteral("contracts")};

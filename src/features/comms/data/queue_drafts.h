@@ -4,6 +4,7 @@
 #include "features/comms/data/queue_draft.h"
 #include "features/comms/domain/compose_refs.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -16,34 +17,61 @@ class DbSession;
 // of the moment, and only while what they remind of still holds.
 namespace queue_drafts {
 
-// Statuses of a rule's draft that no longer waits though the user neither
-// sent nor skipped it: another draft of its rule and record waits instead, or
-// the day it reminded of has gone by. Settled so that the queue's counts and
-// windows read what waits, not every draft ever made; rows and keys stay.
+// Statuses of a rule's draft set aside though the user neither sent nor
+// skipped it: another copy of its rule and record waits instead, or its
+// occasion no longer holds (paid, the day gone by). Set aside, not final: the
+// settling brings one back whenever the waiting rule picks it again. Out of
+// the queue's partial index, so that its counts and windows read what waits;
+// rows and keys stay.
 inline const QString kSupersededStatus = QStringLiteral("superseded");
 inline const QString kLapsedStatus = QStringLiteral("lapsed");
 
 // A rule's draft still in status "draft", of row alias `d`
 // (idx_perf_outbox_waiting covers these rows alone).
 QString waitingRowSql(const QString& d);
-// Over message_outbox, today's date (ISO) bound as ?1: a rule's draft, still
-// a draft, whose installment is still owed or whose lease still runs, on a day
-// its rule would find it (upcoming within its lead before the due date, due
-// today on it, overdue after it, a lease's end within its lead). A draft whose
-// occasion has passed is hidden, not cancelled: a voided receipt brings its
-// installment back, and the draft with it.
+// Of row `d`, today's date (ISO) bound as ?1: the occasion it reminds of holds
+// today. Its installment is still owed or its lease still runs, on a day its
+// rule finds it with the lead of its key (upcoming within its lead before the
+// due date, due today on it, overdue after it, a lease's end within its lead).
+QString occasionHoldsSql(const QString& d);
+
+// Of row `d`, today bound as ?1: another row of its rule and record whose
+// occasion holds comes before it: the user's edited copy first (the last
+// edited), then the latest by its last change (a copy sent or skipped counts
+// from that moment, so the copies it answered stay aside).
+QString outrankedSql(const QString& d);
+// The waiting rule, of row `d`, today bound as ?1: a rule's draft, sent or
+// skipped neither, waits when its occasion holds and no other row comes
+// before it. So at most one copy of a rule and record waits, and a copy set
+// aside waits again when the rule finds its occasion again.
+QString waitsSql(const QString& d);
+
+// What settling does with a draft that nothing comes before but whose own
+// occasion does not hold today: it stays a draft, hidden by the queue's read
+// until its day (a write that only answers or adds a copy), or it is lapsed,
+// out of the queue's index (the engine's run, which finds it again if its
+// occasion comes back).
+enum class Unheld { Stays, Lapses };
+
+// Settles one rule and record's drafts by the waiting rule, as of `today`
+// (ISO): the copy that waits is a "draft"; a draft that does not wait gives
+// way (superseded while its occasion holds, else lapsed) to the copy that does
+// or comes first, or else as `unheld` says. Rows set aside stay as they are
+// unless picked. Each change journalled; rows and keys stay. Every write that
+// may change what waits of a record ends with this: a rule's draft made, sent
+// or skipped, a receipt voided, the engine's run. Returns the group's
+// statuses after, by id.
+QHash<QString, QString> settle(DbSession& s, const QString& ruleKey, const QString& entityTable, const QString& entityId,
+                               const QString& today, Unheld unheld = Unheld::Stays);
+// settle() for every rule that drafts about the record (`entityTable`
+// "installments" or "contracts").
+void settleRecord(DbSession& s, const QString& entityTable, const QString& entityId, const QString& today);
+// Over message_outbox, today bound as ?1: what the review queue offers, the
+// drafts the settling left waiting while their occasion holds today. Reads
+// the waiting rows alone; a date moved hides a draft whose day has gone by
+// until the engine's run on the new date settles its record again.
 // `outbox`: the name the statement gives message_outbox.
 QString waitingSql(const QString& outbox = QStringLiteral("message_outbox"));
-// Of waiting row `d`: another draft of its rule and record waits instead
-// (the user's edited one, else the newest).
-QString supersededSql(const QString& d);
-// Of waiting row `d`, today bound as ?1: the day it reminds of has gone by,
-// or what it reminds of is paid, cancelled, deleted or no longer running.
-QString lapsedSql(const QString& d);
-// A rule's draft `row` just inserted: of its rule and record's waiting
-// drafts one goes on waiting, the one the user edited if any, else `row`; the
-// others are settled as superseded (journalled). `row` tells its status after.
-void settleCopies(DbSession& s, MessageOutboxData& row);
 
 // The tables waitingSql reads.
 QSet<QString> waitingTables();

@@ -9,6 +9,7 @@
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/person_text.h"
 #include "core/time/clock.h"
+#include "features/comms/data/comms_repository.h"
 #include "features/payments/domain/payment_allocation.h"
 
 #include <algorithm>
@@ -140,6 +141,9 @@ QFuture<VoidResult> PaymentsRepository::voidPayment(const QString& paymentId, co
                                                      .deletedAt = Slot<std::int64_t>::of(now)},
                          QStringLiteral("id = ?1"), {a.id});
             }
+            // An installment owing again brings its reminder back to the queue with this commit,
+            // as its notice comes back: only the drafts of these installments are read.
+            for (const PaymentAllocation& a : allocations) CommsRepository::settleDraftsInTransaction(s, QStringLiteral("installments"), a.installmentId);
             s.update(t->payments(),
                      PaymentsCompanion{.updatedAt = Slot<std::int64_t>::of(now),
                                        .voidedAt = Slot<std::int64_t>::of(now),
