@@ -60,30 +60,56 @@ QFuture<Result<ComposeRefs>> CommsRepository::withTenantLease(const ComposeRefs&
         [refs, today = db_.dates().todayIso()](DbSession& s) -> Result<ComposeRefs> { return dv::withTenantLease(s, refs, today); });
 }
 
-QFuture<VoidResult> CommsRepository::moveDraft(const QString& id, const QString& status, const QString& summaryKey,
-                                               const std::optional<QString>& finalBody) const {
+namespace {
+
+// A row the user may still send: a draft, or a rule's draft the engine set
+// aside while it was open (a newer copy drafted, its day gone by). Sent,
+// skipped and deleted rows are final.
+QString sendableRowSql() {
+    return QStringLiteral("id = ?1 AND deleted_at IS NULL AND (status = 'draft' OR (rule_key IS NOT NULL AND status IN ('%1', '%2')))")
+        .arg(queue_drafts::kSupersededStatus, queue_drafts::kLapsedStatus);
+}
+
+// The rule and record were reminded by `sent`: the copies still waiting give
+// way to it, as an older copy gives way to a newer one (rows and keys stay).
+void setWaitingCopiesAside(DbSession& s, const MessageOutboxData& sent) {
+    if (!sent.ruleKey) return;
+    // The record's own drafts (idx_perf_outbox_superseded), not every waiting draft of the rule.
+    const SqlRows aside = s.select(
+        QStringLiteral("UPDATE message_outbox INDEXED BY idx_perf_outbox_superseded SET status = ?5 WHERE rule_key = ?1 "
+                       "AND entity_table = ?2 AND entity_id = ?3 AND id <> ?4 AND status = 'draft' AND deleted_at IS NULL RETURNING id"),
+        {*sent.ruleKey, sent.entityTable, sent.entityId, sent.id, queue_drafts::kSupersededStatus});
+    for (std::size_t i = 0; i < aside.size(); ++i)
+        s.journal(textCell(aside.row(i), QStringLiteral("id")), kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.superseded"));
+}
+
+}  // namespace
+
+QFuture<VoidResult> CommsRepository::markSentManual(const QString& id, const std::optional<QString>& finalBody) const {
     const MessageOutboxTable* t = &db_.tables().messageOutbox();
     return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        const auto row = s.getSingleOrNull(select(*t).where(sendableRowSql(), {id}));
+        if (!row) return NotFoundFailure{kOutbox, id};
         const std::int64_t now = s.clock().nowMs();
-        MessageOutboxCompanion change{.updatedAt = now, .status = status};
-        if (status == outbox_status::kSentManual) {
-            change.sentAt = now;
-            if (finalBody) change.renderedBody = *finalBody;
-        }
-        // Only a draft moves: sent and cancelled rows are final.
-        if (s.update(*t, change, QStringLiteral("id = ?1 AND status = 'draft'"), {id}) == 0)
-            return NotFoundFailure{kOutbox, id};
-        s.journal(id, kOutbox, kUpdate, std::nullopt, summaryKey);
+        MessageOutboxCompanion change{.updatedAt = now, .status = outbox_status::kSentManual, .sentAt = now};
+        if (finalBody) change.renderedBody = *finalBody;
+        s.update(*t, change, QStringLiteral("id = ?1"), {id});
+        s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.sent_manual"));
+        setWaitingCopiesAside(s, *row);
         return Unit{};
     });
 }
 
-QFuture<VoidResult> CommsRepository::markSentManual(const QString& id, const std::optional<QString>& finalBody) const {
-    return moveDraft(id, outbox_status::kSentManual, QStringLiteral("comm.sent_manual"), finalBody);
-}
-
 QFuture<VoidResult> CommsRepository::cancelDraft(const QString& id) const {
-    return moveDraft(id, outbox_status::kCancelled, QStringLiteral("comm.cancelled"), std::nullopt);
+    const MessageOutboxTable* t = &db_.tables().messageOutbox();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        // Only a draft is skipped: sent, cancelled and set-aside rows stay as they are.
+        if (s.update(*t, MessageOutboxCompanion{.updatedAt = s.clock().nowMs(), .status = outbox_status::kCancelled},
+                     QStringLiteral("id = ?1 AND status = 'draft'"), {id}) == 0)
+            return NotFoundFailure{kOutbox, id};
+        s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.cancelled"));
+        return Unit{};
+    });
 }
 
 QFuture<Result<std::optional<MessageTemplate>>> CommsRepository::getTemplate(const QString& templateKey,
@@ -214,7 +240,7 @@ QFuture<Result<std::optional<QueueDraft>>> CommsRepository::queueDraftNow(const 
 QFuture<VoidResult> CommsRepository::saveDraftText(const QString& id, const QString& text) const {
     const MessageOutboxTable* t = &db_.tables().messageOutbox();
     return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
-        const auto draft = s.getSingleOrNull(select(*t).where(QStringLiteral("id = ?1 AND status = 'draft'"), {id}));
+        const auto draft = s.getSingleOrNull(select(*t).where(sendableRowSql(), {id}));
         if (!draft) return NotFoundFailure{kOutbox, id};
         // Off its created_at even under a clock that stands still: that is what marks the text the user's.
         const std::int64_t at = std::max<std::int64_t>(s.clock().nowMs(), draft->createdAt + 1);
