@@ -20,6 +20,7 @@
 #include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
+#include "support/fixtures/date_change.h"
 #include "support/fixtures/payment_fixtures.h"
 #include "support/review_queue_driver.h"
 #include "ui/components/dv_snack_bar.h"
@@ -73,6 +74,19 @@ struct MessagesFrame {
         }, test::kAwaitLimitMs));
         return screen;
     }
+    // The review queue on screen, once its first draft is read; null when it did not come.
+    ReviewQueueTab* queueWithDrafts() {
+        auto* tab = qobject_cast<ReviewQueueTab*>(go(QStringLiteral("/messages"))->current());
+        if (!tab || !QTest::qWaitFor([&] { return firstQueueDraft(*tab).isValid(); }, test::kAwaitLimitMs)) return nullptr;
+        return tab;
+    }
+    // The send dialog of the queue's first draft ("Send via WhatsApp"), loaded; null when it did not come.
+    SendMessageDialog* sendFirstQueued(ReviewQueueTab& queue) {
+        if (!clickQueuePart(*queue.view(), firstQueueDraft(queue), QueueLinePart::Send)) return nullptr;
+        SendMessageDialog* dialog = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (dialog = topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
+        return dialog && !dialog->isLoading() ? dialog : nullptr;
+    }
     // The send dialog of the tenant page's message action, loaded; null when it did not come.
     SendMessageDialog* messageFromTenantPage(const QString& tenantId) {
         f.scope->router().go(QStringLiteral("/tenants/") + tenantId);
@@ -109,11 +123,12 @@ struct MessagesFrame {
             o.organization = org;
             o.folders = std::make_shared<FixedFolders>(QFileInfo(prefsStore.fileName()).path());
             o.trayAvailable = [] { return false; };
-            o.clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+            o.clock = clock;
             scope = std::make_unique<AppScope>(SecretBytes::fromText(QStringLiteral("fixture-key")), prefsStore, std::move(o));
         }
         void presentOrganization() { org->setPresent({QStringLiteral("مكتب الريان"), QStringLiteral("Al Rayyan"), QString()}); }
         QSettings prefsStore;
+        std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         std::shared_ptr<StaticOrganizationSource> org = std::make_shared<StaticOrganizationSource>();
         std::unique_ptr<AppScope> scope;
     } f;
@@ -131,19 +146,93 @@ TEST(MessagesFlow, AQueueDraftIsSentFromTheReviewQueue) {
                                                        QStringLiteral("tnt.rent_overdue"), o));
     ASSERT_TRUE(drafted.isOk() && drafted.value());
 
-    MessagesScreen* screen = m.go(QStringLiteral("/messages"));
-    auto* queue = qobject_cast<ReviewQueueTab*>(screen->current());
+    ReviewQueueTab* queue = m.queueWithDrafts();
     ASSERT_NE(queue, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firstQueueDraft(*queue).isValid(); }, test::kAwaitLimitMs));
-    ASSERT_TRUE(clickQueuePart(*queue->view(), firstQueueDraft(*queue), QueueLinePart::Send));
-    SendMessageDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
+    SendMessageDialog* dialog = m.sendFirstQueued(*queue);
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->textEdit()->toPlainText(), drafted.value()->renderedBody);
     QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isConfirming(); }, test::kAwaitLimitMs));
     QTest::mouseClick(dialog->markSentButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Message recorded as sent"); }, test::kAwaitLimitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 0; }, test::kAwaitLimitMs)) << "the sent draft leaves the queue";
+}
+
+// The draft engine may set a reminder aside while the user has it open (next
+// week's copy drafted, or midnight after its due day): what the user typed
+// stays in the dialog, and "Mark as sent" records the row they opened with the
+// text sent, and nothing of that rule and installment waits any more.
+TEST(MessagesFlow, AReminderSetAsideWhileOpenIsStillSentAndRecorded) {
+    const QString typed = QStringLiteral("Please pay the 1,500.00 SAR by Sunday.");
+    const struct {
+        const char* what;
+        const char* rule;
+        const char* dueDate;
+        QDateTime engineRunsAt;
+        const char* setAsideAs;
+        bool typesText;
+        bool newerCopy;
+    } cases[] = {
+        {"next week's copy, text typed", "tnt.rent_overdue", "2026-03-05", QDateTime(QDate(2026, 12, 21), QTime(10, 0)), "superseded", true, true},
+        {"next week's copy, text as drafted", "tnt.rent_overdue", "2026-03-05", QDateTime(QDate(2026, 12, 21), QTime(10, 0)), "superseded", false, true},
+        {"midnight after the due day, text typed", "tnt.rent_due_today", "2026-12-14", QDateTime(QDate(2026, 12, 15), QTime(0, 1)), "lapsed", true, false},
+        {"midnight after the due day, text as drafted", "tnt.rent_due_today", "2026-12-14", QDateTime(QDate(2026, 12, 15), QTime(0, 1)), "lapsed", false, false},
+    };
+    const auto sendSetAside = [&](const auto& c) {
+        MessagesFrame m;
+        AppDatabase& db = m.f.scope->database();
+        runSql(db, {QStringLiteral("UPDATE installments SET due_date = '%1' WHERE id = 'inst-1'").arg(QLatin1String(c.dueDate)),
+                    QStringLiteral("UPDATE automation_rules SET enabled = 1 WHERE rule_key = '%1'").arg(QLatin1String(c.rule))});
+        ASSERT_EQ(awaitResult(CommsDraftEngine(db, m.f.scope->clock()).evaluate()), 1);
+        const auto read = [&](const QString& sql, std::vector<SqlValue> binds = {}) {
+            return awaitResult(db.run<QString>([sql, binds](DbSession& s) -> Result<QString> {
+                const SqlValue v = s.select(sql, binds).at(0, 0);
+                return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QStringLiteral("<null>");
+            })).value();
+        };
+        const QString opened = read(QStringLiteral("SELECT id FROM message_outbox"));
+
+        ReviewQueueTab* queue = m.queueWithDrafts();
+        ASSERT_NE(queue, nullptr);
+        SendMessageDialog* dialog = m.sendFirstQueued(*queue);
+        ASSERT_NE(dialog, nullptr);
+        QPointer<SendMessageDialog> alive(dialog);
+        if (c.typesText) {
+            dialog->textEdit()->selectAll();
+            QTest::keyClicks(dialog->textEdit(), typed);
+        }
+        const QString text = dialog->textEdit()->toPlainText();
+        ASSERT_EQ(text == typed, c.typesText);
+
+        // The engine runs meanwhile, on the run's new date.
+        test::moveClockTo(*m.f.clock, m.f.scope->dates(), c.engineRunsAt);
+        awaitResult(CommsDraftEngine(db, m.f.scope->clock()).evaluate());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return read(QStringLiteral("SELECT status FROM message_outbox WHERE id = ?1"), {opened}) == QLatin1String(c.setAsideAs); },
+                                    test::kAwaitLimitMs));
+        const QString newer = read(QStringLiteral("SELECT ifnull(max(id), '') FROM message_outbox WHERE id <> ?1"), {opened});
+        ASSERT_EQ(!newer.isEmpty(), c.newerCopy);
+        if (c.newerCopy) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 1; }, test::kAwaitLimitMs)) << "the newer copy waits";
+        }
+
+        QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alive || dialog->isConfirming(); }, test::kAwaitLimitMs));
+        ASSERT_TRUE(alive) << "the dialog stays, and WhatsApp opens with the text";
+        EXPECT_EQ(dialog->textEdit()->toPlainText(), text);
+        QTest::mouseClick(dialog->markSentButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.snack() == QStringLiteral("Message recorded as sent"); }, test::kAwaitLimitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, test::kAwaitLimitMs));
+        EXPECT_EQ(read(QStringLiteral("SELECT status || '|' || rendered_body FROM message_outbox WHERE id = ?1"), {opened}),
+                  QStringLiteral("sent_manual|") + text);
+        if (c.newerCopy) {
+            EXPECT_EQ(read(QStringLiteral("SELECT status FROM message_outbox WHERE id = ?1"), {newer}), QStringLiteral("superseded"));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return queue->groupCount() == 0; }, test::kAwaitLimitMs)) << "nothing of it waits any more";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sendSetAside(c);
+    }
 }
 
 // A reminder queued while its installment was open follows the payments: after
@@ -203,9 +292,8 @@ TEST(MessagesFlow, AQueuedReminderFollowsThePaymentsOfItsInstallment) {
         }, test::kAwaitLimitMs)) << "the tab's badge counts what is offered";
         if (stage.left.isEmpty()) continue;
 
-        ASSERT_TRUE(clickQueuePart(*queue->view(), firstQueueDraft(*queue), QueueLinePart::Send));
-        SendMessageDialog* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = m.topLevel<SendMessageDialog>()) && !dialog->isLoading(); }, test::kAwaitLimitMs));
+        SendMessageDialog* dialog = m.sendFirstQueued(*queue);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->textEdit()->toPlainText().contains(says)) << dialog->textEdit()->toPlainText().toStdString();
         QPointer<SendMessageDialog> alive(dialog);
         dialog->cancelButton()->click();

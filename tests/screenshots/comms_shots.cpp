@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -73,7 +74,7 @@ QWidget* screenAt(ShotContext& c, const QString& location) {
     return screen;
 }
 
-QWidget* sendDialog(ShotContext& c, const QString& locale, bool question) {
+QWidget* sendDialog(ShotContext& c, const QString& locale, bool question, bool refused = false) {
     office(c, false);
     if (locale == QLatin1String("en"))
         (void)test::awaitResult(c.app().database().run<Unit>([](DbSession& s) -> Result<Unit> {
@@ -89,6 +90,12 @@ QWidget* sendDialog(ShotContext& c, const QString& locale, bool question) {
     if (question) {
         d->openButton()->click();
         waitUntil([d] { return d->isConfirming(); }, "question page");
+    }
+    if (refused) {
+        // Recorded elsewhere meanwhile: the question stays open and says why.
+        (void)test::awaitResult(c.app().get<CommsServices>().repository.markSentManual(d->draftId().value_or(QString()), std::nullopt));
+        d->markSentButton()->click();
+        waitUntil([d] { return d->problemLine()->isVisibleTo(d); }, "refusal");
     }
     return d;
 }
@@ -153,6 +160,7 @@ DV_SCREENSHOT("comms.send_dialog_tenant", [](ShotContext& c) { return sendDialog
 DV_SCREENSHOT("comms.send_dialog_queue", [](ShotContext& c) { return sendDialogOpenedFrom(c, true); }, QSize(640, 560));
 DV_SCREENSHOT("comms.send_dialog_figures", [](ShotContext& c) { return sendDialogOpenedFrom(c, true, true); }, QSize(640, 560));
 DV_SCREENSHOT("comms.send_dialog_question", [](ShotContext& c) { return sendDialog(c, QStringLiteral("ar"), true); }, kDialogShot);
+DV_SCREENSHOT("comms.send_dialog_refused", [](ShotContext& c) { return sendDialog(c, QStringLiteral("en"), true, true); }, kDialogShot);
 
 DV_SCREENSHOT("comms.queue", [](ShotContext& c) {
     office(c, true);

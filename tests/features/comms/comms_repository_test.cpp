@@ -152,6 +152,47 @@ TEST_F(CommsRepositoryTest, OnlyDraftsMoveAndSentOrCancelledRowsRefuseEveryTrans
     EXPECT_EQ(text("SELECT rendered_body FROM message_outbox WHERE id = ?1", {plain}), QStringLiteral("السلام عليكم أحمد،\n\nمكتب الريان"));
 }
 
+// A rule's draft the engine set aside while the user had it open (a newer
+// copy drafted, its day gone by) still takes the user's text and is recorded
+// as sent; the copies of its rule and record still waiting are set aside with
+// it, those of another record are not.
+TEST_F(CommsRepositoryTest, ADraftSetAsideWhileOpenIsStillSentAndTheWaitingCopiesGiveWay) {
+    execSql(*db, {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
+    addCommsInstallment(*db, "con-1", "inst-2", "2026-02-05", 150000);
+    const DraftOptions overdue{.ruleKey = QStringLiteral("tnt.rent_overdue")};
+    for (const char* setAside : {"superseded", "lapsed"}) {
+        SCOPED_TRACE(setAside);
+        const auto draft = [&](const QString& key, const QString& installment) {
+            DraftOptions o = overdue;
+            o.dedupKey = QString::fromLatin1(setAside) + key;
+            return compose("tnt.rent_overdue", "en", o,
+                           {.entityTable = QStringLiteral("installments"), .entityId = installment, .installmentId = installment})
+                .value()->id;
+        };
+        const QString opened = draft("/1", "inst-1");
+        const QString newer = draft("/2", "inst-1");
+        const QString other = draft("/3", "inst-2");
+        execSql(*db, {QStringLiteral("UPDATE message_outbox SET status = '%1' WHERE id = '%2'").arg(QLatin1String(setAside), opened)});
+        const std::int64_t superseded = journal("comm.superseded");
+
+        ASSERT_TRUE(awaitResult(repo.saveDraftText(opened, QStringLiteral("Please pay by Sunday."))).isOk());
+        ASSERT_TRUE(awaitResult(repo.markSentManual(opened, QStringLiteral("Please pay by Sunday, thank you."))).isOk());
+        EXPECT_EQ(text("SELECT status || '|' || rendered_body FROM message_outbox WHERE id = ?1", {opened}),
+                  QStringLiteral("sent_manual|Please pay by Sunday, thank you."));
+        EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {newer}), QStringLiteral("superseded"));
+        EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {other}), QStringLiteral("draft"));
+        EXPECT_EQ(journal("comm.superseded"), superseded + 1);
+        // Sent is final, as skipped is.
+        EXPECT_EQ(awaitResult(repo.markSentManual(opened, QStringLiteral("again"))).failure(), AppFailure(NotFoundFailure{"message_outbox", opened}));
+        EXPECT_EQ(awaitResult(repo.saveDraftText(opened, QStringLiteral("again"))).failure(), AppFailure(NotFoundFailure{"message_outbox", opened}));
+        ASSERT_TRUE(awaitResult(repo.cancelDraft(other)).isOk());
+    }
+    // A draft deleted meanwhile is not recorded.
+    const QString deleted = compose("tnt.custom").value()->id;
+    execSql(*db, {QStringLiteral("UPDATE message_outbox SET deleted_at = 1 WHERE id = '%1'").arg(deleted)});
+    EXPECT_EQ(awaitResult(repo.markSentManual(deleted, std::nullopt)).failure(), AppFailure(NotFoundFailure{"message_outbox", deleted}));
+}
+
 TEST_F(CommsRepositoryTest, SaveTemplateChecksTheBodyFirst) {
     const QString id = messageTemplateSeedId("tnt.custom", "en");
     struct Case {

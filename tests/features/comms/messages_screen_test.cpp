@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -245,6 +246,66 @@ TEST_F(MessagesScreenTest, ALineIsSkippedOrSentByKeyAndByItsAccessibleActions) {
         }
     }
     EXPECT_EQ(status(unreachable), "draft");
+}
+
+// A skip is not taken back, so the keys skip only on a plain press: a held
+// key skips its first draft and none after it (its repeats land on each next
+// line as the queue moves up), and a modified key skips none; the keypad's
+// Delete is a plain one.
+TEST_F(MessagesScreenTest, OnlyAPlainPressOfDeleteOrBackspaceSkipsAndOnlyOnce) {
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
+    auto* screen = openScreen(QStringLiteral("/messages"));
+    auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
+    ReviewQueueModel& model = *queue->model();
+    ReviewQueueView& view = *queue->view();
+    const auto status = [&](const QString& id) { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeat) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int repeats;
+        int skipped;
+    } cases[] = {
+        {"Delete held", Qt::Key_Delete, Qt::NoModifier, 3, 1},
+        {"Backspace held", Qt::Key_Backspace, Qt::NoModifier, 3, 1},
+        {"the keypad's Delete held", Qt::Key_Delete, Qt::KeypadModifier, 3, 1},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, 0, 0},
+        {"Shift+Delete held", Qt::Key_Delete, Qt::ShiftModifier, 3, 0},
+        {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, 0, 0},
+        {"Ctrl+Shift+Backspace", Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier, 0, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList ids;
+        for (int i = 0; i <= c.repeats; ++i) {
+            const QString installment = QStringLiteral("inst-h%1").arg(++n);
+            addCommsInstallment(f.database(), "con-1", installment, "2026-02-05", 150000);
+            ids << ruleDraft("tnt.rent_overdue", "tnt.rent_overdue",
+                             {.entityTable = QStringLiteral("installments"), .entityId = installment, .installmentId = installment});
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.draft(model.indexOfDraft(ids.back())) != nullptr; }, test::kAwaitLimitMs));
+        view.setCurrentIndex(model.indexOfDraft(ids.front()));
+        press(c.key, c.modifiers, false);
+        for (int i = 1; i <= c.repeats; ++i) {
+            // The next draft under the held key, as the one before leaves the queue.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model.draft(model.indexOfDraft(ids[i])) != nullptr; }, test::kAwaitLimitMs));
+            view.setCurrentIndex(model.indexOfDraft(ids[i]));
+            press(c.key, c.modifiers, true);
+        }
+        // Any skip asked for is written before a job posted after it ends.
+        ASSERT_TRUE(awaitResult(f.database().run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; })).isOk());
+        int skipped = 0;
+        for (const QString& id : ids) skipped += status(id) == QLatin1String("cancelled") ? 1 : 0;
+        EXPECT_EQ(skipped, c.skipped);
+        if (c.skipped) {
+            EXPECT_EQ(status(ids.front()), QStringLiteral("cancelled")) << "the draft pressed on";
+        }
+    }
 }
 
 TEST_F(MessagesScreenTest, HistoryFiltersByStatusAndKeepsTheNewest500) {

@@ -7,6 +7,7 @@
 #include "features/payments/data/payments_repository.h"
 
 #include "comms_ui_fixture.h"
+#include "core/domain/failure_text.h"
 #include "core/formatting/money_text.h"
 #include "core/os/system_opener.h"
 #include "features/comms/domain/whatsapp_links.h"
@@ -197,6 +198,57 @@ TEST_F(SendMessageDialogTest, AQueueDraftKeepsTheTextTheUserEdited) {
     EXPECT_EQ(text(QStringLiteral("SELECT rendered_body FROM message_outbox WHERE id = ?1"), {id}), edited);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM change_log WHERE summary_key = 'comm.draft_edited'")), 1)
         << "sent as it was kept: nothing more to keep";
+}
+
+// A queue draft sent, skipped or deleted elsewhere while the dialog has it:
+// what the user typed stays, and the dialog says why it cannot go on (its own
+// words with the code), at "Open WhatsApp" for a changed text (kept first),
+// else at "Mark as sent", whose question stays open.
+TEST_F(SendMessageDialogTest, ADraftSettledElsewhereIsSaidInTheDialogAndTheTextStays) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
+    const QString typed = QStringLiteral("نرجو السداد قبل يوم الأحد.");
+    const struct {
+        const char* what;
+        QString settle;  // ?1: the draft's id
+        bool typesText;
+    } cases[] = {
+        {"skipped, text typed", QStringLiteral("UPDATE message_outbox SET status = 'cancelled' WHERE id = ?1"), true},
+        {"sent, text typed", QStringLiteral("UPDATE message_outbox SET status = 'sent_manual' WHERE id = ?1"), true},
+        {"sent, text as drafted", QStringLiteral("UPDATE message_outbox SET status = 'sent_manual' WHERE id = ?1"), false},
+        {"deleted, text as drafted", QStringLiteral("UPDATE message_outbox SET deleted_at = 1 WHERE id = ?1"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        launcher().opened.clear();
+        const QString id = ruleDraft(QStringLiteral("tnt.rent_overdue"), QStringLiteral("tnt.rent_overdue"), installmentRefs());
+        QPointer<SendMessageDialog> d = open({.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
+                                              .existingTemplateKey = QStringLiteral("tnt.rent_overdue")});
+        EXPECT_FALSE(d->problemLine()->isVisibleTo(d));
+        if (c.typesText) d->textEdit()->setPlainText(typed);
+        const QString text = d->textEdit()->toPlainText();
+        ASSERT_TRUE(awaitResult(f.database().run<Unit>([id, sql = c.settle](DbSession& s) -> Result<Unit> {
+            s.execute(sql, {id});
+            return Unit{};
+        })).isOk());
+        const QString settled = this->text(QStringLiteral("SELECT status || rendered_body FROM message_outbox WHERE id = ?1"), {id});
+
+        QTest::mouseClick(d->openButton(), Qt::LeftButton);
+        if (!c.typesText) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d->isConfirming(); }, test::kAwaitLimitMs));
+            QTest::mouseClick(d->markSentButton(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d && d->problemLine()->isVisibleTo(d); }, test::kAwaitLimitMs));
+        EXPECT_EQ(d->problemLine()->text(), withFailureCode(SendMessageDialog::settledElsewhere(), AppFailure(NotFoundFailure{"message_outbox", id}).code()));
+        EXPECT_EQ(d->isConfirming(), !c.typesText) << "the question stays open";
+        EXPECT_EQ(launcher().opened.size(), c.typesText ? 0u : 1u);
+        EXPECT_EQ(d->textEdit()->toPlainText(), text);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(this->text(QStringLiteral("SELECT status || rendered_body FROM message_outbox WHERE id = ?1"), {id}), settled)
+            << "nothing written over what was done elsewhere";
+        d->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
+    }
 }
 
 // A draft the user edited before a part-payment keeps their text, and says in

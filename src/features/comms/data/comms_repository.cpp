@@ -60,33 +60,49 @@ QFuture<Result<ComposeRefs>> CommsRepository::withTenantLease(const ComposeRefs&
         [refs, today = db_.dates().todayIso()](DbSession& s) -> Result<ComposeRefs> { return dv::withTenantLease(s, refs, today); });
 }
 
-QFuture<VoidResult> CommsRepository::moveDraft(const QString& id, const QString& status, const QString& summaryKey,
-                                               const std::optional<QString>& finalBody) const {
+namespace {
+
+// A row the user may still send: a draft, or a rule's draft the engine set
+// aside while it was open (a newer copy drafted, its day gone by). Sent,
+// skipped and deleted rows are final.
+QString sendableRowSql() {
+    return QStringLiteral("id = ?1 AND deleted_at IS NULL AND (status = 'draft' OR (rule_key IS NOT NULL AND status IN ('%1', '%2')))")
+        .arg(queue_drafts::kSupersededStatus, queue_drafts::kLapsedStatus);
+}
+
+// Sent or skipped, a rule's draft answers its rule and record: the waiting
+// rule settles the other copies against it.
+void settleAfterAnswer(DbSession& s, const MessageOutboxTable& t, const QString& id) {
+    const auto row = s.getSingle(select(t).where(QStringLiteral("id = ?1"), {id}));
+    if (row.ruleKey) queue_drafts::settle(s, *row.ruleKey, row.entityTable, row.entityId, formatIsoDate(s.clock().today()));
+}
+
+}  // namespace
+
+QFuture<VoidResult> CommsRepository::markSentManual(const QString& id, const std::optional<QString>& finalBody) const {
     const MessageOutboxTable* t = &db_.tables().messageOutbox();
     return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
         const std::int64_t now = s.clock().nowMs();
-        MessageOutboxCompanion change{.updatedAt = now, .status = status};
-        if (status == outbox_status::kSentManual) {
-            change.sentAt = now;
-            if (finalBody) change.renderedBody = *finalBody;
-        }
-        // Only a draft moves: sent and cancelled rows are final.
-        if (s.update(*t, change, QStringLiteral("id = ?1 AND status = 'draft'"), {id}) == 0)
-            return NotFoundFailure{kOutbox, id};
-        s.journal(id, kOutbox, kUpdate, std::nullopt, summaryKey);
-        // Sent or skipped, it answers the copies of its rule and record made before.
-        const auto row = s.getSingle(select(*t).where(QStringLiteral("id = ?1"), {id}));
-        if (row.ruleKey) queue_drafts::settle(s, *row.ruleKey, row.entityTable, row.entityId, formatIsoDate(s.clock().today()));
+        MessageOutboxCompanion change{.updatedAt = now, .status = outbox_status::kSentManual, .sentAt = now};
+        if (finalBody) change.renderedBody = *finalBody;
+        if (s.update(*t, change, sendableRowSql(), {id}) == 0) return NotFoundFailure{kOutbox, id};
+        s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.sent_manual"));
+        settleAfterAnswer(s, *t, id);
         return Unit{};
     });
 }
 
-QFuture<VoidResult> CommsRepository::markSentManual(const QString& id, const std::optional<QString>& finalBody) const {
-    return moveDraft(id, outbox_status::kSentManual, QStringLiteral("comm.sent_manual"), finalBody);
-}
-
 QFuture<VoidResult> CommsRepository::cancelDraft(const QString& id) const {
-    return moveDraft(id, outbox_status::kCancelled, QStringLiteral("comm.cancelled"), std::nullopt);
+    const MessageOutboxTable* t = &db_.tables().messageOutbox();
+    return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
+        // Only a draft is skipped: sent, cancelled and set-aside rows stay as they are.
+        if (s.update(*t, MessageOutboxCompanion{.updatedAt = s.clock().nowMs(), .status = outbox_status::kCancelled},
+                     QStringLiteral("id = ?1 AND status = 'draft'"), {id}) == 0)
+            return NotFoundFailure{kOutbox, id};
+        s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.cancelled"));
+        settleAfterAnswer(s, *t, id);
+        return Unit{};
+    });
 }
 
 QFuture<Result<std::optional<MessageTemplate>>> CommsRepository::getTemplate(const QString& templateKey,
@@ -217,7 +233,7 @@ QFuture<Result<std::optional<QueueDraft>>> CommsRepository::queueDraftNow(const 
 QFuture<VoidResult> CommsRepository::saveDraftText(const QString& id, const QString& text) const {
     const MessageOutboxTable* t = &db_.tables().messageOutbox();
     return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
-        const auto draft = s.getSingleOrNull(select(*t).where(QStringLiteral("id = ?1 AND status = 'draft'"), {id}));
+        const auto draft = s.getSingleOrNull(select(*t).where(sendableRowSql(), {id}));
         if (!draft) return NotFoundFailure{kOutbox, id};
         // Off its created_at even under a clock that stands still: that is what marks the text the user's.
         const std::int64_t at = std::max<std::int64_t>(s.clock().nowMs(), draft->createdAt + 1);

@@ -62,9 +62,12 @@ public:
     QFuture<Result<ResolvedContext>> resolveContext(const QString& audience, const QString& locale,
                                                     const ComposeRefs& refs) const;
 
-    // Draft -> "sent_manual" with the text finally sent (when given); draft ->
-    // "cancelled". Any other row: NotFoundFailure.
+    // -> "sent_manual" with the text finally sent (when given): a draft, or a
+    // rule's draft set aside while the user had it open; the copies of its
+    // rule and record still waiting are set aside, so nobody is reminded
+    // twice. Sent, skipped or deleted: NotFoundFailure.
     QFuture<VoidResult> markSentManual(const QString& id, const std::optional<QString>& finalBody) const;
+    // Draft -> "cancelled". Any other row: NotFoundFailure.
     QFuture<VoidResult> cancelDraft(const QString& id) const;
 
     QFuture<Result<std::optional<MessageTemplate>>> getTemplate(const QString& templateKey, const QString& locale) const;
@@ -96,8 +99,9 @@ public:
     // none when it is no longer waiting (sent, skipped, superseded, or its
     // occasion has passed).
     QFuture<Result<std::optional<QueueDraft>>> queueDraftNow(const QString& id) const;
-    // Keeps the text the user edited on a draft, from then on shown as it is.
-    // NotFoundFailure when the row is no longer a draft.
+    // Keeps the text the user edited on a draft (or on one set aside while
+    // open, as markSentManual takes), from then on shown as it is.
+    // NotFoundFailure when it was sent, skipped or deleted.
     QFuture<VoidResult> saveDraftText(const QString& id, const QString& text) const;
     // Newest first, at most 500 rows.
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchHistory(const HistoryFilter& filter) const;
@@ -115,9 +119,6 @@ public:
     static constexpr int kHistoryLimit = 500;
 
 private:
-    QFuture<VoidResult> moveDraft(const QString& id, const QString& status, const QString& summaryKey,
-                                  const std::optional<QString>& finalBody) const;
-
     AppDatabase& db_;
     // Where the queue's groups stand, found by their count for its windows.
     std::shared_ptr<QueueAnchors> anchors_;

@@ -245,8 +245,13 @@ void ReviewQueueView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (model_->draft(current) && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
-        act(current, QueueLinePart::Skip);
-        return;
+        // A skip cannot be taken back: only a plain press skips (the keypad's
+        // Delete too), once; a held key does not go on down the queue.
+        if (event->isAutoRepeat()) return;
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            act(current, QueueLinePart::Skip);
+            return;
+        }
     }
     if (current.isValid() && (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier))) {
         showLineMenuAtButtons(current);

@@ -1,6 +1,7 @@
 #include "features/comms/presentation/send_message_dialog.h"
 
 #include "core/async/continue_on.h"
+#include "core/domain/failure_text.h"
 #include "core/os/system_opener.h"
 #include "features/comms/application/comms_services.h"
 #include "features/comms/data/url_launcher.h"
@@ -16,6 +17,7 @@
 #include "features/settings_branding/data/organization_repository.h"
 #include "l10n/bi_text.h"
 #include "l10n/left_to_right.h"
+#include "l10n/spoken_text.h"
 #include "ui/components/elided_label.h"
 #include "ui/components/snack_bars.h"
 #include "ui/components/window_fit.h"
@@ -81,8 +83,16 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     // The title stands in the dialog too: a dialog drawn over the page has no title bar of its own.
     title_ = new QLabel;
     setTextStyle(title_, DvTextStyle::TitleMedium);
+    // Why the message could not be sent or recorded, on either page; what was typed stays.
+    problem_ = new QLabel;
+    problem_->setObjectName(QStringLiteral("sendProblem"));
+    setTextStyle(problem_, DvTextStyle::BodySmall);
+    problem_->setWordWrap(true);
+    problem_->setProperty("dvTone", "danger");
+    problem_->hide();
     auto* root = new QVBoxLayout(this);
     root->addWidget(title_);
+    root->addWidget(problem_);
     root->addWidget(pages_, 1);
 
     // Compose page.
@@ -444,12 +454,15 @@ void SendMessageDialog::openWhatsApp() {
     const std::optional<QString> digits = waDigits(*recipient_->phoneE164);
     if (!digits || (!templateKey_ && !isQueueDraft())) return;
     if (!open_->isEnabled()) return;  // empty placeholders not yet seen to
+    showProblem(std::nullopt);
     opening_ = true;
     refresh();
     const QString text = text_->toPlainText();
     if (draftId_ && isQueueDraft() && text != renderedText_) {
         // The draft keeps what the user made of it: "Not sent" leaves it as
         // handed to WhatsApp, and the queue shows it as it is from then on.
+        // A draft the engine set aside meanwhile (a newer copy, its day gone
+        // by) still takes the text: the user is sending it.
         continueOn(repo_.saveDraftText(*draftId_, text), this, [this, digits, text](const VoidResult& r) {
             if (r.isOk()) {
                 renderedText_ = text;  // kept: handed again unchanged, nothing more to keep
@@ -457,9 +470,7 @@ void SendMessageDialog::openWhatsApp() {
             }
             opening_ = false;
             refresh();
-            if (!r.failure().is<NotFoundFailure>()) return services_.snackBars().showFailure(r.failure());
-            services_.snackBars().show(noLongerWaiting());
-            reject();
+            showProblem(r.failure());
         });
         return;
     }
@@ -488,6 +499,19 @@ void SendMessageDialog::openWhatsApp() {
 
 QString SendMessageDialog::noLongerWaiting() {
     return bi(QStringLiteral("لم تعد هذه الرسالة بانتظار المراجعة"), QStringLiteral("This message is no longer waiting for review"));
+}
+
+QString SendMessageDialog::settledElsewhere() {
+    return bi(QStringLiteral("أُرسلت هذه الرسالة أو تُخطّيت أو حُذفت في مكان آخر، فلا يمكن إرسالها أو تسجيلها من هنا."),
+              QStringLiteral("This message was sent, skipped or deleted elsewhere, so it cannot be sent or recorded from here."));
+}
+
+void SendMessageDialog::showProblem(const std::optional<AppFailure>& failure) {
+    problem_->setText(!failure ? QString()
+                      : failure->is<NotFoundFailure>() ? withFailureCode(settledElsewhere(), failure->code())
+                                                        : failureText(*failure));
+    problem_->setVisible(failure.has_value());
+    problem_->setAccessibleName(spokenText(problem_->text()));
 }
 
 QString SendMessageDialog::chatNotOpened() {
@@ -522,9 +546,11 @@ void SendMessageDialog::launch(const QString& digits, const QString& text) {
 void SendMessageDialog::markSent() {
     if (!draftId_) return;
     markSent_->setEnabled(false);
+    showProblem(std::nullopt);
     continueOn(repo_.markSentManual(*draftId_, text_->toPlainText()), this, [this](const VoidResult& r) {
         markSent_->setEnabled(true);
-        if (!r.isOk()) return;
+        // The question stays open, saying why: the message went out and is not recorded.
+        if (!r.isOk()) return showProblem(r.failure());
         services_.snackBars().show(bi(QStringLiteral("تم تسجيل الرسالة كمُرسلة"), QStringLiteral("Message recorded as sent")));
         accept();
     });

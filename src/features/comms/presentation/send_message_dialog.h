@@ -2,6 +2,7 @@
 
 #include "core/db/live_query.h"
 #include "core/db/tables/message_templates_table.h"
+#include "core/domain/failures.h"
 #include "features/comms/application/message_composer.h"
 #include "features/comms/domain/recipient_snapshot.h"
 
@@ -51,6 +52,8 @@ public:
     QPushButton* reopenButton() const { return reopen_; }
     QPushButton* markSentButton() const { return markSent_; }
     QLabel* noNumberWarning() const { return noNumber_; }
+    // Why the message could not be sent or recorded; hidden while nothing failed.
+    QLabel* problemLine() const { return problem_; }
     QLabel* longWarning() const { return long_; }
     // Shown while the rendered template leaves placeholders empty.
     QLabel* emptyWarning() const { return blanks_; }
@@ -73,9 +76,12 @@ public:
     void chooseTemplate(const QString& key);
     void chooseLanguage(const QString& locale);
 
-    // A queue draft that was sent or skipped meanwhile, or whose occasion has
-    // passed (paid, cancelled, lease ended): the dialog closes with this.
+    // A queue draft no longer waiting as the dialog opens (sent, skipped, or
+    // its occasion passed: paid, cancelled, lease ended): it closes with this.
     static QString noLongerWaiting();
+    // A draft sent, skipped or deleted elsewhere once the dialog had it: said
+    // in the dialog (with the failure's code), the text kept, the question open.
+    static QString settledElsewhere();
 
     // Neither WhatsApp nor the browser took the chat's link: said with
     // "Copy link" (the web link), the stored draft kept for the next try.
@@ -92,6 +98,7 @@ private:
     void openWhatsApp();
     void launch(const QString& digits, const QString& text);
     void markSent();
+    void showProblem(const std::optional<AppFailure>& failure);
     void showQuestion(bool on);
     void fillTemplates();
     void refresh();
@@ -126,6 +133,7 @@ private:
 
     QStackedWidget* pages_;
     QLabel* title_;
+    QLabel* problem_;
     QProgressBar* progress_;
     QWidget* body_;
     QWidget* choiceRow_;
