@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "app/router/router_view.h"
 #include "app/scope/app_scope.h"
+#include "app/scope/organization_source.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/branch_view.h"
 #include "app/startup/restore_reopen.h"
@@ -10,11 +11,13 @@
 #include "core/db/app_database.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/sqlite_connection.h"
+#include "core/domain/database_problem.h"
 #include "core/formatting/calendar_date.h"
 #include "core/formatting/dual_date.h"
 #include "features/attachments/presentation/file_picker.h"
 #include "features/backup/application/backup_service.h"
 #include "features/backup/application/backup_services.h"
+#include "features/backup/data/backup_files.h"
 #include "features/onboarding/application/onboarding_flow.h"
 #include "features/settings_branding/presentation/backup_card.h"
 #include "features/settings_branding/presentation/restore_dialog.h"
@@ -22,6 +25,7 @@
 #include "features/settings_branding/presentation/settings_screen.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
+#include "support/fixtures/sqlite_fault_layer.h"
 #include "support/live_query_waits.h"
 #include "l10n/bi_text.h"
 #include "l10n/spoken_text.h"
@@ -39,6 +43,10 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <optional>
 
 using namespace dv;
 
@@ -356,7 +364,7 @@ TEST(RestoreFlow, SwappedDataThatDoesNotOpenBringsTheKeptCopyBack) {
                              [&code](const QString& c) { code = c; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return !code.isEmpty(); }, test::kAwaitLimitMs));
     }
-    EXPECT_EQ(code, QStringLiteral("DVR-9001"));
+    EXPECT_EQ(code, QStringLiteral("DVR-9007"));  // its tables are not this version's
     const std::optional<RestoreSwap> back = putBackAfterUnopened(*office.folders, swap, code);
     ASSERT_TRUE(back.has_value());
     EXPECT_TRUE(back->putBack);
@@ -378,9 +386,218 @@ TEST(RestoreFlow, SwappedDataThatDoesNotOpenBringsTheKeptCopyBack) {
         CurrentLanguage::set(QString::fromLatin1(l.lang));
         const QString text = restoreNotice(*back, opener).text;
         EXPECT_TRUE(text.startsWith(QString::fromUtf16(l.says))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("DVR-9001"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("DVR-9007"))) << text.toStdString();
     }
     CurrentLanguage::set(QStringLiteral("ar"));
+}
+
+const QString kInBackup = QStringLiteral("في النسخة");
+const QString kAfterBackup = QStringLiteral("بعد النسخة");
+
+QString dataFolder(const Installation& office) { return office.folders->applicationSupport() + QStringLiteral("/data"); }
+
+// An office with a tenant its backup has and one it lacks, this one only in
+// the write-ahead log (as a power cut leaves it), and that backup's data staged
+// as a restore stages it (under this installation's key).
+void stageARestore(Installation& office) {
+    const QString data = dataFolder(office);
+    const QString live = data + QStringLiteral("/dalvor.db");
+    {
+        auto scope = office.run();
+        ASSERT_TRUE(addTenant(scope->database(), QStringLiteral("ten-in"), kInBackup).isOk());
+    }
+    ASSERT_FALSE(QFile::exists(live + QStringLiteral("-wal"))) << "the closed run left its log";
+    const QString crash = office.root + QStringLiteral("/crash.db");
+    ASSERT_TRUE(QFile::copy(live, data + QStringLiteral("/dalvor.db.restore")));
+    {
+        auto c = SqliteConnection::open(live, kKey.toUtf8());
+        c->queryUncached(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        c->execute(QStringLiteral("INSERT INTO tenants (id, created_at, updated_at, full_name_ar) VALUES ('ten-after', 1, 1, ?1)"),
+                   {kAfterBackup});
+        ASSERT_TRUE(QFile::copy(live, crash) && QFile::copy(live + QStringLiteral("-wal"), crash + QStringLiteral("-wal")));
+    }
+    ASSERT_TRUE(QFile::remove(live) && QFile::rename(crash, live));
+    ASSERT_TRUE(QFile::rename(crash + QStringLiteral("-wal"), live + QStringLiteral("-wal")));
+}
+
+// What the restored file carries that stops it opening.
+void damage(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(200);
+    f.write(QByteArray(64, '\x5a'));
+}
+void makeNewer(const QString& file) {
+    SqliteConnection::open(file, kKey.toUtf8())->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentSchemaVersion + 1));
+}
+// An older version whose steps find none of their tables.
+void makeUnupgradable(const QString& file) {
+    ASSERT_TRUE(QFile::remove(file));
+    SqliteConnection::open(file, kKey.toUtf8())->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentSchemaVersion - 1));
+}
+
+// Follows a run's first opening of swapped-in data until it answered; gives
+// the code the data did not open with, as far as the copy from before goes back for it.
+QString followOpening(const RestoreSwap& swap, AppScope& scope) {
+    QString unopened;
+    QObject context;
+    watchRestoredOpening(swap, scope.organization(), scope.database(), scope.folders(), &context,
+                         [&unopened](const QString& failed) { unopened = failed; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scope.organization().state() != OrganizationSource::State::Loading; },
+                                test::kAwaitLimitMs));
+    return unopened;
+}
+
+// The texts of the page a run shows when the office's data do not open.
+QString failurePageText(RootView& root) {
+    QWidget* page = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        page = root.routerView() ? root.routerView()->shownPage() : nullptr;
+        return page && page->objectName() == QStringLiteral("organizationFailurePage");
+    }, test::kAwaitLimitMs));
+    QString text;
+    if (page)
+        for (auto* l : page->findChildren<QLabel*>()) text += l->text() + QLatin1Char('\n');
+    return text;
+}
+
+// A start after a restore whose opening fails: only a fault of the restored
+// file itself (not a database or damaged, newer, its upgrade failing) puts the
+// copy from before back. Any other failure shows its own reason and code, and
+// the restored file stays for the next start, which opens it.
+TEST(RestoreFlow, OnlyAFaultOfTheRestoredFileBringsTheKeptCopyBack) {
+    const struct {
+        const char* name;
+        int engineAnswers;  // the engine's answer to every opening of a file; 0: none
+        void (*spoil)(const QString& staged);
+        const char* code;
+        bool putBack;
+    } cases[] = {
+        {"disk error", SQLITE_IOERR_READ, nullptr, "DVR-9008", false},
+        {"no permission", SQLITE_CANTOPEN, nullptr, "DVR-9009", false},
+        {"read-only disk", SQLITE_READONLY, nullptr, "DVR-9010", false},
+        {"out of memory", SQLITE_NOMEM, nullptr, "DVR-9011", false},
+        {"disk full", SQLITE_FULL, nullptr, "DVR-9002", false},
+        {"in use", SQLITE_BUSY, nullptr, "DVR-9003", false},
+        {"damaged", 0, damage, "DVR-9004", true},
+        {"newer", 0, makeNewer, "DVR-9006", true},
+        {"failing upgrade", 0, makeUnupgradable, "DVR-9007", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QString::fromLatin1(c.code);
+        Installation office;
+        stageARestore(office);
+        const QString data = dataFolder(office);
+        if (c.spoil) c.spoil(data + QStringLiteral("/dalvor.db.restore"));
+        const RestoreSwap swap = swapStagedRestore(*office.folders, *office.clock);
+        ASSERT_TRUE(swap.applied);
+        ASSERT_FALSE(swap.preRestoreCopy.isEmpty());
+
+        QString unopened;
+        QString shown;
+        {
+            std::optional<test::SqliteFaultLayer> engine;
+            if (c.engineAnswers)
+                engine.emplace([answer = c.engineAnswers](test::SqliteFaultLayer::Call call, int) {
+                    return call == test::SqliteFaultLayer::Call::Open ? answer : 0;
+                });
+            auto scope = office.run(true);
+            auto root = test::showRootView(*scope);
+            unopened = followOpening(swap, *scope);
+            ASSERT_EQ(scope->organization().state(), OrganizationSource::State::Error);
+            EXPECT_EQ(scope->organization().failureCode(), code);
+            shown = failurePageText(*root);
+        }
+        const std::optional<DatabaseProblem> problem = databaseProblemOfCode(code);
+        ASSERT_TRUE(problem.has_value());
+        // Its own reason and code, in place of "the key may be wrong or the file damaged".
+        EXPECT_TRUE(shown.contains(databaseProblemText(*problem).titleAr)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(code)) << shown.toStdString();
+
+        if (!c.putBack) {
+            EXPECT_TRUE(unopened.isEmpty()) << unopened.toStdString();
+            EXPECT_TRUE(QFile::exists(swap.preRestoreCopy));
+            // The machine mended, the next start opens the restored data and settles the swap.
+            QString again;
+            ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(*office.folders, *office.clock, &again).isOk());
+            EXPECT_EQ(again, swap.preRestoreCopy);
+            auto scope = office.run(true);
+            unopened = followOpening(swap, *scope);
+            EXPECT_TRUE(unopened.isEmpty()) << unopened.toStdString();
+            EXPECT_EQ(tenantsNamed(scope->database(), kInBackup), 1);
+            EXPECT_EQ(tenantsNamed(scope->database(), kAfterBackup), 0);
+            EXPECT_FALSE(QFile::exists(data + QStringLiteral("/dalvor.db.restored"))) << "settled";
+            EXPECT_TRUE(QFile::exists(swap.preRestoreCopy)) << "kept for the user";
+            continue;
+        }
+        EXPECT_EQ(unopened, code);
+        const std::optional<RestoreSwap> back = putBackAfterUnopened(*office.folders, swap, unopened);
+        ASSERT_TRUE(back.has_value());
+        RecordingSystemOpener opener;
+        EXPECT_TRUE(restoreNotice(*back, opener).text.contains(code));
+        auto scope = office.run(true);
+        EXPECT_EQ(tenantsNamed(scope->database(), kInBackup), 1);
+        EXPECT_EQ(tenantsNamed(scope->database(), kAfterBackup), 1) << "the copy came back with its log";
+    }
+}
+
+// A start killed after any step of the swap: the next start goes on from
+// there, opens the office, and still knows the copy from before (with its
+// log) to put back when the restored data do not open.
+TEST(RestoreFlow, AStartKilledAtAnyStepOfTheSwapOpensAndCanPutTheCopyBack) {
+    using backup_files::SwapStep;
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child is this process as it stands, folders and all
+    const std::pair<SwapStep, const char*> steps[] = {{SwapStep::Marked, "marked"},
+                                                      {SwapStep::SidesCopied, "logs copied"},
+                                                      {SwapStep::MovedAside, "moved aside"},
+                                                      {SwapStep::SidesRemoved, "logs removed"},
+                                                      {SwapStep::Swapped, "swapped"}};
+    for (const auto& [stop, stepName] : steps) {
+        for (const bool restoredOpens : {true, false}) {
+            SCOPED_TRACE(std::string(stepName) + (restoredOpens ? ", the restored data open" : ", they do not"));
+            Installation office;
+            stageARestore(office);
+            const QString data = dataFolder(office);
+            if (!restoredOpens) makeNewer(data + QStringLiteral("/dalvor.db.restore"));
+            EXPECT_EXIT(
+                {
+                    (void)backup_files::applyStagedRestoreIfAny(*office.folders, *office.clock, nullptr, [stop = stop](SwapStep done) {
+                        if (done == stop) ::_exit(0);
+                    });
+                    ::_exit(1);
+                },
+                ::testing::ExitedWithCode(0), "");
+
+            office.clock->set(office.clock->now().addSecs(60));  // the next start is later
+            QString copy;
+            ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(*office.folders, *office.clock, &copy).isOk());
+            ASSERT_FALSE(copy.isEmpty()) << "the copy from before is named";
+            EXPECT_EQ(QDir(data).entryList({QStringLiteral("dalvor.db.pre-restore-*")}, QDir::Files),
+                      (QStringList{QFileInfo(copy).fileName(), QFileInfo(copy).fileName() + QStringLiteral("-wal")}))
+                << "one copy, with its log";
+            const RestoreSwap swap{true, copy, {}};
+            QString unopened;
+            {
+                auto scope = office.run(true);
+                unopened = followOpening(swap, *scope);
+                if (restoredOpens) {
+                    EXPECT_TRUE(unopened.isEmpty()) << unopened.toStdString();
+                    EXPECT_EQ(tenantsNamed(scope->database(), kInBackup), 1);
+                    EXPECT_EQ(tenantsNamed(scope->database(), kAfterBackup), 0);
+                }
+            }
+            if (restoredOpens) {
+                EXPECT_TRUE(QFile::exists(copy)) << "kept for the user";
+                continue;
+            }
+            EXPECT_EQ(unopened, QStringLiteral("DVR-9006"));
+            ASSERT_TRUE(putBackAfterUnopened(*office.folders, swap, unopened).has_value());
+            auto scope = office.run(true);
+            EXPECT_EQ(tenantsNamed(scope->database(), kInBackup), 1);
+            EXPECT_EQ(tenantsNamed(scope->database(), kAfterBackup), 1) << "the copy came back with its log";
+        }
+    }
 }
 
 // The notice after a restore says when the replaced data's copy was made (its

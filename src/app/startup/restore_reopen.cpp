@@ -42,8 +42,10 @@ void watchRestoredOpening(const RestoreSwap& swap, OrganizationSource& organizat
             return;
         }
         const QString code = organization.failureCode();
+        // Only a fault of the restored file itself brings the copy back; the
+        // machine's (a disk error, no access, ...) and an unknown one leave it.
         const std::optional<DatabaseProblem> problem = databaseProblemOfCode(code);
-        if (problem == DatabaseProblem::InUse || problem == DatabaseProblem::DiskFull) return;
+        if (!problem || !isFileProblem(*problem)) return;
         unopened(code);
     };
     QObject::connect(&organization, &OrganizationSource::changed, context, look);

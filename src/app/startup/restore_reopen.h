@@ -40,10 +40,12 @@ RestoreSwap swapStagedRestore(const AppFolders& folders, const Clock& clock);
 
 // Follows the first opening of swapped-in data (`swap` applied with a copy
 // kept): once the organisation is read the swap is settled; when the database
-// did not open for a reason the restored file carries (it is damaged, needs a
-// newer release, or its upgrade failed), `unopened` gets the failure's code.
-// A file in use or a full disk is the machine's, not the restore's: the run
-// shows it as any start would, and the swap stays unsettled.
+// did not open for a reason the restored file carries (not a database,
+// damaged, needs a newer release, or its upgrade failed: isFileProblem),
+// `unopened` gets the failure's code. Any other failure (a disk error, no
+// access, a read-only disk, no memory, a full disk, a file in use, one
+// unknown) is not the restore's: the run shows it as any start would, the
+// restored file stays, and the swap stays unsettled for the next start.
 void watchRestoredOpening(const RestoreSwap& swap, OrganizationSource& organization, const AppDatabase& database,
                           const AppFolders& folders, QObject* context, std::function<void(const QString& code)> unopened);
 

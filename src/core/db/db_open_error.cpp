@@ -15,6 +15,16 @@ std::optional<DatabaseProblem> databaseProblemOf(int sqliteCode) {
         return DatabaseProblem::WrongKeyOrDamaged;
     case SQLITE_CORRUPT:
         return DatabaseProblem::Damaged;
+    case SQLITE_IOERR:
+        return DatabaseProblem::DiskError;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return DatabaseProblem::NoAccess;
+    case SQLITE_READONLY:
+        return DatabaseProblem::ReadOnly;
+    case SQLITE_NOMEM:
+        return DatabaseProblem::OutOfMemory;
     default:
         return std::nullopt;
     }

@@ -20,7 +20,8 @@ struct DbOpenError {
     }
 };
 
-// The problem an engine result code stands for; none for the rest.
+// The problem an engine result code stands for; none for the rest (an
+// error of a statement, which the file's own tables may cause).
 std::optional<DatabaseProblem> databaseProblemOf(int sqliteCode);
 
 }  // namespace dv

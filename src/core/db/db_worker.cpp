@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <new>
 
 namespace dv {
 
@@ -139,6 +140,7 @@ void DbWorker::loop() {
 void DbWorker::open() {
     opened_ = true;
     std::optional<DatabaseProblem> known;
+    bool stepping = false;
     try {
         const QString folder = QFileInfo(path_).absolutePath();
         if (!makePrivateFolder(folder)) throw DbException(QStringLiteral("cannot create the folder %1").arg(folder));
@@ -170,6 +172,8 @@ void DbWorker::open() {
                                   .arg(details.versionBefore)
                                   .arg(hooks_.schemaVersion));
         }
+        // From here an existing file's own tables decide: a statement that fails on them is its upgrade failing.
+        stepping = details.versionBefore != 0;
         if (details.versionBefore == 0) {
             s.transaction([&] {
                 if (hooks_.onCreate) hooks_.onCreate(s);
@@ -191,6 +195,8 @@ void DbWorker::open() {
         const QString error = QString::fromUtf8(e.what());
         if (!known)
             if (const auto* db = dynamic_cast<const DbException*>(&e)) known = databaseProblemOf(db->sqliteCode());
+        if (!known && dynamic_cast<const std::bad_alloc*>(&e)) known = DatabaseProblem::OutOfMemory;
+        if (!known && stepping) known = DatabaseProblem::UpgradeFailed;
         qCWarning(lcDbWorker).noquote() << "opening the database failed:" << error;
         std::lock_guard lock(mutex_);
         openError_ = {error, known};

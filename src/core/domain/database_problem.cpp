@@ -5,17 +5,45 @@
 
 namespace dv {
 namespace {
-constexpr std::array<std::pair<DatabaseProblem, const char*>, 5> kCodes{{
+constexpr std::array<std::pair<DatabaseProblem, const char*>, 10> kCodes{{
     {DatabaseProblem::DiskFull, "DVR-9002"},
     {DatabaseProblem::InUse, "DVR-9003"},
     {DatabaseProblem::WrongKeyOrDamaged, "DVR-9004"},
     {DatabaseProblem::Damaged, "DVR-9005"},
     {DatabaseProblem::NewerVersion, "DVR-9006"},
+    {DatabaseProblem::UpgradeFailed, "DVR-9007"},
+    {DatabaseProblem::DiskError, "DVR-9008"},
+    {DatabaseProblem::NoAccess, "DVR-9009"},
+    {DatabaseProblem::ReadOnly, "DVR-9010"},
+    {DatabaseProblem::OutOfMemory, "DVR-9011"},
 }};
 
-const QString kRestoreAr = QStringLiteral("استعد آخر نسخة احتياطية من البيانات، ولم يُغيَّر الملف.");
-const QString kRestoreEn = QStringLiteral("Restore the latest backup of the data; the file was left as it was.");
+const QString kRestoreLatestAr = QStringLiteral("استعد آخر نسخة احتياطية من البيانات");
+const QString kRestoreLatestEn = QStringLiteral("Restore the latest backup of the data");
+const QString kRestoreAr = kRestoreLatestAr + QStringLiteral("، ولم يُغيَّر الملف.");
+const QString kRestoreEn = kRestoreLatestEn + QStringLiteral("; the file was left as it was.");
+// The machine's problems: the data are as they were, and a start after the fix opens them.
+const QString kUnchangedAr = QStringLiteral("، ولم يُغيَّر شيء من البيانات.");
+const QString kUnchangedEn = QStringLiteral("; nothing in the data was changed.");
 }  // namespace
+
+bool isFileProblem(DatabaseProblem problem) {
+    switch (problem) {
+    case DatabaseProblem::WrongKeyOrDamaged:
+    case DatabaseProblem::Damaged:
+    case DatabaseProblem::NewerVersion:
+    case DatabaseProblem::UpgradeFailed:
+        return true;
+    case DatabaseProblem::DiskFull:
+    case DatabaseProblem::InUse:
+    case DatabaseProblem::DiskError:
+    case DatabaseProblem::NoAccess:
+    case DatabaseProblem::ReadOnly:
+    case DatabaseProblem::OutOfMemory:
+        return false;
+    }
+    return false;
+}
 
 QString databaseProblemCode(DatabaseProblem problem) {
     for (const auto& [p, code] : kCodes)
@@ -34,10 +62,12 @@ DatabaseProblemText databaseProblemText(DatabaseProblem problem) {
     case DatabaseProblem::DiskFull:
         return {QStringLiteral("لا توجد مساحة كافية على القرص"), QStringLiteral("Not enough free disk space"),
                 QStringLiteral("تعذّر فتح بيانات المنشأة لامتلاء القرص. يحتاج تشفير ملف البيانات إلى مساحة حرة "
-                               "تقارب ضعف حجمه. أفرغ بعض المساحة ثم أعد تشغيل دالفور، ولم يُغيَّر شيء من البيانات."),
+                               "تقارب ضعف حجمه. أفرغ بعض المساحة ثم أعد تشغيل دالفور") +
+                    kUnchangedAr,
                 QStringLiteral("The office's data could not be opened because the disk is full. Encrypting the data "
                                "file needs free space of about twice its size. Free some space and start Dalvor "
-                               "again; nothing in the data was changed.")};
+                               "again") +
+                    kUnchangedEn};
     case DatabaseProblem::InUse:
         return {QStringLiteral("ملف البيانات مستخدم في نسخة أخرى من دالفور"),
                 QStringLiteral("The data file is in use by another Dalvor"),
@@ -57,6 +87,46 @@ DatabaseProblemText databaseProblemText(DatabaseProblem problem) {
                 QStringLiteral("The data file comes from a newer Dalvor"),
                 QStringLiteral("حدّث دالفور ثم افتحه من جديد، ولم يُغيَّر الملف."),
                 QStringLiteral("Update Dalvor and start it again; the file was left as it was.")};
+    case DatabaseProblem::UpgradeFailed:
+        // Steps before the failing one may have been kept: the file is not said to be unchanged.
+        return {QStringLiteral("تعذّر تحديث ملف البيانات"), QStringLiteral("The data file could not be upgraded"),
+                QStringLiteral("تعذّر تحويل جداول ملف البيانات إلى ما يحتاجه هذا الإصدار من دالفور، فلم يُفتح. ") +
+                    kRestoreLatestAr + QStringLiteral("."),
+                QStringLiteral("The data file's tables could not be brought to what this version of Dalvor needs, so it "
+                               "was not opened. ") +
+                    kRestoreLatestEn + QStringLiteral(".")};
+    case DatabaseProblem::DiskError:
+        return {QStringLiteral("أبلغ القرص عن خطأ"), QStringLiteral("The disk reported an error"),
+                QStringLiteral("أبلغ القرص أو اتصاله عن خطأ أثناء قراءة ملف البيانات أو الكتابة فيه. افحص القرص (أو "
+                               "محرّك الشبكة أو الذاكرة الخارجية) ثم أعد تشغيل دالفور") +
+                    kUnchangedAr,
+                QStringLiteral("The disk or its connection reported an error while the data file was read or written. "
+                               "Check the disk (or the network or external drive), then start Dalvor again") +
+                    kUnchangedEn};
+    case DatabaseProblem::NoAccess:
+        return {QStringLiteral("لا صلاحية لفتح ملف البيانات"), QStringLiteral("No permission to open the data file"),
+                QStringLiteral("لا يملك حساب المستخدم صلاحية فتح ملف البيانات أو مجلده، أو المجلد غير متاح. امنح "
+                               "الحساب صلاحية القراءة والكتابة على مجلد البيانات ثم أعد تشغيل دالفور") +
+                    kUnchangedAr,
+                QStringLiteral("Your user account has no permission to open the data file or its folder, or the folder "
+                               "cannot be reached. Give the account read and write access to the data folder, then "
+                               "start Dalvor again") +
+                    kUnchangedEn};
+    case DatabaseProblem::ReadOnly:
+        return {QStringLiteral("لا تمكن الكتابة في ملف البيانات"), QStringLiteral("The data file cannot be written"),
+                QStringLiteral("ملف البيانات أو القرص الذي يحمله للقراءة فقط (قرص محمي من الكتابة، أو ملف معلَّم "
+                               "للقراءة فقط). اجعله قابلًا للكتابة ثم أعد تشغيل دالفور") +
+                    kUnchangedAr,
+                QStringLiteral("The data file or the disk it is on can only be read (a write-protected disk, or a file "
+                               "marked read-only). Make it writable, then start Dalvor again") +
+                    kUnchangedEn};
+    case DatabaseProblem::OutOfMemory:
+        return {QStringLiteral("الذاكرة غير كافية"), QStringLiteral("Not enough memory"),
+                QStringLiteral("نفدت ذاكرة الحاسب أثناء فتح البيانات. أغلق البرامج الأخرى ثم أعد تشغيل دالفور") +
+                    kUnchangedAr,
+                QStringLiteral("The computer ran out of memory while the data were opened. Close other programs, then "
+                               "start Dalvor again") +
+                    kUnchangedEn};
     }
     return {};
 }

@@ -13,7 +13,16 @@ enum class DatabaseProblem {
     WrongKeyOrDamaged,  // the key does not open the file, or its first page is unreadable
     Damaged,            // the file opens but fails its integrity check
     NewerVersion,       // written by a newer release
+    UpgradeFailed,      // its tables could not be brought to this release's
+    DiskError,          // the disk or its connection answered a read or write with an error
+    NoAccess,           // no permission to open the file or its folder
+    ReadOnly,           // the file or its disk can only be read
+    OutOfMemory,        // the machine ran out of memory while opening
 };
+
+// Whether the file itself is at fault: another file (the copy from before a
+// restore) may open where this one did not. The others are the machine's.
+bool isFileProblem(DatabaseProblem problem);
 
 // A failed opening: every database operation of the run ends with it.
 struct DatabaseOpenFailure {

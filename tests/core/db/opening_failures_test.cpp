@@ -4,11 +4,14 @@
 #include "core/domain/database_problem.h"
 #include "db_fixture.h"
 #include "support/full_disk_vfs.h"
+#include "support/fixtures/sqlite_fault_layer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -40,6 +43,18 @@ public:
         auto r = await(db->run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; }));
         db.reset();
         return r.isErr() ? r.failure() : AppFailure(ValidationFailure{});
+    }
+
+    // The failure when the engine answers the opening of a file with data with `code`; the file stays as it was.
+    AppFailure failureOfTheMachine(int code) {
+        writeNotes(5, kKey.toUtf8());
+        const QByteArray before = digest(path);
+        AppFailure f = [&] {
+            SqliteFaultLayer layer([code](SqliteFaultLayer::Call call, int) { return call == SqliteFaultLayer::Call::Open ? code : 0; });
+            return firstJobFailure(kKey);
+        }();
+        EXPECT_EQ(digest(path), before);
+        return f;
     }
 
     void writeNotes(int count, const QByteArray& key) {
@@ -116,6 +131,23 @@ TEST_F(OpeningFailures, EachFailureSaysWhatHappened) {
              return failure;
          },
          DatabaseProblem::Damaged, "damaged", true},
+        {"a version step that fails on the file's tables",
+         [](OpeningFailures& t) {
+             t.writeNotes(5, kKey.toUtf8());
+             return t.firstJobFailure(kKey, 2, [](DbSession& s, int) {
+                 s.executeOnce(QStringLiteral("ALTER TABLE notes_v0 ADD COLUMN pinned INTEGER"));
+             });
+         },
+         DatabaseProblem::UpgradeFailed, "could not be brought", true},
+        // What the engine answers when the machine fails it: the file is not at fault.
+        {"disk error", [](OpeningFailures& t) { return t.failureOfTheMachine(SQLITE_IOERR_READ); },
+         DatabaseProblem::DiskError, "check the disk", false},
+        {"no permission", [](OpeningFailures& t) { return t.failureOfTheMachine(SQLITE_CANTOPEN); },
+         DatabaseProblem::NoAccess, "no permission", false},
+        {"read-only disk", [](OpeningFailures& t) { return t.failureOfTheMachine(SQLITE_READONLY); },
+         DatabaseProblem::ReadOnly, "can only be read", false},
+        {"out of memory", [](OpeningFailures& t) { return t.failureOfTheMachine(SQLITE_NOMEM); },
+         DatabaseProblem::OutOfMemory, "ran out of memory", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +161,7 @@ TEST_F(OpeningFailures, EachFailureSaysWhatHappened) {
         EXPECT_EQ(text.bodyEn.contains(QStringLiteral("backup")), c.advisesRestore);
         EXPECT_EQ(text.bodyAr.contains(QStringLiteral("نسخة احتياطية")), c.advisesRestore);
         EXPECT_FALSE(text.titleAr.isEmpty() || text.titleEn.isEmpty());
+        EXPECT_EQ(isFileProblem(c.problem), c.advisesRestore) << "a restore helps only where the file is at fault";
     }
 }
 

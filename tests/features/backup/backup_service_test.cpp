@@ -728,6 +728,37 @@ TEST(BackupService, StartupSwapCases) {
     EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("dalvor.db")});
 }
 
+// A put-back stopped after the copy's main file went back (its log still under
+// the copy's name), or before the mark went: the next start finishes it, and
+// the restored file's log is never left beside the data put back.
+TEST(BackupService, AStartFinishesAPutBackThatWasStopped) {
+    BackupFixture f;
+    f.closeDb();
+    const QString data = f.dataDir();
+    const QString copy = QStringLiteral("dalvor.db.pre-restore-1765000000000");
+    const auto write = [&data](const QString& name, const QByteArray& bytes) {
+        QFile out(data + QLatin1Char('/') + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    write(QStringLiteral("dalvor.db"), "before");
+    write(copy + QStringLiteral("-wal"), "its log");
+    write(QStringLiteral("dalvor.db.restored"), copy.toUtf8());
+    QString named;
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock, &named).isOk());
+    EXPECT_TRUE(named.isEmpty()) << "nothing left to put back";
+    QStringList files = QDir(data).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("dalvor.db"), QStringLiteral("dalvor.db-wal")}));
+    EXPECT_EQ(readFile(data + QStringLiteral("/dalvor.db-wal")), QByteArray("its log"));
+
+    // Only the mark was left: it goes.
+    write(QStringLiteral("dalvor.db.restored"), copy.toUtf8());
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(f.folders, *f.clock, &named).isOk());
+    EXPECT_TRUE(named.isEmpty());
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/dalvor.db.restored")));
+}
+
 // A swap that fails once the live database was moved aside puts it back: the
 // next opening finds the office as it was, and the staged file waits for the
 // next start.
@@ -777,6 +808,7 @@ TEST(BackupService, StartRemovesWhatAKilledBackupOrRestoreLeft) {
     put(f.backupsDir() + QStringLiteral("/dalvor-2026-02-01T09-00-00.dvbk"));
     put(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking"));
     put(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking.partial"));
+    put(f.dataDir() + QStringLiteral("/dalvor.db.restored.partial"));
     const QStringList snapshot = {QStringLiteral("/dalvor.db.snapshot"), QStringLiteral("/dalvor.db.snapshot-journal"),
                                   QStringLiteral("/dalvor.db.snapshot-wal"), QStringLiteral("/dalvor.db.snapshot-shm")};
     for (const QString& name : snapshot) put(f.dataDir() + name);
@@ -787,6 +819,7 @@ TEST(BackupService, StartRemovesWhatAKilledBackupOrRestoreLeft) {
     EXPECT_EQ(f.backupFiles(), QStringList{QStringLiteral("dalvor-2026-02-01T09-00-00.dvbk")});
     EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking")));
     EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restore.checking.partial")));
+    EXPECT_FALSE(QFileInfo::exists(f.dataDir() + QStringLiteral("/dalvor.db.restored.partial")));
     for (const QString& name : snapshot) EXPECT_FALSE(QFileInfo::exists(f.dataDir() + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(f.folders.temporary() + QStringLiteral("/dvbk-notes.txt")));
 }

@@ -45,9 +45,9 @@ const QStringList kKeptSides = {QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 // The copy moved aside goes back over `live` (whose side files are already
 // gone): the main file first, since a log beside no database would be read
-// into a new one.
+// into a new one. A put-back stopped half-way is finished by the next call.
 void moveBack(const QString& saved, const QString& live) {
-    renameOver(saved, live);
+    if (QFileInfo::exists(saved)) renameOver(saved, live);
     for (const QString& suffix : kKeptSides) {
         if (!QFileInfo::exists(saved + suffix)) continue;
         if (QFileInfo::exists(live + suffix)) QFile::remove(saved + suffix);
@@ -185,64 +185,111 @@ int removeLeftovers(const AppFolders& folders) {
     // The snapshot a backup reads may have a log beside it, as may a staged file being checked.
     for (const QString& name : {kStagedName + kCheckingSuffix, kStagedName + kIncomingSuffix, kSnapshotName})
         removed += removeDatabaseFiles(data + name);
-    if (QFile::remove(data + kStagedName + kCheckingSuffix + kPartialSuffix)) ++removed;
+    for (const QString& name : {kStagedName + kCheckingSuffix, kSwappedMark})
+        if (QFile::remove(data + name + kPartialSuffix)) ++removed;
     if (removed)
         AppLogger::of(QStringLiteral("backup"))
             .info(QStringLiteral("removed %1 files an interrupted backup or restore left").arg(removed));
     return removed;
 }
 
-VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy) {
+namespace {
+
+// The copy the mark names, when the name is one a swap gives; empty otherwise.
+QString markedCopy(const QString& folder) {
+    QFile marked(folder + QLatin1Char('/') + kSwappedMark);
+    if (!marked.open(QIODevice::ReadOnly)) return {};
+    const QString name = QString::fromUtf8(marked.read(256)).trimmed();
+    if (!name.startsWith(kPreRestorePrefix) || name.contains(QLatin1Char('/'))) return {};
+    return folder + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+// Every step leaves the files so that the next start, killed or not, can go on
+// from it: the mark names the copy before the live file moves, so a copy made
+// by a swap is always named until the swapped data has opened.
+VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy,
+                                   const SwapStepDone& stepDone) {
     removeLeftovers(folders);
     const QString folder = dataFolderOf(folders);
     const QString staged = folder + QLatin1Char('/') + kStagedName;
     const QString mark = folder + QLatin1Char('/') + kSwappedMark;
+    const QString live = folder + QLatin1Char('/') + kLiveName;
+    const QString marked = markedCopy(folder);
+    const auto done = [&stepDone](SwapStep step) {
+        if (stepDone) stepDone(step);
+    };
     if (!QFileInfo(staged).isFile()) {
-        // An earlier start swapped, and its run ended before the database was seen to open.
-        QFile marked(mark);
-        if (preRestoreCopy && marked.open(QIODevice::ReadOnly)) {
-            const QString name = QString::fromUtf8(marked.read(256)).trimmed();
-            if (name.startsWith(kPreRestorePrefix) && !name.contains(QLatin1Char('/')) && QFileInfo(folder + QLatin1Char('/') + name).isFile())
-                *preRestoreCopy = folder + QLatin1Char('/') + name;
+        if (marked.isEmpty()) return okVoid();
+        if (QFileInfo(marked).isFile()) {
+            // An earlier start swapped, and its run ended before the database was seen to open.
+            if (preRestoreCopy) *preRestoreCopy = marked;
+            return okVoid();
+        }
+        // The copy went back (a put-back stopped before its logs followed, or before the mark went).
+        try {
+            moveBack(marked, live);
+            QFile::remove(mark);
+            syncFolder(folder);
+        } catch (const std::exception& e) {
+            AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the put-back of the data from before the restore was not finished"), e);
         }
         return okVoid();
     }
-    const QString live = folder + QLatin1Char('/') + kLiveName;
-    QString saved;
+    QString aside;  // the copy's name, once chosen
+    QString saved;  // the copy, once the live file is there
     try {
         if (QFileInfo::exists(live)) {
-            const QString aside = folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
-            // A write-ahead log may hold the newest commits: keep it with the copy.
-            // (Copied first: a start stopped before the main file moves does it again.)
-            for (const QString& suffix : kKeptSides)
+            // A start stopped after naming the copy gives it the same name.
+            aside = !marked.isEmpty() && !QFileInfo::exists(marked)
+                        ? marked
+                        : folder + QLatin1Char('/') + kPreRestorePrefix + QString::number(clock.nowMs());
+            if (aside != marked) writePrivateFile(mark, QFileInfo(aside).fileName().toUtf8());
+            done(SwapStep::Marked);
+            // A write-ahead log may hold the newest commits: keep it with the copy
+            // (and only its own: none is left there from a stopped start).
+            for (const QString& suffix : kKeptSides) {
                 if (QFileInfo::exists(live + suffix)) copyPrivate(live + suffix, aside + suffix);
+                else QFile::remove(aside + suffix);
+            }
+            done(SwapStep::SidesCopied);
             // The main file is moved, not copied: an office of gigabytes would
             // be read and written whole while the window waits, and is deleted next anyway.
             renameOver(live, aside);
             saved = aside;
             QFile::setPermissions(saved, kPrivateFile);
+            syncFolder(folder);
+            done(SwapStep::MovedAside);
+        } else if (!marked.isEmpty() && QFileInfo(marked).isFile()) {
+            saved = marked;  // a start stopped after the live file was moved aside
+        } else if (QFile::remove(mark)) {
+            syncFolder(folder);  // nothing is kept: a mark left by another swap names nothing now
         }
         removeLiveSides(live);
-        // Named before the swap: a start killed just after it still knows which copy to put back.
-        QFile::remove(mark);
-        if (!saved.isEmpty()) writePrivateFile(mark, QFileInfo(saved).fileName().toUtf8());
+        done(SwapStep::SidesRemoved);
         renameOver(staged, live);
         syncFolder(folder);
+        done(SwapStep::Swapped);
         if (preRestoreCopy) *preRestoreCopy = saved;
         return okVoid();
     } catch (const std::exception& e) {
         AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the staged restore could not be applied"), e);
-        QFile::remove(mark);
         // The database moved aside goes back, with the side files already deleted,
         // so that the next opening finds the office and not an empty new one.
-        if (!saved.isEmpty()) {
-            try {
+        try {
+            if (!saved.isEmpty()) {
                 moveBack(saved, live);
-                syncFolder(folder);
-            } catch (const std::exception& back) {
-                AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the replaced database stays at ") + saved, back);
-                if (preRestoreCopy) *preRestoreCopy = saved;
+            } else {
+                for (const QString& suffix : kKeptSides)
+                    if (!aside.isEmpty()) QFile::remove(aside + suffix);
             }
+            QFile::remove(mark);
+            syncFolder(folder);
+        } catch (const std::exception& back) {
+            // The mark still names it: the next start goes on from here.
+            AppLogger::of(QStringLiteral("backup")).error(QStringLiteral("the replaced database stays at ") + saved, back);
+            if (preRestoreCopy) *preRestoreCopy = saved;
         }
         return BackupFailure{QString::fromUtf8(e.what())};
     }

@@ -78,20 +78,26 @@ void pruneArchives(const QString& folder, const PruneOptions& options = {});
 // Removes what a backup or restore stopped half-way (a killed process, a
 // power cut) left: the working folder an earlier version copied the database
 // to in the temporary folder, partial archives in the backups folder, and a
-// snapshot, an incoming archive database or an unchecked staged file in the
-// database folder. Only for the start, while no backup runs;
+// snapshot, an incoming archive database, an unchecked staged file or a
+// half-written swap mark in the database folder. Only for the start, while no backup runs;
 // gives how many it removed.
 int removeLeftovers(const AppFolders& folders);
 
 // The swap at start-up: when "dalvor.db.restore" waits in the database folder,
-// the live file is moved aside (its "-wal" and "-shm" copied with it) as
-// "dalvor.db.pre-restore-<ms>", stale side files are deleted and the staged
-// file is renamed over "dalvor.db". Needs no database and runs before any opens.
+// kSwappedMark is written naming "dalvor.db.pre-restore-<ms>" (flushed), the
+// live file's "-wal" and "-shm" are copied beside that name and the live file
+// is moved to it, the live side files are deleted and the staged file is
+// renamed over "dalvor.db". Needs no database and runs before any opens.
 // Calls removeLeftovers first. `preRestoreCopy` receives the copy's path.
-// A swap that kept a copy leaves kSwappedMark until confirmRestoredOpened:
-// with no staged file, a start whose swapped database was never seen to open
-// (the run ended first) receives that copy's path again.
-VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy = nullptr);
+// A start stopped after any step goes on from it (the mark keeps the copy's
+// name). The mark stays until confirmRestoredOpened: with no staged file, a
+// start whose swapped database was never seen to open (the run ended first)
+// receives that copy's path again, and one whose put-back was stopped finishes it.
+enum class SwapStep { Marked, SidesCopied, MovedAside, SidesRemoved, Swapped };
+// Told after each step; tests stop the process there.
+using SwapStepDone = std::function<void(SwapStep)>;
+VoidResult applyStagedRestoreIfAny(const AppFolders& folders, const Clock& clock, QString* preRestoreCopy = nullptr,
+                                   const SwapStepDone& stepDone = {});
 
 // The swapped database opened: its copy from before stays where it is, for the user.
 void confirmRestoredOpened(const AppFolders& folders);
