@@ -286,8 +286,8 @@ TEST_F(CommsDraftEngineTest, AnEditedDraftStillWaitsAfterNextWeeksCopyAndAShorte
 }
 
 // A reminder before a day waits only within the lead it was drafted with:
-// the clock set back outside it takes it out of the queue (the engine settles
-// nothing then), and the clock set forward again brings it back.
+// the clock set back outside it takes it out of the queue (the engine's run
+// sets it aside), and the clock set forward again brings it back.
 TEST_F(CommsDraftEngineTest, ADraftBeforeADayLeavesWhenTheClockGoesBackOutsideItsLeadAndReturns) {
     writeCommsLease(*db, {.contractId = "ends", .tenantId = "t2", .endDate = iso(kToday.addDays(20)), .ownerId = "own-2"});
     installment("soon", kToday.addDays(2));
@@ -405,6 +405,7 @@ struct WaitingAgainCase {
     std::vector<Step> steps;
     QString waiting;  // the one draft that waits at the end
     bool edited;      // with the user's text
+    friend void PrintTo(const WaitingAgainCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitingAgainTest : public CommsDraftEngineTest, public ::testing::WithParamInterface<WaitingAgainCase> {
