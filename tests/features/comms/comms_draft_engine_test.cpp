@@ -307,6 +307,26 @@ TEST_F(CommsDraftEngineTest, ADraftBeforeADayLeavesWhenTheClockGoesBackOutsideIt
     EXPECT_EQ(drafts(), 2);
 }
 
+// Sent or skipped, the waiting copy answers the copies made before it: none of
+// them comes back with the engine's next run; the next week's copy waits.
+TEST_F(CommsDraftEngineTest, ASkippedCopyAnswersTheCopiesMadeBeforeIt) {
+    enable("tnt.rent_overdue");
+    installment("late", kToday.addDays(-1));
+    moveTo(kToday);
+    evaluate();
+    const auto idOf = [&](const char* key) { return text(QStringLiteral("SELECT id FROM message_outbox WHERE dedup_key = '%1'").arg(key)); };
+    ASSERT_TRUE(awaitResult(repo.saveDraftText(idOf("msg/tnt.rent_overdue/late/0"), QStringLiteral("As I wrote it"))).isOk());
+    moveTo(kToday.addDays(7));
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/0"));
+    ASSERT_TRUE(awaitResult(repo.cancelDraft(idOf("msg/tnt.rent_overdue/late/0"))).isOk());
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QString()) << "week 1's copy stays aside";
+    moveTo(kToday.addDays(14));
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/2"));
+}
+
 // A paid installment's reminder is settled as lapsed by the next run; should
 // the receipt be voided, the run after finds the occasion and puts it back.
 TEST_F(CommsDraftEngineTest, ADraftOfAPaidInstallmentLapsesAndWaitsAgainWhenItOwesAgain) {
