@@ -286,8 +286,8 @@ TEST_F(CommsDraftEngineTest, AnEditedDraftStillWaitsAfterNextWeeksCopyAndAShorte
 }
 
 // A reminder before a day waits only within the lead it was drafted with:
-// the clock set back outside it takes it out of the queue (the engine settles
-// nothing then), and the clock set forward again brings it back.
+// the clock set back outside it takes it out of the queue (the engine's run
+// sets it aside), and the clock set forward again brings it back.
 TEST_F(CommsDraftEngineTest, ADraftBeforeADayLeavesWhenTheClockGoesBackOutsideItsLeadAndReturns) {
     writeCommsLease(*db, {.contractId = "ends", .tenantId = "t2", .endDate = iso(kToday.addDays(20)), .ownerId = "own-2"});
     installment("soon", kToday.addDays(2));
@@ -305,6 +305,26 @@ TEST_F(CommsDraftEngineTest, ADraftBeforeADayLeavesWhenTheClockGoesBackOutsideIt
         EXPECT_EQ(waitingKeys(), step.waiting);
     }
     EXPECT_EQ(drafts(), 2);
+}
+
+// Sent or skipped, the waiting copy answers the copies made before it: none of
+// them comes back with the engine's next run; the next week's copy waits.
+TEST_F(CommsDraftEngineTest, ASkippedCopyAnswersTheCopiesMadeBeforeIt) {
+    enable("tnt.rent_overdue");
+    installment("late", kToday.addDays(-1));
+    moveTo(kToday);
+    evaluate();
+    const auto idOf = [&](const char* key) { return text(QStringLiteral("SELECT id FROM message_outbox WHERE dedup_key = '%1'").arg(key)); };
+    ASSERT_TRUE(awaitResult(repo.saveDraftText(idOf("msg/tnt.rent_overdue/late/0"), QStringLiteral("As I wrote it"))).isOk());
+    moveTo(kToday.addDays(7));
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/0"));
+    ASSERT_TRUE(awaitResult(repo.cancelDraft(idOf("msg/tnt.rent_overdue/late/0"))).isOk());
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QString()) << "week 1's copy stays aside";
+    moveTo(kToday.addDays(14));
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/2"));
 }
 
 // A paid installment's reminder is settled as lapsed by the next run; should
@@ -405,6 +425,7 @@ struct WaitingAgainCase {
     std::vector<Step> steps;
     QString waiting;  // the one draft that waits at the end
     bool edited;      // with the user's text
+    friend void PrintTo(const WaitingAgainCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitingAgainTest : public CommsDraftEngineTest, public ::testing::WithParamInterface<WaitingAgainCase> {

@@ -63,13 +63,14 @@ QString editedSql(const QString& d) {
 
 QString outrankedSql(const QString& d) {
     // Row `o` comes before `d`: edited first, then by its last change (an
-    // unedited draft's is its making; a sent or skipped one's, the answer).
+    // unedited draft's is its making; a sent or skipped one's, the answer,
+    // which answers a copy made at that same moment too).
     const QString o = QStringLiteral("o");
     return QStringLiteral("EXISTS (SELECT 1 FROM message_outbox o INDEXED BY idx_perf_outbox_superseded WHERE o.rule_key = %1.rule_key "
                           "AND o.rule_key IS NOT NULL AND o.entity_table = %1.entity_table AND o.entity_id = %1.entity_id "
-                          "AND o.id <> %1.id AND o.deleted_at IS NULL AND (%2 > %3 OR (%2 = %3 AND (o.updated_at, o.id) > "
-                          "(%1.updated_at, %1.id))) AND %4)")
-        .arg(d, editedSql(o), editedSql(d), occasionHoldsSql(o));
+                          "AND o.id <> %1.id AND o.deleted_at IS NULL AND (%2 > %3 OR (%2 = %3 AND (o.updated_at, NOT %5, o.id) > "
+                          "(%1.updated_at, NOT %6, %1.id))) AND %4)")
+        .arg(d, editedSql(o), editedSql(d), occasionHoldsSql(o), openSql(o), openSql(d));
 }
 
 QString waitsSql(const QString& d) {
