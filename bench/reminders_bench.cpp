@@ -9,14 +9,18 @@
 //   notification centre opened: the UI thread's CPU time until idle;
 // - three simulated weeks (the clock moved 7 days, the draft engine run):
 //   the waiting drafts against the open occasions;
-// - a year of weeks (--weeks, 52 by default; 0 leaves it out): each week
-//   the tenants pay (most on the due day, one in ten four weeks late) and
-//   both engines run with the bell and the review queue live as the
-//   application keeps them, then one more week with them held (the same work
-//   alone); at the year's end the bell's count, the queue's count, groups and
-//   windows at any depth, and what a payment makes them run again;
+// - weeks (--weeks, 52 by default, 260 for five years; 0 leaves them out):
+//   each week the leases that ended are renewed for a year, the tenants pay
+//   (most on the due day, one in ten four weeks late) and both engines run, by turns with the bell and the review queue
+//   live as the application keeps them and alone (held): both timed; after
+//   each week the bell's count (beside the rows its index holds), a payment
+//   with what it makes the live queries run again timed job by job, and the
+//   centre opened; at the end the bell's count, the queue's count, groups and
+//   windows at any depth, and the first year beside the last week;
 // and the queue's statements beside the same SQL run raw.
 //   reminders_bench [--db office.db [--key TEXT]] [--scale 1] [--today 2026-03-01] [--runs 3] [--weeks 52]
+// Targets by size: up to scale 1 (and from scale 3): a job 100 ms (200), the bell's count 30 ms (100),
+// a payment's re-runs 50 ms (150); the queue's reads 30 ms, the centre and the screens 100 ms of UI thread.
 // The file is copied first: the drafts and payments made here never reach it.
 // CPU times are held to their targets: the machine may be loaded.
 #include "bench_services.h"
@@ -61,6 +65,8 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,10 +76,15 @@ using namespace dv::bench;
 namespace {
 
 constexpr double kUiTargetMs = 100.0;   // a screen shown, a payment's aftermath, the centre opened
-constexpr double kJobTargetMs = 100.0;  // the longest single job of an engine
-constexpr double kReadTargetMs = 30.0;  // the bell's count, the queue's count, groups and a window (worker CPU)
-constexpr double kPaymentRerunTargetMs = 50.0;  // what a payment makes the bell and the queue run again
 constexpr double kLiveRatioTarget = 1.5;  // a weekly run with the bell and the queue live over the same run alone
+// Worker CPU, by the office's size (up to scale 1, and from scale 3 on): the
+// longest single job of an engine; the bell's count, the queue's count,
+// groups and a window; what a payment makes the bell and the queue run again.
+double gScale = 1.0;
+double jobTargetMs() { return gScale >= 3 ? 200.0 : 100.0; }
+double readTargetMs() { return 30.0; }
+double bellTargetMs() { return gScale >= 3 ? 100.0 : 30.0; }
+double paymentRerunTargetMs() { return gScale >= 3 ? 150.0 : 50.0; }
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
 // ---------------------------------------------------------------------------
@@ -110,9 +121,18 @@ void raise(std::atomic<std::int64_t>& held, std::int64_t v) {
     }
 }
 
+// The worker CPU of each job while a log is kept (the payment and the live
+// re-runs after it, timed as they run).
+std::mutex gLogMutex;
+std::vector<std::int64_t>* gLog = nullptr;
+
 void observeJob(std::int64_t wallNs, std::int64_t cpuNs) {
     raise(gLongestCpuNs, cpuNs);
     raise(gLongestWallNs, wallNs);
+    {
+        const std::lock_guard<std::mutex> lock(gLogMutex);
+        if (gLog) gLog->push_back(cpuNs);
+    }
     gJobs.fetch_add(1);
 }
 
@@ -206,7 +226,7 @@ void reportCost(const QString& name, const Cost& c, const QString& detail = {}) 
 }
 
 void reportJobs(const QString& engine, const Longest& l) {
-    report(engine + QStringLiteral(", longest database job (worker CPU)"), l.cpuMs, "ms", kJobTargetMs);
+    report(engine + QStringLiteral(", longest database job (worker CPU)"), l.cpuMs, "ms", jobTargetMs());
     report(engine + QStringLiteral(", longest database job (wall)"), l.wallMs, "ms", -1);
 }
 
@@ -260,9 +280,11 @@ QString waitingFrom() {
 }
 
 // The contract of the oldest owed installment that has a waiting overdue
-// draft, and what that installment still owes: paying it takes a draft out of the queue.
-std::pair<QString, std::int64_t> overdueToPay(AppDatabase& db, const QString& today, int skip) {
-    return awaited(db.run<std::pair<QString, std::int64_t>>([today, skip](DbSession& s) -> Result<std::pair<QString, std::int64_t>> {
+// draft, and what that installment still owes: paying it takes a draft out of
+// the queue. None when nothing owed has a waiting draft.
+std::optional<std::pair<QString, std::int64_t>> overdueToPay(AppDatabase& db, const QString& today, int skip) {
+    using Found = std::optional<std::pair<QString, std::int64_t>>;
+    return awaited(db.run<Found>([today, skip](DbSession& s) -> Result<Found> {
                        // From the waiting drafts (few), not from every installment.
                        const SqlRows rows = s.select(
                            QStringLiteral("SELECT i.contract_id, ") + remainingSql(QStringLiteral("i")) +
@@ -273,8 +295,8 @@ std::pair<QString, std::int64_t> overdueToPay(AppDatabase& db, const QString& to
                                               "o.contract_id = i.contract_id AND o.due_date < i.due_date AND ") +
                                owingInstallmentSql(QStringLiteral("o")) + QStringLiteral(") ORDER BY i.due_date, i.id LIMIT 1 OFFSET ?2"),
                            {today, std::int64_t(skip)});
-                       if (rows.empty()) return NotFoundFailure{QStringLiteral("installments"), today};
-                       return std::pair{std::get<QString>(rows.at(0, 0)), std::get<std::int64_t>(rows.at(0, 1))};
+                       if (rows.empty()) return Found{};
+                       return Found{std::pair{std::get<QString>(rows.at(0, 0)), std::get<std::int64_t>(rows.at(0, 1))}};
                    }),
                    "finding an overdue installment");
 }
@@ -321,6 +343,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     OfficeBench bench(app, "reminders_bench");
     if (!bench.ok()) return 2;
+    gScale = bench.scale();
     {
         Raw raw(bench.path(), bench.key());
         if (bench.runGivenSql(raw)) return 0;
@@ -423,7 +446,9 @@ int main(int argc, char** argv) {
             false, runs));
         figures.push_back(bench.measure(
             QStringLiteral("bell count (watchUnreadCount)"), [&] { return firstData(notifications.watchUnreadCount()); },
-            [&] { return raw.query(QStringLiteral("SELECT COUNT(*) FROM notifications WHERE read_at IS NULL AND dismissed_at IS NULL")); },
+            [&] {
+                return raw.query(QStringLiteral("SELECT COUNT(*) FROM notifications WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL"));
+            },
             false, runs));
         printFigures("the queue's and the bell's reads (raw: the bare statement; no texts rendered, no snoozes)", figures);
     }
@@ -463,18 +488,26 @@ int main(int argc, char** argv) {
     reportCost(QStringLiteral("queue tab shown"), shown,
                QStringLiteral("%1 waiting drafts, %2 groups").arg(waiting).arg(queueTab ? queueTab->groupCount() : -1));
 
-    const auto pay = [&](int skip) {
+    // A payment of the oldest owed installment with a waiting overdue draft;
+    // none when there is none.
+    const auto pay = [&](int skip) -> std::function<void()> {
         const QDate day = clock->now().date();
-        const std::pair<QString, std::int64_t> owed = overdueToPay(db, formatIsoDate(day), skip);
-        return [&payments, owed, day] {
+        const auto owed = overdueToPay(db, formatIsoDate(day), skip);
+        if (!owed) return {};
+        return [&payments, owed = *owed, day] {
             awaited(payments.recordPayment(Money(owed.second), owed.first, QStringLiteral("cash"), day, {}), "recordPayment");
         };
     };
-    reportCost(QStringLiteral("payment recorded, queue shown"), costOf(db, pay(0), paint));
+    const auto payOrSay = [&](int skip) -> std::function<void()> {
+        if (auto act = pay(skip)) return act;
+        std::fprintf(stderr, "reminders_bench: nothing owed has a waiting draft to pay\n");
+        std::exit(1);
+    };
+    reportCost(QStringLiteral("payment recorded, queue shown"), costOf(db, payOrSay(0), paint));
     stack->setCurrentWidget(otherPage);
     untilIdle(db);
     paint();
-    reportCost(QStringLiteral("payment recorded, Messages alive behind another page"), costOf(db, pay(0), paint));
+    reportCost(QStringLiteral("payment recorded, Messages alive behind another page"), costOf(db, payOrSay(0), paint));
 
     NotificationCenter* centre = nullptr;
     const Cost opened = costOf(db, [&] { centre = openCentre(bell, notifications); }, paint);
@@ -526,7 +559,16 @@ int main(int argc, char** argv) {
         }
     }
 
-    // 5. A year of weeks with the bell and the queue live, as the application keeps them.
+    // 5. Weeks (a year by default, --weeks 260 for five) as the office lives
+    // them: each week the tenants pay, then both engines run. Odd weeks with
+    // the bell and the review queue live as the application keeps them
+    // (Messages shown, a window in view), even weeks alone (Messages behind
+    // another page, the bell held): live and alone are both timed, not
+    // estimated. After each week's runs, all live again: the bell's count is
+    // run (its worker CPU, and what it counts beside the rows its index
+    // holds), a payment is recorded and what it makes the live queries run
+    // again is timed job by job until the worker is idle, and the centre is
+    // opened (UI-thread CPU).
     if (weeks > 0) {
         messages = makeMessagesPage(services);
         stack->addWidget(messages);
@@ -536,31 +578,49 @@ int main(int argc, char** argv) {
         ReviewQueueModel* model = messages->findChild<ReviewQueueTab*>()->model();
         // Runs of the bell, the queue's groups (with the tab's count beside
         // them, over the same tables) and its window.
-        std::array<int, 3> runs{};
         int reruns = 0;
         const std::array<LiveQueryBase*, 3> live{bellCount.get(), &model->groupsQuery(), &model->windowQuery()};
-        for (std::size_t i = 0; i < live.size(); ++i)
-            QObject::connect(live[i], &LiveQueryBase::changed, [&runs, &reruns, i] {
-                ++runs[i];
-                ++reruns;
-            });
+        for (LiveQueryBase* q : live) QObject::connect(q, &LiveQueryBase::changed, [&reruns] { ++reruns; });
         const auto waitingNow = [&] {
             std::int64_t n = 0;
             for (const QueueGroup& g : model->groupsQuery().value().value_or(std::vector<QueueGroup>{})) n += g.count;
             return n;
         };
-        struct Week {
-            Cost drafts, notices;
-            Longest longest;
-            int reruns = 0;
-        };
-        // The tenants pay as an office's do, in one write before the week's
-        // runs: what fell due is paid on its day, but one installment in ten
-        // four weeks late (and what was owed before the year, at its start).
+        // The office lives on, in one write before the week's runs: a lease
+        // whose term has ended is renewed for a year with its units, tenants
+        // and twelve monthly installments (so that years of weeks keep their
+        // dues), and the tenants pay as an office's do: what fell due is paid
+        // on its day, but one installment in ten four weeks late (and what
+        // was owed before the first week, at its start).
         const auto tenantsPay = [&] {
             const QString todayIso = formatIsoDate(clock->now().date());
             const std::int64_t at = clock->nowMs();
             awaited(db.transaction<Unit>([todayIso, at](DbSession& s) -> VoidResult {
+                        const QString ended = QStringLiteral(" c.deleted_at IS NULL AND c.status = 'active' AND c.end_date < ?1");
+                        s.execute(QStringLiteral("INSERT INTO contracts (id, created_at, updated_at, contract_no, status, start_date, end_date, "
+                                                 "rent_amount_minor, renewed_from_id, activated_at) SELECT c.id || '.r', ?2, ?2, "
+                                                 "c.contract_no || '-R', 'active', date(c.end_date, '+1 day'), "
+                                                 "date(c.end_date, '+1 day', '+12 months', '-1 day'), c.rent_amount_minor, c.id, ?2 "
+                                                 "FROM contracts c WHERE") + ended,
+                                  {todayIso, at});
+                        s.execute(QStringLiteral("INSERT INTO contract_units (id, created_at, updated_at, contract_id, node_id) "
+                                                 "SELECT u.id || '.r', ?2, ?2, c.id || '.r', u.node_id FROM contract_units u "
+                                                 "JOIN contracts c ON c.id = u.contract_id WHERE u.deleted_at IS NULL AND") + ended,
+                                  {todayIso, at});
+                        s.execute(QStringLiteral("INSERT INTO contract_tenants (id, created_at, updated_at, contract_id, tenant_id, role) "
+                                                 "SELECT t.id || '.r', ?2, ?2, c.id || '.r', t.tenant_id, t.role FROM contract_tenants t "
+                                                 "JOIN contracts c ON c.id = t.contract_id WHERE t.deleted_at IS NULL AND") + ended,
+                                  {todayIso, at});
+                        s.execute(QStringLiteral("INSERT INTO installments (id, created_at, updated_at, contract_id, seq_no, period_start, "
+                                                 "period_end, due_date, base_amount_minor) "
+                                                 "WITH RECURSIVE m(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM m WHERE k < 11) "
+                                                 "SELECT c.id || '.r.' || m.k, ?2, ?2, c.id || '.r', m.k + 1, "
+                                                 "date(c.end_date, '+1 day', '+' || m.k || ' months'), "
+                                                 "date(c.end_date, '+1 day', '+' || (m.k + 1) || ' months', '-1 day'), "
+                                                 "date(c.end_date, '+1 day', '+' || m.k || ' months'), c.rent_amount_minor / 12 "
+                                                 "FROM contracts c, m WHERE") + ended,
+                                  {todayIso, at});
+                        s.execute(QStringLiteral("UPDATE contracts AS c SET status = 'renewed', updated_at = ?2 WHERE") + ended, {todayIso, at});
                         s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = base_amount_minor + vat_amount_minor, "
                                                  "updated_at = ?2 WHERE ") +
                                       owingInstallmentSql(QStringLiteral("installments")) +
@@ -570,13 +630,57 @@ int main(int argc, char** argv) {
                     }),
                     "the tenants' payments");
         };
+        // A payment recorded with everything live: the worker CPU of every job
+        // after its own (the first after idle) until the worker is idle again.
+        struct Rerun {
+            double cpuMs = -1;  // < 0: nothing owed with a waiting draft to pay
+            int jobs = 0;
+        };
+        const auto paymentReruns = [&] {
+            Rerun r;
+            const auto act = pay(0);
+            if (!act) return r;
+            untilIdle(db);
+            std::vector<std::int64_t> log;
+            {
+                const std::lock_guard<std::mutex> lock(gLogMutex);
+                gLog = &log;
+            }
+            act();
+            untilIdle(db);
+            {
+                const std::lock_guard<std::mutex> lock(gLogMutex);
+                gLog = nullptr;
+            }
+            paint();
+            std::int64_t ns = 0;
+            for (std::size_t i = 1; i < log.size(); ++i) ns += log[i];
+            r.cpuMs = double(ns) / 1e6;
+            r.jobs = int(log.size()) - 1;
+            return r;
+        };
+        // The bell's count run once: its worker CPU and what it counts.
+        const auto bellOnce = [&](std::int64_t& counted) {
+            untilIdle(db);
+            resetLongest();
+            auto q = notifications.watchUnreadCount();
+            waitUntil([&] { return q->state() != LiveQueryBase::State::Loading; });
+            untilIdle(db);
+            counted = q->value().value_or(-1);
+            return longest().cpuMs;
+        };
+        struct Week {
+            Cost drafts, notices;
+            Longest longest;
+            int reruns = 0;
+            double worker() const { return (drafts.process - drafts.ui) + (notices.process - notices.ui); }
+        };
         const auto runWeek = [&](int& drafted, std::size_t& told) {
             clock->advanceMs(7 * kDayMs);
             db.dates().check();
             tenantsPay();
             untilIdle(db);
             reruns = 0;
-            runs = {};
             resetLongest();
             Week w;
             w.drafts = costOf(db, [&] { drafted = waitFor(runDraftEngine(services)); });
@@ -585,61 +689,111 @@ int main(int argc, char** argv) {
             w.reruns = reruns;
             return w;
         };
-        std::printf("\na year of weeks (both engines each week; the bell and the queue live; worker CPU = process - UI thread)\n");
-        std::printf("  %-10s %7s %8s %11s %11s %11s %8s %9s %10s %6s %10s\n", "date", "drafts", "notices", "drafts CPU", "notices CPU",
-                    "longest job", "re-runs", "waiting", "occasions", "equal", "unread");
-        double worstJob = 0, lastLiveWorker = 0;
-        std::array<int, 3> lastLiveRuns{};
-        int unequalWeeks = 0;
+        // What each week gives, and the figures of the first year beside the last.
+        struct Figures {
+            QString date;
+            double longestJob = 0, bellCpu = 0, rerunCpu = -1, centreUi = 0, liveRatio = 0;
+            std::int64_t bell = 0, bellReads = 0, notices = 0, outbox = 0;
+        };
+        std::printf("\n%d weeks (both engines each week, live or alone by turns; worker CPU = process - UI thread; the bell, a payment's "
+                    "re-runs and the centre after each week's runs, all live)\n",
+                    weeks);
+        std::printf("  %-10s %-5s %6s %7s %9s %10s %9s %7s %8s %9s %5s %7s %7s %8s %11s %9s\n", "date", "mode", "drafts", "notices",
+                    "drafts ms", "notices ms", "longest", "re-runs", "waiting", "occasions", "equal", "bell", "reads", "bell ms",
+                    "payment ms", "centre ms/tiles");
+        double worstJob = 0, worstBell = 0, worstRerun = 0, worstCentre = 0, liveSum = 0, aloneSum = 0, worstPair = 0;
+        int liveWeeks = 0, aloneWeeks = 0, unequalWeeks = 0, bellMismatchWeeks = 0, unpaidWeeks = 0;
+        double lastLive = 0;
+        double yearJob = 0;
+        std::optional<Figures> yearOne;
+        Figures last;
         for (int week = 1; week <= weeks; ++week) {
+            const bool alone = week % 2 == 0;
+            if (alone) {
+                stack->setCurrentWidget(otherPage);
+                bellCount->hold();
+            }
             int drafted = 0;
             std::size_t told = 0;
             const Week w = runWeek(drafted, told);
+            if (alone) {
+                bellCount->release();
+                stack->setCurrentWidget(messages);
+                untilIdle(db);
+                paint();
+                aloneSum += w.worker();
+                ++aloneWeeks;
+                if (lastLive > 0) worstPair = std::max(worstPair, lastLive / std::max(w.worker(), 1.0));
+            } else {
+                liveSum += w.worker();
+                ++liveWeeks;
+                lastLive = w.worker();
+            }
             const std::int64_t queued = waitingNow();
             const Occasions o = openOccasions(db, *clock, rules, graceDays);
+            std::int64_t shownUnread = 0;
+            const double bellCpu = bellOnce(shownUnread);
+            const std::int64_t bellReads =
+                countOf(db, QStringLiteral("SELECT COUNT(*) FROM notifications INDEXED BY idx_perf_notifications_bell "
+                                           "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL"));
+            const Rerun rerun = paymentReruns();
+            NotificationCenter* centre = nullptr;
+            const Cost opened = costOf(db, [&] { centre = openCentre(bell, notifications); }, paint);
+            const int tiles = centre ? int(centre->tiles().size()) : -1;
+            if (centre) centre->closeCenter();
+            untilIdle(db);
+
             worstJob = std::max(worstJob, w.longest.cpuMs);
+            if (week <= 52) yearJob = std::max(yearJob, w.longest.cpuMs);
+            worstBell = std::max(worstBell, bellCpu);
+            worstRerun = std::max(worstRerun, rerun.cpuMs);
+            worstCentre = std::max(worstCentre, opened.ui);
             unequalWeeks += queued == o.total() ? 0 : 1;
-            lastLiveWorker = (w.drafts.process - w.drafts.ui) + (w.notices.process - w.notices.ui);
-            lastLiveRuns = runs;
-            std::printf("  %-10s %7d %8zu %8.0f ms %8.0f ms %8.1f ms %8d %9lld %10lld %6s %10lld\n", qPrintable(formatIsoDate(clock->now().date())),
-                        drafted, told, w.drafts.process - w.drafts.ui, w.notices.process - w.notices.ui, w.longest.cpuMs, w.reruns,
-                        static_cast<long long>(queued), static_cast<long long>(o.total()), queued == o.total() ? "yes" : "NO",
-                        static_cast<long long>(bellCount->value().value_or(-1)));
+            bellMismatchWeeks += shownUnread == bellReads ? 0 : 1;
+            unpaidWeeks += rerun.cpuMs < 0 ? 1 : 0;
+            last = Figures{formatIsoDate(clock->now().date()), w.longest.cpuMs, bellCpu, rerun.cpuMs, opened.ui,
+                           aloneSum > 0 && aloneWeeks > 0 ? (liveSum / liveWeeks) / (aloneSum / aloneWeeks) : 0, shownUnread, bellReads,
+                           countOf(db, QStringLiteral("SELECT COUNT(*) FROM notifications")),
+                           countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox"))};
+            if (week == 52) {
+                yearOne = last;
+                yearOne->longestJob = yearJob;
+            }
+            std::printf("  %-10s %-5s %6d %7zu %9.0f %10.0f %9.1f %7d %8lld %9lld %5s %7lld %7lld %8.1f %7.1f/%-3d %9.1f/%d\n",
+                        qPrintable(last.date), alone ? "alone" : "live", drafted, told, w.drafts.process - w.drafts.ui,
+                        w.notices.process - w.notices.ui, w.longest.cpuMs, w.reruns, static_cast<long long>(queued),
+                        static_cast<long long>(o.total()), queued == o.total() ? "yes" : "NO", static_cast<long long>(shownUnread),
+                        static_cast<long long>(bellReads), bellCpu, rerun.cpuMs, rerun.jobs, opened.ui, tiles);
             std::fflush(stdout);
         }
-        report(QStringLiteral("a year of weeks, longest database job of any weekly run"), worstJob, "ms", kJobTargetMs);
-        report(QStringLiteral("a year of weeks, weeks whose waiting drafts differ from the occasions"), unequalWeeks, "", 1);
+        report(QStringLiteral("%1 weeks, longest database job of any weekly run").arg(weeks), worstJob, "ms", jobTargetMs());
+        report(QStringLiteral("%1 weeks, weeks whose waiting drafts differ from the occasions").arg(weeks), unequalWeeks, "", 1);
+        report(QStringLiteral("%1 weeks, weeks whose bell count differs from the rows its index holds").arg(weeks), bellMismatchWeeks, "", 1);
+        report(QStringLiteral("%1 weeks, bell's count, its worst week (worker CPU)").arg(weeks), worstBell, "ms", bellTargetMs());
+        report(QStringLiteral("%1 weeks, what a payment runs again, its worst week (timed)").arg(weeks), worstRerun, "ms",
+               paymentRerunTargetMs(), QStringLiteral("%1 weeks with nothing to pay").arg(unpaidWeeks));
+        report(QStringLiteral("%1 weeks, the centre opened, its worst week (UI-thread CPU)").arg(weeks), worstCentre, "ms", kUiTargetMs);
+        report(QStringLiteral("%1 weeks, weekly run live over alone (mean live week / mean alone week)").arg(weeks),
+               aloneSum > 0 && aloneWeeks > 0 && liveWeeks > 0 ? (liveSum / liveWeeks) / (aloneSum / aloneWeeks) : 0, "x",
+               kLiveRatioTarget,
+               QStringLiteral("%1 live weeks %2 ms, %3 alone weeks %4 ms worker CPU; worst live week over the alone week after it %5 x")
+                   .arg(liveWeeks)
+                   .arg(liveSum, 0, 'f', 0)
+                   .arg(aloneWeeks)
+                   .arg(aloneSum, 0, 'f', 0)
+                   .arg(worstPair, 0, 'f', 2));
 
-        // One more week with the bell and the queue held (Messages behind
-        // another page): the same work alone, beside the last live week.
-        stack->setCurrentWidget(otherPage);
-        bellCount->hold();
-        int drafted = 0;
-        std::size_t told = 0;
-        const Week alone = runWeek(drafted, told);
-        const double aloneWorker = (alone.drafts.process - alone.drafts.ui) + (alone.notices.process - alone.notices.ui);
-        bellCount->release();
-        stack->setCurrentWidget(messages);
-        untilIdle(db);
-        paint();
-        report(QStringLiteral("weekly run alone (week %1, bell and queue held), worker CPU").arg(weeks + 1), aloneWorker, "ms", -1,
-               QStringLiteral("%1 drafts, %2 notices").arg(drafted).arg(told));
-        std::printf("  (weeks %d and %d differ in work and in the machine's load: the ratio below is of one week's own runs)\n", weeks,
-                    weeks + 1);
-
-        // The reads at the year's end, each one job's worker CPU.
-        std::printf("\nat the year's end (%s): each read's worker CPU, the median of three first runs\n",
+        // The reads at the end, each one job's worker CPU.
+        std::printf("\nat the end (%s): each read's worker CPU, the median of three first runs\n",
                     qPrintable(formatIsoDate(clock->now().date())));
-        const std::int64_t rows = countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox"));
-        const std::int64_t noticeRows = countOf(db, QStringLiteral("SELECT COUNT(*) FROM notifications"));
         const double bellCpu = firstRunCpu(db, [&] { return notifications.watchUnreadCount(); });
-        report(QStringLiteral("bell's unread count"), bellCpu, "ms", kReadTargetMs,
-               QStringLiteral("%1 notification rows, %2 unread shown").arg(noticeRows).arg(bellCount->value().value_or(-1)));
+        report(QStringLiteral("bell's unread count"), bellCpu, "ms", bellTargetMs(),
+               QStringLiteral("%1 notification rows, %2 unread shown").arg(last.notices).arg(last.bell));
         const double countCpu = firstRunCpu(db, [&] { return comms.watchQueueCount(); });
-        report(QStringLiteral("queue's count"), countCpu, "ms", kReadTargetMs,
-               QStringLiteral("%1 outbox rows, %2 waiting").arg(rows).arg(waitingNow()));
+        report(QStringLiteral("queue's count"), countCpu, "ms", readTargetMs(),
+               QStringLiteral("%1 outbox rows, %2 waiting").arg(last.outbox).arg(waitingNow()));
         const double groupsCpu = firstRunCpu(db, [&] { return comms.watchQueueGroups(); });
-        report(QStringLiteral("queue's groups"), groupsCpu, "ms", kReadTargetMs);
+        report(QStringLiteral("queue's groups"), groupsCpu, "ms", readTargetMs());
         QueueGroup largest;
         for (const QueueGroup& g : model->groupsQuery().value().value_or(std::vector<QueueGroup>{}))
             if (g.count > largest.count) largest = g;
@@ -653,28 +807,34 @@ int main(int argc, char** argv) {
             });
             windowCpu = std::max(windowCpu, cpu);
             report(QStringLiteral("queue window of 30 at %1 of %2 (%3)").arg(offset).arg(largest.count).arg(largest.ruleKey), cpu, "ms",
-                   kReadTargetMs);
+                   readTargetMs());
         }
-        report(QStringLiteral("what a payment runs again: bell, queue count, groups, window in view"),
-               bellCpu + countCpu + groupsCpu + windowCpu, "ms", kPaymentRerunTargetMs);
-        // The last live week over the same week alone: its worker CPU against
-        // that less what its live queries' runs cost (each run as measured here).
-        const double liveRuns = lastLiveRuns[0] * bellCpu + lastLiveRuns[1] * (groupsCpu + countCpu) + lastLiveRuns[2] * windowCpu;
-        report(QStringLiteral("weekly run live (week %1) over the same run alone").arg(weeks),
-               lastLiveWorker > liveRuns ? lastLiveWorker / (lastLiveWorker - liveRuns) : 0, "x", kLiveRatioTarget,
-               QStringLiteral("%1 ms worker CPU, of which %2 ms in %3 bell, %4 queue and %5 window runs")
-                   .arg(lastLiveWorker, 0, 'f', 0)
-                   .arg(liveRuns, 0, 'f', 0)
-                   .arg(lastLiveRuns[0])
-                   .arg(lastLiveRuns[1])
-                   .arg(lastLiveRuns[2]));
-        if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox m JOIN installments i ON i.id = m.entity_id WHERE ") +
-                            queue_drafts::waitingRowSql(QStringLiteral("m")) + QStringLiteral(" AND m.entity_table = 'installments' AND ") +
-                            owingInstallmentSql(QStringLiteral("i")) + QStringLiteral(" AND i.due_date < ?1"),
-                    {formatIsoDate(clock->now().date())}) > 0) {
-            const Cost paid = costOf(db, pay(0), paint);
-            report(QStringLiteral("payment recorded at the year's end, Messages shown, worker CPU"), paid.process - paid.ui, "ms", -1,
-                   QStringLiteral("its own job included"));
+        report(QStringLiteral("the same four first runs added (for comparison)"), bellCpu + countCpu + groupsCpu + windowCpu, "ms", -1);
+        std::vector<double> timedReruns;
+        int rerunJobs = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Rerun r = paymentReruns();
+            if (r.cpuMs < 0) break;
+            timedReruns.push_back(r.cpuMs);
+            rerunJobs = r.jobs;
+        }
+        if (!timedReruns.empty())
+            report(QStringLiteral("what a payment runs again: bell, queue count, groups, window in view (timed)"), median(timedReruns), "ms",
+                   paymentRerunTargetMs(), QStringLiteral("median of %1 payments, %2 jobs after the payment's own").arg(timedReruns.size()).arg(rerunJobs));
+
+        if (yearOne && weeks > 52) {
+            std::printf("\nthe first year's end beside the last week\n");
+            std::printf("  %-44s %14s %14s\n", "", qPrintable(yearOne->date), qPrintable(last.date));
+            const auto row = [](const char* what, double a, double b) { std::printf("  %-44s %14.1f %14.1f\n", what, a, b); };
+            row("longest job of the year's / last week's runs, ms", yearOne->longestJob, last.longestJob);
+            row("bell's count, worker CPU ms", yearOne->bellCpu, last.bellCpu);
+            row("what a payment runs again (timed), ms", yearOne->rerunCpu, last.rerunCpu);
+            row("the centre opened, UI-thread CPU ms", yearOne->centreUi, last.centreUi);
+            row("live over alone, mean so far, x", yearOne->liveRatio, last.liveRatio);
+            row("unread notices shown (bell)", double(yearOne->bell), double(last.bell));
+            row("rows the bell's index holds", double(yearOne->bellReads), double(last.bellReads));
+            row("notification rows", double(yearOne->notices), double(last.notices));
+            row("outbox rows", double(yearOne->outbox), double(last.outbox));
         }
     }
 

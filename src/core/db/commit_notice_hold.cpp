@@ -5,11 +5,16 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <atomic>
+#include <cstdint>
+
 namespace dv {
 namespace {
 
 // The set the job under way on this thread gathers into; none outside a slice.
 thread_local QSet<QString>* tGathered = nullptr;
+
+std::atomic<std::int64_t> gDefaultEveryMs{CommitNoticeHold::kEvery.count()};
 
 }  // namespace
 
@@ -20,6 +25,14 @@ bool gatherCommitNotice(const QSet<QString>& tables) {
 }
 
 void gatherCommitNoticesInto(QSet<QString>* into) { tGathered = into; }
+
+std::chrono::milliseconds CommitNoticeHold::defaultEvery() { return std::chrono::milliseconds(gDefaultEveryMs.load()); }
+
+CommitNoticeHold::EveryForTests::EveryForTests(std::chrono::milliseconds every) : before_(defaultEvery()) {
+    gDefaultEveryMs = every.count();
+}
+
+CommitNoticeHold::EveryForTests::~EveryForTests() { gDefaultEveryMs = before_.count(); }
 
 void CommitNoticeHold::sliceEnded(AppDatabase& db) {
     if (!sinceTold_.isValid()) sinceTold_.start();

@@ -28,7 +28,22 @@ class CommitNoticeHold {
 public:
     static constexpr std::chrono::milliseconds kEvery{1000};
 
-    explicit CommitNoticeHold(std::chrono::milliseconds every = kEvery) : every_(every) {}
+    // What a hold made without an interval takes: kEvery, or a test's own
+    // while its `EveryForTests` lives (an hour: a run tells once, at its end,
+    // however slow its slices, so a test counts the tellings per run).
+    static std::chrono::milliseconds defaultEvery();
+    class EveryForTests {
+    public:
+        explicit EveryForTests(std::chrono::milliseconds every);
+        ~EveryForTests();
+        EveryForTests(const EveryForTests&) = delete;
+        EveryForTests& operator=(const EveryForTests&) = delete;
+
+    private:
+        std::chrono::milliseconds before_;
+    };
+
+    explicit CommitNoticeHold(std::chrono::milliseconds every = defaultEvery()) : every_(every) {}
 
     // Inside a slice's job: runs `body` with the session's commits gathered here.
     template <typename F>

@@ -194,16 +194,21 @@ const char* const kPerformanceIndexes[] = {
     "WHERE deleted_at IS NULL",
     // Notifications (NotificationsRepository's kVisible): whether a row is the
     // last told of its rule and record, from the index alone; the centre's
-    // window (watchActive) walked newest first and stopped at its last row; the
-    // bell's count (watchUnreadCount) reading the unread rows only.
+    // window (watchActive) walked newest first over the rows that may show
+    // (not dismissed, not kept for a void) and stopped at its last row.
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_record ON notifications "
     "(rule_key, entity_table, entity_id, created_at, dismissed_at)",
-    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_newest ON notifications (created_at)",
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_shown ON notifications (created_at) "
+    "WHERE dismissed_at IS NULL AND kept_at IS NULL",
+    // The unread rows that may show, with all the bell asks of each: its count
+    // (watchUnreadCount) and the engine's settling read this alone, not a
+    // page of the wide table per row, nor a dismissed notice or one kept for a
+    // void.
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_bell ON notifications "
+    "(created_at, rule_key, entity_table, entity_id, dedup_key, snoozed_until) "
+    "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL",
+    // Every unread row, kept ones too: what "mark all read" writes.
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread ON notifications (created_at) WHERE read_at IS NULL",
-    // The unread rows with all the bell asks of each: its count reads this
-    // alone, not a page of the wide table (titles and bodies) per row.
-    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread_rows ON notifications "
-    "(created_at, rule_key, entity_table, entity_id, dedup_key, dismissed_at, snoozed_until) WHERE read_at IS NULL",
     // The rows still snoozed: when the next snooze ends, the bell and the list
     // are asked again (NotificationsRepository).
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_snoozed ON notifications (snoozed_until) "

@@ -1,4 +1,5 @@
 #include "core/db/database_provider.h"
+#include "core/db/schema/schema_snapshot.h"
 
 #include "core/db/db_session.h"
 #include "core/db/support/legacy_files.h"
@@ -29,11 +30,11 @@ bool encrypted(const QString& path) {
 }
 }  // namespace
 
-TEST(DatabaseProvider, NewFileIsEncryptedCreatedAndSeededAtVersionEleven) {
+TEST(DatabaseProvider, NewFileIsEncryptedCreatedAndSeededAtTheCurrentVersion) {
     const QString path = dv::test::tempDir("provider") + QStringLiteral("/data/dalvor.db");
     {
         AppDatabase db(appDatabaseConfig(path, SecretBytes::fromText(kKey), std::make_shared<SystemClock>()));
-        EXPECT_EQ(scalar(db, "PRAGMA user_version"), 11);
+        EXPECT_EQ(scalar(db, "PRAGMA user_version"), kCurrentSchemaVersion);
         EXPECT_EQ(scalar(db, "SELECT count(*) FROM property_types"), 9);
         EXPECT_EQ(scalar(db, "SELECT count(*) FROM organizations"), 0);
         EXPECT_EQ(scalar(db, "SELECT count(*) FROM change_log"), 0);
@@ -54,7 +55,7 @@ TEST(DatabaseProvider, PlainFileOfAnOlderVersionIsEncryptedAndMigrated) {
     ASSERT_TRUE(QFile::rename(legacy, path));
 
     AppDatabase db(appDatabaseConfig(path, SecretBytes::fromText(kKey), std::make_shared<SystemClock>()));
-    EXPECT_EQ(scalar(db, "PRAGMA user_version"), 11);
+    EXPECT_EQ(scalar(db, "PRAGMA user_version"), kCurrentSchemaVersion);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM tenant_phones WHERE tenant_id = 't-1'"), 1);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM properties"), 3);
     EXPECT_TRUE(encrypted(path));

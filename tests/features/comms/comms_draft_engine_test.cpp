@@ -12,7 +12,6 @@
 #include "support/live_query_waits.h"
 #include "support/test_env.h"
 
-#include <QElapsedTimer>
 
 using namespace dv;
 using namespace dv::test;
@@ -357,9 +356,11 @@ TEST_F(CommsDraftEngineTest, ADraftOfAPaidInstallmentLapsesAndWaitsAgainWhenItOw
 }
 
 // At the large office a run is many slices, each one job that commits: the
-// live queue hears of them together (at a bounded rate while the run goes
-// and once at its end), so its count runs a bounded number of times.
-TEST_F(CommsDraftEngineTest, ARunOfManySlicesRerunsALiveCountABoundedNumberOfTimes) {
+// live queue hears of a run's commits together. With the hold telling only at
+// a run's end, however slow the slices, its count runs once per run that
+// wrote, not once per slice.
+TEST_F(CommsDraftEngineTest, ARunOfManySlicesRerunsALiveCountOncePerRun) {
+    const CommitNoticeHold::EveryForTests atRunsEnd(std::chrono::hours(1));
     enable("tnt.rent_overdue");
     for (int k = 0; k < 40; ++k) installment(QStringLiteral("late-%1").arg(k), kToday.addDays(-1 - k));
     engine.setSlices({.budget = std::chrono::hours(1), .maxCandidates = 1, .pageRows = 1});
@@ -367,13 +368,18 @@ TEST_F(CommsDraftEngineTest, ARunOfManySlicesRerunsALiveCountABoundedNumberOfTim
     settleLiveQueries(*db);
     int runs = 0;
     QObject::connect(queueCount.get(), &LiveQueryBase::changed, [&runs] { ++runs; });
-    QElapsedTimer took;
-    took.start();
     EXPECT_EQ(evaluate(), 40);
     settleLiveQueries(*db);
     EXPECT_EQ(queueCount->value().value_or(-1), 40);
-    EXPECT_GE(runs, 1);
-    EXPECT_LE(runs, 2 + took.elapsed() / CommitNoticeHold::kEvery.count()) << "not once per slice: 40 slices wrote";
+    EXPECT_EQ(runs, 1) << "40 slices wrote in one run";
+    // A week later each installment is a week later: 40 new drafts, the older copies set aside.
+    moveTo(kToday.addDays(7));
+    settleLiveQueries(*db);
+    runs = 0;
+    EXPECT_EQ(evaluate(), 40);
+    settleLiveQueries(*db);
+    EXPECT_EQ(queueCount->value().value_or(-1), 40);
+    EXPECT_EQ(runs, 1) << "the next run, over 40 slices of writes, once";
 }
 
 // At the large office a run is many slices, each one job that commits: a job

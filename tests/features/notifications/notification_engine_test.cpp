@@ -1,9 +1,11 @@
 #include "core/db/commit_notice_hold.h"
 #include "core/db/db_closing.h"
+#include "core/time/date_source.h"
 #include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/data/notification_engine.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/domain/reminder_leads.h"
+#include "features/payments/data/payments_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
 #include "support/fixtures/notification_fixtures.h"
@@ -12,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -208,9 +209,12 @@ TEST_F(NotificationEngineTest, OverdueWeeksBringNewRowsEvenAfterDismissal) {
     EXPECT_EQ(rowCount(), 3);
 }
 
-// A run of many slices tells the live queries of its rows together, not once
-// per slice: the bell runs again a bounded number of times.
-TEST_F(NotificationEngineTest, ARunOfManySlicesRerunsTheBellABoundedNumberOfTimes) {
+// At the large office a run is many slices, each one job that commits: the
+// bell hears of a run's commits together. With the hold telling only at a
+// run's end, however slow the slices, the bell runs once per run that wrote,
+// not once per slice.
+TEST_F(NotificationEngineTest, ARunOfManySlicesRerunsTheBellOncePerRun) {
+    const CommitNoticeHold::EveryForTests atRunsEnd(std::chrono::hours(1));
     writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
     for (int k = 0; k < 40; ++k) addCommsInstallment(*f.db, "con-1", QStringLiteral("late-%1").arg(k), "2026-03-10", 1000);
     const NotificationEngine sliced(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), {1, 1});
@@ -219,13 +223,98 @@ TEST_F(NotificationEngineTest, ARunOfManySlicesRerunsTheBellABoundedNumberOfTime
     settleLiveQueries(*f.db);
     int runs = 0;
     QObject::connect(bell.get(), &LiveQueryBase::changed, [&runs] { ++runs; });
-    QElapsedTimer took;
-    took.start();
     EXPECT_EQ(awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn()))).size(), 41u) << "40 overdue, the backup";
     settleLiveQueries(*f.db);
     EXPECT_EQ(bell->value().value_or(-1), 41);
-    EXPECT_GE(runs, 1);
-    EXPECT_LE(runs, 2 + took.elapsed() / CommitNoticeHold::kEvery.count()) << "not once per slice: 41 slices wrote";
+    EXPECT_EQ(runs, 1) << "41 slices wrote in one run";
+    // A week later: 40 new weekly notices and the backup's, the older ones settled read.
+    f.clock->set(march14().addDays(7));
+    f.db->dates().check();
+    settleLiveQueries(*f.db);
+    runs = 0;
+    EXPECT_EQ(awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn()))).size(), 41u);
+    settleLiveQueries(*f.db);
+    EXPECT_EQ(bell->value().value_or(-1), 41);
+    EXPECT_EQ(runs, 1) << "the next run, over 80 slices of writes, once";
+}
+
+// The notice of an installment paid will not show unless a void makes it owe
+// again: the engine keeps it out of what the bell and the list read (their
+// index holds it no longer), still unread; the void brings it back at once,
+// unread and counted, with no engine run. Another payment's void leaves it kept.
+TEST_F(NotificationEngineTest, APaidInstallmentsNoticeIsKeptOutOfTheBellUntilAVoidBringsItBack) {
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    addCommsInstallment(*f.db, "con-1", "late", "2026-03-04", 200000);  // 10 days late
+    addCommsInstallment(*f.db, "con-1", "next", "2026-03-11", 100000);  // 3 days late
+    setLastBackupAt(*f.db, QString::number(march14().toMSecsSinceEpoch()));
+    const NotificationsRepository repository(*f.db, *f.clock);
+    const PaymentsRepository payments(*f.db);
+    auto bell = repository.watchUnreadCount();
+    auto list = repository.watchActive();
+    ASSERT_EQ(keysByRule(evaluate()), (QStringList{"rent_overdue/late/1", "rent_overdue/next/0"}));
+    const auto pay = [&](std::int64_t minor) {
+        const auto r = awaitResult(payments.recordPayment(Money(minor), QStringLiteral("con-1"), QStringLiteral("cash"),
+                                                          march14().date(), std::nullopt));
+        EXPECT_TRUE(r.isOk());
+        return f.text(QStringLiteral("SELECT id FROM payments WHERE receipt_no = ?1"), {r.isOk() ? r.value().receiptNo : QString()});
+    };
+    const QString lateFirst = pay(200000), nextThen = pay(100000);  // oldest due first
+    const auto state = [&](const char* installment) {
+        return f.text(QStringLiteral("SELECT (read_at IS NULL) || ' ' || (kept_at IS NOT NULL) FROM notifications WHERE entity_id = ?1"),
+                      {QString::fromLatin1(installment)});
+    };
+    const auto shown = [&] {
+        settleLiveQueries(*f.db);
+        QStringList ids;
+        for (const Notification& n : list->value().value_or(std::vector<Notification>{}))
+            ids << n.entityId + (n.readAt ? " read" : " unread");
+        ids.sort();  // one run's rows share their time
+        return ids;
+    };
+    const auto bellReads = [&] {
+        return f.scalar(QStringLiteral("SELECT COUNT(*) FROM notifications INDEXED BY idx_perf_notifications_bell "
+                                       "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL"));
+    };
+
+    EXPECT_TRUE(evaluate().empty());
+    EXPECT_EQ(state("late"), "1 1") << "unread, kept";
+    EXPECT_EQ(state("next"), "1 1");
+    EXPECT_EQ(bellReads(), 0) << "the bell's index holds neither";
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_EQ(bell->value().value_or(-1), 0);
+
+    ASSERT_TRUE(awaitResult(payments.voidPayment(nextThen, QStringLiteral("سند مكرر"))).isOk());
+    EXPECT_EQ(state("next"), "1 0") << "back at once, unread";
+    EXPECT_EQ(state("late"), "1 1") << "still paid: still kept";
+    EXPECT_EQ(shown(), QStringList{"next unread"});
+    EXPECT_EQ(bell->value().value_or(-1), 1);
+    EXPECT_EQ(bellReads(), 1);
+
+    EXPECT_TRUE(evaluate().empty()) << "its week's key is told already";
+    EXPECT_EQ(state("next"), "1 0") << "owed again: neither settled nor kept";
+    ASSERT_TRUE(awaitResult(payments.voidPayment(lateFirst, QStringLiteral("سند مكرر"))).isOk());
+    EXPECT_EQ(shown(), (QStringList{"late unread", "next unread"}));
+    EXPECT_EQ(bell->value().value_or(-1), 2);
+    EXPECT_EQ(rowCount(), 2) << "the rows and keys stay";
+}
+
+// A lease's notice that will not show again is made read, so the bell reads
+// it no longer: the 90-day one once the 60-day one is told, an expired
+// lease's once it is renewed (neither state comes back). Rows and keys stay.
+TEST_F(NotificationEngineTest, ALeasesNoticesThatWillNotShowAgainAreSettledRead) {
+    setReminderRule(*f.db, "backup_stale", "[]");
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2026-06-01")});  // 79 days on 14 March
+    writeCommsLease(*f.db, {.contractId = QStringLiteral("con-2"), .contractNo = QStringLiteral("C-2025-002"),
+                            .tenantId = QStringLiteral("ten-2"), .status = QStringLiteral("expired"),
+                            .ownerId = QStringLiteral("own-2"), .unitNames = {QStringLiteral("شقة 2")}});
+    EXPECT_EQ(keysByRule(evaluate()), (QStringList{"contract_expiring/con-1/90", "contract_expired/con-2"}));
+    f.clock->set(march14().addDays(20));  // 59 days left
+    exec("UPDATE contracts SET status = 'renewed' WHERE id = 'con-2'");
+    EXPECT_EQ(keys(evaluate()), QStringList{"contract_expiring/con-1/60"});
+    EXPECT_EQ(f.text(QStringLiteral("SELECT group_concat(dedup_key, ' ') FROM (SELECT dedup_key FROM notifications "
+                                    "WHERE read_at IS NULL ORDER BY dedup_key)")),
+              QStringLiteral("contract_expiring/con-1/60"));
+    EXPECT_EQ(rowCount(), 3);
 }
 
 TEST_F(NotificationEngineTest, BackupStaleByContractsAndLastBackup) {

@@ -71,6 +71,23 @@ TableShape organizations27() {
                 {kPrimaryKeyId});
 }
 
+TableShape notifications35() {
+    return make(35, "notifications", Std::No,
+                {{"id", kText, kNotNull},
+                 {"created_at", kInt, kNotNull},
+                 {"rule_key", kText, kNotNull},
+                 {"entity_table", kText, kNotNull},
+                 {"entity_id", kText, kNotNull},
+                 {"dedup_key", kText, kNotNull},
+                 {"title", kText, kNotNull},
+                 {"body", kText, kNotNull},
+                 {"read_at", kInt, kNull},
+                 {"snoozed_until", kInt, kNull},
+                 {"dismissed_at", kInt, kNull},
+                 {"kept_at", kInt, kNull}},
+                {kPrimaryKeyId, "UNIQUE(dedup_key)"});
+}
+
 TableShape tenants31() {
     return make(31, "tenants", Std::Yes,
                 {{"kind", kText, "NOT NULL DEFAULT 'person'"},
@@ -345,19 +362,7 @@ TableShape buildShape(int id) {
                      {"lead_days", kText, kNotNull}},
                     {kPrimaryKeyId, "UNIQUE(rule_key)"});
     case 25:
-        return make(25, "notifications", Std::No,
-                    {{"id", kText, kNotNull},
-                     {"created_at", kInt, kNotNull},
-                     {"rule_key", kText, kNotNull},
-                     {"entity_table", kText, kNotNull},
-                     {"entity_id", kText, kNotNull},
-                     {"dedup_key", kText, kNotNull},
-                     {"title", kText, kNotNull},
-                     {"body", kText, kNotNull},
-                     {"read_at", kInt, kNull},
-                     {"snoozed_until", kInt, kNull},
-                     {"dismissed_at", kInt, kNull}},
-                    {kPrimaryKeyId, "UNIQUE(dedup_key)"});
+        return without(notifications35(), 25, {"kept_at"});
     case 26:
         return make(26, "app_settings", Std::No,
                     {{"key", kText, kNotNull}, {"value", kText, kNotNull}},
@@ -422,6 +427,8 @@ TableShape buildShape(int id) {
                      {"lead_days", kText, kNull},
                      {"template_key", kText, kNotNull}},
                     {kPrimaryKeyId, "UNIQUE(rule_key)"});
+    case 35:
+        return notifications35();
     default:
         throw DbException(QStringLiteral("No table shape %1").arg(id));
     }

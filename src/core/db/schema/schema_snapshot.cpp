@@ -44,7 +44,7 @@ const std::vector<TableHistory>& history() {
         {"custom_field_defs", {{4, 22}}},
         {"custom_field_values", {{4, 23}}},
         {"reminder_rules", {{5, 24}}},
-        {"notifications", {{5, 25}}},
+        {"notifications", {{5, 25}, {12, 35}}},
         {"app_settings", {{5, 26}}},
         {"geo_cities", {{7, 28}}},
         {"geo_districts", {{7, 29}}},

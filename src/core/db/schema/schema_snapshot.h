@@ -8,7 +8,7 @@
 namespace dv {
 
 // The schema version a new file gets and every opened file ends at.
-inline constexpr int kCurrentSchemaVersion = 11;
+inline constexpr int kCurrentSchemaVersion = 12;
 
 // One column as it stood at a version: the constraint text is written word
 // for word after the type ("NOT NULL DEFAULT 0 CHECK (is_system IN (0, 1))").
@@ -40,14 +40,14 @@ struct TableShape {
     QString createTableSql() const;
 };
 
-// Builds shape n (0 to 34); throws DbException for any other number.
+// Builds shape n (0 to 35); throws DbException for any other number.
 TableShape buildShape(int id);
 
-// The whole schema at one version (2 to 11): its tables in creation order
+// The whole schema at one version (2 to 12): its tables in creation order
 // and, from version 7 on, the index on the districts' city.
 class SchemaSnapshot {
 public:
-    explicit SchemaSnapshot(int version);  // throws DbException outside 2..11
+    explicit SchemaSnapshot(int version);  // throws DbException outside 2..12
 
     int version() const { return version_; }
     const std::vector<TableShape>& tables() const { return tables_; }

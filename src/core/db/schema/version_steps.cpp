@@ -78,8 +78,18 @@ void step9to10(StepContext& s) {
 // Data only: the rent reminders quote what is still owed.
 void step10to11(StepContext& s) { s.seed.refreshUneditedTemplates(); }
 
+// A notice whose installment is paid is kept out of the bell and the list
+// until a void makes it owe again (rows and keys stay; the next reminder run
+// marks what it finds). The bell's and the list's read-speed indexes give
+// way to ones over the rows that may show.
+void step11to12(StepContext& s) {
+    s.m.addColumn(QStringLiteral("notifications"), QStringLiteral("kept_at"));
+    for (const char* index : {"idx_perf_notifications_unread_rows", "idx_perf_notifications_newest"})
+        s.m.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
+}
+
 using Step = void (*)(StepContext&);
-constexpr Step kSteps[] = {step1to2, step2to3, step3to4, step4to5, step5to6, step6to7, step7to8, step8to9, step9to10, step10to11};
+constexpr Step kSteps[] = {step1to2, step2to3, step3to4, step4to5, step5to6, step6to7, step7to8, step8to9, step9to10, step10to11, step11to12};
 static_assert(std::size(kSteps) == kCurrentSchemaVersion - 1, "one step per version pair");
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
 #include "features/attachments/data/attachment_store.h"
+#include "features/notifications/data/kept_notices.h"
 #include "features/search/data/search_index_audit.h"
 #include "features/settings_branding/data/settings_keys.h"
 
@@ -205,8 +206,13 @@ QFuture<Result<IntegrityReport>> IntegrityService::repair(Rebuild rebuildSearchI
         s.execute(QStringLiteral("UPDATE payment_allocations AS a SET deleted_at = ?1, updated_at = ?1 WHERE ") +
                       kDanglingAllocation,
                   {now});
-        s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = ") + kPaidSum +
-                  QStringLiteral(" WHERE deleted_at IS NULL AND paid_amount_minor <> ") + kPaidSum);
+        const SqlRows lowered = s.select(QStringLiteral("UPDATE installments SET paid_amount_minor = ") + kPaidSum +
+                                         QStringLiteral(" WHERE deleted_at IS NULL AND paid_amount_minor <> ") + kPaidSum +
+                                         QStringLiteral(" RETURNING id"));
+        // What owes again after the mend has its kept notices told again.
+        QStringList ids;
+        for (std::size_t i = 0; i < lowered.size(); ++i) ids << std::get<QString>(lowered.at(i, 0));
+        kept_notices::showAgainOf(s, ids);
         s.journal(QStringLiteral("integrity"), QStringLiteral("system"), QStringLiteral("U"), std::nullopt,
                   QStringLiteral("integrity_repaired"));
         return Unit{};

@@ -120,37 +120,52 @@ private:
         rulesRead_ = true;
     }
 
-    // Once the rules are done: a slice of the unread rows, oldest first, of
-    // which those that will not show again are made read, so that the bell
-    // counts what may show rather than every row ever told. A weekly notice
-    // with a later one of its rule and record (the later one speaks while
-    // either would hold), a reminder before a day that has gone by. An overdue
-    // notice of an installment paid stays unread: a void makes it owe again,
-    // and it must then count as it shows. Their rows and keys stay. True while
-    // unread rows are left to look at.
+    // Once the rules are done: a slice of the unread rows that may show,
+    // oldest first, of which those that will not show again are made read, so
+    // that the bell counts what may show rather than every row ever told: a
+    // notice with a later one of its rule and record (the later one speaks
+    // while either would hold), a reminder before a day that has gone by, a
+    // lease's once it no longer runs or is no longer expired (those states do
+    // not come back). A rent notice of an installment no longer owed is kept
+    // instead (`kept_at`): out of the bell's and the list's reads, still
+    // unread, until a void makes it owe again and brings it back
+    // (kept_notices.h). Their rows and keys stay. True while unread rows are
+    // left to look at.
     bool settleSlice() {
         const SqlRows rows = s_->select(
             QStringLiteral("SELECT n.rowid AS r, n.created_at, CASE n.rule_key "
                            "WHEN 'rent_overdue' THEN %1 "
                            "WHEN 'backup_stale' THEN %1 "
                            "WHEN 'rent_upcoming' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND i.due_date < ?1) "
-                           "WHEN 'contract_expiring' THEN EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND c.end_date < ?1) "
-                           "ELSE 0 END AS settled FROM notifications n WHERE n.read_at IS NULL AND (n.created_at, n.rowid) > (?2, ?3) "
+                           "WHEN 'contract_expiring' THEN %1 OR NOT EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND %3 "
+                           "AND c.end_date >= ?1) "
+                           "WHEN 'contract_expired' THEN NOT EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id "
+                           "AND c.deleted_at IS NULL AND c.status = 'expired') "
+                           "ELSE 0 END AS settled, n.rule_key IN ('rent_overdue', 'rent_upcoming') AND NOT EXISTS "
+                           "(SELECT 1 FROM installments i WHERE i.id = n.entity_id AND %2) AS kept "
+                           "FROM notifications n INDEXED BY idx_perf_notifications_bell "
+                           "WHERE n.read_at IS NULL AND n.kept_at IS NULL AND n.dismissed_at IS NULL AND (n.created_at, n.rowid) > (?2, ?3) "
                            "ORDER BY n.created_at, n.rowid LIMIT ?4")
                 .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
-                                    "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)")),
+                                    "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
+                     owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c"))),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
-        std::vector<std::int64_t> settled;
+        std::vector<std::int64_t> settled, kept;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             settledAt_ = integer(r, "created_at");
             settledRowid_ = integer(r, "r");
-            if (integer(r, "settled") != 0) settled.push_back(settledRowid_);
+            if (integer(r, "settled") != 0)
+                settled.push_back(settledRowid_);
+            else if (integer(r, "kept") != 0)
+                kept.push_back(settledRowid_);
         }
-        if (!settled.empty())
+        if (!settled.empty() || !kept.empty())
             s_->transaction([&] {
                 for (const std::int64_t rowid : settled)
                     s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid = ?2"), {nowMs_, rowid});
+                for (const std::int64_t rowid : kept)
+                    s_->execute(QStringLiteral("UPDATE notifications SET kept_at = ?1 WHERE rowid = ?2"), {nowMs_, rowid});
             });
         return rows.size() == kSettleRows;
     }

@@ -55,16 +55,16 @@ QString stillHolds(const QString& n) {
              QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = %1.entity_id").arg(n), runningContractSql(QStringLiteral("c")));
 }
 
-// Whether row "n" shows: still true, neither dismissed nor snoozed past the
-// cut-off ?1, and of the rows still true of its rule and record (an
-// installment overdue for weeks has a row per week; a contract one per lead;
-// the backup one per week of a month) the last one told. Rows of one
-// evaluation share their time: there the one not folded away speaks. A rule
-// the store knows nothing of keeps every row. Asked per row, newest first, so
-// a window stops at its last row (idx_perf_notifications_record,
-// idx_perf_notifications_newest).
+// Whether row "n" shows: not kept for a void (its installment paid), still
+// true, neither dismissed nor snoozed past the cut-off ?1, and of the rows
+// still true of its rule and record (an installment overdue for weeks has a
+// row per week; a contract one per lead; the backup one per week of a month)
+// the last one told. Rows of one evaluation share their time: there the one
+// not folded away speaks. A rule the store knows nothing of keeps every row.
+// Asked per row, newest first, so a window stops at its last row
+// (idx_perf_notifications_record, idx_perf_notifications_shown).
 const QString kVisible =
-    QStringLiteral("n.dismissed_at IS NULL AND (n.snoozed_until IS NULL OR n.snoozed_until < ?1) AND ") + stillHolds(QStringLiteral("n")) +
+    QStringLiteral("n.kept_at IS NULL AND n.dismissed_at IS NULL AND (n.snoozed_until IS NULL OR n.snoozed_until < ?1) AND ") + stillHolds(QStringLiteral("n")) +
     QStringLiteral(" AND NOT (n.rule_key IN ('rent_upcoming', 'rent_overdue', 'contract_expiring', 'contract_expired', "
                    "'document_expiry', 'maintenance_due', 'backup_stale') AND EXISTS (SELECT 1 FROM notifications m "
                    "WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id "
@@ -229,8 +229,8 @@ std::unique_ptr<LiveQuery<std::int64_t>> NotificationsRepository::watchUnreadCou
     std::function<LiveQuery<std::int64_t>::Query(QDate)> make = [next](QDate today) -> LiveQuery<std::int64_t>::Query {
         return [today, next](DbSession& s) -> Result<std::int64_t> {
             const qint64 cutOff = s.clock().nowMs();
-            // The unread rows only, each asked whether it shows, from their index alone.
-            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(*) AS n FROM notifications n INDEXED BY idx_perf_notifications_unread_rows "
+            // The unread rows that may show only, each asked whether it does, from their index alone.
+            const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(*) AS n FROM notifications n INDEXED BY idx_perf_notifications_bell "
                                                          "WHERE n.read_at IS NULL AND ") + kVisible,
                                           visibleBinds(s, cutOff, today));
             next->store(nextSnoozeEnd(s, cutOff));

@@ -23,7 +23,8 @@ class Clock;
 // longer shows or counts; a clock set back takes back what a later day
 // found), it is the last row told of its record by its rule (one overdue
 // notice per installment, the latest week's), and it is not dismissed nor
-// snoozed past the cut-off. A live query takes its cut-off from the clock at
+// snoozed past the cut-off, nor kept while its installment is paid (the
+// engine keeps it, a void brings it back: kept_notices.h). A live query takes its cut-off from the clock at
 // each run and runs again when the next snooze ends, so the bell and the list
 // agree at every moment; it judges against each new date.
 class NotificationsRepository {

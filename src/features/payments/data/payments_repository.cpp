@@ -10,6 +10,7 @@
 #include "core/formatting/person_text.h"
 #include "core/time/clock.h"
 #include "features/comms/data/comms_repository.h"
+#include "features/notifications/data/kept_notices.h"
 #include "features/payments/domain/payment_allocation.h"
 
 #include <algorithm>
@@ -149,6 +150,8 @@ QFuture<VoidResult> PaymentsRepository::voidPayment(const QString& paymentId, co
                                        .voidedAt = Slot<std::int64_t>::of(now),
                                        .voidReason = Slot<QString>::of(trimmed)},
                      QStringLiteral("id = ?1"), {paymentId});
+            // What owes again is told again at once: the bell and the centre.
+            kept_notices::showAgainAfterVoid(s, paymentId);
             s.journal(paymentId, kPayments, QStringLiteral("V"),
                       JournalChanges{{QStringLiteral("receiptNo"), payment->receiptNo},
                                      {QStringLiteral("reversed"), static_cast<std::int64_t>(allocations.size())}},

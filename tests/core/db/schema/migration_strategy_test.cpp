@@ -109,13 +109,13 @@ void expectUnchanged(SqliteTestExecutor& db, const Snapshot& before) {
 
 }  // namespace
 
-TEST(MigrationStrategy, NewFileGetsEveryTableTheIndexAndVersionElevenAndReopensUnchanged) {
+TEST(MigrationStrategy, NewFileGetsEveryTableTheIndexAndTheCurrentVersionAndReopensUnchanged) {
     const QString path = tempDir("new-file") + "/new.db";
     const FixedClock clock(kOpenTime);
     {
         SqliteTestExecutor db(path);
         strategy(clock).open(db);
-        EXPECT_EQ(db.userVersion(), 11);
+        EXPECT_EQ(db.userVersion(), kCurrentSchemaVersion);
         EXPECT_EQ(pragma(db, "foreign_keys"), 1);
         EXPECT_EQ(db.count("sqlite_master", "type = 'table' AND name NOT LIKE 'sqlite_%'"), 32);
         EXPECT_EQ(text(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
@@ -131,14 +131,14 @@ TEST(MigrationStrategy, NewFileGetsEveryTableTheIndexAndVersionElevenAndReopensU
 
 class LegacyFile : public ::testing::TestWithParam<int> {};
 
-TEST_P(LegacyFile, MigratesToVersionElevenKeepingItsRows) {
+TEST_P(LegacyFile, MigratesToTheCurrentVersionKeepingItsRows) {
     const int from = GetParam();
     SqliteTestExecutor db(buildLegacyFile(from, tempDir("legacy")));
     ASSERT_EQ(db.userVersion(), from);
     const FixedClock clock(kOpenTime);
     strategy(clock).open(db);
 
-    EXPECT_EQ(db.userVersion(), 11);
+    EXPECT_EQ(db.userVersion(), kCurrentSchemaVersion);
     EXPECT_EQ(pragma(db, "foreign_keys"), 1);
     expectSameSchema(schemaFacts(db), expectedAfterUpgradeFrom(from));
 
@@ -222,12 +222,13 @@ TEST(MigrationStrategy, UneditedRentRemindersTakeTheCurrentTextAndEditedOnesStay
             db.exec("UPDATE message_templates SET body = ?1, updated_at = 1 WHERE id = ?2",
                     {before.body, messageTemplateSeedId(before.key, before.locale)});
         db.exec("UPDATE message_templates SET body = ?1 WHERE id = 'mt-tnt.rent_due_today-ar'", {edited});
+        db.exec("ALTER TABLE notifications DROP COLUMN kept_at;");
         db.setUserVersion(10);
     }
     SqliteTestExecutor db(path);
     const FixedClock later(kOpenTime.addDays(30));
     strategy(later).open(db);
-    EXPECT_EQ(db.userVersion(), 11);
+    EXPECT_EQ(db.userVersion(), kCurrentSchemaVersion);
 
     const auto body = [&](const QString& id) { return text(db, "SELECT body FROM message_templates WHERE id = ?1", {id}); };
     for (const char* id : {"mt-tnt.rent_upcoming-ar", "mt-tnt.rent_upcoming-en", "mt-tnt.rent_due_today-en"}) {
@@ -245,6 +246,32 @@ TEST(MigrationStrategy, UneditedRentRemindersTakeTheCurrentTextAndEditedOnesStay
             EXPECT_EQ(body(messageTemplateSeedId(seed.key, seed.locale)), seed.body) << seed.key.toStdString();
         }
     }
+}
+
+// Version 12 keeps a paid installment's notice out of the bell's reads: its
+// rows and keys stay, none is kept yet (the next reminder run decides), and
+// the read-speed indexes that held every unread row or every row are gone.
+TEST(MigrationStrategy, NotificationsKeepTheirRowsAndGainTheKeptMark) {
+    const QString path = tempDir("kept-mark") + "/v11.db";
+    const FixedClock clock(kOpenTime);
+    {
+        SqliteTestExecutor db(path);
+        strategy(clock).open(db);
+        db.exec("ALTER TABLE notifications DROP COLUMN kept_at;");
+        db.exec("INSERT INTO notifications (id, created_at, rule_key, entity_table, entity_id, dedup_key, title, body, read_at) "
+                "VALUES ('n-1', 1, 'rent_overdue', 'installments', 'i-1', 'rent_overdue/i-1/0', 't', 'b', NULL), "
+                "('n-2', 2, 'backup_stale', 'backups', 'backup', 'backup_stale/2026-03/w0', 't', 'b', 5);");
+        db.exec("CREATE INDEX idx_perf_notifications_newest ON notifications (created_at);");
+        db.exec("CREATE INDEX idx_perf_notifications_unread_rows ON notifications (created_at, rule_key) WHERE read_at IS NULL;");
+        db.setUserVersion(11);
+    }
+    SqliteTestExecutor db(path);
+    strategy(clock).open(db);
+    EXPECT_EQ(db.userVersion(), kCurrentSchemaVersion);
+    EXPECT_EQ(text(db, "SELECT group_concat(id || ' ' || dedup_key || ' ' || ifnull(read_at, '-') || ' ' || ifnull(kept_at, '-'), '; ') "
+                       "FROM (SELECT * FROM notifications ORDER BY id);"),
+              "n-1 rent_overdue/i-1/0 - -; n-2 backup_stale/2026-03/w0 5 -");
+    EXPECT_EQ(db.count("sqlite_master", "type = 'index' AND name LIKE 'idx_perf_notifications_%'"), 0);
 }
 
 TEST(MigrationStrategy, VersionOneLosesItsOldColumnsAndDrawsRandomPhoneIds) {
@@ -266,12 +293,12 @@ TEST(MigrationStrategy, VersionOneLosesItsOldColumnsAndDrawsRandomPhoneIds) {
 }
 
 TEST(MigrationStrategy, NewerFileIsRefusedAndLeftUntouched) {
-    SqliteTestExecutor db(tempDir("newer") + "/v12.db");
+    SqliteTestExecutor db(tempDir("newer") + "/newer.db");
     const FixedClock clock(kOpenTime);
     strategy(clock).open(db);
     db.exec("CREATE TABLE future_things (id TEXT);");
     db.exec("INSERT INTO tenants (id, created_at, updated_at, full_name_ar) VALUES ('t-9', 1, 1, 'x');");
-    db.setUserVersion(12);
+    db.setUserVersion(kCurrentSchemaVersion + 1);
     db.exec("PRAGMA foreign_keys = OFF;");
     const Snapshot before = snapshotOf(db);
 
@@ -279,7 +306,7 @@ TEST(MigrationStrategy, NewerFileIsRefusedAndLeftUntouched) {
         strategy(clock).open(db);
         FAIL() << "a newer file was opened";
     } catch (const DbException& e) {
-        EXPECT_TRUE(QString(e.what()).contains("schema version 12")) << e.what();
+        EXPECT_TRUE(QString(e.what()).contains(QStringLiteral("schema version %1").arg(kCurrentSchemaVersion + 1))) << e.what();
     }
     expectUnchanged(db, before);
     EXPECT_EQ(pragma(db, "foreign_keys"), 0);
@@ -301,7 +328,7 @@ TEST(MigrationStrategy, UnknownVersionsAreNamed) {
         DbException);
     EXPECT_EQ(db.userVersion(), -1);
     EXPECT_EQ(db.count("sqlite_master"), 0);
-    for (int n : {0, 11, 12}) {
+    for (int n : {0, kCurrentSchemaVersion, kCurrentSchemaVersion + 1}) {
         try {
             migrationSteps(n, db, clock);
             ADD_FAILURE() << n;
@@ -327,7 +354,7 @@ TEST_P(FailedStep, LeavesTheFileAtItsVersionAndTheNextOpenSucceeds) {
     expectUnchanged(db, before);
 
     strategy(clock).open(db);
-    EXPECT_EQ(db.userVersion(), 11);
+    EXPECT_EQ(db.userVersion(), kCurrentSchemaVersion);
     expectSameSchema(schemaFacts(db), expectedAfterUpgradeFrom(from));
 }
 
@@ -359,7 +386,7 @@ TEST(MigrationStrategy, FailedRebuildRestoresTheConnectionFlags) {
 
     // With enforcement on from the start, the rebuilds still run and it is on afterwards.
     strategy(clock).open(db);
-    EXPECT_EQ(db.userVersion(), 11);
+    EXPECT_EQ(db.userVersion(), kCurrentSchemaVersion);
     EXPECT_EQ(pragma(db, "foreign_keys"), 1);
     EXPECT_EQ(db.count("tenant_phones"), 2);
 }
@@ -373,7 +400,7 @@ TEST(MigrationStrategy, FailedCreationLeavesAnEmptyFileThatTheNextOpenCreates) {
     EXPECT_EQ(db.count("sqlite_master"), 0);
 
     strategy(clock).open(db);
-    EXPECT_EQ(db.userVersion(), 11);
+    EXPECT_EQ(db.userVersion(), kCurrentSchemaVersion);
     EXPECT_EQ(db.count("owners"), 1);
     EXPECT_EQ(db.count("message_templates"), 32);
 }

@@ -13,7 +13,7 @@ TEST(SchemaSnapshot, EachVersionHoldsItsTablesInCreationOrderAndTheIndexFromSeve
     } cases[] = {{2, 18, "payment_allocations"}, {3, 18, "payment_allocations"}, {4, 24, "custom_field_values"},
                  {5, 27, "app_settings"},        {6, 27, "app_settings"},        {7, 29, "geo_districts"},
                  {8, 29, "geo_districts"},       {9, 29, "geo_districts"},       {10, 32, "automation_rules"},
-                 {11, 32, "automation_rules"}};
+                 {11, 32, "automation_rules"}, {12, 32, "automation_rules"}};
     for (const auto& c : cases) {
         const SchemaSnapshot s(c.version);
         EXPECT_EQ(s.tables().size(), std::size_t(c.tables)) << c.version;
@@ -27,7 +27,7 @@ TEST(SchemaSnapshot, EachVersionHoldsItsTablesInCreationOrderAndTheIndexFromSeve
         }
     }
     EXPECT_THROW(SchemaSnapshot(1), DbException);
-    EXPECT_THROW(SchemaSnapshot(12), DbException);
+    EXPECT_THROW(SchemaSnapshot(13), DbException);
 }
 
 // A table's layout at any version is its current layout without the columns
@@ -80,7 +80,7 @@ TEST(SchemaSnapshot, StatementsAndColumnDefinitionsAreWrittenWordForWord) {
 
     EXPECT_THROW(s.table("tenants").column("phone"), DbException);
     EXPECT_THROW(SchemaSnapshot(3).table("expenses"), DbException);
-    EXPECT_THROW(buildShape(35), DbException);
+    EXPECT_THROW(buildShape(36), DbException);
 }
 
 TEST(SchemaSnapshot, NumberedShapesMatchTheirVersions) {
@@ -90,6 +90,7 @@ TEST(SchemaSnapshot, NumberedShapesMatchTheirVersions) {
         int shape;
     } cases[] = {{2, "organizations", 0},  {5, "organizations", 0}, {6, "organizations", 27}, {2, "contracts", 12},
                  {3, "contracts", 18},     {7, "tenants", 8},       {8, "tenants", 30},       {9, "tenants", 31},
-                 {10, "tenants", 31},      {4, "expense_categories", 4}};
+                 {10, "tenants", 31},      {4, "expense_categories", 4}, {11, "notifications", 25},
+                 {12, "notifications", 35}};
     for (const auto& c : cases) EXPECT_EQ(SchemaSnapshot(c.version).table(c.table).id, c.shape) << c.table << c.version;
 }

@@ -110,9 +110,10 @@ TEST(RowRecordJson, HoldsEveryFieldWithNullForNoValueAndValuesAsStored) {
                          .entityTable = QStringLiteral("installments"), .entityId = QStringLiteral("i"),
                          .dedupKey = QStringLiteral("d"), .title = QStringLiteral("t"), .body = QStringLiteral("b")};
     const QJsonObject json = n.toJson();
-    EXPECT_EQ(json.size(), 11);
+    EXPECT_EQ(json.size(), 12);
     EXPECT_FALSE(json.contains(QStringLiteral("updatedAt")));
     EXPECT_TRUE(json[QStringLiteral("readAt")].isNull());
+    EXPECT_TRUE(json[QStringLiteral("keptAt")].isNull());
     EXPECT_EQ(json[QStringLiteral("createdAt")].toInteger(), 1'700'000'000'123);
 
     const CustomFieldValue v{.id = QStringLiteral("v"), .valueNumber = 2.5};
