@@ -655,9 +655,10 @@ void checkNamesReadApart(const QWidget& root, QStringList& out) {
         if (name->height() < name->minimumSizeHint().height() - kSlack)
             out << QStringLiteral("text cut at its top or bottom: \"%1\" needs %2 px high, has %3 (%4)")
                        .arg(shortText(name->text())).arg(name->minimumSizeHint().height()).arg(name->height()).arg(where(name));
-        // A line with a tail (a tile's second line) is read with the name above it.
+        // A line with a tail (a tile's second line) is read with the name above it; a passage
+        // (a template's text) is opened to be read, not told apart in a list.
         const QString shown = name->shownText(name->width()), whole = name->text();
-        if (!name->tail().isEmpty() || shown == whole) continue;
+        if (!name->tail().isEmpty() || whole.size() > 80 || shown == whole) continue;
         if (const QString other = shownFor.value(shown); !other.isEmpty() && other != whole)
             out << QStringLiteral("cut names read the same: \"%1\" stands for \"%2\" and \"%3\" (%4)").arg(shown, shortText(other), shortText(whole), where(name));
         shownFor.insert(shown, whole);

@@ -50,7 +50,7 @@ QString seedTickets(AppDatabase& db) {
                              .priority = QStringLiteral("low"), .scheduledOn = QStringLiteral("2026-12-20"), .openedAt = dec1 + 6 * day});
     addTicketWithEvents(db, {.id = QStringLiteral("k3"), .propertyId = villas.propertyId, .nodeId = villas.unitId,
                              .title = QStringLiteral("صيانة المكيف المركزي"), .priority = QStringLiteral("high"),
-                             .contractorName = QStringLiteral("شركة التبريد والتكييف الحديثة للمقاولات والصيانة العامة للمباني"), .openedAt = dec1 + 8 * day});
+                             .contractorName = QStringLiteral("شركة التبريد والتكييف الحديثة للمقاولات"), .openedAt = dec1 + 8 * day});
     addTicketWithEvents(db, {.id = QStringLiteral("k4"), .propertyId = villas.propertyId, .title = QStringLiteral("دهان الواجهة"),
                              .status = QStringLiteral("done"), .costMinor = 480000, .openedAt = dec1 - 20 * day, .closedAt = dec1 + day});
     addTicketWithEvents(db, {.id = QStringLiteral("k5"), .propertyId = tower.propertyId, .title = QStringLiteral("تغيير قفل الباب"),

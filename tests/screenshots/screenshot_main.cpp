@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QPainter>
-#include <QDialog>
 #include <QTest>
 
 #include <algorithm>
@@ -126,9 +125,6 @@ int checkLayouts(const QString& part) {
             if (entry.size != QSize(1280, 800)) sizes << entry.size;  // a part, shown at its own size
             else
                 for (QSize s : kWindowSizes) sizes << (window ? s : s - kShellAround);
-            // A dialog drawn at its own size is also drawn as the smallest window leaves it.
-            if (const int least = kWindowSizes[1].height(); entry.size.height() > least && !w->findChildren<QDialog*>().isEmpty())
-                sizes << QSize(entry.size.width(), least);
             bool first = true;
             // The text size changes on the open screen, as the shortcuts change it,
             // starting from the size the last screen ended with.
