@@ -7,7 +7,6 @@
 #include "features/maintenance/presentation/ticket_labels.h"
 #include "l10n/bi_text.h"
 #include "ui/components/capped_text.h"
-#include "ui/components/dv_flow_layout.h"
 #include "ui/components/elided_label.h"
 #include "ui/components/start_label.h"
 #include "ui/icons/dv_icons.h"
@@ -77,14 +76,14 @@ TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidge
         head->addWidget(action_, 0, Qt::AlignTop);
     }
     column->addLayout(head);
-    // The property and unit give way with "…" (their tooltip whole); the priority and the cost stay whole,
-    // the cost under the priority where the lane is narrow.
+    // The property and unit give way with "…" (their tooltip whole); the priority and the cost stay whole.
     auto* location = new ElidedLabel(inUiDirection(ticketLocation(row)), textStyleSpec(DvTextStyle::BodySmall).size, &AppColorTokens::textSubtle);
     location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(location);
 
-    auto* chips = new DvFlowLayout(8);
+    auto* chips = new QHBoxLayout;
     chips->addWidget(new TicketPriorityChip(row.priority));
+    chips->addStretch();
     if (row.costMinor) {
         auto* cost = new QLabel(formatMoneyPlain(Money(*row.costMinor)));
         setTextStyle(cost, DvTextStyle::BodySmall);
