@@ -24,7 +24,8 @@ using namespace dv::shots;
 namespace {
 
 // Two buildings (one located), four leases, a year of rent with a few months
-// short, expenses, and installments overdue by days to months.
+// short, expenses, and installments overdue by days to months, owed by two
+// tenants of one first name.
 void seedOffice(AppDatabase& db) {
     using namespace dv::test;
     const ContractPremises tower = writeContractPremises(db, QStringLiteral("t"), 6, 4);
@@ -57,6 +58,9 @@ void seedOffice(AppDatabase& db) {
                            .amountMinor = 150000 + 40000 * (m % 4), .scope = QStringLiteral("property"),
                            .propertyId = tower.propertyId});
     }
+    // Two overdue tenants of one first name, told apart only by their names' ends.
+    sql << QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن محمد بن سعد آل مشبب العتيبي' WHERE id = '%1'").arg(tower.tenantIds[2])
+        << QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن محمد بن سعد آل مشبب الشهري' WHERE id = '%1'").arg(tower.tenantIds[3]);
     runSql(db, sql);
     (void)villas;
 }

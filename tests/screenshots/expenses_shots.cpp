@@ -5,6 +5,7 @@
 
 #include "app/scope/app_scope.h"
 #include "features/expenses/presentation/expense_breakdown_panel.h"
+#include "features/expenses/presentation/expense_summary_cards.h"
 #include "features/expenses/presentation/expenses_screen.h"
 #include "features/expenses/presentation/new_expense_dialog.h"
 #include "features/seam/route_match.h"
@@ -89,6 +90,14 @@ QWidget* ledgerPage(ShotContext& c) {
 }  // namespace
 
 DV_SCREENSHOT("expenses.list", [](ShotContext& c) { return ledgerPage(c); });
+// The figure cards over a month with a seven-figure bill: captions, figures and
+// detail lines whole, the cards wrapping in the smallest window.
+DV_SCREENSHOT("expenses.summary_cards", [](ShotContext& c) {
+    dv::test::addExpenseRow(c.app().database(), {.id = QStringLiteral("x0"), .expenseDate = QStringLiteral("2026-12-03"), .amountMinor = 125000000,
+                                                 .vatAmountMinor = 18750000, .categoryId = QStringLiteral("ec-utilities")});
+    QWidget* page = ledgerPage(c);
+    return partOf(page, static_cast<PageShot*>(page)->page->cards());
+});
 DV_SCREENSHOT("expenses.spend_card", [](ShotContext& c) { return partOf<SpendCard>(ledgerPage(c)); });
 
 DV_SCREENSHOT("expenses.empty", [](ShotContext& c) {

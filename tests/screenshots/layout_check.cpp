@@ -6,6 +6,7 @@
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/filter_combo.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/table/column_fit.h"
@@ -604,6 +605,73 @@ QWidget* editorAbove(const QLayout& layout, const QWidget* line) {
     return nullptr;
 }
 
+// ---- figures, cards and dialogs: what a shown card, pill, label or dialog needs and has
+
+// A one-line label lower than its font cuts its glyphs at their top or bottom
+// ("125,000.00" reads "125.000.00"): no ellipsis shows it.
+void checkGlyphHeight(const QWidget& w, const QString& text, int lines, int need, int has, QStringList& out) {
+    if (text.isEmpty() || lines <= 0) return;
+    if (need > has + kSlack)
+        out << QStringLiteral("text cut at its top or bottom: \"%1\" needs %2 px high, has %3 (%4)").arg(shortText(text)).arg(need).arg(has).arg(where(&w));
+}
+
+void checkLabelHeight(const QLabel& l, QStringList& out) {
+    const QString text = l.text();
+    const bool rich = l.textFormat() == Qt::RichText || (l.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (text.isEmpty() || !l.pixmap().isNull() || l.wordWrap() || rich) return;
+    const QFontMetrics fm = l.fontMetrics();
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    const QRect cr = l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin());
+    checkGlyphHeight(l, text, lines, fm.height() + (lines - 1) * fm.lineSpacing(), cr.height(), out);
+}
+
+// A card (a figure card, a titled card) smaller than its layout's least: its
+// label, figure or detail line is squeezed or cut.
+void checkCardRoom(const QWidget& card, QStringList& out) {
+    const QLayout* layout = card.layout();
+    if (!card.property("dvCard").toBool() || !layout) return;
+    const QSize least = layout->totalMinimumSize();
+    // A layout whose height follows its width (cards that wrap) needs the height it asks at the card's width.
+    const int high = layout->hasHeightForWidth() ? layout->totalHeightForWidth(card.width()) : least.height();
+    if (card.width() < least.width() - kSlack || card.height() < high - kSlack)
+        out << QStringLiteral("card smaller than its texts need: needs %1×%2 px, has %3×%4 (%5)")
+                   .arg(least.width()).arg(high).arg(card.width()).arg(card.height()).arg(where(&card));
+}
+
+// A widget of a fixed width narrower than its least (a chip, a pill, a mark) is drawn cut.
+void checkFixedWidth(const QWidget& w, QStringList& out) {
+    if (w.sizePolicy().horizontalPolicy() != QSizePolicy::Fixed || w.layout()) return;
+    const QSize least = w.minimumSizeHint();
+    if (least.isValid() && w.width() < least.width() - kSlack)
+        out << QStringLiteral("fixed-width mark squeezed: needs %1 px, has %2 (%3)").arg(least.width()).arg(w.width()).arg(where(&w));
+}
+
+// Names shown on cards and lists give way with "…"; two that differ must not
+// read the same once cut. Each is also as high as its font.
+void checkNamesReadApart(const QWidget& root, QStringList& out) {
+    QHash<QString, QString> shownFor;
+    for (const ElidedLabel* name : root.findChildren<ElidedLabel*>()) {
+        if (!name->isVisible() || name->text().isEmpty()) continue;
+        if (name->height() < name->minimumSizeHint().height() - kSlack)
+            out << QStringLiteral("text cut at its top or bottom: \"%1\" needs %2 px high, has %3 (%4)")
+                       .arg(shortText(name->text())).arg(name->minimumSizeHint().height()).arg(name->height()).arg(where(name));
+        // A line with a tail (a tile's second line) is read with the name above it; a passage
+        // (a template's text) is opened to be read, not told apart in a list.
+        const QString shown = name->shownText(name->width()), whole = name->text();
+        if (!name->tail().isEmpty() || whole.size() > 80 || shown == whole) continue;
+        if (const QString other = shownFor.value(shown); !other.isEmpty() && other != whole)
+            out << QStringLiteral("cut names read the same: \"%1\" stands for \"%2\" and \"%3\" (%4)").arg(shown, shortText(other), shortText(whole), where(name));
+        shownFor.insert(shown, whole);
+    }
+}
+
+void checkFigureRoom(QWidget& w, QStringList& out) {
+    if (const auto* label = qobject_cast<const QLabel*>(&w)) checkLabelHeight(*label, out);
+    else if (const auto* pill = qobject_cast<const DvPill*>(&w)) checkGlyphHeight(w, pill->label(), 1, pill->sizeHint().height(), pill->height(), out);
+    else if (!qobject_cast<const ElidedLabel*>(&w)) checkFixedWidth(w, out);
+    checkCardRoom(w, out);
+}
+
 void settleLayouts() {
     for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
@@ -633,9 +701,32 @@ QStringList layoutFaults(QWidget* root, const LayoutRules& rules) {
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) checkTextBox(*plain, plain->font(), plain->document()->documentMargin(), out);
         else if (auto* rich = qobject_cast<QTextEdit*>(w)) checkTextBox(*rich, rich->font(), rich->document()->documentMargin(), out);
         checkPlacement(*w, out);
+        checkFigureRoom(*w, out);
     }
+    checkNamesReadApart(*root, out);
     checkSnackBars(*root, out);
     out.removeDuplicates();
+    return out;
+}
+
+QStringList dialogFitFaults(QWidget* root, int windowHeight) {
+    QStringList out;
+    QList<QDialog*> dialogs = root->findChildren<QDialog*>();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->parentWidget() && d->parentWidget()->window() == root->window()) dialogs << d;
+    // The height the window is shown at: a page's layout may have grown it to a dialog that cannot shrink.
+    const int room = windowHeight;
+    for (QDialog* d : std::as_const(dialogs)) {
+        QLayout* layout = d->layout();
+        if (!d->isVisible() || !layout) continue;
+        // What the dialog asks as a window: the height it grows to (growWindowToFit).
+        layout->activate();
+        const int asks = layout->hasHeightForWidth() ? layout->totalHeightForWidth(d->width()) : layout->totalSizeHint().height();
+        const int least = layout->totalMinimumSize().height();
+        if (std::max(asks, d->isWindow() ? d->height() : 0) > room + kSlack || least > room + kSlack)
+            out << QStringLiteral("dialog taller than the window: asks %1 px (at least %2), the window has %3 (%4)")
+                       .arg(std::max(asks, d->isWindow() ? d->height() : 0)).arg(least).arg(room).arg(where(d));
+    }
     return out;
 }
 

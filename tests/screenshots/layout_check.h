@@ -31,7 +31,11 @@ namespace dv::shots {
 //   reads as another figure), a row's buttons out of view where the table may
 //   not scroll or scrolling cannot bring them whole into view, a header that
 //   reads only "…", and a table that scrolls sideways where `rules` say none may;
-// - a label or a pill clipped by a parent (a card, a page) with no ellipsis.
+// - a label or a pill clipped by a parent (a card, a page) with no ellipsis;
+// - a label, pill or name lower than its font (glyphs cut at their top or
+//   bottom), a card smaller than its layout's least, a fixed-width mark (a
+//   chip) narrower than its least, and two names that differ and read the same
+//   once cut.
 // It cannot see rich-text labels, painted texts outside the table cells
 // (charts, cards that draw their own text), or what only shows on hover or
 // after a click.
@@ -40,6 +44,11 @@ struct LayoutRules {
     bool reportsMayScroll = true;  // the reports' table (objectName "report-table") scrolls sideways
 };
 QStringList layoutFaults(QWidget* root, const LayoutRules& rules = {});
+
+// A dialog asking more height than the window it stands in or over has
+// (`windowHeight`, as the window was sized): past the window its buttons are
+// out of reach (a tall form scrolls inside it).
+QStringList dialogFitFaults(QWidget* root, int windowHeight);
 
 // Shows a long error under each field of every form dialog in `root` in turn,
 // and lists every other widget whose height changes with it, and what it then

@@ -78,10 +78,13 @@ QWidget* list(ShotContext& c, MaintenanceView view) {
     return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == MaintenanceScreen::Tickets; });
 }
 
-QWidget* ticketPage(ShotContext& c, const QString& query) {
-    const QString id = seedTickets(c.app().database());
+QWidget* ticketPage(ShotContext& c, const QString& query, const QString& ticket = {}) {
+    const QString busiest = seedTickets(c.app().database());
+    const QString id = ticket.isEmpty() ? busiest : ticket;
     auto* shot = new PageShot<TicketDetailScreen>(c.app(), QStringLiteral("/maintenance/") + id + query);
-    return settled(shot, {1280, 800}, [shot] { return shot->page->hasTicket() && shot->page->timeline()->texts().size() == 4; });
+    return settled(shot, {1280, 800}, [shot, all = ticket.isEmpty()] {
+        return shot->page->hasTicket() && (!all || shot->page->timeline()->texts().size() == 4);
+    });
 }
 
 // The busiest ticket as the ticket page holds it.
@@ -105,6 +108,10 @@ DV_SCREENSHOT("maintenance.cancel_question", [](ShotContext& c) {
 }, QSize{720, 360});
 DV_SCREENSHOT("maintenance.table", [](ShotContext& c) { return list(c, MaintenanceView::list); });
 DV_SCREENSHOT("maintenance.ticket", [](ShotContext& c) { return ticketPage(c, QString()); });
+// The page of a ticket in each other status: its pill read whole.
+DV_SCREENSHOT("maintenance.ticket_open", [](ShotContext& c) { return ticketPage(c, QString(), QStringLiteral("k2")); });
+DV_SCREENSHOT("maintenance.ticket_done", [](ShotContext& c) { return ticketPage(c, QString(), QStringLiteral("k4")); });
+DV_SCREENSHOT("maintenance.ticket_cancelled", [](ShotContext& c) { return ticketPage(c, QString(), QStringLiteral("k5")); });
 DV_SCREENSHOT("maintenance.ticket_timeline", [](ShotContext& c) { return ticketPage(c, QStringLiteral("?tab=timeline")); });
 
 DV_SCREENSHOT("maintenance.ticket_card", [](ShotContext& c) { return partOf<TicketCard>(list(c, MaintenanceView::board)); });

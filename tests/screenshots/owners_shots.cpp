@@ -27,7 +27,8 @@ using namespace dv::shots;
 namespace {
 
 // The office itself with a tower, an owner with two villas, one with nothing
-// yet; payments (one voided), an overdue installment and two expenses.
+// yet; payments (one voided), an overdue installment and two expenses, with
+// six-figure sums on the owner's figure cards.
 QString seedOwners(AppDatabase& db) {
     using namespace dv::test;
     const QString khalid = seedOwner(db, {.name = QStringLiteral("خالد بن سعد الدوسري"), .phone = QStringLiteral("0551112233"),
@@ -47,10 +48,10 @@ QString seedOwners(AppDatabase& db) {
     seedPayment(db, {.contractId = c1, .tenantId = salem, .receiptNo = QStringLiteral("RCP-2026-000001"), .paidOn = QStringLiteral("2026-01-05"),
                      .amountMinor = 1500000});
     seedPayment(db, {.contractId = c1, .tenantId = salem, .receiptNo = QStringLiteral("RCP-2026-000004"), .paidOn = QStringLiteral("2026-04-05"),
-                     .amountMinor = 1500000});
+                     .amountMinor = 5150000});
     seedPayment(db, {.contractId = c2, .tenantId = noura, .receiptNo = QStringLiteral("RCP-2026-000007"), .paidOn = QStringLiteral("2026-05-02"),
                      .amountMinor = 800000, .voided = true});
-    seedExpense(db, {.propertyId = villas.propertyId, .expenseDate = QStringLiteral("2026-02-10"), .amountMinor = 120000, .vatMinor = 18000});
+    seedExpense(db, {.propertyId = villas.propertyId, .expenseDate = QStringLiteral("2026-02-10"), .amountMinor = 12455000, .vatMinor = 18000});
     seedExpense(db, {.nodeId = villas.unitIds[2], .expenseDate = QStringLiteral("2026-07-21"), .amountMinor = 45000});
     return khalid;
 }

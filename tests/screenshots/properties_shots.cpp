@@ -35,6 +35,7 @@
 #include "ui/map/dv_tile_loader.h"
 #include "ui/table/dv_live_table.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -170,11 +171,15 @@ QWidget* detail(ShotContext& c, int tab) {
     });
 }
 
+// An office of several owners: the dialog asks whose building it is too.
 QWidget* newBuildingDialog(ShotContext& c) {
+    dv::test::seedOwner(c.app().database(), {.name = QStringLiteral("خالد بن سعد الدوسري")});
     auto* dialog = new NewPropertyDialog(c.app());
     dialog->nameField()->setText(QStringLiteral("برج الياسمين"));
     dialog->setBuilding(true);
-    return settled(inPage(dialog), {720, 820}, [dialog] { return !dialog->typeField()->text().isEmpty() && dialog->confirmButton()->isEnabled(); });
+    return settled(inPage(dialog), {720, 700}, [dialog] {
+        return !dialog->typeField()->text().isEmpty() && dialog->confirmButton()->isEnabled() && dialog->ownerField()->isVisible();
+    });
 }
 
 }  // namespace
@@ -196,7 +201,8 @@ DV_SCREENSHOT("properties.table_skeleton", [](ShotContext&) {
     return static_cast<QWidget*>(new PropertiesTableSkeleton);
 }, QSize{720, 360});
 
-DV_SCREENSHOT("properties.new_dialog_building", [](ShotContext& c) { return newBuildingDialog(c); }, QSize{720, 820});
+// As high as the smallest window: the form scrolls inside, its buttons in view.
+DV_SCREENSHOT("properties.new_dialog_building", [](ShotContext& c) { return newBuildingDialog(c); }, QSize{720, 700});
 // The chosen structure: a primary border on a tinted fill.
 DV_SCREENSHOT("properties.structure_card", [](ShotContext& c) { return partOf<StructureCard>(newBuildingDialog(c), 1); }, QSize{720, 320});
 

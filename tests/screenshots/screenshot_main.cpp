@@ -16,11 +16,12 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 // Renders every registered screen to <out>/<name>-<ar|en>-<light|dark>.png.
-// Usage: dv_screenshots [out-folder] [name-filter] [text-scale]
+// Usage: dv_screenshots [out-folder] [name-filter] [text-scale] [window, e.g. 1100x700]
 // With --check in place of the folder it renders nothing: it opens every
 // screen in both languages, at the normal and the largest text size, in the
 // room it has in the default and the smallest window, and lists what reads
@@ -97,6 +98,14 @@ void settleScreen(dv::shots::ShotContext& ctx) {
     }
 }
 
+// The size a shot is drawn at in `window` (none: its own): a section screen
+// gets what the window leaves it, a part or a dialog no more height than it.
+QSize shownSize(const dv::shots::ShotEntry& entry, const QWidget& w, QSize window) {
+    if (!window.isValid()) return entry.size;
+    if (entry.size == QSize(1280, 800)) return w.inherits("dv::RootView") ? window : window - kShellAround;
+    return {entry.size.width(), std::min(entry.size.height(), window.height())};
+}
+
 int checkLayouts(const QString& part) {
     const QStringList shard = part.split(QLatin1Char('/'));
     const bool sharded = shard.size() == 2 && shard[0].toInt() > 0 && shard[1].toInt() > 0;
@@ -134,7 +143,8 @@ int checkLayouts(const QString& part) {
                     // At the normal size no list scrolls sideways, and a report only in the smallest window.
                     const bool smallest = size == kWindowSizes[1] || size == kWindowSizes[1] - kShellAround;
                     const dv::shots::LayoutRules rules{.listsMayScroll = scale > kTextScales[0], .reportsMayScroll = scale > kTextScales[0] || smallest};
-                    for (const QString& fault : dv::shots::layoutFaults(w.get(), rules) + dv::shots::errorLineFaults(w.get())) {
+                    for (const QString& fault : dv::shots::layoutFaults(w.get(), rules) + dv::shots::dialogFitFaults(w.get(), size.height()) +
+                                                     dv::shots::errorLineFaults(w.get())) {
                         const bool old = known.contains(faultKey(entry.name, fault));
                         std::printf("%s%s %s %.1f %dx%d: %s\n", old ? "known: " : "", qPrintable(entry.name), locale, scale, size.width(),
                                     size.height(), qPrintable(fault));
@@ -166,6 +176,8 @@ int main(int argc, char** argv) {
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const double textScale = argc > 3 ? QString::fromLocal8Bit(argv[3]).toDouble() : 1.0;  // 1.3: the largest preset
     if (out == QLatin1String("--check")) return checkLayouts(filter);
+    const QStringList asked = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char('x')) : QStringList();
+    const QSize window = asked.size() == 2 ? QSize(asked[0].toInt(), asked[1].toInt()) : QSize();
     QDir().mkpath(out);
 
     int written = 0;
@@ -176,7 +188,7 @@ int main(int argc, char** argv) {
                 applyLanguage(locale, dark, textScale > 0 ? textScale : 1.0);
                 dv::shots::ShotContext ctx(QString::fromLatin1(locale), dark);
                 std::unique_ptr<QWidget> w(entry.build(ctx));
-                w->resize(entry.size);
+                w->resize(shownSize(entry, *w, window));
                 w->show();
                 QTest::qWait(60);  // lets queued starts and loads settle
                 const QString file = QStringLiteral("%1/%2-%3-%4.png")

@@ -49,8 +49,9 @@ QLabel* markerChip(int count) {
     const AppColorTokens& t = DvTheme::tokens();
     auto* chip = new QLabel(QString::number(count));
     chip->setAlignment(Qt::AlignCenter);
+    // Its size is the marker's, whatever the text size: so is its figure's.
     chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 2px solid %2; border-radius: 14px;"
-                                       " font-weight: 600;")
+                                       " font-size: 12px; font-weight: 600;")
                             .arg(t.primary.name(), t.onPrimary.name()));
     return chip;
 }

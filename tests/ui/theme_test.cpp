@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QAbstractItemView>
 #include <QScrollBar>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,6 +186,31 @@ TEST_F(ThemeTest, DropDownListsOpenUnderTheFieldShowingTwelveItems) {
     EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(), combo->mapToGlobal(QPoint(0, combo->height())).y() - 1);
     EXPECT_EQ(combo->view()->verticalScrollBar()->maximum(), 0);  // all twelve in view
     combo->hidePopup();
+}
+
+// An entry of a menu that cannot be chosen (Send without a usable number) is
+// drawn in the subtle text colour, its enabled twin in the primary one, in both themes.
+TEST_F(ThemeTest, ADisabledMenuEntryIsDrawnAsDisabled) {
+    for (Brightness b : {Brightness::Light, Brightness::Dark}) {
+        DvTheme::instance().apply(b, 1.0);
+        const AppColorTokens& t = DvTheme::tokens();
+        QMenu menu;
+        menu.addAction(QStringLiteral("Send"));
+        menu.addAction(QStringLiteral("Send"))->setEnabled(false);
+        menu.popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        const QImage shot = menu.grab().toImage();
+        QSet<QRgb> colours[2];
+        for (int i = 0; i < 2; ++i) {
+            const QRect item = menu.actionGeometry(menu.actions()[i]);
+            for (int y = item.top(); y <= item.bottom(); ++y)
+                for (int x = item.left(); x <= item.right(); ++x) colours[i] << shot.pixel(x, y);
+        }
+        EXPECT_TRUE(colours[0].contains(t.textPrimary.rgb())) << (b == Brightness::Dark ? "dark" : "light");
+        EXPECT_FALSE(colours[1].contains(t.textPrimary.rgb())) << (b == Brightness::Dark ? "dark" : "light");
+        EXPECT_TRUE(colours[1].contains(t.textSubtle.rgb())) << (b == Brightness::Dark ? "dark" : "light");
+        menu.close();
+    }
 }
 
 // "⋮" and other buttons that open a menu look like their plain twins: no

@@ -30,7 +30,7 @@ void ElidedLabel::setTail(const QString& tail) {
 
 QString ElidedLabel::shownText(int width) const {
     const QFontMetricsF m(paintFont());
-    QString shown = m.elidedText(text_, Qt::ElideRight, std::max<qreal>(0, width - m.horizontalAdvance(tail_)));
+    QString shown = m.elidedText(text_, mode_, std::max<qreal>(0, width - m.horizontalAdvance(tail_)));
     // A cut after a space would leave the space before the "…".
     if (shown != text_ && shown.size() >= 2 && shown.endsWith(QChar(0x2026)) && shown.at(shown.size() - 2).isSpace())
         shown.remove(shown.size() - 2, 1);
@@ -45,6 +45,11 @@ void ElidedLabel::setStruckThrough(bool on) {
 void ElidedLabel::setWeight(int weight) {
     weight_ = weight;
     updateGeometry();
+    update();
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    mode_ = mode;
     update();
 }
 

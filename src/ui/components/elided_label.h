@@ -28,6 +28,9 @@ public:
     void setWeight(int weight);
     // Record codes: "Consolas", else the fixed-pitch face.
     void setCodeFace(bool on);
+    // Where the text is cut: at its end, or in its middle where names of one
+    // list must keep the end that tells them apart.
+    void setElideMode(Qt::TextElideMode mode);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -44,6 +47,7 @@ private:
     int weight_ = 400;
     bool struck_ = false;
     bool code_ = false;
+    Qt::TextElideMode mode_ = Qt::ElideRight;
 };
 
 // A page's title in a text style: a long name ends in "…" (its tooltip whole)

@@ -1,72 +1,110 @@
 #include "ui/components/figure_card_grid.h"
 
-#include <QGridLayout>
-#include <QResizeEvent>
+#include <QStyle>
+#include <QWidget>
 
 #include <algorithm>
 
 namespace dv {
 
-FigureCardGrid::FigureCardGrid(int spacing, QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this)), spacing_(spacing) {
-    grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setSpacing(spacing);
-    // The widget's least width is one card's, not the row's: the cards wrap before the page scrolls.
-    grid_->setSizeConstraint(QLayout::SetNoConstraint);
+FigureCardLayout::FigureCardLayout(int spacing, QWidget* parent) : QLayout(parent) {
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(spacing);
 }
 
-void FigureCardGrid::addCard(QWidget* card) {
-    cards_ << card;
-    columns_ = 0;
-    arrange(columnsFor(width() > 0 ? width() : sizeHint().width()));
+FigureCardLayout::~FigureCardLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-int FigureCardGrid::widestCard() const {
+void FigureCardLayout::addItem(QLayoutItem* item) {
+    items_ << item;
+    invalidate();
+}
+
+QLayoutItem* FigureCardLayout::takeAt(int index) {
+    if (index < 0 || index >= items_.size()) return nullptr;
+    QLayoutItem* item = items_.takeAt(index);
+    invalidate();
+    return item;
+}
+
+QList<QLayoutItem*> FigureCardLayout::shown() const {
+    QList<QLayoutItem*> out;
+    for (QLayoutItem* item : items_)
+        if (!item->isEmpty()) out << item;
+    return out;
+}
+
+// A card's least width is what its caption, figure and detail need: the cards wrap before any is narrower.
+int FigureCardLayout::widestCard() const {
     int widest = 0;
-    for (const QWidget* card : cards_) widest = std::max(widest, card->minimumSizeHint().width());
+    for (const QLayoutItem* item : shown()) widest = std::max(widest, item->minimumSize().width());
     return widest;
 }
 
-int FigureCardGrid::columnsFor(int width) const {
-    const int count = int(cards_.size());
+int FigureCardLayout::columnsFor(int width) const {
+    const int count = int(shown().size());
     const int card = widestCard();
     for (int rows = 1; rows <= count; ++rows) {
         const int columns = (count + rows - 1) / rows;
-        if (columns * card + (columns - 1) * spacing_ <= width) return columns;
+        if (columns * card + (columns - 1) * spacing() <= width) return columns;
     }
     return 1;
 }
 
-void FigureCardGrid::arrange(int columns) {
-    if (columns == columns_ || cards_.isEmpty()) return;
-    for (QWidget* card : std::as_const(cards_)) grid_->removeWidget(card);
-    for (int c = 0; c < grid_->columnCount(); ++c) grid_->setColumnStretch(c, 0);
-    for (int i = 0; i < cards_.size(); ++i) grid_->addWidget(cards_[i], i / columns, i % columns);
-    for (int c = 0; c < columns; ++c) grid_->setColumnStretch(c, 1);
-    columns_ = columns;
-    updateGeometry();
+// Each row as tall as its tallest card wants.
+int FigureCardLayout::rowsHeight(int columns) const {
+    const QList<QLayoutItem*> cards = shown();
+    int height = 0;
+    for (int first = 0; first < cards.size(); first += columns) {
+        int tallest = 0;
+        for (int i = first; i < std::min(int(cards.size()), first + columns); ++i)
+            tallest = std::max(tallest, std::max(cards[i]->sizeHint().height(), cards[i]->minimumSize().height()));
+        height += (first > 0 ? spacing() : 0) + tallest;
+    }
+    return height;
 }
 
-int FigureCardGrid::heightForWidth(int width) const {
-    const int count = int(cards_.size());
-    if (count == 0) return 0;
-    int tallest = 0;
-    for (const QWidget* card : cards_) tallest = std::max(tallest, card->sizeHint().height());
-    const int columns = columnsFor(width);
-    const int rows = (count + columns - 1) / columns;
-    return rows * tallest + (rows - 1) * spacing_;
+int FigureCardLayout::heightForWidth(int width) const {
+    const QMargins m = contentsMargins();
+    return rowsHeight(columnsFor(width - m.left() - m.right())) + m.top() + m.bottom();
 }
 
-QSize FigureCardGrid::sizeHint() const {
-    const int count = int(cards_.size());
-    const int width = count * widestCard() + std::max(0, count - 1) * spacing_;
-    return {width, heightForWidth(width)};
+// As narrow as one card; as low as the cards in one row: a parent asks the height for its width.
+QSize FigureCardLayout::minimumSize() const {
+    const QMargins m = contentsMargins();
+    return QSize(widestCard(), rowsHeight(std::max(1, int(shown().size())))).grownBy(m);
 }
 
-QSize FigureCardGrid::minimumSizeHint() const { return {widestCard(), heightForWidth(widestCard())}; }
-
-void FigureCardGrid::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    arrange(columnsFor(event->size().width()));
+QSize FigureCardLayout::sizeHint() const {
+    const QMargins m = contentsMargins();
+    const int count = int(shown().size());
+    return QSize(count * widestCard() + std::max(0, count - 1) * spacing(), rowsHeight(std::max(1, count))).grownBy(m);
 }
+
+void FigureCardLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    const QRect inside = rect.marginsRemoved(contentsMargins());
+    const QList<QLayoutItem*> cards = shown();
+    if (cards.isEmpty()) return;
+    const int columns = columnsFor(inside.width());
+    const int gap = spacing();
+    const int cell = (inside.width() - (columns - 1) * gap) / columns;
+    int y = inside.top();
+    for (int first = 0; first < cards.size(); first += columns) {
+        const int last = std::min(int(cards.size()), first + columns);
+        int tallest = 0;
+        for (int i = first; i < last; ++i) tallest = std::max(tallest, std::max(cards[i]->sizeHint().height(), cards[i]->minimumSize().height()));
+        for (int i = first; i < last; ++i) {
+            const QRect at(inside.left() + (i - first) * (cell + gap), y, cell, tallest);
+            cards[i]->setGeometry(QStyle::visualRect(parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight, inside, at));
+        }
+        y += tallest + gap;
+    }
+}
+
+FigureCardGrid::FigureCardGrid(int spacing, QWidget* parent) : QWidget(parent), layout_(new FigureCardLayout(spacing, this)) {}
+
+void FigureCardGrid::addCard(QWidget* card) { layout_->addWidget(card); }
 
 }  // namespace dv

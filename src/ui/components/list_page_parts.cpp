@@ -5,6 +5,7 @@
 #include "core/db/live_query.h"
 #include "core/domain/failure_text.h"
 #include "l10n/bi_text.h"
+#include "ui/components/detail_page.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_flow_layout.h"
 #include "ui/components/filter_combo.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QStackedLayout>
 
@@ -88,8 +90,31 @@ QLabel* makeCountLine() {
     return line;
 }
 
+namespace {
+
+// A list page's column: the figures and the toolbar as tall as they ask at its
+// width, the list and the rest at their least. The page scrolls down only where
+// the window is lower than that (a large text size in the smallest window), so
+// no figure card is ever squeezed to fit.
+class ListColumn final : public QWidget {
+public:
+    int heightForWidth(int width) const override {
+        const QLayout* column = layout();
+        const QMargins m = column->contentsMargins();
+        int height = m.top() + m.bottom();
+        for (int i = 0; i < column->count(); ++i) {
+            QLayoutItem* item = column->itemAt(i);
+            if (item->isEmpty() && !item->spacerItem()) continue;
+            height += item->hasHeightForWidth() ? item->heightForWidth(width - m.left() - m.right()) : item->minimumSize().height();
+        }
+        return height;
+    }
+};
+
+}  // namespace
+
 QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine) {
-    auto* page = new QWidget;
+    auto* page = new ListColumn;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -100,7 +125,9 @@ QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidg
     column->addWidget(main, 1);
     column->addSpacing(8);
     column->addWidget(countLine);
-    return page;
+    QScrollArea* scroll = plainScroll(page);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
 }
 
 QPushButton* makeAddButton(const QString& text) {

@@ -42,7 +42,8 @@ QWidget* makeToolbar(const QList<QWidget*>& controls);
 // The count line under a list (small, subtle).
 QLabel* makeCountLine();
 // A list page's column: the figures, the toolbar, the main area taking the
-// rest of the height, and the count line.
+// rest of the height, and the count line; it scrolls down where the window is
+// too low for the figures and the toolbar whole beside the list at its least.
 QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine);
 // A filled button with the add icon ("New expense").
 QPushButton* makeAddButton(const QString& text);

@@ -27,13 +27,22 @@ private:
 
 }  // namespace
 
+int roomOver(const QWidget* dialog) {
+    if (!dialog->isWindow()) return dialog->window()->isVisible() ? dialog->window()->height() : QWIDGETSIZE_MAX;
+    int room = QWIDGETSIZE_MAX;
+    if (const QScreen* screen = dialog->screen()) room = screen->availableGeometry().height();
+    if (const QWidget* under = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr; under && under->isVisible())
+        room = std::min(room, under->height());
+    return room;
+}
+
 void growWindowToFit(QWidget* window) {
     if (!window || !window->isWindow()) return;
     QLayout* layout = window->layout();
     if (!layout) return;
     layout->activate();
     int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width()) : layout->totalSizeHint().height();
-    if (const QScreen* screen = window->screen()) wanted = std::min(wanted, screen->availableGeometry().height());
+    wanted = std::min(wanted, roomOver(window));
     if (window->height() < wanted) window->resize(window->width(), wanted);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
 
 class QLayout;
@@ -17,7 +18,8 @@ public:
 
     explicit FormFieldsArea(QLayout* fields, QWidget* parent = nullptr);
 
-    // The fields' height at the width they have.
+    // The fields' height at the width they have, but no more than leaves the
+    // dialog within the window it stands over (`roomOver`): past that it scrolls.
     QSize sizeHint() const override;
     // As narrow as the fields allow, as short as a few lines.
     QSize minimumSizeHint() const override;
@@ -25,10 +27,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fitGutter();
+    QSize fieldsHint() const;
+    const QWidget* dialog() const;
+    int othersHeight(const QWidget& dialog) const;
     QLayout* fields_;
+    QPointer<QWidget> under_;  // the window the dialog stands over: its height bounds ours
 };
 
 }  // namespace dv

@@ -159,6 +159,8 @@ QString AppTheme::styleSheet(qreal s) const {
                "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 8px; }\n"
                "QMenu { background: %1; border: 1px solid %3; }\n"
                "QMenu::item:selected { background: %4; }\n"
+               // The sheet's text colour above is every state's: an entry that cannot be chosen says so.
+               "QMenu::item:disabled { color: %9; }\n"
                // A button that opens a menu ("⋮", the calendar's month) shows no arrow of its own.
                "QToolButton::menu-indicator { image: none; width: 0; }\n"
                "QScrollArea { background: transparent; border: none; }\n"
@@ -177,7 +179,7 @@ QString AppTheme::styleSheet(qreal s) const {
                // A list inside a card draws on the card.
                "QAbstractItemView[dvPlain=\"true\"] { background: transparent; border: none; }\n")
                .arg(c(t.surfaceRaised), c(t.textPrimary), c(t.border), c(t.primarySoft), c(t.background),
-                    c(t.textMuted), c(t.surface), c(t.divider));
+                    c(t.textMuted), c(t.surface), c(t.divider), c(t.textSubtle));
     // The calendar's month strip is filled with the primary colour by the widget itself.
     QColor hover = t.onPrimary;
     hover.setAlphaF(0.16f);

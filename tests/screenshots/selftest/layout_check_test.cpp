@@ -4,12 +4,14 @@
 #include "ui/components/dv_pill.h"
 #include "ui/components/placeholder_fit.h"
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/elided_label.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_style.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -488,4 +490,87 @@ TEST(LayoutCheck, ATextInTheOtherScriptIsCutOnceInsideItsCell) {
     const QStringList faults = faultsOf(root, {420, 200});
     EXPECT_EQ(countOf(faults, QStringLiteral("cell text drawn past its cell")) + countOf(faults, QStringLiteral("cell cut twice")), 0)
         << faults.join('\n').toStdString();
+}
+
+// ---- figures, cards and dialogs
+
+// A figure lower than its font, a card smaller than its texts need, a pill
+// shorter than its label: each cut with no ellipsis to show it; the same at
+// their own sizes pass.
+TEST(LayoutCheck, AFigureCardOrPillSqueezedFails) {
+    for (const bool squeezed : {true, false}) {
+        QWidget root;
+        auto* card = new QFrame(&root);
+        card->setProperty("dvCard", true);
+        auto* column = new QVBoxLayout(card);
+        auto* caption = new QLabel(QStringLiteral("Expenses"));
+        auto* figure = new QLabel(QStringLiteral("125,000.00 SAR"));
+        column->addWidget(caption);
+        column->addWidget(figure);
+        const QSize need = card->minimumSizeHint();
+        card->setGeometry(0, 0, need.width(), squeezed ? need.height() / 2 : need.height());
+        auto* pill = new DvPill(QStringLiteral("Pending"), DvPillTone::warn, &root);
+        pill->setGeometry(0, 200, pill->sizeHint().width(), squeezed ? pill->sizeHint().height() / 2 : pill->sizeHint().height());
+        const QStringList faults = faultsOf(root, {400, 300});
+        const int expected = squeezed ? 1 : 0;
+        EXPECT_EQ(countOf(faults, QStringLiteral("card smaller than its texts need")), expected) << faults.join('\n').toStdString();
+        EXPECT_GE(countOf(faults, QStringLiteral("text cut at its top or bottom")), squeezed ? 2 : 0) << faults.join('\n').toStdString();
+        if (!squeezed) {
+            EXPECT_EQ(countOf(faults, QStringLiteral("text cut at its top or bottom")), 0) << faults.join('\n').toStdString();
+        }
+    }
+}
+
+// A chip that paints its own label at a fixed width (a priority) squeezed below its least.
+class Chip final : public QWidget {
+public:
+    Chip() { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(QStringLiteral("Medium")) + 12, fontMetrics().height()}; }
+};
+
+TEST(LayoutCheck, AFixedWidthMarkSqueezedFails) {
+    for (const bool squeezed : {true, false}) {
+        QWidget root;
+        auto* chip = new Chip;
+        chip->setParent(&root);
+        chip->setGeometry(0, 0, squeezed ? 20 : chip->minimumSizeHint().width(), chip->minimumSizeHint().height());
+        const QStringList faults = faultsOf(root, {300, 100});
+        EXPECT_EQ(countOf(faults, QStringLiteral("fixed-width mark squeezed")), squeezed ? 1 : 0) << faults.join('\n').toStdString();
+    }
+}
+
+// Two names that differ only at their end, cut at their end, read the same;
+// cut in their middle they read apart.
+TEST(LayoutCheck, NamesThatReadTheSameOnceCutFail) {
+    for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle}) {
+        QWidget root;
+        auto* column = new QVBoxLayout(&root);
+        for (const char* name : {"Abdulrahman bin Mohammed Al Otaibi", "Abdulrahman bin Mohammed Al Shehri"}) {
+            auto* label = new ElidedLabel(QString::fromLatin1(name), 13, &AppColorTokens::textPrimary);
+            label->setElideMode(mode);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            column->addWidget(label);
+        }
+        const QStringList faults = faultsOf(root, {160, 80});
+        EXPECT_EQ(countOf(faults, QStringLiteral("cut names read the same")), mode == Qt::ElideRight ? 1 : 0) << faults.join('\n').toStdString();
+    }
+}
+
+// A dialog asking more height than the window it is drawn in leaves its buttons out of reach.
+TEST(LayoutCheck, ADialogTallerThanTheWindowFails) {
+    for (const int rows : {30, 3}) {
+        QWidget root;
+        auto* dialog = new QDialog(&root);
+        dialog->setWindowFlags(Qt::Widget);  // drawn in the page, as the shots draw dialogs
+        auto* column = new QVBoxLayout(dialog);
+        for (int i = 0; i < rows; ++i) column->addWidget(new QLineEdit);
+        column->addWidget(new QPushButton(QStringLiteral("Save")));
+        auto* page = new QVBoxLayout(&root);
+        page->addWidget(dialog);
+        root.resize(400, 300);
+        root.show();
+        for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList faults = dialogFitFaults(&root, 300);
+        EXPECT_EQ(countOf(faults, QStringLiteral("dialog taller than the window")), rows > 10 ? 1 : 0) << faults.join('\n').toStdString();
+    }
 }

@@ -49,3 +49,17 @@ TEST(ElidedLabelTail, LeadGivesWayTailStaysWholeRightAfterIt) {
 }
 
 }  // namespace
+
+// Names of one list cut in their middle keep the ends that tell them apart.
+TEST(ElidedLabelMode, NamesCutInTheirMiddleReadApart) {
+    const QString names[] = {QStringLiteral("عبدالرحمن بن محمد بن سعد آل مشبب العتيبي"), QStringLiteral("عبدالرحمن بن محمد بن سعد آل مشبب الشهري")};
+    QString shown[2];
+    for (int i = 0; i < 2; ++i) {
+        ElidedLabel label(names[i], 13, &AppColorTokens::textPrimary);
+        label.setElideMode(Qt::ElideMiddle);
+        shown[i] = label.shownText(label.sizeHint().width() / 2);
+        EXPECT_TRUE(shown[i].contains(QChar(0x2026))) << shown[i].toStdString();
+        EXPECT_TRUE(shown[i].endsWith(names[i].section(QLatin1Char(' '), -1).right(3))) << shown[i].toStdString();
+    }
+    EXPECT_NE(shown[0], shown[1]);
+}

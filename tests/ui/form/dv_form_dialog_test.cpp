@@ -207,6 +207,31 @@ TEST(DvFormDialog, AFormTallerThanTheScreenScrollsInsteadOfSqueezingItsFields) {
     EXPECT_TRUE(dialog.fieldError(QStringLiteral("f0"))->isVisible());
 }
 
+// A form taller than the window it opens over (the smallest window at a large
+// text size) stays within that window with its buttons in view, and scrolls
+// inside; at the window's own height too once the window grows.
+TEST(DvFormDialog, AFormTallerThanItsWindowScrollsWithinIt) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    QWidget window;
+    window.resize(700, 360);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DvFormDialog dialog(QStringLiteral("New property"), &window);
+    for (int i = 0; i < 12; ++i) dialog.addField(QStringLiteral("f%1").arg(i), QStringLiteral("Field %1").arg(i), new QLineEdit);
+    dialog.show();
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(dialog.height(), window.height());
+    const QPushButton* save = dialog.confirmButton();
+    EXPECT_LE(save->mapTo(&dialog, QPoint(0, save->height())).y(), dialog.height()) << "Save within the dialog";
+    auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+
+    dialog.showFieldError(QStringLiteral("f0"), QStringLiteral("This field is required"));
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(dialog.height(), window.height()) << "an error line scrolls with the fields";
+}
+
 // An editor that shows its own label gets no empty caption line, also after
 // being hidden and shown again; a label given later shows.
 TEST(DvFormDialog, AnEmptyLabelTakesNoLine) {

@@ -12,7 +12,6 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
-#include "ui/theme/text_weight.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,15 +35,15 @@ private:
     std::function<void()> open_;
 };
 
-// A name or a line of parts, which may begin in the other script: it still
-// starts at the reading start, so it stays clear of the row's end column.
-QLabel* elided(const QString& text, DvTextStyle style, const char* tone = nullptr, bool semiBold = false) {
-    auto* label = new QLabel(inUiDirection(text));
-    setTextStyle(label, style);
-    if (semiBold) setTextWeight(label, 600);
-    if (tone) label->setProperty("dvTone", QString::fromLatin1(tone));
-    label->setMinimumWidth(40);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+// A tenant's name, cut in its middle with an ellipsis (its tooltip whole) where
+// room is short: two tenants of one first name still read apart by their ends.
+// It may begin in the other script and still starts at the reading start.
+ElidedLabel* nameLine(const QString& name) {
+    const TextStyleSpec& spec = textStyleSpec(DvTextStyle::BodyMedium);
+    auto* label = new ElidedLabel(inUiDirection(name), spec.size, &AppColorTokens::textPrimary);
+    label->setWeight(600);
+    label->setElideMode(Qt::ElideMiddle);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
 }
 
@@ -115,7 +114,7 @@ void ExpiringCard::setRows(const std::vector<ExpiringContract>& rows) {
         auto* tile = new Tile([this, id = r.contractId] { navigator_.go(QStringLiteral("/contracts/") + id); });
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        text->addWidget(elided(r.tenantName, DvTextStyle::BodyMedium, nullptr, true));
+        text->addWidget(nameLine(r.tenantName));
         // The units give way; the contract number is read whole.
         text->addWidget(r.units ? linePart(*r.units, r.contractNo) : linePart(QString(), r.contractNo));
         auto* line = new QHBoxLayout;
@@ -164,7 +163,7 @@ void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
         auto* tile = new Tile([this, id = r.contractId] { navigator_.go(QStringLiteral("/contracts/") + id); });
         auto* first = new QHBoxLayout;
         first->setSpacing(8);
-        first->addWidget(elided(r.tenantName, DvTextStyle::BodyMedium, nullptr, true), 1);
+        first->addWidget(nameLine(r.tenantName), 1);
         if (r.partiallyPaid) first->addWidget(new DvPill(bi(QStringLiteral("مدفوع جزئيًا"), QStringLiteral("Partially paid")), DvPillTone::warn));
         QStringList what;
         if (r.units) what << *r.units;

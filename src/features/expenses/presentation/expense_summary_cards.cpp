@@ -9,7 +9,7 @@
 #include "ui/components/dv_figure_card.h"
 #include "ui/vat_basis_labels.h"
 
-#include <QHBoxLayout>
+#include "ui/components/figure_card_grid.h"
 
 namespace dv {
 
@@ -22,9 +22,7 @@ QString spentText(std::int64_t minor) { return formatMoney(Money(minor)) + QStri
 ExpenseSummaryCards::ExpenseSummaryCards(LiveQuery<ExpensesSummary>& summary, LiveQuery<std::vector<SpendSlice>>& payees,
                                          QDate today, QWidget* parent)
     : QWidget(parent), summary_(summary), payees_(payees), today_(today) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = new FigureCardLayout(12, this);
     const QString labels[4][2] = {
         {QStringLiteral("مصروفات هذا الشهر"), QStringLiteral("Expenses this month")},
         {QStringLiteral("مصروفات هذا العام"), QStringLiteral("Expenses this year")},
@@ -35,7 +33,7 @@ ExpenseSummaryCards::ExpenseSummaryCards(LiveQuery<ExpensesSummary>& summary, Li
     for (int i = 0; i < 4; ++i) {
         const QString label = bi(labels[i][0], labels[i][1]);
         cards_[i] = new FigureCard(i < 2 ? withVatBasis(label, VatBasis::Included) : label);
-        row->addWidget(cards_[i], 1);
+        row->addWidget(cards_[i]);
     }
     setMinimumHeight(92);
     connect(&summary_, &LiveQueryBase::changed, this, &ExpenseSummaryCards::refresh);

@@ -6,15 +6,13 @@
 #include "ui/components/dv_figure_card.h"
 #include "ui/vat_basis_labels.h"
 
-#include <QHBoxLayout>
+#include "ui/components/figure_card_grid.h"
 
 namespace dv {
 
 MaintenanceSummaryCards::MaintenanceSummaryCards(std::unique_ptr<LiveQuery<MaintenanceSummary>> summary, QWidget* parent)
     : QWidget(parent), summary_(std::move(summary)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = new FigureCardLayout(12, this);
     const QString labels[4][2] = {
         {QStringLiteral("طلبات قيد المعالجة"), QStringLiteral("Active tickets")},
         {QStringLiteral("عاجلة"), QStringLiteral("Urgent")},
@@ -25,7 +23,7 @@ MaintenanceSummaryCards::MaintenanceSummaryCards(std::unique_ptr<LiveQuery<Maint
         const QString label = bi(labels[i][0], labels[i][1]);
         // The month's spend adds the expenses' VAT, as the expenses page does.
         cards_[i] = new FigureCard(i == 3 ? withVatBasis(label, VatBasis::Included) : label);
-        row->addWidget(cards_[i], 1);
+        row->addWidget(cards_[i]);
     }
     setMinimumHeight(92);
     connect(summary_.get(), &LiveQueryBase::changed, this, &MaintenanceSummaryCards::refresh);

@@ -41,7 +41,8 @@ std::vector<TableColumn<TicketRowData>> ticketColumns(std::function<QString()> t
          .text = [](const Row& r) { return ticketLocation(r); }, .tone = muted, .name = true, .width = 190},
         {.headerAr = QStringLiteral("الأولوية"), .headerEn = QStringLiteral("Priority"),
          .text = [](const Row& r) { return ticketPriorityLabel(r.priority); }, .tone = muted,
-         .dot = [](const Row& r) -> std::optional<QColor> { return ticketPriorityColor(r.priority); }, .width = 110},
+         // A priority is read as a pill is: whole.
+         .dot = [](const Row& r) -> std::optional<QColor> { return ticketPriorityColor(r.priority); }, .whole = true, .width = 110},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const Row& r) { return ticketStatusLabel(r.status); },
          .pill = [](const Row& r) -> std::optional<DvPillTone> { return ticketStatusTone(r.status); }, .width = 120},

@@ -64,7 +64,8 @@ TicketDetailScreen::TicketDetailScreen(const PageContext& context, QWidget* pare
     title_->setMinimumWidth(120);
     pill_ = ticketStatusPill(ticket::kOpen);
     priority_ = new TicketPriorityChip(ticket::kMedium);
-    location_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
+    // The property and unit give way with "…" (their tooltip whole) before the status and priority do.
+    location_ = new ElidedLabel({}, textStyleSpec(DvTextStyle::BodySmall).size, &AppColorTokens::textSubtle);
     auto* facts = new QHBoxLayout;
     facts->setSpacing(10);
     facts->addWidget(pill_);
@@ -185,7 +186,7 @@ void TicketDetailScreen::showTicket() {
     title_->setText(r.title);
     showTicketStatus(pill_, r.status);
     priority_->setPriority(r.priority);
-    location_->setText(ticketLocation(r));
+    location_->setText(inUiDirection(ticketLocation(r)));
     const bool active = r.isActive();
     start_->setVisible(r.status == ticket::kOpen);
     complete_->setVisible(r.status == ticket::kInProgress);

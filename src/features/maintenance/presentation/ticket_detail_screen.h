@@ -81,7 +81,7 @@ private:
     ElidedLabel* title_;
     DvPill* pill_;
     TicketPriorityChip* priority_;
-    QLabel* location_;
+    ElidedLabel* location_;
     QPushButton* start_;
     QPushButton* complete_;
     QPushButton* notify_;

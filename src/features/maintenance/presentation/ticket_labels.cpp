@@ -58,6 +58,8 @@ void showTicketStatus(DvPill* pill, const QString& status) {
 
 TicketPriorityChip::TicketPriorityChip(const QString& priority, QWidget* parent) : QWidget(parent), priority_(priority) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A new text size changes the room its label needs: its layout is told.
+    connect(&DvTheme::instance(), &DvTheme::changed, this, [this] { updateGeometry(); update(); });
 }
 
 void TicketPriorityChip::setPriority(const QString& priority) {

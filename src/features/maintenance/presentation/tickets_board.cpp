@@ -7,6 +7,7 @@
 #include "features/maintenance/presentation/ticket_labels.h"
 #include "l10n/bi_text.h"
 #include "ui/components/capped_text.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/start_label.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
@@ -75,7 +76,10 @@ TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidge
         head->addWidget(action_, 0, Qt::AlignTop);
     }
     column->addLayout(head);
-    column->addWidget(startLabel(ticketLocation(row), DvTextStyle::BodySmall, QStringLiteral("subtle")));
+    // The property and unit give way with "…" (their tooltip whole); the priority and the cost stay whole.
+    auto* location = new ElidedLabel(inUiDirection(ticketLocation(row)), textStyleSpec(DvTextStyle::BodySmall).size, &AppColorTokens::textSubtle);
+    location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    column->addWidget(location);
 
     auto* chips = new QHBoxLayout;
     chips->addWidget(new TicketPriorityChip(row.priority));

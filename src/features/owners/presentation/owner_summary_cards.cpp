@@ -6,15 +6,13 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_figure_card.h"
 
-#include <QHBoxLayout>
+#include "ui/components/figure_card_grid.h"
 
 namespace dv {
 
 OwnerSummaryCards::OwnerSummaryCards(std::unique_ptr<LiveQuery<OwnersSummary>> summary, QWidget* parent)
     : QWidget(parent), summary_(std::move(summary)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = new FigureCardLayout(12, this);
     const QString labels[4][2] = {
         {QStringLiteral("المُلّاك"), QStringLiteral("Owners")},
         {QStringLiteral("العقارات"), QStringLiteral("Properties")},
@@ -23,7 +21,7 @@ OwnerSummaryCards::OwnerSummaryCards(std::unique_ptr<LiveQuery<OwnersSummary>> s
     };
     for (int i = 0; i < 4; ++i) {
         cards_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
-        row->addWidget(cards_[i], 1);
+        row->addWidget(cards_[i]);
     }
     connect(summary_.get(), &LiveQueryBase::changed, this, &OwnerSummaryCards::refresh);
     refresh();

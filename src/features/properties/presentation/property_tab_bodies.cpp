@@ -17,6 +17,7 @@
 #include "ui/components/list_page_parts.h"
 #include "ui/audit_labels.h"
 #include "ui/components/dv_empty_state.h"
+#include "ui/components/figure_card_grid.h"
 #include "ui/date_span.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
@@ -255,8 +256,7 @@ QWidget* makePropertyFinancialsCard(FeatureServices& services, const QString& pr
     column->addLayout(head);
     auto* tilesRow = new QWidget;
     tilesRow->setMinimumHeight(40);
-    auto* tiles = new QHBoxLayout(tilesRow);
-    tiles->setContentsMargins(0, 0, 0, 0);
+    auto* tiles = new FigureCardLayout(12, tilesRow);
     const QString labels[3][2] = {{QStringLiteral("إجمالي المحصَّل"), QStringLiteral("Total collected")},
                                   {QStringLiteral("مستحقات متأخرة"), QStringLiteral("Overdue dues")},
                                   {QStringLiteral("إجمالي المصروفات"), QStringLiteral("Total expenses")}};
@@ -264,7 +264,7 @@ QWidget* makePropertyFinancialsCard(FeatureServices& services, const QString& pr
     for (const auto& label : labels) {
         auto* figure = new FigureCard(bi(label[0], label[1]));
         figures << figure;
-        tiles->addWidget(figure, 1);
+        tiles->addWidget(figure);
     }
     auto* error = startLabel({}, DvTextStyle::BodyMedium, QStringLiteral("danger"));
     column->addWidget(tilesRow);

@@ -265,7 +265,10 @@ void UnitDetailDialog::showContracts() {
         row->addWidget(number);
         const StatusPill pill = contractStatusPill(c.status);
         row->addWidget(new DvPill(pill.label, pill.tone));
-        row->addWidget(new ElidedLabel(c.tenantName, 13, &AppColorTokens::textMuted), 1);
+        // The tenant gives way with "…" to a few letters, never to nothing.
+        auto* tenant = new ElidedLabel(c.tenantName, 13, &AppColorTokens::textMuted);
+        tenant->setMinimumWidth(72);
+        row->addWidget(tenant, 1);
         auto* dates = new ElidedLabel(shortDateSpan(c.startDate, c.endDate, 2), 12, &AppColorTokens::textSubtle);
         dates->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(dates);

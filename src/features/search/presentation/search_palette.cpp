@@ -361,6 +361,13 @@ bool SearchPalette::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// A new text size changes every line's height: the panel is placed again once its texts have their new fonts.
+void SearchPalette::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        QMetaObject::invokeMethod(this, &SearchPalette::place, Qt::QueuedConnection);
+}
+
 void SearchPalette::mousePressEvent(QMouseEvent* event) {
     if (!panel_->geometry().contains(event->position().toPoint())) closePalette();
 }

@@ -8,6 +8,7 @@
 #include "ui/date_span.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -107,6 +108,19 @@ RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, bool canChooseFil
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(chooseFile_, &QPushButton::clicked, this, &RestoreDialog::chooseFile);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(list_->row(item)); });
+}
+
+// A line is as tall as its labels at the text size of the moment: a new size is
+// taken once its labels have their new fonts.
+void RestoreDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        QMetaObject::invokeMethod(this, &RestoreDialog::fitLines, Qt::QueuedConnection);
+}
+
+void RestoreDialog::fitLines() {
+    for (int row = 0; row < list_->count(); ++row)
+        if (QWidget* line = list_->itemWidget(list_->item(row))) list_->item(row)->setSizeHint(line->sizeHint());
 }
 
 QString RestoreDialog::whenText(int row) const {

@@ -41,7 +41,11 @@ public:
     void choose(int row);
     void chooseFile();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitLines();
     std::vector<BackupInfo> archives_;
     QListWidget* list_;
     QLabel* empty_;

@@ -32,6 +32,7 @@
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
+#include "ui/components/figure_card_grid.h"
 #include "ui/components/menu_in_window.h"
 #include "ui/components/progress_ring.h"
 #include "ui/components/snack_bars.h"
@@ -113,14 +114,13 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     auto* statement = new QPushButton(bi(QStringLiteral("كشف حساب"), QStringLiteral("Statement")));
     statement->setProperty("dvButton", QStringLiteral("text"));
     auto* tilesRow = new QWidget;
-    auto* tilesLayout = new QHBoxLayout(tilesRow);
-    tilesLayout->setContentsMargins(0, 0, 0, 0);
+    auto* tilesLayout = new FigureCardLayout(12, tilesRow);
     const QString tileLabels[3][2] = {{QStringLiteral("إجمالي المحصَّل"), QStringLiteral("Total collected")},
                                       {QStringLiteral("مستحقات متأخرة"), QStringLiteral("Overdue dues")},
                                       {QStringLiteral("عقود سارية"), QStringLiteral("Active contracts")}};
     for (int i = 0; i < 3; ++i) {
         tiles_[i] = new FigureCard(bi(tileLabels[i][0], tileLabels[i][1]));
-        tilesLayout->addWidget(tiles_[i], 1);
+        tilesLayout->addWidget(tiles_[i]);
     }
     auto* addPhone = new QPushButton(bi(QStringLiteral("إضافة رقم"), QStringLiteral("Add number")));
     auto* addContact = new QPushButton(bi(QStringLiteral("إضافة جهة اتصال"), QStringLiteral("Add contact")));

@@ -4,15 +4,13 @@
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
 
-#include <QHBoxLayout>
+#include "ui/components/figure_card_grid.h"
 
 namespace dv {
 
 TenantSummaryCards::TenantSummaryCards(std::unique_ptr<LiveQuery<TenantsSummary>> summary, QWidget* parent)
     : QWidget(parent), summary_(std::move(summary)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = new FigureCardLayout(12, this);
     const QString labels[4][2] = {
         {QStringLiteral("إجمالي المستأجرين"), QStringLiteral("Total tenants")},
         {QStringLiteral("بعقود سارية"), QStringLiteral("With active lease")},
@@ -21,7 +19,7 @@ TenantSummaryCards::TenantSummaryCards(std::unique_ptr<LiveQuery<TenantsSummary>
     };
     for (int i = 0; i < 4; ++i) {
         cards_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
-        row->addWidget(cards_[i], 1);
+        row->addWidget(cards_[i]);
     }
     setMinimumHeight(64);
     connect(summary_.get(), &LiveQueryBase::changed, this, &TenantSummaryCards::refresh);

@@ -12,6 +12,7 @@
 #include "l10n/bi_text.h"
 #include "ui/audit_labels.h"
 #include "ui/components/dv_flow_layout.h"
+#include "ui/components/figure_card_grid.h"
 #include "ui/components/progress_ring.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
@@ -137,15 +138,16 @@ ContractFinancialsCard::ContractFinancialsCard(std::unique_ptr<LiveQuery<Contrac
     : QFrame(parent), figures_(std::move(figures)), row_(new QWidget) {
     QVBoxLayout* column = cardColumn(this, bi(QStringLiteral("الملخص المالي"), QStringLiteral("Financial summary")),
                                      bi(QStringLiteral("على الأساس النقدي"), QStringLiteral("Cash basis")));
-    auto* tiles = new QGridLayout(row_);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(12);
+    auto* tiles = new FigureCardLayout(12, row_);
     const QString labels[5][2] = {{QStringLiteral("قيمة العقد"), QStringLiteral("Contract value")},
                                   {QStringLiteral("إجمالي المحصَّل"), QStringLiteral("Total collected")},
                                   {QStringLiteral("المتبقي"), QStringLiteral("Remaining")},
                                   {QStringLiteral("متأخرات"), QStringLiteral("Overdue")},
                                   {QStringLiteral("التأمين (الوديعة)"), QStringLiteral("Security deposit")}};
-    for (int i = 0; i < 5; ++i) tiles_[i] = new FigureCard(bi(labels[i][0], labels[i][1]), row_);
+    for (int i = 0; i < 5; ++i) {
+        tiles_[i] = new FigureCard(bi(labels[i][0], labels[i][1]), row_);
+        tiles->addWidget(tiles_[i]);
+    }
     row_->setMinimumHeight(64);
     column->addWidget(row_);
     connect(figures_.get(), &LiveQueryBase::changed, this, &ContractFinancialsCard::refresh);
@@ -167,33 +169,6 @@ void ContractFinancialsCard::refresh() {
     tiles_[2]->setFigure(formatMoney(Money(f->outstandingMinor())), f->outstandingMinor() == 0 ? subtle : QString());
     tiles_[3]->setFigure(formatMoney(Money(f->overdueMinor)), f->overdueMinor <= 0 ? subtle : QStringLiteral("danger"));
     tiles_[4]->setFigure(depositMinor_ == 0 ? kDash : formatMoney(Money(depositMinor_)), depositMinor_ == 0 ? subtle : QString());
-    arrange();
-}
-
-void ContractFinancialsCard::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    arrange();
-}
-
-void ContractFinancialsCard::changeEvent(QEvent* event) {
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) arrange();
-}
-
-void ContractFinancialsCard::arrange() {
-    auto* grid = static_cast<QGridLayout*>(row_->layout());
-    const int gap = grid->horizontalSpacing();
-    const QMargins margins = layout()->contentsMargins();
-    const int room = contentsRect().width() - margins.left() - margins.right();
-    int widest = 0;
-    for (FigureCard* t : tiles_) widest = std::max(widest, t->sizeHint().width());
-    int columns = 5;
-    while (columns > 2 && columns * widest + (columns - 1) * gap > room) columns = columns == 5 ? 3 : 2;
-    if (columns == columns_) return;
-    columns_ = columns;
-    while (QLayoutItem* item = grid->takeAt(0)) delete item;
-    for (int i = 0; i < 5; ++i) grid->addWidget(tiles_[i], i / columns, i % columns);
-    for (int c = 0; c < 5; ++c) grid->setColumnStretch(c, c < columns ? 1 : 0);
 }
 
 // ---- parties and premises

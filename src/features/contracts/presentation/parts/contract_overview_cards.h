@@ -28,20 +28,13 @@ public:
     void setContract(const Contract& contract);
     FigureCard* tile(int index) const { return tiles_[index]; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
     void refresh();
-    // Five tiles to a row while every figure fits whole, else three or two.
-    void arrange();
 
     std::unique_ptr<LiveQuery<ContractFinancials>> figures_;
     std::int64_t depositMinor_ = 0;
     QWidget* row_;
     FigureCard* tiles_[5];
-    int columns_ = 0;
 };
 
 // The tenant, the mobile number, each unit and the owner; the tenant and the

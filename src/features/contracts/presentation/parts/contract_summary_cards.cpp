@@ -5,15 +5,13 @@
 #include "features/tenants/presentation/tenant_summary_cards.h"
 #include "l10n/bi_text.h"
 
-#include <QHBoxLayout>
+#include "ui/components/figure_card_grid.h"
 
 namespace dv {
 
 ContractSummaryCards::ContractSummaryCards(std::unique_ptr<LiveQuery<ContractsSummary>> summary, QWidget* parent)
     : QWidget(parent), summary_(std::move(summary)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = new FigureCardLayout(12, this);
     const QString labels[4][2] = {
         {QStringLiteral("إجمالي العقود"), QStringLiteral("Total contracts")},
         {QStringLiteral("عقود سارية"), QStringLiteral("Active contracts")},
@@ -22,7 +20,7 @@ ContractSummaryCards::ContractSummaryCards(std::unique_ptr<LiveQuery<ContractsSu
     };
     for (int i = 0; i < 4; ++i) {
         cards_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
-        row->addWidget(cards_[i], 1);
+        row->addWidget(cards_[i]);
     }
     setMinimumHeight(64);
     connect(summary_.get(), &LiveQueryBase::changed, this, &ContractSummaryCards::refresh);

@@ -7,7 +7,7 @@
 #include "l10n/bi_text.h"
 #include "ui/components/dv_figure_card.h"
 
-#include <QHBoxLayout>
+#include "ui/components/figure_card_grid.h"
 
 namespace dv {
 namespace {
@@ -17,9 +17,7 @@ QString amountTone(std::int64_t minor, const QString& tone) { return minor < 1 ?
 
 PaymentSummaryCards::PaymentSummaryCards(std::unique_ptr<LiveQuery<PaymentsSummary>> summary, QWidget* parent)
     : QWidget(parent), summary_(std::move(summary)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = new FigureCardLayout(12, this);
     const QString labels[4][2] = {
         {QStringLiteral("المحصَّل هذا الشهر"), QStringLiteral("Collected this month")},
         {QStringLiteral("مستحقات متأخرة"), QStringLiteral("Overdue dues")},
@@ -28,7 +26,7 @@ PaymentSummaryCards::PaymentSummaryCards(std::unique_ptr<LiveQuery<PaymentsSumma
     };
     for (int i = 0; i < 4; ++i) {
         cards_[i] = new FigureCard(bi(labels[i][0], labels[i][1]));
-        row->addWidget(cards_[i], 1);
+        row->addWidget(cards_[i]);
     }
     setMinimumHeight(84);
     connect(summary_.get(), &LiveQueryBase::changed, this, &PaymentSummaryCards::refresh);

@@ -150,4 +150,11 @@ void PropertyMapPopup::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange) setFixedWidth(qRound(kWidth * DvTheme::textScale()));
 }
 
+// It stands over the map, in no layout: a new text size gives it the height its figures then need.
+bool PropertyMapPopup::event(QEvent* event) {
+    const bool done = QFrame::event(event);
+    if (event->type() == QEvent::LayoutRequest && height() != sizeHint().height()) adjustSize();
+    return done;
+}
+
 }  // namespace dv
