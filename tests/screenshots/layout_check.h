@@ -31,7 +31,9 @@ namespace dv::shots {
 //   reads as another figure), a row's buttons out of view where the table may
 //   not scroll or scrolling cannot bring them whole into view, a header that
 //   reads only "…", and a table that scrolls sideways where `rules` say none may;
-// - a label or a pill clipped by a parent (a card, a page) with no ellipsis.
+// - a label or a pill clipped by a parent (a card, a page) with no ellipsis;
+// - a list wider than its view with no sideways scroll bar, and a cell whose
+//   text gave way to "…" alone.
 // It cannot see rich-text labels, painted texts outside the table cells
 // (charts, cards that draw their own text), or what only shows on hover or
 // after a click.

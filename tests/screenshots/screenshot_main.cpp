@@ -131,9 +131,9 @@ int checkLayouts(const QString& part) {
                     // A new text size reaches nested layouts one level a pass.
                     for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                     ++checked;
-                    // At the normal size no list scrolls sideways, and a report only in the smallest window.
+                    // At the normal size no list scrolls sideways, and a report, at any size, only in the smallest window.
                     const bool smallest = size == kWindowSizes[1] || size == kWindowSizes[1] - kShellAround;
-                    const dv::shots::LayoutRules rules{.listsMayScroll = scale > kTextScales[0], .reportsMayScroll = scale > kTextScales[0] || smallest};
+                    const dv::shots::LayoutRules rules{.listsMayScroll = scale > kTextScales[0], .reportsMayScroll = smallest};
                     for (const QString& fault : dv::shots::layoutFaults(w.get(), rules) + dv::shots::errorLineFaults(w.get())) {
                         const bool old = known.contains(faultKey(entry.name, fault));
                         std::printf("%s%s %s %.1f %dx%d: %s\n", old ? "known: " : "", qPrintable(entry.name), locale, scale, size.width(),
@@ -165,6 +165,9 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const double textScale = argc > 3 ? QString::fromLocal8Bit(argv[3]).toDouble() : 1.0;  // 1.3: the largest preset
+    // "1100x700": the screens in that window (a section screen in what the window leaves it), as the check sees them.
+    const QStringList window = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char('x')) : QStringList();
+    const QSize windowSize = window.size() == 2 ? QSize(window[0].toInt(), window[1].toInt()) : QSize();
     if (out == QLatin1String("--check")) return checkLayouts(filter);
     QDir().mkpath(out);
 
@@ -176,7 +179,8 @@ int main(int argc, char** argv) {
                 applyLanguage(locale, dark, textScale > 0 ? textScale : 1.0);
                 dv::shots::ShotContext ctx(QString::fromLatin1(locale), dark);
                 std::unique_ptr<QWidget> w(entry.build(ctx));
-                w->resize(entry.size);
+                const bool inWindow = windowSize.isValid() && entry.size == QSize(1280, 800);
+                w->resize(!inWindow ? entry.size : w->inherits("dv::RootView") ? windowSize : windowSize - kShellAround);
                 w->show();
                 QTest::qWait(60);  // lets queued starts and loads settle
                 const QString file = QStringLiteral("%1/%2-%3-%4.png")
