@@ -195,7 +195,8 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
     }
     // At the normal text size a list never scrolls sideways: rows may read alike (each with its
     // tooltip) before a figure or a button leaves the view. Larger, it scrolls and they read apart.
-    if (deficit > 0 && DvTheme::textScale() <= 1.0) {
+    const bool figures = std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.kind == Kind::Figure; });
+    if (deficit > 0 && figures && DvTheme::textScale() <= 1.0) {
         const auto bare = [&](std::size_t c) { return buttons ? std::min(needs[c].least, needs[c].few) : needs[c].least; };
         deficit = giveWay(w, needs, Kind::Text, bare, deficit);
         deficit = giveWay(w, needs, Kind::Name, bare, deficit);
