@@ -124,6 +124,15 @@ DV_SCREENSHOT("contracts.list", [](ShotContext& c) {
     return settled(screen, {1280, 800}, [screen] { return screen->table()->showing() == DvLiveTable::Showing::Rows; });
 });
 
+// Two tenants whose names differ only at their end, beside the lease's figures.
+DV_SCREENSHOT("contracts.list_cousins", [](ShotContext& c) {
+    seedOffice(c.app().database());
+    dv::test::seedCousins(c.app().database());
+    static const RouteMatch m = route(QStringLiteral("/contracts"), RouteMatch::Kind::Section);
+    auto* screen = new ContractsScreen(PageContext{m, c.app()});
+    return settled(screen, {1280, 800}, [screen] { return screen->table()->showing() == DvLiveTable::Showing::Rows; });
+});
+
 DV_SCREENSHOT("contracts.new_dialog_conflict", [](ShotContext& c) {
     AppScope& app = c.app();
     const Office o = seedOffice(app.database());

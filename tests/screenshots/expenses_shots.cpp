@@ -66,6 +66,16 @@ void seedLedger(AppDatabase& db) {
     }
 }
 
+// A facade restoration of 1,437,500.00 with its VAT: a seven-figure amount and
+// its delete button in the ledger, reached by scrolling where they cannot fit.
+void seedSevenFigures(AppDatabase& db) {
+    using namespace dv::test;
+    const ExpenseSite mall = writeExpenseSite(db, QStringLiteral("m"), QStringLiteral("مجمع الواحة التجاري"), QStringLiteral("محل 12"));
+    addExpenseRow(db, {.id = QStringLiteral("x8"), .expenseDate = QStringLiteral("2026-12-13"), .amountMinor = 125000000, .vatAmountMinor = 18750000,
+                       .categoryId = QStringLiteral("ec-maintenance"), .scope = QStringLiteral("property"), .propertyId = mall.propertyId,
+                       .payee = QStringLiteral("شركة البناء الحديث للمقاولات العامة"), .description = QStringLiteral("ترميم الواجهة الزجاجية")});
+}
+
 // Holds the route the page was built with: a PageContext only refers to it.
 struct PageShot final : QWidget {
     PageShot(AppScope& app, const QString& location) : match(matchLocation(location)) {
@@ -79,8 +89,9 @@ struct PageShot final : QWidget {
 };
 
 
-QWidget* ledgerPage(ShotContext& c) {
+QWidget* ledgerPage(ShotContext& c, bool sevenFigures = false) {
     seedLedger(c.app().database());
+    if (sevenFigures) seedSevenFigures(c.app().database());
     auto* shot = new PageShot(c.app(), QStringLiteral("/expenses?highlight=x3"));
     return settled(shot, {1280, 800}, [shot] {
         return shot->page->table()->showing() == DvLiveTable::Showing::Rows && !shot->page->panel()->payeeCard()->labels().isEmpty();
@@ -98,6 +109,7 @@ DV_SCREENSHOT("expenses.summary_cards", [](ShotContext& c) {
     QWidget* page = ledgerPage(c);
     return partOf(page, static_cast<PageShot*>(page)->page->cards());
 });
+DV_SCREENSHOT("expenses.list_seven_figures", [](ShotContext& c) { return ledgerPage(c, true); });
 DV_SCREENSHOT("expenses.spend_card", [](ShotContext& c) { return partOf<SpendCard>(ledgerPage(c)); });
 
 DV_SCREENSHOT("expenses.empty", [](ShotContext& c) {

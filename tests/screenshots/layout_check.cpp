@@ -212,15 +212,16 @@ bool cellLinesFault(const QTableView& v, const QModelIndex& i, const QFont& font
         return true;
     }
     const int need = sm.horizontalAdvance(sub) + 16 + (avatar ? kAvatar : 0);
-    if (!sub.isEmpty() && need > v.columnWidth(i.column()) + kSlack) {
+    // A cell whose tooltip gives its lines whole may cut its second line.
+    if (!sub.isEmpty() && !i.data(Qt::ToolTipRole).isValid() && need > v.columnWidth(i.column()) + kSlack) {
         out << QStringLiteral("second line cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(sub)).arg(need).arg(v.columnWidth(i.column())).arg(at);
         return true;
     }
     return false;
 }
 
-// Whether the rows in view of column `c`, cut in their middle to `width`, still read apart.
-bool readApartAt(const QTableView& v, int c, int width, Qt::TextElideMode mode = Qt::ElideMiddle) {
+// Whether the rows in view of column `c`, cut by `mode` to `width`, still read apart.
+bool readApartAt(const QTableView& v, int c, int width, Qt::TextElideMode mode) {
     const QAbstractItemModel* model = v.model();
     const int first = std::max(0, v.rowAt(0)), last = std::min(model->rowCount() - 1, first + 30);
     QHash<QString, QString> shownFor;
@@ -228,7 +229,11 @@ bool readApartAt(const QTableView& v, int c, int width, Qt::TextElideMode mode =
         const QModelIndex i = model->index(r, c);
         const QVariant fontData = i.data(Qt::FontRole);
         const QString text = i.data(Qt::DisplayRole).toString();
-        const QString shown = QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font()).elidedText(text, mode, width - 16);
+        // A plain cell's room as the application's delegate draws it (a text in the other script beside its mark).
+        const auto* cells = qobject_cast<const TableCellDelegate*>(v.itemDelegateForIndex(i));
+        const bool plain = !i.data(AvatarRole).isValid() && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid();
+        const int room = cells && plain ? cells->plainTextRoom(v, i, width) : width - 16 - (i.data(AvatarRole).isValid() ? kAvatar : 0);
+        const QString shown = QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font()).elidedText(text, mode, room);
         if (const QString other = shownFor.value(shown); !other.isEmpty() && other != text) return false;
         shownFor.insert(shown, text);
     }
@@ -236,27 +241,31 @@ bool readApartAt(const QTableView& v, int c, int width, Qt::TextElideMode mode =
 }
 
 // The least a text column keeps before the table may scroll sideways: its
-// second line whole, a name the least the fit gives names (then as far as its
-// rows read apart: the cut cells are checked below), and a column cut in its
-// middle the room its rows need to read apart.
-int leastKept(const QTableView& v, int c) {
+// second line whole (unless its tooltip gives it), a name the least the fit
+// gives names; and, at a larger text size, where the table may scroll, the
+// room its rows need to read apart cut at their end or in their middle (the
+// cut cells are checked below).
+int leastKept(const QTableView& v, int c, bool mayScroll) {
     const QAbstractItemModel* model = v.model();
     const int first = std::max(0, v.rowAt(0)), last = std::min(model->rowCount() - 1, first + 30);
     const QModelIndex top = model->index(first, c);
     const bool avatar = top.data(AvatarRole).isValid();
     int least = avatar || top.data(NameRole).toBool() ? nameLeastWidth(v.font()) + (avatar ? kAvatar : 0) : kTextLeast;
-    if (top.data(NameRole).toBool() && !readApartAt(v, c, v.columnWidth(c) - kSlack - 1, Qt::ElideRight)) least = v.columnWidth(c);
     for (int r = first; r <= last; ++r) {
         const QModelIndex i = model->index(r, c);
-        if (const QString sub = i.data(SubTextRole).toString(); !sub.isEmpty())
+        if (const QString sub = i.data(SubTextRole).toString(); !sub.isEmpty() && !i.data(Qt::ToolTipRole).isValid())
             least = std::max(least, QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub) + 16 + (i.data(AvatarRole).isValid() ? kAvatar : 0));
     }
-    if (model->index(first, c).data(ElideRole).toInt() == Qt::ElideMiddle && !readApartAt(v, c, v.columnWidth(c) - kSlack - 1))
+    const int below = v.columnWidth(c) - kSlack - 1;
+    const QVariant elide = top.data(ElideRole);
+    const bool name = top.data(NameRole).toBool() && !elide.isValid();
+    if (mayScroll && ((name && !readApartAt(v, c, below, Qt::ElideRight) && !readApartAt(v, c, below, Qt::ElideMiddle)) ||
+                      (elide.toInt() == Qt::ElideMiddle && !readApartAt(v, c, below, Qt::ElideMiddle))))
         least = v.columnWidth(c);
     return least;
 }
 
-void checkTable(const QTableView& v, QStringList& out) {
+void checkTable(const QTableView& v, bool mayScroll, QStringList& out) {
     const QAbstractItemModel* model = v.model();
     const QHeaderView* header = v.horizontalHeader();
     if (!model || model->columnCount() == 0) return;
@@ -305,7 +314,8 @@ void checkTable(const QTableView& v, QStringList& out) {
             break;
         }
         const int n = ellipses[i] += int(d.text.count(QChar(0x2026)));
-        if (n > 1 && !i.data(Qt::DisplayRole).toString().contains(QChar(0x2026))) {
+        const int lines = i.data(SubTextRole).toString().isEmpty() ? 1 : 2;  // each line may give way once
+        if (n > lines && !i.data(Qt::DisplayRole).toString().contains(QChar(0x2026))) {
             out << QStringLiteral("cell cut twice: \"%1\" (%2)").arg(shortText(i.data(Qt::DisplayRole).toString()), at);
             break;
         }
@@ -325,7 +335,7 @@ void checkTable(const QTableView& v, QStringList& out) {
         const QModelIndex i = model->index(sample, c);
         const bool keeps = model->rowCount() == 0 || trailing(i) || i.data(WholeRole).toBool() || i.data(PillToneRole).isValid() ||
                            i.data(ActionsRole).isValid();
-        couldGive = !header->isSectionHidden(c) && !keeps && header->sectionSize(c) > leastKept(v, c) + kSlack;
+        couldGive = !header->isSectionHidden(c) && !keeps && header->sectionSize(c) > leastKept(v, c, mayScroll) + kSlack;
     }
     if (hidden > kSlack && couldGive) {
         QStringList past, widths;
@@ -398,7 +408,9 @@ void checkTable(const QTableView& v, QStringList& out) {
             }
             // Two rows that differ must not read the same once cut.
             const QVariant elide = i.data(ElideRole);
-            const QString shown = QFontMetrics(font).elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : v.textElideMode(), width - 16 - pill);
+            const auto* cells = qobject_cast<const TableCellDelegate*>(v.itemDelegateForIndex(i));
+            const Qt::TextElideMode mode = cells ? cells->elideMode(i) : elide.isValid() ? Qt::TextElideMode(elide.toInt()) : v.textElideMode();
+            const QString shown = QFontMetrics(font).elidedText(text, mode, width - 16 - pill);
             const QString other = shownFor.value(shown);
             if (!reported && !other.isEmpty() && other != text) {
                 out << QStringLiteral("cut cells read the same: \"%1\" stands for \"%2\" and \"%3\" (%4)")
@@ -485,6 +497,36 @@ void checkTableEdges(const QTableView& v, const LayoutRules& rules, QStringList&
                        .arg(shortText(d.text)).arg(std::min(right, room) - std::max(left, 0)).arg(v.columnWidth(c)).arg(at);
             break;
         }
+    }
+}
+
+// A list wider than its view shows its sideways scroll bar: without one, what
+// lies past the edge (an amount, a row's buttons) is reached only by a sideways wheel.
+void checkSidewaysReach(const QAbstractItemView& v, QStringList& out) {
+    const QScrollBar* bar = v.horizontalScrollBar();
+    const auto* table = qobject_cast<const QTableView*>(&v);
+    const int past = table ? table->horizontalHeader()->length() - v.viewport()->width() : bar->maximum();
+    if (past > kSlack && !bar->isVisible())
+        out << QStringLiteral("list wider than its view with no sideways scroll bar: %1 px past its %2 px (%3)")
+                   .arg(past).arg(v.viewport()->width()).arg(where(&v));
+}
+
+// A cell whose text gave way to "…" alone says nothing of what it holds (a
+// name beside its pill). A line is read whole: a text of both directions is
+// drawn as several runs.
+void checkCellsReadMoreThanAnEllipsis(QTableView& v, QStringList& out) {
+    QHash<QPair<QModelIndex, int>, QString> lines;  // a cell's line (by its top) and what was drawn on it
+    for (const DrawnText& d : drawnTexts(*v.viewport())) {
+        const QModelIndex i = v.indexAt(d.rect.center().toPoint());
+        if (i.isValid()) lines[{i, qRound(d.rect.top())}] += d.text;
+    }
+    for (auto it = lines.constBegin(); it != lines.constEnd(); ++it) {
+        QString shown = it.value();
+        shown.remove(QChar(0x200F)).remove(QChar(0x200E));
+        const QModelIndex i = it.key().first;
+        if (shown.trimmed() != QString(QChar(0x2026)) || i.data(Qt::DisplayRole).toString().trimmed() == QString(QChar(0x2026))) continue;
+        out << QStringLiteral("cell reads only \u2026: \"%1\" in %2 px (%3)").arg(shortText(i.data(Qt::DisplayRole).toString())).arg(v.columnWidth(i.column())).arg(where(&v));
+        return;
     }
 }
 
@@ -695,9 +737,12 @@ QStringList layoutFaults(QWidget* root, const LayoutRules& rules) {
         else if (auto* edit = qobject_cast<QLineEdit*>(w)) checkPlaceholder(*edit, out);
         else if (auto* date = qobject_cast<DvDualDateField*>(w)) checkPaintedText(*date, date->text(), out);
         else if (auto* table = qobject_cast<QTableView*>(w)) {
-            checkTable(*table, out);
+            const bool report = table->objectName() == QLatin1String("report-table");
+            checkTable(*table, report ? rules.reportsMayScroll : rules.listsMayScroll, out);
             if (table->model() && table->model()->columnCount() > 0) checkTableEdges(*table, rules, out);
         }
+        if (auto* list = qobject_cast<QAbstractItemView*>(w)) checkSidewaysReach(*list, out);
+        if (auto* table = qobject_cast<QTableView*>(w); table && table->model()) checkCellsReadMoreThanAnEllipsis(*table, out);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) checkTextBox(*plain, plain->font(), plain->document()->documentMargin(), out);
         else if (auto* rich = qobject_cast<QTextEdit*>(w)) checkTextBox(*rich, rich->font(), rich->document()->documentMargin(), out);
         checkPlacement(*w, out);

@@ -36,6 +36,8 @@ namespace dv::shots {
 //   bottom), a card smaller than its layout's least, a fixed-width mark (a
 //   chip) narrower than its least, and two names that differ and read the same
 //   once cut.
+// - a list wider than its view with no sideways scroll bar, and a cell whose
+//   text gave way to "…" alone.
 // It cannot see rich-text labels, painted texts outside the table cells
 // (charts, cards that draw their own text), or what only shows on hover or
 // after a click.

@@ -58,6 +58,16 @@ QString seedTickets(AppDatabase& db) {
     return QStringLiteral("k1");
 }
 
+// A request whose contractor's name runs to 60 letters.
+void seedLongContractor(AppDatabase& db) {
+    using namespace dv::test;
+    const ExpenseSite mall = writeExpenseSite(db, QStringLiteral("m"), QStringLiteral("مجمع الواحة التجاري"), QStringLiteral("محل 12"));
+    addTicketWithEvents(db, {.id = QStringLiteral("k6"), .propertyId = mall.propertyId, .nodeId = mall.unitId,
+                             .title = QStringLiteral("إصلاح باب المحل الزجاجي"), .priority = QStringLiteral("medium"),
+                             .contractorName = QStringLiteral("مؤسسة عبدالرحمن بن سليمان بن عبدالعزيز الدوسري للصيانة العامة"),
+                             .openedAt = 1796083200000 + 10 * 86400000LL});
+}
+
 // Holds the route the page was built with: a PageContext only refers to it.
 template <typename Screen>
 struct PageShot final : QWidget {
@@ -71,8 +81,9 @@ struct PageShot final : QWidget {
     Screen* page;
 };
 
-QWidget* list(ShotContext& c, MaintenanceView view) {
+QWidget* list(ShotContext& c, MaintenanceView view, bool longContractor = false) {
     seedTickets(c.app().database());
+    if (longContractor) seedLongContractor(c.app().database());
     auto* shot = new PageShot<MaintenanceScreen>(c.app(), QStringLiteral("/maintenance"));
     shot->page->controller()->setView(view);
     return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == MaintenanceScreen::Tickets; });
@@ -107,6 +118,7 @@ DV_SCREENSHOT("maintenance.cancel_question", [](ShotContext& c) {
     return questionInPage(shot, box, QSize{720, 360});
 }, QSize{720, 360});
 DV_SCREENSHOT("maintenance.table", [](ShotContext& c) { return list(c, MaintenanceView::list); });
+DV_SCREENSHOT("maintenance.table_long_contractor", [](ShotContext& c) { return list(c, MaintenanceView::list, true); });
 DV_SCREENSHOT("maintenance.ticket", [](ShotContext& c) { return ticketPage(c, QString()); });
 // The page of a ticket in each other status: its pill read whole.
 DV_SCREENSHOT("maintenance.ticket_open", [](ShotContext& c) { return ticketPage(c, QString(), QStringLiteral("k2")); });

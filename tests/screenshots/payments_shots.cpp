@@ -85,6 +85,15 @@ DV_SCREENSHOT("payments.worklist", [](ShotContext& c) {
     return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == PaymentsScreen::Showing::Worklist; });
 });
 
+// Two tenants whose names differ only at their end, each with a rent due: their
+// names cut in the middle, "Record payment" and the figures in view.
+DV_SCREENSHOT("payments.worklist_cousins", [](ShotContext& c) {
+    seedOffice(c.app().database());
+    dv::test::seedCousins(c.app().database());
+    auto* shot = new ScreenShot(c.app(), QStringLiteral("/payments"));
+    return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == PaymentsScreen::Showing::Worklist; });
+});
+
 DV_SCREENSHOT("payments.receipts_highlight", [](ShotContext& c) {
     const Office office = seedOffice(c.app().database());
     auto* shot = new ScreenShot(c.app(), QStringLiteral("/payments?view=receipts&highlight=") + office.firstPayment);

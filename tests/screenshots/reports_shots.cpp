@@ -72,6 +72,18 @@ void seedOverdue(AppDatabase& db) {
                              .periodEnd = QStringLiteral("2026-11-30"), .baseMinor = 1500000, .paidMinor = 250000});
 }
 
+// Both tenants with names of four parts in both languages, two of them alike
+// but for their end; a payee of four parts on the first expense.
+void seedFourPartNames(AppDatabase& db) {
+    using namespace dv::test;
+    runSql(db, {QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن سليمان بن عبدالعزيز الشمري', "
+                               "full_name_en = 'Abdulrahman bin Sulaiman bin Abdulaziz Al Shammari' WHERE id = 't-ten-1'"),
+                QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن سليمان بن عبدالعزيز الدوسري', "
+                               "full_name_en = 'Abdulrahman bin Sulaiman bin Abdulaziz Al Dosari' WHERE id = 't-ten-2'"),
+                QStringLiteral("UPDATE expenses SET payee = 'مؤسسة عبدالرحمن بن سليمان الدوسري للمقاولات', "
+                               "description = 'ترميم الواجهة الزجاجية للمبنى التجاري وتغيير الإطارات' WHERE id = 'e1'")});
+}
+
 // Holds the route the page was built with: a PageContext only refers to it.
 struct ReportsShot final : QWidget {
     ReportsShot(AppScope& app, ReportKind kind) {
@@ -87,9 +99,10 @@ struct ReportsShot final : QWidget {
     ReportsScreen* page;
 };
 
-QWidget* report(ShotContext& c, ReportKind kind) {
+QWidget* report(ShotContext& c, ReportKind kind, bool fourPartNames = false) {
     seedOffice(c.app().database());
     if (kind == ReportKind::Overdue) seedOverdue(c.app().database());
+    if (fourPartNames) seedFourPartNames(c.app().database());
     auto* shot = new ReportsShot(c.app(), kind);
     return settled(shot, {1280, 800}, [shot] { return !shot->page->isLoading() && shot->page->result().has_value(); });
 }
@@ -148,3 +161,6 @@ DV_SCREENSHOT("reports.income", [](ShotContext& c) { return report(c, ReportKind
 DV_SCREENSHOT("reports.vat", [](ShotContext& c) { return report(c, ReportKind::Vat); });
 DV_SCREENSHOT("reports.vacancy", [](ShotContext& c) { return report(c, ReportKind::Vacancy); });
 DV_SCREENSHOT("reports.overdue", [](ShotContext& c) { return report(c, ReportKind::Overdue); });
+DV_SCREENSHOT("reports.overdue_four_part_names", [](ShotContext& c) { return report(c, ReportKind::Overdue, true); });
+DV_SCREENSHOT("reports.contracts", [](ShotContext& c) { return report(c, ReportKind::Contracts, true); });
+DV_SCREENSHOT("reports.expenses", [](ShotContext& c) { return report(c, ReportKind::Expenses, true); });

@@ -140,9 +140,9 @@ int checkLayouts(const QString& part) {
                     // A new text size reaches nested layouts one level a pass.
                     for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                     ++checked;
-                    // At the normal size no list scrolls sideways, and a report only in the smallest window.
+                    // At the normal size no list scrolls sideways, and a report, at any size, only in the smallest window.
                     const bool smallest = size == kWindowSizes[1] || size == kWindowSizes[1] - kShellAround;
-                    const dv::shots::LayoutRules rules{.listsMayScroll = scale > kTextScales[0], .reportsMayScroll = scale > kTextScales[0] || smallest};
+                    const dv::shots::LayoutRules rules{.listsMayScroll = scale > kTextScales[0], .reportsMayScroll = smallest};
                     for (const QString& fault : dv::shots::layoutFaults(w.get(), rules) + dv::shots::dialogFitFaults(w.get(), size.height()) +
                                                      dv::shots::errorLineFaults(w.get())) {
                         const bool old = known.contains(faultKey(entry.name, fault));

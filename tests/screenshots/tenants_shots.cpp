@@ -138,6 +138,20 @@ DV_SCREENSHOT("tenants.list", [](ShotContext& c) {
     });
 });
 
+// Two tenants whose names differ only at their end: cut in their middle, they
+// still read apart beside whole figures.
+DV_SCREENSHOT("tenants.list_cousins", [](ShotContext& c) {
+    seedOffice(c.app().database());
+    dv::test::seedCousins(c.app().database());
+    RouteMatch m;
+    m.kind = RouteMatch::Kind::Section;
+    m.path = m.location = QStringLiteral("/tenants");
+    auto* screen = new TenantsScreen(PageContext{m, c.app()});
+    return settled(screen, {1280, 800}, [screen] {
+        return screen->table()->showing() == DvLiveTable::Showing::Rows && !screen->countLine()->text().isEmpty();
+    });
+});
+
 // The same in the default and the smallest window.
 DV_SCREENSHOT("tenants.list_three_leases", [](ShotContext& c) { return threeLeases(c, {1280, 800}); });
 DV_SCREENSHOT("tenants.list_three_leases_small", [](ShotContext& c) { return threeLeases(c, {1100, 700}); }, QSize{1100, 700});

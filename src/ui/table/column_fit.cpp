@@ -29,6 +29,7 @@ constexpr int kTextInset = 16;    // the room the delegate leaves beside an elid
 constexpr int kTextFloor = 72;    // a text column gives way down to its header, and not below this
 constexpr int kSortMark = 16;     // the header's sort arrow
 constexpr int kAvatar = 38;       // a name's avatar and the gap after it
+constexpr int kTagGap = 6;        // a tagged cell's text and its pill
 
 // What a column holds decides when it gives way: a figure (an amount, a count,
 // a date, a record number, a pill, buttons) never; a description first; a name next.
@@ -40,6 +41,7 @@ struct Need {
     int floor = 0;    // a figure: its widest value and a few letters of its header; a text: its header whole
     int least = 0;    // a text: the least it keeps (its second line, a name's first letters, rows still apart)
     int few = 0;      // a text beside a row's buttons, at the last: a few letters, its second line whole
+    int apart = 0;    // a name, or a text cut in its middle: the least at which its rows read apart
     bool flexible = false;
     bool buttons = false;  // a row's buttons: kept in view
     int weight = 0;   // the column's share of the width, when every column has one
@@ -65,6 +67,9 @@ int secondLineWidth(const QModelIndex& i) {
     if (sub.isEmpty()) return 0;
     return QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub) + kTextInset + (i.data(AvatarRole).isValid() ? kAvatar : 0);
 }
+
+// What of it is never cut: a cell whose tooltip gives it whole lets it give way.
+int keptSecondLineWidth(const QModelIndex& i) { return i.data(Qt::ToolTipRole).isValid() ? 0 : secondLineWidth(i); }
 
 int cellWidth(const QTableView& view, const QModelIndex& i) {
     if (const QVariant actions = i.data(ActionsRole); actions.isValid())
@@ -95,7 +100,7 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
 // Whether the rows of a column cut where they give way still read apart at
 // `width`: bills of one kind differ only at their end ("— November",
 // "— December"), two names may share their first words.
-bool readsApart(const QTableView& view, int c, const std::vector<int>& rows, int width) {
+bool readsApart(const QTableView& view, int c, const std::vector<int>& rows, int width, Qt::TextElideMode mode) {
     QHash<QString, QString> textOf;  // by what is shown
     for (int r : rows) {
         const QModelIndex i = view.model()->index(r, c);
@@ -105,13 +110,11 @@ bool readsApart(const QTableView& view, int c, const std::vector<int>& rows, int
         const bool avatar = i.data(AvatarRole).isValid();
         if (avatar) font.setWeight(QFont::DemiBold);
         const int icon = i.data(Qt::DecorationRole).isValid() ? (view.iconSize().isValid() ? view.iconSize().width() + 6 : 22) : 0;
-        const QVariant elide = i.data(ElideRole);
         // A plain cell is measured as the delegate draws it: its icon's room, and a text in the other script cut beside its mark.
         const auto* delegate = qobject_cast<const TableCellDelegate*>(view.itemDelegateForIndex(i));
         const bool plain = !avatar && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid() && !i.data(PillToneRole).isValid();
         const int room = delegate && plain ? delegate->plainTextRoom(view, i, width) : width - kTextInset - icon - (avatar ? kAvatar : 0);
-        const QString shown =
-            QFontMetrics(font).elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight, room);
+        const QString shown = QFontMetrics(font).elidedText(text, mode, room);
         const auto seen = textOf.constFind(shown);
         if (seen != textOf.constEnd() && *seen != text) return false;
         textOf.insert(shown, text);
@@ -120,10 +123,10 @@ bool readsApart(const QTableView& view, int c, const std::vector<int>& rows, int
 }
 
 // The least width from `from` up to `to` at which they read apart.
-int readApartWidth(const QTableView& view, int c, const std::vector<int>& rows, int from, int to) {
+int readApartWidth(const QTableView& view, int c, const std::vector<int>& rows, int from, int to, Qt::TextElideMode mode) {
     while (from < to) {
         const int mid = (from + to) / 2;
-        if (readsApart(view, c, rows, mid)) to = mid;
+        if (readsApart(view, c, rows, mid, mode)) to = mid;
         else from = mid + 1;
     }
     return to;
@@ -175,8 +178,10 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
     std::vector<int> w(needs.size());
     int deficit = -room;
     for (std::size_t c = 0; c < needs.size(); ++c) deficit += w[c] = needs[c].want;
-    const auto floor = [&](std::size_t c) { return needs[c].floor; };
-    const auto least = [&](std::size_t c) { return needs[c].least; };
+    const auto floor = [&](std::size_t c) { return std::max(needs[c].floor, needs[c].apart); };
+    const auto least = [&](std::size_t c) { return std::max(needs[c].least, needs[c].apart); };
+    const auto few = [&](std::size_t c) { return std::max(std::min(needs[c].least, needs[c].few), needs[c].apart); };
+    const bool buttons = std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.buttons; });
     deficit = giveWay(w, needs, Kind::Text, floor, deficit);
     deficit = giveWay(w, needs, Kind::Name, floor, deficit);
     deficit = giveWay(w, needs, Kind::Figure, floor, deficit);
@@ -184,10 +189,17 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
     deficit = giveWay(w, needs, Kind::Name, least, deficit);
     // A row's buttons out of view cannot be pressed: the texts and names give way
     // to a few letters before the table scrolls them away.
-    if (deficit > 0 && std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.buttons; })) {
-        const auto few = [&](std::size_t c) { return std::min(needs[c].least, needs[c].few); };
+    if (deficit > 0 && buttons) {
         deficit = giveWay(w, needs, Kind::Text, few, deficit);
         deficit = giveWay(w, needs, Kind::Name, few, deficit);
+    }
+    // At the normal text size a list never scrolls sideways: rows may read alike (each with its
+    // tooltip) before a figure or a button leaves the view. Larger, it scrolls and they read apart.
+    const bool figures = std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.kind == Kind::Figure; });
+    if (deficit > 0 && figures && DvTheme::textScale() <= 1.0) {
+        const auto bare = [&](std::size_t c) { return buttons ? std::min(needs[c].least, needs[c].few) : needs[c].least; };
+        deficit = giveWay(w, needs, Kind::Text, bare, deficit);
+        deficit = giveWay(w, needs, Kind::Name, bare, deficit);
     }
     if (deficit >= 0 || needs.empty()) return w;
     const int spare = -deficit;
@@ -212,7 +224,7 @@ std::optional<std::vector<int>> byWeight(const std::vector<Need>& needs, int roo
     int total = 0;
     for (std::size_t c = 0; c < n; ++c) {
         if (needs[c].weight <= 0) return std::nullopt;
-        least[c] = needs[c].kind == Kind::Figure ? needs[c].want : needs[c].floor;
+        least[c] = needs[c].kind == Kind::Figure ? needs[c].want : std::max(needs[c].floor, needs[c].apart);
         total += least[c];
     }
     if (total > room) return std::nullopt;
@@ -301,11 +313,13 @@ private:
             const int header = headerWidth(*view_, c);
             int content = seen_[std::size_t(c)], second = seenSecond_[std::size_t(c)];
             bool figure = !rows.empty(), name = false, avatar = false;
+            int tag = 0;  // a tagged cell's pill and the gap before it: the text's least is beside it
             for (int r : rows) {
                 const QModelIndex i = model->index(r, c);
+                if (const QString label = i.data(TagRole).toString(); !label.isEmpty()) tag = std::max(tag, pillSize(label).width() + kTagGap);
                 n.buttons = n.buttons || !i.data(ActionsRole).value<QList<CellAction>>().isEmpty();
                 content = std::max(content, cellWidth(*view_, i));
-                second = std::max(second, secondLineWidth(i));
+                second = std::max(second, keptSecondLineWidth(i));
                 figure = figure && isFigure(i);
                 avatar = avatar || i.data(AvatarRole).isValid();
                 name = name || avatar || i.data(NameRole).toBool();
@@ -322,27 +336,43 @@ private:
                 continue;
             }
             // A description keeps a few letters; a name enough to be told, and, below, to tell its rows apart.
-            const int keep = name ? nameLeastWidth(view_->font()) + (avatar ? kAvatar : 0) : kTextFloor;
-            n.few = std::max(second, std::min(n.want, kTextFloor + (avatar ? kAvatar : 0)));
+            const int keep = (name ? nameLeastWidth(view_->font()) + (avatar ? kAvatar : 0) : kTextFloor) + tag;
+            n.few = std::max(second, std::min(n.want, kTextFloor + (avatar ? kAvatar : 0) + tag));
             n.least = std::max(second, std::min(n.want, keep));
             n.floor = std::max(n.least, std::min(n.want, std::max(header, kTextFloor)));
         }
         std::vector<int> widths = widthsFor(needs, room);
-        // A name, or a text cut in its middle, gives way no further than its rows read apart.
+        // A name, or a text cut in its middle, gives way no further than its rows read apart,
+        // unless a figure or a row's buttons would leave the view. A name whose rows differ
+        // only at their end (two brothers) is cut in its middle, keeping the end that tells them apart.
+        auto* delegate = qobject_cast<TableCellDelegate*>(view_->itemDelegate());
+        std::vector<std::optional<Qt::TextElideMode>> modes(static_cast<std::size_t>(columns));  // a name's cut, where the fit chooses it
         bool again = false;
         for (int c = 0; c < columns && !rows.empty(); ++c) {
             Need& n = needs[std::size_t(c)];
             const int w = widths[std::size_t(c)];
+            const QVariant elide = model->index(rows.front(), c).data(ElideRole);
+            if (n.kind == Kind::Name && !elide.isValid() && delegate) modes[std::size_t(c)] = Qt::ElideRight;
             if (n.kind == Kind::Figure || w >= n.want) continue;
-            if (n.kind == Kind::Text && model->index(rows.front(), c).data(ElideRole).toInt() != Qt::ElideMiddle) continue;
-            if (readsApart(*view_, c, rows, w)) continue;
-            const int apart = readApartWidth(*view_, c, rows, w, n.want);
-            n.least = std::max(n.least, apart);
-            n.floor = std::max(n.floor, n.least);
-            n.few = std::max(n.few, apart);  // beside buttons too: two rows that read alike would be told apart by nothing
+            if (n.kind == Kind::Text && elide.toInt() != Qt::ElideMiddle) continue;
+            const Qt::TextElideMode mode = elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight;
+            if (readsApart(*view_, c, rows, w, mode)) continue;
+            // Searched from the least it keeps: the other cut may tell the rows apart below this width.
+            const int from = std::min(n.least, n.few);
+            int apart = readApartWidth(*view_, c, rows, from, n.want, mode);
+            if (modes[std::size_t(c)]) apart = std::min(apart, readApartWidth(*view_, c, rows, from, n.want, Qt::ElideMiddle));
+            n.apart = apart;
             again = true;
         }
         if (again) widths = widthsFor(needs, room);
+        for (int c = 0; c < columns && delegate; ++c) {
+            const int w = widths[std::size_t(c)];
+            const bool endApart = !modes[std::size_t(c)] || w >= needs[std::size_t(c)].want || readsApart(*view_, c, rows, w, Qt::ElideRight);
+            const bool middle = !endApart && (readsApart(*view_, c, rows, w, Qt::ElideMiddle) ||
+                                              readApartWidth(*view_, c, rows, w, needs[std::size_t(c)].want, Qt::ElideMiddle) <
+                                                  readApartWidth(*view_, c, rows, w, needs[std::size_t(c)].want, Qt::ElideRight));
+            if (delegate->setCutInMiddle(c, middle)) view_->viewport()->update();
+        }
         for (int c = 0; c < columns; ++c)
             if (view_->columnWidth(c) != widths[std::size_t(c)]) view_->setColumnWidth(c, widths[std::size_t(c)]);
     }
@@ -380,7 +410,7 @@ private:
         for (int r = std::max(top, kSampleRows); r <= bottom; ++r)
             for (int c = 0; c < int(seen_.size()); ++c) {
                 const QModelIndex i = view_->model()->index(r, c);
-                seenSecond_[std::size_t(c)] = std::max(seenSecond_[std::size_t(c)], secondLineWidth(i));
+                seenSecond_[std::size_t(c)] = std::max(seenSecond_[std::size_t(c)], keptSecondLineWidth(i));
                 const int need = cellWidth(*view_, i);
                 if (need <= seen_[std::size_t(c)]) continue;
                 seen_[std::size_t(c)] = need;

@@ -94,6 +94,8 @@ bool DvLiveTable::eventFilter(QObject* watched, QEvent* event) {
         const QPoint pos = mouse->position().toPoint();
         const QModelIndex index = table_->indexAt(pos);
         if (mouse->button() == Qt::LeftButton && index.isValid()) {
+            // A button the view's edge cuts is drawn blank: pressing where it would be does nothing.
+            if (TableCellDelegate::cutAtViewEdge(*table_, table_->visualRect(index), index) && index.data(ActionsRole).isValid()) return true;
             const QString id = model_->rowId(index.row());
             const QVariant actions = index.data(ActionsRole);
             if (actions.isValid()) {

@@ -112,7 +112,8 @@ public:
             if (auto tone = c.tone ? c.tone(r) : std::nullopt) return cellToneColor(*tone);
             return {};
         case Qt::ToolTipRole:
-            if (c.toolTip) return c.toolTip(r);
+            if (c.toolTip)
+                if (QString tip = c.toolTip(r); !tip.isEmpty()) return tip;
             return {};
         case Qt::FontRole: return cellFont(c, r);
         case SortKeyRole: return sortKey(c, r);

@@ -91,6 +91,10 @@ int TableCellDelegate::actionAt(const QRect& cell, const QList<CellAction>& acti
 bool TableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) {
     const QVariant actions = index.data(ActionsRole);
+    if (event && event->type() == QEvent::ToolTip && actions.isValid() && view && cutAtViewEdge(*view, option.rect, index)) {
+        QToolTip::hideText();  // drawn blank: no button to tell of
+        return true;
+    }
     if (event && event->type() == QEvent::ToolTip && actions.isValid()) {
         const auto list = actions.value<QList<CellAction>>();
         const int at = actionAt(option.rect, list, option.direction, event->pos());
@@ -210,21 +214,25 @@ QIcon tableDot(const QColor& color) {
     return icon;
 }
 
-namespace {
+Qt::TextElideMode TableCellDelegate::elideMode(const QModelIndex& index) const {
+    if (const QVariant elide = index.data(ElideRole); elide.isValid()) return Qt::TextElideMode(elide.toInt());
+    return cutInMiddle_.contains(index.column()) ? Qt::ElideMiddle : Qt::ElideRight;
+}
 
-// A figure (an amount, a date, a record number, a pill) or a row's buttons that
-// the view's edge cuts, as a table wider than its view shows them.
-bool cutAtViewEdge(const QStyleOptionViewItem& option, const QModelIndex& index) {
-    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    if (!view) return false;
-    const QRect room = view->viewport()->rect();
-    if (option.rect.left() >= room.left() && option.rect.right() <= room.right()) return false;
+bool TableCellDelegate::setCutInMiddle(int column, bool middle) {
+    if (cutInMiddle_.contains(column) == middle) return false;
+    if (middle) cutInMiddle_.insert(column);
+    else cutInMiddle_.remove(column);
+    return true;
+}
+
+bool TableCellDelegate::cutAtViewEdge(const QAbstractItemView& view, const QRect& cell, const QModelIndex& index) {
+    const QRect room = view.viewport()->rect();
+    if (cell.left() >= room.left() && cell.right() <= room.right()) return false;
     const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     return (align & Qt::AlignTrailing) || index.data(WholeRole).toBool() || index.data(PillToneRole).isValid() ||
            index.data(TagRole).isValid() || index.data(ActionsRole).isValid();
 }
-
-}  // namespace
 
 void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // Rows are selected whole: no focus frame around one cell.
@@ -234,7 +242,7 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (const QVariant tint = index.data(Qt::BackgroundRole); tint.canConvert<QColor>())
         painter->fillRect(option.rect, tint.value<QColor>());
     // Cut by the view's edge a figure reads as another (",600.00" for 2,600.00): it shows once scrolled wholly into view.
-    if (cutAtViewEdge(option, index)) {
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget); view && cutAtViewEdge(*view, option.rect, index)) {
         initStyleOption(&opt, index);
         opt.text.clear();
         opt.icon = QIcon();
@@ -335,7 +343,7 @@ void TableCellDelegate::paintPlain(QPainter* painter, QStyleOptionViewItem opt, 
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &back, painter, widget);
     initStyleOption(&opt, index);
-    if (const QVariant elide = index.data(ElideRole); elide.isValid()) opt.textElideMode = Qt::TextElideMode(elide.toInt());
+    if (index.data(ElideRole).isValid() || cutInMiddle_.contains(index.column())) opt.textElideMode = elideMode(index);
     const int inset = kEdge - (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
     if (inset > 0) opt.rect.adjust(inset, 0, -inset, 0);
     opt.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
@@ -374,9 +382,7 @@ void TableCellDelegate::paintPerson(QPainter* painter, QStyleOptionViewItem opt,
                                                           : t.textPrimary);
     // The cell reads in the layout's order, as the plain cells do: a date with a Hijri part stays as typed.
     const QChar order = rtl ? QChar(0x200F) : QChar(0x200E);
-    const QVariant elide = index.data(ElideRole);
-    drawLeadingText(*painter, QRect(area.left(), top, area.width(), nm.height()), order + name, opt.direction,
-                    elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight);
+    drawLeadingText(*painter, QRect(area.left(), top, area.width(), nm.height()), order + name, opt.direction, elideMode(index));
     if (!sub.isEmpty()) {
         painter->setFont(subFont);
         const QVariant subTone = index.data(SubToneRole);
@@ -401,8 +407,7 @@ void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt,
     painter->setFont(font);
     const QFontMetrics fm = painter->fontMetrics();
     const int textWidth = std::min(fm.horizontalAdvance(text) + kTextSlack, std::max(0, area.width() - pill.width() - kTagGap));
-    const QVariant elide = index.data(ElideRole);
-    const QString shown = fm.elidedText(text, elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight, textWidth);
+    const QString shown = fm.elidedText(text, elideMode(index), textWidth);
     // The column's tone when it has one (a voided receipt's number is subtle).
     const QVariant ink = index.data(Qt::ForegroundRole);
     painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color()

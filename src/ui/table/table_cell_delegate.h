@@ -3,6 +3,7 @@
 #include <QIcon>
 #include "ui/table/table_column.h"
 
+#include <QSet>
 #include <QStyledItemDelegate>
 
 namespace dv {
@@ -42,6 +43,16 @@ public:
     // The room a plain cell `width` wide in `view` gives its text where it is cut, as it is drawn.
     int plainTextRoom(const QAbstractItemView& view, const QModelIndex& index, int width) const;
 
+    // Where a cut text gives way: the model's ElideRole, else in its middle in a
+    // column the fit marked (names that would read alike cut at their end), else at its end.
+    Qt::TextElideMode elideMode(const QModelIndex& index) const;
+    // Answers whether that changed how the column is drawn.
+    bool setCutInMiddle(int column, bool middle);
+
+    // A figure (an amount, a date, a record number, a pill) or a row's buttons
+    // that the view's edge cuts: drawn blank, and a press on it does nothing.
+    static bool cutAtViewEdge(const QAbstractItemView& view, const QRect& cell, const QModelIndex& index);
+
 private:
     // The cell's background and selection without its text; gives the text.
     QString drawBackground(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const;
@@ -49,6 +60,8 @@ private:
     void paintPerson(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
     void paintTagged(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
     void paintActions(QPainter* painter, QStyleOptionViewItem opt, const QModelIndex& index) const;
+
+    QSet<int> cutInMiddle_;
 };
 
 }  // namespace dv

@@ -20,9 +20,12 @@
 #include "ui/form/amount_field.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model_base.h"
+#include "ui/table/table_cell_delegate.h"
+#include "ui/table/table_column.h"
 #include "support/test_env.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -215,6 +218,44 @@ TEST_F(ExpensesScreensTest, DeletingAsksFirstAndSaysSo) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QStringLiteral("Expense deleted"); }, test::kAwaitLimitMs));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM expenses WHERE deleted_at IS NULL")), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return s->showing() == ExpensesScreen::NoExpenses; }, test::kAwaitLimitMs));
+}
+
+// A ledger wider than its view shows its sideways scroll bar, and its delete
+// button, drawn blank while the view's edge cuts it, opens no question until
+// it is scrolled whole into view.
+TEST_F(ExpensesScreensTest, AWideLedgerScrollsAndABlankDeleteButtonTakesNoClick) {
+    addExpenseRow(db(), {.id = QStringLiteral("e1"), .expenseDate = QStringLiteral("2026-03-01"), .amountMinor = 125000000, .vatAmountMinor = 18750000,
+                         .payee = QStringLiteral("Modern Construction and General Contracting Company"),
+                         .description = QStringLiteral("Glass facade restoration of the commercial building")});
+    ExpensesScreen* s = page();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
+    f.window.resize(560, 600);
+    QTableView* view = s->table()->view();
+    QScrollBar* bar = view->horizontalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->horizontalHeader()->length() > view->viewport()->width() && bar->maximum() > 0; }, test::kAwaitLimitMs))
+        << "the ledger is wider than its view";
+    EXPECT_TRUE(bar->isVisible());
+    const int column = view->model()->columnCount() - 1;
+    const QModelIndex cell = view->model()->index(0, column);
+    const auto actions = cell.data(ActionsRole).value<QList<CellAction>>();
+    ASSERT_FALSE(actions.isEmpty());
+    auto questions = [&] {
+        int shown = 0;
+        for (QMessageBox* box : f.window.findChildren<QMessageBox*>()) shown += box->isVisible() ? 1 : 0;
+        return shown;
+    };
+    // The button just inside the view's edge, its cell cut by it: drawn blank, it takes no click.
+    bar->setValue(bar->maximum() - 10);
+    QRect button = TableCellDelegate::actionRects(view->visualRect(cell), actions, view->layoutDirection()).at(0);
+    ASSERT_TRUE(view->viewport()->rect().contains(button.center())) << "the button's place is in view";
+    ASSERT_TRUE(TableCellDelegate::cutAtViewEdge(*view, view->visualRect(cell), cell));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+    QTest::qWait(20);
+    EXPECT_EQ(questions(), 0) << "a blank button opens nothing";
+    bar->setValue(bar->maximum());
+    button = TableCellDelegate::actionRects(view->visualRect(cell), actions, view->layoutDirection()).at(0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questions() == 1; }, test::kAwaitLimitMs)) << "scrolled into view, it asks";
 }
 
 }  // namespace

@@ -572,5 +572,36 @@ TEST(LayoutCheck, ADialogTallerThanTheWindowFails) {
         for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QStringList faults = dialogFitFaults(&root, 300);
         EXPECT_EQ(countOf(faults, QStringLiteral("dialog taller than the window")), rows > 10 ? 1 : 0) << faults.join('\n').toStdString();
+
+// A list wider than its view shows its sideways scroll bar: with it turned
+// off, the amount past the edge is reached by nothing but a sideways wheel.
+TEST(LayoutCheck, AListWiderThanItsViewWithoutItsSidewaysScrollBarFails) {
+    struct Case {
+        const char* name;
+        int amountWidth;
+        Qt::ScrollBarPolicy bar;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"in view, the bar off", 110, Qt::ScrollBarAlwaysOff, false},
+        {"wider, the bar shown", 400, Qt::ScrollBarAsNeeded, false},
+        {"wider, the bar off", 400, Qt::ScrollBarAlwaysOff, true},
+    };
+    for (const Case& c : cases) {
+        QWidget root;
+        auto* view = new QTableView;
+        QStandardItemModel model(0, 2);
+        auto* amount = new QStandardItem(QStringLiteral("1,437,500.00"));
+        amount->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        model.appendRow({new QStandardItem(QStringLiteral("Facade")), amount});
+        view->setModel(&model);
+        view->setHorizontalScrollBarPolicy(c.bar);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->setColumnWidth(0, 200);
+        view->setColumnWidth(1, c.amountWidth);
+        (new QVBoxLayout(&root))->addWidget(view);
+        const QStringList faults = faultsOf(root, {400, 200});
+        EXPECT_EQ(countOf(faults, QStringLiteral("list wider than its view with no sideways scroll bar")), c.fault ? 1 : 0)
+            << c.name << "\n" << faults.join('\n').toStdString();
     }
 }

@@ -318,7 +318,8 @@ TEST(ColumnFit, ShortOfRoomDescriptionsGiveWayFirstThenNamesAndFiguresNever) {
         model.setItem(r, 4, cellOf(QString(), {{ActionsRole, QVariant::fromValue(QList<CellAction>{{.key = QStringLiteral("record"), .label = QStringLiteral("Record payment")}})}}));
     }
     QTableView view;
-    view.setItemDelegate(new TableCellDelegate(&view));
+    auto* cells = new TableCellDelegate(&view);
+    view.setItemDelegate(cells);
     view.setModel(&model);
     fitColumnsToWidth(&view);
     const QFontMetrics fm(view.font());
@@ -337,12 +338,59 @@ TEST(ColumnFit, ShortOfRoomDescriptionsGiveWayFirstThenNamesAndFiguresNever) {
         EXPECT_EQ(header->sectionSize(1) < nameWhole + 16, c.nameCut) << "the name at " << c.width;
         EXPECT_GE(header->sectionSize(1), nameLeastWidth(view.font())) << "the name keeps its least at " << c.width;
         const int room = header->sectionSize(1) - 16;
-        EXPECT_NE(fm.elidedText(names[0], Qt::ElideRight, room), fm.elidedText(names[1], Qt::ElideRight, room)) << "two names read apart at " << c.width;
+        const Qt::TextElideMode cut = cells->elideMode(model.index(0, 1));
+        EXPECT_NE(fm.elidedText(names[0], cut, room), fm.elidedText(names[1], cut, room)) << "two names read apart at " << c.width;
         EXPECT_GE(header->sectionSize(2), amount) << "the amount at " << c.width;
         EXPECT_GE(header->sectionSize(3), pill) << "the pill at " << c.width;
         EXPECT_GE(header->sectionSize(4), buttons) << "the button at " << c.width;
         QFont bold = header->font();
         bold.setWeight(QFont::DemiBold);
         EXPECT_GE(header->sectionSize(2), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Rem…")) + 16) << "the amount's header at " << c.width;
+    }
+}
+
+// Two tenants whose names differ only at their end, beside a figure and a row's
+// button in a narrow table: the names are cut in their middle, keeping the end
+// that tells them apart, and nothing scrolls sideways. Names that differ at
+// their start keep being cut at their end; where no cut tells them apart, the
+// figure and the button still stay in view.
+TEST(ColumnFit, NamesThatReadAlikeAreCutInTheirMiddleBeforeAFigureLeavesTheView) {
+    struct Case {
+        const char* name;
+        QStringList names;
+        int extra;  // px beside the name's least
+        Qt::TextElideMode cut;
+        bool apart;
+    };
+    const QString family = QStringLiteral("Abdulrahman bin Sulaiman bin Abdulaziz Al ");
+    const Case cases[] = {
+        {"differ at their end", {family + QStringLiteral("Dosari"), family + QStringLiteral("Qahtani")}, 60, Qt::ElideMiddle, true},
+        {"differ at their start", {QStringLiteral("Faisal bin Saud bin Abdulaziz Al Dosari"), QStringLiteral("Khalid bin Saud bin Abdulaziz Al Dosari")}, 60,
+         Qt::ElideRight, true},
+        {"differ in their middle", {family + QStringLiteral("Dosari"), QStringLiteral("Abdulrahman bin Khalid bin Abdulaziz Al Dosari")}, 0,
+         Qt::ElideRight, false},
+    };
+    for (const Case& c : cases) {
+        QStandardItemModel model(2, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("Tenant"), QStringLiteral("Due"), QString()});
+        for (int r = 0; r < 2; ++r) {
+            model.setItem(r, 0, cellOf(c.names[r], {{NameRole, true}}));
+            model.setItem(r, 1, amountCell());
+            model.setItem(r, 2, cellOf(QString(), {{ActionsRole, QVariant::fromValue(QList<CellAction>{{.key = QStringLiteral("record"), .label = QStringLiteral("Record payment")}})}}));
+        }
+        QTableView view;
+        auto* cells = new TableCellDelegate(&view);
+        view.setItemDelegate(cells);
+        ASSERT_TRUE(shownFitted(view, model, 1600)) << c.name;
+        const int figures = view.columnWidth(1) + view.columnWidth(2), frame = view.width() - view.viewport()->width();
+        ASSERT_TRUE(fittedAt(view, figures + frame + nameLeastWidth(view.font()) + c.extra)) << c.name;
+        QTest::qWait(20);  // the fit settles
+        EXPECT_EQ(view.horizontalHeader()->length(), view.viewport()->width()) << c.name << ": nothing scrolls sideways";
+        EXPECT_EQ(view.columnWidth(1) + view.columnWidth(2), figures) << c.name << ": the figure and the button keep their width";
+        EXPECT_EQ(cells->elideMode(model.index(0, 0)), c.cut) << c.name;
+        const int room = cells->plainTextRoom(view, model.index(0, 0), view.columnWidth(0));
+        const QFontMetrics fm(view.font());
+        EXPECT_LT(room, fm.horizontalAdvance(c.names[0])) << c.name << ": the name is cut";
+        EXPECT_EQ(fm.elidedText(c.names[0], c.cut, room) != fm.elidedText(c.names[1], c.cut, room), c.apart) << c.name;
     }
 }

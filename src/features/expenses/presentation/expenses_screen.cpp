@@ -83,7 +83,6 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
     sortByController(view, controller_, [this](int column) {
         if (auto sort = sortColumnOf(column)) controller_->toggleSort(*sort);
     });
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cards_ = new ExpenseSummaryCards(*summary_, *byPayee_, services_.clock().today());
     panel_ = new ExpenseBreakdownPanel(*byCategory_, *byPayee_);
     panel_->setFixedWidth(kPanelWidth);

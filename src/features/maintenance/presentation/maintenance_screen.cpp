@@ -52,7 +52,6 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
     sortByController(view, controller_, [this](int column) {
         if (auto sort = ticketSortColumnOf(column)) controller_->toggleSort(*sort);
     });
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     board_ = new TicketsBoard;
     cards_ = new MaintenanceSummaryCards(services_.get<MaintenanceInsightsRepository>().watchSummary());
     DvEmptyState* noMatches = makeNoMatchesState(controller_, [this] { controller_->clearFilters(); });

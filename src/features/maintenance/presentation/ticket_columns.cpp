@@ -36,7 +36,9 @@ std::vector<TableColumn<TicketRowData>> ticketColumns(std::function<QString()> t
     return {
         {.headerAr = QStringLiteral("الطلب"), .headerEn = QStringLiteral("Ticket"),
          .text = [](const Row& r) { return r.title; },
-         .subText = [](const Row& r) { return r.contractorName.value_or(QString()); }},
+         .subText = [](const Row& r) { return r.contractorName.value_or(QString()); },
+         // A long contractor gives way beside the figures: the tip gives both lines whole.
+         .toolTip = [](const Row& r) { return r.contractorName ? r.title + QLatin1Char('\n') + *r.contractorName : QString(); }},
         {.headerAr = QStringLiteral("العقار — الوحدة"), .headerEn = QStringLiteral("Property — Unit"),
          .text = [](const Row& r) { return ticketLocation(r); }, .tone = muted, .name = true, .width = 190},
         {.headerAr = QStringLiteral("الأولوية"), .headerEn = QStringLiteral("Priority"),

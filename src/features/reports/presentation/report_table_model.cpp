@@ -6,6 +6,9 @@
 #include <QFont>
 
 namespace dv {
+namespace {
+const QString kDateLines = QStringLiteral(" · ");  // between a whole cell's two lines
+}  // namespace
 
 void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> numericColumns, QSet<int> wholeColumns,
                             QSet<int> codeColumns, QSet<int> nameColumns) {
@@ -54,8 +57,14 @@ const QStringList& ReportTableModel::rowAt(int row) const {
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const bool totals = index.row() >= static_cast<int>(data_.rows.size());
+    // A date reads on two lines, as in the lists: the Gregorian date over the Hijri one ("1/9/2026 · 19/3/1448 AH").
+    const auto line = [&](int n) { return rowAt(index.row()).value(index.column()).section(kDateLines, n, n); };
     switch (role) {
-    case Qt::DisplayRole: return rowAt(index.row()).value(index.column());
+    case Qt::DisplayRole: return dates_.contains(index.column()) ? line(0) : rowAt(index.row()).value(index.column());
+    case SubTextRole:
+        if (dates_.contains(index.column()))
+            if (const QString hijri = line(1); !hijri.isEmpty()) return hijri;
+        return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (numeric_.contains(index.column()) ? Qt::AlignTrailing : Qt::AlignLeading));
     case Qt::FontRole:

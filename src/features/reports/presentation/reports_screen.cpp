@@ -31,10 +31,12 @@
 #include "ui/components/snack_bars.h"
 #include "ui/table/column_fit.h"
 #include "ui/table/table_cell_delegate.h"
+#include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -203,9 +205,16 @@ ReportsScreen::ReportsScreen(const PageContext& context, QWidget* parent)
     table_->setObjectName(QStringLiteral("report-table"));
     table_->setModel(model_);
     table_->verticalHeader()->hide();
+    // A row holds a date over its Hijri line at every text size.
+    const auto rowHeight = [this] {
+        table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(DvTheme::font(14)).height() + QFontMetrics(DvTheme::font(11)).height() + 10);
+    };
+    rowHeight();
+    connect(&DvTheme::instance(), &DvTheme::changed, table_, rowHeight);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setWordWrap(false);  // a long name gives way with "…" on its one line, never wraps out of its row
     table_->setItemDelegate(new TableCellDelegate(table_));  // a cut cell shows its text whole in a tooltip
     fitColumnsToWidth(table_);
     table_->setFrameShape(QFrame::NoFrame);
