@@ -81,15 +81,17 @@ TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidge
     location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(location);
 
+    // The cost follows the priority: a card as wide as its date line keeps it in the lane's view.
     auto* chips = new QHBoxLayout;
+    chips->setSpacing(12);
     chips->addWidget(new TicketPriorityChip(row.priority));
-    chips->addStretch();
     if (row.costMinor) {
         auto* cost = new QLabel(formatMoneyPlain(Money(*row.costMinor)));
         setTextStyle(cost, DvTextStyle::BodySmall);
         cost->setProperty("dvTone", QStringLiteral("expense"));
         chips->addWidget(cost);
     }
+    chips->addStretch();
     column->addLayout(chips);
 
     if (row.scheduledOn) {
