@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace dv;
 using namespace dv::test;
 
@@ -229,12 +231,13 @@ TEST_F(ExpensesScreensTest, AWideLedgerScrollsAndABlankDeleteButtonTakesNoClick)
                          .description = QStringLiteral("Glass facade restoration of the commercial building")});
     ExpensesScreen* s = page();
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
-    f.window.resize(560, 600);
+    s->table()->setMaximumWidth(320);  // narrower than its figures, dates and button
     QTableView* view = s->table()->view();
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);  // the edge may cut the button's cell at any place
     QScrollBar* bar = view->horizontalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->horizontalHeader()->length() > view->viewport()->width() && bar->maximum() > 0; }, test::kAwaitLimitMs))
         << "the ledger is wider than its view";
-    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, test::kAwaitLimitMs)) << "its sideways scroll bar shows";
     const int column = view->model()->columnCount() - 1;
     const QModelIndex cell = view->model()->index(0, column);
     const auto actions = cell.data(ActionsRole).value<QList<CellAction>>();
@@ -244,17 +247,24 @@ TEST_F(ExpensesScreensTest, AWideLedgerScrollsAndABlankDeleteButtonTakesNoClick)
         for (QMessageBox* box : f.window.findChildren<QMessageBox*>()) shown += box->isVisible() ? 1 : 0;
         return shown;
     };
-    // The button just inside the view's edge, its cell cut by it: drawn blank, it takes no click.
-    bar->setValue(bar->maximum() - 10);
-    QRect button = TableCellDelegate::actionRects(view->visualRect(cell), actions, view->layoutDirection()).at(0);
-    ASSERT_TRUE(view->viewport()->rect().contains(button.center())) << "the button's place is in view";
-    ASSERT_TRUE(TableCellDelegate::cutAtViewEdge(*view, view->visualRect(cell), cell));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+    // Scrolled so that the view's edge cuts the button's cell but not its place: drawn blank, it takes no click.
+    auto buttonAt = [&](bool cut) -> std::optional<QPoint> {
+        for (int value = bar->minimum(); value <= bar->maximum(); ++value) {
+            bar->setValue(value);
+            const QRect rect = view->visualRect(cell);
+            const QPoint center = TableCellDelegate::actionRects(rect, actions, view->layoutDirection()).at(0).center();
+            if (view->viewport()->rect().contains(center) && TableCellDelegate::cutAtViewEdge(*view, rect, cell) == cut) return center;
+        }
+        return std::nullopt;
+    };
+    const std::optional<QPoint> blank = buttonAt(true);
+    ASSERT_TRUE(blank.has_value()) << "a place where the edge cuts the button's cell";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *blank);
     QTest::qWait(20);
     EXPECT_EQ(questions(), 0) << "a blank button opens nothing";
-    bar->setValue(bar->maximum());
-    button = TableCellDelegate::actionRects(view->visualRect(cell), actions, view->layoutDirection()).at(0);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+    const std::optional<QPoint> whole = buttonAt(false);
+    ASSERT_TRUE(whole.has_value()) << "scrolled whole into view";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *whole);
     EXPECT_TRUE(QTest::qWaitFor([&] { return questions() == 1; }, test::kAwaitLimitMs)) << "scrolled into view, it asks";
 }
 
