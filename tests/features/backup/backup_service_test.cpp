@@ -735,6 +735,8 @@ TEST(BackupService, AStartFinishesAPutBackThatWasStopped) {
     BackupFixture f;
     f.closeDb();
     const QString data = f.dataDir();
+    QDir(data).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(data));
     const QString copy = QStringLiteral("dalvor.db.pre-restore-1765000000000");
     const auto write = [&data](const QString& name, const QByteArray& bytes) {
         QFile out(data + QLatin1Char('/') + name);
