@@ -100,6 +100,13 @@ QFuture<std::vector<Notification>> runNotificationEngine(const NotificationEngin
 NotificationCenter* openCentre(QWidget* bell, const NotificationsRepository& r) {
     return NotificationCenter::open(bell, r, [](const QString&) {});
 }
+// Closed and gone at once: the bench runs no event loop, so a deferred delete
+// would never come and the closed centre's list would run on with every commit.
+void closeNow(NotificationCenter* centre) {
+    if (!centre) return;
+    centre->closeCenter();
+    delete centre;
+}
 
 // ---------------------------------------------------------------------------
 // The measuring.
@@ -514,7 +521,7 @@ int main(int argc, char** argv) {
     const std::int64_t unread = bellCount->value().value_or(-1);
     reportCost(QStringLiteral("notification centre opened"), opened,
                QStringLiteral("%1 tiles, %2 unread").arg(centre ? centre->tiles().size() : 0).arg(unread));
-    if (centre) centre->closeCenter();
+    closeNow(centre);
     untilIdle(db);
 
     // 4. Three weeks: the clock moved a week, the draft engine run, the queue counted.
@@ -740,7 +747,7 @@ int main(int argc, char** argv) {
             NotificationCenter* centre = nullptr;
             const Cost opened = costOf(db, [&] { centre = openCentre(bell, notifications); }, paint);
             const int tiles = centre ? int(centre->tiles().size()) : -1;
-            if (centre) centre->closeCenter();
+            closeNow(centre);
             untilIdle(db);
 
             worstJob = std::max(worstJob, w.longest.cpuMs);
