@@ -162,6 +162,8 @@ TEST_F(CommsRepositoryTest, ADraftSetAsideWhileOpenIsStillSentAndTheWaitingCopie
     const DraftOptions overdue{.ruleKey = QStringLiteral("tnt.rent_overdue")};
     for (const char* setAside : {"superseded", "lapsed"}) {
         SCOPED_TRACE(setAside);
+        // Each case at a later moment: the skip that ends a case answers the copies made up to its moment.
+        clock->advanceMs(60'000);
         const auto draft = [&](const QString& key, const QString& installment) {
             DraftOptions o = overdue;
             o.dedupKey = QString::fromLatin1(setAside) + key;

@@ -220,6 +220,8 @@ TEST_F(SendMessageDialogTest, ADraftSettledElsewhereIsSaidInTheDialogAndTheTextS
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case's copy made after the last case's was answered, as a new day's copy would be.
+        f.data.owned()->clock->advanceMs(60000);
         launcher().opened.clear();
         const QString id = ruleDraft(QStringLiteral("tnt.rent_overdue"), QStringLiteral("tnt.rent_overdue"), installmentRefs());
         QPointer<SendMessageDialog> d = open({.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
