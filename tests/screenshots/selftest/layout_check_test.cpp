@@ -572,6 +572,8 @@ TEST(LayoutCheck, ADialogTallerThanTheWindowFails) {
         for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QStringList faults = dialogFitFaults(&root, 300);
         EXPECT_EQ(countOf(faults, QStringLiteral("dialog taller than the window")), rows > 10 ? 1 : 0) << faults.join('\n').toStdString();
+    }
+}
 
 // A list wider than its view shows its sideways scroll bar: with it turned
 // off, the amount past the edge is reached by nothing but a sideways wheel.
