@@ -92,7 +92,7 @@ def main():
             fail("manifest members %r" % list(manifest.keys()))
         if raw != json.dumps(manifest, separators=(",", ":"), ensure_ascii=False).encode("utf-8"):
             fail("manifest is not compact: %r" % raw)
-        if manifest["format"] != 3 or manifest["schema_version"] != 11 or manifest["app_version"] != "0.1.1":
+        if manifest["format"] != 3 or manifest["schema_version"] != 12 or manifest["app_version"] != "0.1.1":
             fail("manifest values %r" % manifest)
         if not re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z", manifest["created_at"]):
             fail("created_at %r" % manifest["created_at"])
