@@ -126,8 +126,12 @@ QWidget* detail(ShotContext& c, int tab) {
 
 }  // namespace
 
-DV_SCREENSHOT("tenants.list", [](ShotContext& c) {
+namespace {
+
+// The tenants list over the office, with two cousins' names when asked.
+QWidget* tenantsList(ShotContext& c, bool cousins) {
     seedOffice(c.app().database());
+    if (cousins) dv::test::seedCousins(c.app().database());
     RouteMatch m;
     m.kind = RouteMatch::Kind::Section;
     m.path = m.location = QStringLiteral("/tenants");
@@ -136,21 +140,14 @@ DV_SCREENSHOT("tenants.list", [](ShotContext& c) {
     return settled(screen, {1280, 800}, [screen] {
         return screen->table()->showing() == DvLiveTable::Showing::Rows && !screen->countLine()->text().isEmpty();
     });
-});
+}
 
+}  // namespace
+
+DV_SCREENSHOT("tenants.list", [](ShotContext& c) { return tenantsList(c, false); });
 // Two tenants whose names differ only at their end: cut in their middle, they
 // still read apart beside whole figures.
-DV_SCREENSHOT("tenants.list_cousins", [](ShotContext& c) {
-    seedOffice(c.app().database());
-    dv::test::seedCousins(c.app().database());
-    RouteMatch m;
-    m.kind = RouteMatch::Kind::Section;
-    m.path = m.location = QStringLiteral("/tenants");
-    auto* screen = new TenantsScreen(PageContext{m, c.app()});
-    return settled(screen, {1280, 800}, [screen] {
-        return screen->table()->showing() == DvLiveTable::Showing::Rows && !screen->countLine()->text().isEmpty();
-    });
-});
+DV_SCREENSHOT("tenants.list_cousins", [](ShotContext& c) { return tenantsList(c, true); });
 
 // The same in the default and the smallest window.
 DV_SCREENSHOT("tenants.list_three_leases", [](ShotContext& c) { return threeLeases(c, {1280, 800}); });
