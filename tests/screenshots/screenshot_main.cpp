@@ -190,7 +190,11 @@ int main(int argc, char** argv) {
                 std::unique_ptr<QWidget> w(entry.build(ctx));
                 w->resize(shownSize(entry, *w, window));
                 w->show();
-                QTest::qWait(60);  // lets queued starts and loads settle
+                // Every answer in and laid out, however loaded the machine: a shot taken
+                // mid-load shows a spinner or cards not yet given their room.
+                settleScreen(ctx);
+                QTest::qWait(60);
+                for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 const QString file = QStringLiteral("%1/%2-%3-%4.png")
                                          .arg(out, entry.name, QLatin1String(locale),
                                               dark ? QStringLiteral("dark") : QStringLiteral("light"));
