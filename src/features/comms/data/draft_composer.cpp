@@ -72,6 +72,18 @@ ResolvedContext resolveContext(DbSession& s, const AppDatabaseTables& t, const Q
     return out;
 }
 
+namespace {
+
+// Another live row of the draft's rule and record (idx_perf_outbox_superseded).
+bool hasOtherCopy(DbSession& s, const MessageOutboxData& row) {
+    return !s.select(QStringLiteral("SELECT 1 AS x FROM message_outbox INDEXED BY idx_perf_outbox_superseded WHERE rule_key = ?1 "
+                                    "AND entity_table = ?2 AND entity_id = ?3 AND id <> ?4 AND deleted_at IS NULL LIMIT 1"),
+                     {*row.ruleKey, row.entityTable, row.entityId, row.id})
+                .empty();
+}
+
+}  // namespace
+
 Result<std::optional<MessageOutboxData>> compose(DbSession& s, const AppDatabaseTables& t, const QString& audience,
                                                  const QString& locale, const ComposeRefs& refs,
                                                  const QString& templateKey, const DraftOptions& options) {
@@ -100,7 +112,8 @@ Result<std::optional<MessageOutboxData>> compose(DbSession& s, const AppDatabase
         if (!row) return row;
         s.journal(row->id, QStringLiteral("message_outbox"), QStringLiteral("I"), std::nullopt, QStringLiteral("comm.drafted"));
         // One copy of a rule and record waits: the new one, or another the waiting rule puts first.
-        if (row->ruleKey) {
+        // A first copy has nothing to settle against (settling leaves a lone draft as it is).
+        if (row->ruleKey && hasOtherCopy(s, *row)) {
             const auto statuses =
                 queue_drafts::settle(s, *row->ruleKey, row->entityTable, row->entityId, formatIsoDate(s.clock().today()));
             row->status = statuses.value(row->id, row->status);
