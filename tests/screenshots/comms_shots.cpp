@@ -15,6 +15,8 @@
 #include "features/comms/presentation/template_editor_dialog.h"
 #include "features/comms/presentation/templates_tab.h"
 #include "features/seam/route_match.h"
+#include "features/seam/section_pages.h"
+#include "features/settings_branding/presentation/settings_screen.h"
 #include "l10n/bi_text.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
@@ -25,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace dv;
 using namespace dv::shots;
@@ -188,15 +189,15 @@ DV_SCREENSHOT("comms.template_editor", [](ShotContext& c) {
     return settled(d, QSize(780, 660), [] { return true; });
 }, QSize(780, 660));
 
-// The settings screen will hold the card in its Communication tab; until then it stands alone.
+// The reminders card as the Communication settings tab holds it, in a column
+// that scrolls where the card is taller than the page.
 DV_SCREENSHOT("comms.rules_card", [](ShotContext& c) {
     (void)test::awaitResult(c.app().get<CommsServices>().repository.setRule(QStringLiteral("tnt.rent_upcoming"), true, QStringLiteral("[7,3]")));
-    auto* page = new QWidget;
-    page->setProperty("dvSurface", QStringLiteral("background"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto* card = new CommsRulesCard(c.app().get<CommsServices>().repository);
-    layout->addWidget(card);
-    layout->addStretch();
-    return settled(page, QSize(720, 420), [card] { return card->ruleSwitch(QStringLiteral("tnt.rent_upcoming")) != nullptr; });
+    auto* screen = new SettingsScreen(c.app().pages().settingsCards(), c.app());
+    screen->setProperty("dvSurface", QStringLiteral("background"));
+    screen->selectTab(int(SettingsTab::Communication));
+    return partOf<CommsRulesCard>(settled(screen, QSize(1000, 820), [screen] {
+        auto* card = screen->findChild<CommsRulesCard*>();
+        return card && card->ruleSwitch(QStringLiteral("tnt.rent_upcoming")) != nullptr;
+    }));
 }, QSize(720, 420));

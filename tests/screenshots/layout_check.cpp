@@ -212,8 +212,9 @@ bool cellLinesFault(const QTableView& v, const QModelIndex& i, const QFont& font
         return true;
     }
     const int need = sm.horizontalAdvance(sub) + 16 + (avatar ? kAvatar : 0);
-    // A cell whose tooltip gives its lines whole may cut its second line.
-    if (!sub.isEmpty() && !i.data(Qt::ToolTipRole).isValid() && need > v.columnWidth(i.column()) + kSlack) {
+    // A cell whose tooltip gives its lines whole may cut its second line. The
+    // delegate cuts it at the very pixel, in the cell its grid line leaves.
+    if (!sub.isEmpty() && !i.data(Qt::ToolTipRole).isValid() && need > v.columnWidth(i.column()) - (v.showGrid() ? 1 : 0)) {
         out << QStringLiteral("second line cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(sub)).arg(need).arg(v.columnWidth(i.column())).arg(at);
         return true;
     }

@@ -4,6 +4,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QPainter>
+#include <QTextOption>
 #include <QtMath>
 
 namespace dv {
@@ -30,10 +31,23 @@ void ElidedLabel::setTail(const QString& tail) {
 
 QString ElidedLabel::shownText(int width) const {
     const QFontMetricsF m(paintFont());
-    QString shown = m.elidedText(text_, mode_, std::max<qreal>(0, width - m.horizontalAdvance(tail_)));
-    // A cut after a space would leave the space before the "…".
-    if (shown != text_ && shown.size() >= 2 && shown.endsWith(QChar(0x2026)) && shown.at(shown.size() - 2).isSpace())
-        shown.remove(shown.size() - 2, 1);
+    // Measured in the order it is drawn: a cut Arabic text in an English line is
+    // wider there than as a line of its own (its "…" runs apart from it), and
+    // would lose the end of its "…" at the label's edge.
+    QTextOption drawn;
+    drawn.setTextDirection(layoutDirection());
+    qreal room = std::max<qreal>(0, width - m.horizontalAdvance(tail_));
+    QString shown;
+    for (int tries = 0; tries < 16; ++tries) {
+        shown = m.elidedText(text_, mode_, room);
+        // A cut after a space would leave the space before the "…".
+        if (shown != text_ && shown.size() >= 2 && shown.endsWith(QChar(0x2026)) && shown.at(shown.size() - 2).isSpace())
+            shown.remove(shown.size() - 2, 1);
+        const qreal over = m.horizontalAdvance(shown + tail_, drawn) - width;
+        if (shown == text_ || over <= 0 || room <= 0) break;
+        // Each pass cuts at least one more letter.
+        room = std::max<qreal>(0, std::min(room - over, m.horizontalAdvance(shown) - 1));
+    }
     return shown + tail_;
 }
 

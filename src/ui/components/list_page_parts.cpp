@@ -13,6 +13,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/table/dv_live_table.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QStackedLayout>
 
@@ -128,6 +130,61 @@ QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidg
     QScrollArea* scroll = plainScroll(page);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
+}
+
+namespace {
+
+// The list and its panel side by side (makeListBeside), the panel at the end.
+class ListBesideLayout final : public QLayout {
+public:
+    ListBesideLayout(QWidget* parent, DvLiveTable* list, int width, int least) : QLayout(parent), list_(list), width_(width), least_(least) {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(12);
+    }
+    ~ListBesideLayout() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return items_.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+    QSize sizeHint() const override { return around(items_.value(0)->sizeHint(), width_); }
+    QSize minimumSize() const override { return around(items_.value(0)->minimumSize(), least_); }
+
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        if (items_.size() < 2) return;
+        // Where even its least would not keep the list from scrolling sideways, the panel keeps its width.
+        const int spare = rect.width() - spacing() - list_->leastWidth();
+        const int side = spare < least_ ? width_ : std::min(spare, width_);
+        const QRect list(rect.x(), rect.y(), std::max(0, rect.width() - spacing() - side), rect.height());
+        const QRect panel(rect.x() + rect.width() - side, rect.y(), side, rect.height());
+        const Qt::LayoutDirection direction = parentWidget()->layoutDirection();
+        items_[0]->setGeometry(QStyle::visualRect(direction, rect, list));
+        items_[1]->setGeometry(QStyle::visualRect(direction, rect, panel));
+    }
+
+private:
+    QSize around(QSize list, int panel) const {
+        const int high = std::max(list.height(), items_.size() > 1 ? items_[1]->minimumSize().height() : 0);
+        return {list.width() + spacing() + panel, high};
+    }
+
+    DvLiveTable* list_;
+    int width_;
+    int least_;
+    QList<QLayoutItem*> items_;
+};
+
+}  // namespace
+
+QWidget* makeListBeside(DvLiveTable* list, QWidget* panel, int width, int least) {
+    auto* area = new QWidget;
+    auto* layout = new ListBesideLayout(area, list, width, least);
+    layout->addWidget(list);
+    layout->addWidget(panel);
+    return area;
 }
 
 QPushButton* makeAddButton(const QString& text) {

@@ -20,6 +20,7 @@ class QWidget;
 namespace dv {
 
 class DvEmptyState;
+class DvLiveTable;
 class LiveQueryBase;
 
 // The parts every list page's toolbar and body share.
@@ -45,6 +46,11 @@ QLabel* makeCountLine();
 // rest of the height, and the count line; it scrolls down where the window is
 // too low for the figures and the toolbar whole beside the list at its least.
 QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine);
+// A list with a panel at its end (the ledger and the month's breakdown): the
+// panel keeps `width` until the list's figures and row buttons would leave its
+// view, then gives way to them, down to `least` (past that, giving way would not
+// keep them in view: the panel keeps `width` and the list scrolls sideways).
+QWidget* makeListBeside(DvLiveTable* list, QWidget* panel, int width, int least);
 // A filled button with the add icon ("New expense").
 QPushButton* makeAddButton(const QString& text);
 // Refills a filter drop-down: "All" (no value) and then `items` as (label,

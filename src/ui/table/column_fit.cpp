@@ -68,8 +68,14 @@ int secondLineWidth(const QModelIndex& i) {
     return QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub) + kTextInset + (i.data(AvatarRole).isValid() ? kAvatar : 0);
 }
 
+// A table drawing its grid gives each cell a pixel less than its column.
+int gridLine(const QTableView& view) { return view.showGrid() ? 1 : 0; }
+
 // What of it is never cut: a cell whose tooltip gives it whole lets it give way.
-int keptSecondLineWidth(const QModelIndex& i) { return i.data(Qt::ToolTipRole).isValid() ? 0 : secondLineWidth(i); }
+int keptSecondLineWidth(const QTableView& view, const QModelIndex& i) {
+    const int width = i.data(Qt::ToolTipRole).isValid() ? 0 : secondLineWidth(i);
+    return width > 0 ? width + gridLine(view) : 0;
+}
 
 int cellWidth(const QTableView& view, const QModelIndex& i) {
     if (const QVariant actions = i.data(ActionsRole); actions.isValid())
@@ -92,7 +98,7 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
         const QString label = i.data(PillTextRole).toString();
         width = label.isEmpty() ? pillSize(text).width() + 16 : fm.horizontalAdvance(text) + 6 + pillSize(label).width() + 16;
     }
-    width = std::max(width, secondLineWidth(i));
+    width = std::max(width, secondLineWidth(i) + gridLine(view));
     if (i.data(Qt::DecorationRole).isValid()) width += view.iconSize().isValid() ? view.iconSize().width() + 6 : 22;
     return width;
 }
@@ -319,7 +325,7 @@ private:
                 if (const QString label = i.data(TagRole).toString(); !label.isEmpty()) tag = std::max(tag, pillSize(label).width() + kTagGap);
                 n.buttons = n.buttons || !i.data(ActionsRole).value<QList<CellAction>>().isEmpty();
                 content = std::max(content, cellWidth(*view_, i));
-                second = std::max(second, keptSecondLineWidth(i));
+                second = std::max(second, keptSecondLineWidth(*view_, i));
                 figure = figure && isFigure(i);
                 avatar = avatar || i.data(AvatarRole).isValid();
                 name = name || avatar || i.data(NameRole).toBool();
@@ -341,6 +347,7 @@ private:
             n.least = std::max(second, std::min(n.want, keep));
             n.floor = std::max(n.least, std::min(n.want, std::max(header, kTextFloor)));
         }
+        updateLeast(needs);
         std::vector<int> widths = widthsFor(needs, room);
         // A name, or a text cut in its middle, gives way no further than its rows read apart,
         // unless a figure or a row's buttons would leave the view. A name whose rows differ
@@ -377,6 +384,21 @@ private:
             if (view_->columnWidth(c) != widths[std::size_t(c)]) view_->setColumnWidth(c, widths[std::size_t(c)]);
     }
 
+public:
+    int least() const { return least_; }
+
+private:
+    // The narrowest the columns go before the table scrolls sideways, whatever
+    // its width (names reading apart aside, so it does not follow the room); a
+    // change asks the view's parents to lay it out again.
+    void updateLeast(const std::vector<Need>& needs) {
+        std::vector<Need> alike = needs;
+        for (Need& n : alike) n.apart = 0;
+        int sum = 0;
+        for (int w : share(alike, 0)) sum += w;
+        if (std::exchange(least_, sum) != sum) view_->updateGeometry();
+    }
+
     static std::vector<int> widthsFor(const std::vector<Need>& needs, int room) {
         const std::optional<std::vector<int>> weighted = byWeight(needs, room);
         return weighted ? *weighted : share(needs, room);
@@ -410,7 +432,7 @@ private:
         for (int r = std::max(top, kSampleRows); r <= bottom; ++r)
             for (int c = 0; c < int(seen_.size()); ++c) {
                 const QModelIndex i = view_->model()->index(r, c);
-                seenSecond_[std::size_t(c)] = std::max(seenSecond_[std::size_t(c)], keptSecondLineWidth(i));
+                seenSecond_[std::size_t(c)] = std::max(seenSecond_[std::size_t(c)], keptSecondLineWidth(*view_, i));
                 const int need = cellWidth(*view_, i);
                 if (need <= seen_[std::size_t(c)]) continue;
                 seen_[std::size_t(c)] = need;
@@ -426,6 +448,7 @@ private:
     std::function<int(int)> preferred_;
     std::function<int(int)> weight_;
     bool pending_ = false;
+    int least_ = 0;
 };
 
 }  // namespace
@@ -434,6 +457,12 @@ int nameLeastWidth(const QFont& font) { return 4 * QFontMetrics(font).height() +
 
 void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth, std::function<int(int column)> weight) {
     new ColumnFit(view, std::move(preferredWidth), std::move(weight));
+}
+
+int fittedLeastWidth(const QTableView& view) {
+    for (QObject* child : view.children())
+        if (const auto* fit = dynamic_cast<const ColumnFit*>(child)) return fit->least();
+    return 0;
 }
 
 }  // namespace dv

@@ -31,6 +31,10 @@ namespace dv {
 void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth = {},
                        std::function<int(int column)> weight = {});
 
+// The sum of the narrowest widths the fit gives `view`'s columns before it
+// scrolls sideways (0 before its first fit or without a fit).
+int fittedLeastWidth(const QTableView& view);
+
 // The least a name column keeps in `font` before the table scrolls sideways.
 int nameLeastWidth(const QFont& font);
 

@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 namespace dv {
 
@@ -141,7 +142,7 @@ void DvLiveTable::updateShowing() {
         break;
     }
     if (next == Showing::Error && model_->failure()) errorCode_->setText(failureText(model_->failure()));
-    showing_ = next;
+    const bool changed = std::exchange(showing_, next) != next;
     QWidget* page = table_;
     switch (next) {
     case Showing::Loading: page = loading_; break;
@@ -151,6 +152,16 @@ void DvLiveTable::updateShowing() {
     case Showing::Error: page = error_; break;
     }
     stack_->setCurrentWidget(page);
+    if (changed) updateGeometry();  // the rows' least width counts only while they show
+}
+
+int DvLiveTable::leastWidth() const {
+    if (stack_->currentWidget() != table_) return 0;
+    // The down bar's room counts whether it shows or not, so giving the rows this
+    // width never takes away the height that would call the bar.
+    const QScrollBar* bar = table_->verticalScrollBar();
+    const bool barRoom = !bar->isVisibleTo(this) && table_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    return fittedLeastWidth(*table_) + width() - table_->viewport()->width() + (barRoom ? bar->sizeHint().width() : 0);
 }
 
 void DvLiveTable::remember() {

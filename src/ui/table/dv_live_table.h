@@ -38,6 +38,9 @@ public:
     void setLoadingView(QWidget* view);
     QWidget* loadingView() const { return loading_; }
     Showing showing() const { return showing_; }
+    // The width its rows need before they scroll sideways: the columns at their
+    // least, the frame and a down scroll bar's room; 0 while no rows show.
+    int leastWidth() const;
     // On: a filter that leaves no row shows the header over no rows, not an empty state.
     void setHeaderOnNoMatches(bool on);
     QLabel* errorCodeLabel() const { return errorCode_; }

@@ -222,6 +222,38 @@ TEST_F(ExpensesScreensTest, DeletingAsksFirstAndSaysSo) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return s->showing() == ExpensesScreen::NoExpenses; }, test::kAwaitLimitMs));
 }
 
+// At the normal text size the breakdown beside the ledger gives way before a
+// seven-figure amount or a row's delete button would leave the ledger's view,
+// its down scroll bar counted; with room to spare, or where giving way would not
+// keep them in view, it keeps its width.
+TEST_F(ExpensesScreensTest, TheBreakdownGivesWayBeforeTheLedgersFiguresLeaveItsView) {
+    addExpenseRow(db(), {.id = QStringLiteral("big"), .expenseDate = QStringLiteral("2026-03-01"), .amountMinor = 125000000, .vatAmountMinor = 18750000,
+                         .payee = QStringLiteral("Modern Construction and General Contracting Company"),
+                         .description = QStringLiteral("Glass facade restoration of the commercial building")});
+    for (int i = 0; i < 12; ++i)  // enough rows for the ledger to scroll down in a low window
+        addExpenseRow(db(), {.id = QStringLiteral("e%1").arg(i), .expenseDate = QStringLiteral("2026-02-%1").arg(10 + i), .amountMinor = 4500});
+    ExpensesScreen* s = page();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
+    QTableView* view = s->table()->view();
+    QWidget* panel = s->panel();
+    bool gaveWay = false;
+    for (int width = 800; width <= 1000; width += 8) {
+        f.window.resize(width, 600);
+        QTest::qWait(10);
+        const int past = view->horizontalHeader()->length() - view->viewport()->width();
+        const bool fits = past <= 0;
+        // Only where the breakdown at its least would not have kept the ledger whole may it scroll.
+        EXPECT_TRUE(fits || past > panel->width() - 232) << width << ": the ledger scrolls sideways beside a breakdown of " << panel->width();
+        EXPECT_GE(panel->width(), 232) << width;
+        EXPECT_LE(panel->width(), 280) << width;
+        gaveWay = gaveWay || (fits && panel->width() < 280);
+    }
+    EXPECT_TRUE(gaveWay) << "somewhere the breakdown gave way and the ledger fits";
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible()) << "the ledger scrolls down: its bar takes width too";
+    f.window.resize(1280, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->width() == 280; }, test::kAwaitLimitMs)) << "room to spare: the breakdown's own width";
+}
+
 // A ledger wider than its view shows its sideways scroll bar, and its delete
 // button, drawn blank while the view's edge cuts it, opens no question until
 // it is scrolled whole into view.

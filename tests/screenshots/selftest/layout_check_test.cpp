@@ -239,6 +239,29 @@ TEST(LayoutCheck, ADateOrASecondLineCutFails) {
     }
 }
 
+// A table drawing its grid gives each cell a pixel less than its column: a
+// second line exactly as wide as the column is cut there (a report's Hijri date
+// read "24/10/1447 …").
+TEST(LayoutCheck, ASecondLineBesideTheGridLineFails) {
+    const QString second = QStringLiteral("24/10/1447 AH");
+    for (const bool grid : {true, false}) {
+        QWidget root;
+        auto* view = new QTableView;
+        view->setShowGrid(grid);
+        QStandardItemModel model(0, 1);
+        auto* cell = new QStandardItem(QStringLiteral("12/4/2026"));
+        cell->setData(second, SubTextRole);
+        model.appendRow(cell);
+        view->setModel(&model);
+        view->setItemDelegate(new TableCellDelegate(view));
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->setColumnWidth(0, QFontMetrics(cellSecondLineFont(model.index(0, 0))).horizontalAdvance(second) + 16);
+        view->verticalHeader()->setDefaultSectionSize(40);
+        (new QVBoxLayout(&root))->addWidget(view);
+        EXPECT_EQ(countOf(faultsOf(root, {400, 300}), QStringLiteral("second line cut")), grid ? 1 : 0) << grid;
+    }
+}
+
 // Whole texts wider together than the table: it scrolls sideways once the text
 // that gives way is at its least, not before.
 TEST(LayoutCheck, ATableScrollsSidewaysOnlyPastItsWholeTexts) {

@@ -3,6 +3,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QFontMetricsF>
+#include <QTextOption>
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,29 @@ TEST(ElidedLabelMode, NamesCutInTheirMiddleReadApart) {
         EXPECT_TRUE(shown[i].endsWith(names[i].section(QLatin1Char(' '), -1).right(3))) << shown[i].toStdString();
     }
     EXPECT_NE(shown[0], shown[1]);
+}
+
+// A cut Arabic text in an English line runs apart from its "…" and is drawn
+// wider than it measures alone: the "…" still ends inside the label (it once
+// lost its last dot, reading ".."), in either direction and either cut.
+TEST(ElidedLabelWidth, CutArabicDrawnWithinTheLabel) {
+    const QString titles[] = {QStringLiteral("تسريب مياه في المطبخ يصل إلى غرفة المعيشة المجاورة والممر الداخلي للشقة"),
+                              QStringLiteral("عبدالرحمن بن محمد بن سعد آل مشبب العتيبي")};
+    for (const QString& title : titles)
+        for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+            for (Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle}) {
+                SCOPED_TRACE(int(direction) * 10 + int(mode));
+                ElidedLabel label(title, 22, &AppColorTokens::textPrimary);
+                label.setWeight(600);
+                label.setElideMode(mode);
+                label.setLayoutDirection(direction);
+                const QFontMetricsF fm(DvTheme::font(22, 600));
+                QTextOption drawn;
+                drawn.setTextDirection(direction);
+                for (int width = 60; width < label.sizeHint().width() - 2; width += 3) {
+                    const QString shown = label.shownText(width);
+                    ASSERT_LE(fm.horizontalAdvance(shown, drawn), width) << width << " " << shown.toStdString();
+                    ASSERT_TRUE(shown.contains(QChar(0x2026))) << width;
+                }
+            }
 }

@@ -26,7 +26,6 @@
 #include "ui/theme/text_styles.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +39,9 @@ namespace dv {
 namespace {
 
 constexpr int kRowHeight = 41;
-// Narrow enough that the ledger beside it holds a six-figure amount and its delete button in the smallest window.
+// The breakdown's width, and the least it gives way to where the ledger's figures and delete buttons need the room.
 constexpr int kPanelWidth = 280;
+constexpr int kPanelLeast = 232;
 
 std::optional<ExpenseSortColumn> sortColumnOf(int column) {
     switch (column) {
@@ -85,7 +85,6 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
     });
     cards_ = new ExpenseSummaryCards(*summary_, *byPayee_, services_.clock().today());
     panel_ = new ExpenseBreakdownPanel(*byCategory_, *byPayee_);
-    panel_->setFixedWidth(kPanelWidth);
 
     // The toolbar.
     search_ = makeSearchField(bi(QStringLiteral("ابحث بالبيان أو الجهة"), QStringLiteral("Search by description or payee")));
@@ -95,13 +94,7 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
     QWidget* toolbar = makeToolbar({search_, category_, property_, clear_});
     count_ = makeCountLine();
 
-    auto* ledgerArea = new QWidget;
-    auto* ledgerRow = new QHBoxLayout(ledgerArea);
-    ledgerRow->setContentsMargins(0, 0, 0, 0);
-    ledgerRow->setSpacing(12);
-    ledgerRow->addWidget(table_, 1);
-    ledgerRow->addWidget(panel_);
-    QWidget* ledger = makeListColumn(cards_, toolbar, ledgerArea, count_);
+    QWidget* ledger = makeListColumn(cards_, toolbar, makeListBeside(table_, panel_, kPanelWidth, kPanelLeast), count_);
 
     const ListPage page = makeListPage(this,
                                        {.title = bi(QStringLiteral("المصروفات"), QStringLiteral("Expenses")),
