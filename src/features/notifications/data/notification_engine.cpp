@@ -16,9 +16,11 @@
 #include "features/notifications/data/reminder_sql.h"
 #include "features/notifications/domain/reminder_leads.h"
 
+#include <QElapsedTimer>
 #include <QPromise>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -120,7 +122,7 @@ private:
         rulesRead_ = true;
     }
 
-    // Once the rules are done: a slice of the unread rows that may show,
+    // Once the rules are done: pages of the unread rows that may show,
     // oldest first, of which those that will not show again are made read, so
     // that the bell counts what may show rather than every row ever told: a
     // notice with a later one of its rule and record (the later one speaks
@@ -129,9 +131,22 @@ private:
     // not come back). A rent notice of an installment no longer owed is kept
     // instead (`kept_at`): out of the bell's and the list's reads, still
     // unread, until a void makes it owe again and brings it back
-    // (kept_notices.h). Their rows and keys stay. True while unread rows are
-    // left to look at.
+    // (kept_notices.h). Their rows and keys stay. A job settles pages until
+    // its time is spent (a steady timer: what is settled never depends on
+    // it), so no one job grows with the unread rows. True while unread rows
+    // are left to look at.
     bool settleSlice() {
+        QElapsedTimer took;
+        took.start();
+        bool more = true;
+        s_->transaction([&] {
+            while (more && took.elapsed() < kSettleBudget.count()) more = settlePage();
+        });
+        return more;
+    }
+
+    // One page of the settling, its marks written; true when it was full.
+    bool settlePage() {
         const SqlRows rows = s_->select(
             QStringLiteral("SELECT n.rowid AS r, n.created_at, CASE n.rule_key "
                            "WHEN 'rent_overdue' THEN %1 "
@@ -150,26 +165,19 @@ private:
                                     "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
                      owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c"))),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
-        std::vector<std::int64_t> settled, kept;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             settledAt_ = integer(r, "created_at");
             settledRowid_ = integer(r, "r");
             if (integer(r, "settled") != 0)
-                settled.push_back(settledRowid_);
+                s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid = ?2"), {nowMs_, settledRowid_});
             else if (integer(r, "kept") != 0)
-                kept.push_back(settledRowid_);
+                s_->execute(QStringLiteral("UPDATE notifications SET kept_at = ?1 WHERE rowid = ?2"), {nowMs_, settledRowid_});
         }
-        if (!settled.empty() || !kept.empty())
-            s_->transaction([&] {
-                for (const std::int64_t rowid : settled)
-                    s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid = ?2"), {nowMs_, rowid});
-                for (const std::int64_t rowid : kept)
-                    s_->execute(QStringLiteral("UPDATE notifications SET kept_at = ?1 WHERE rowid = ?2"), {nowMs_, rowid});
-            });
         return rows.size() == kSettleRows;
     }
-    static constexpr std::size_t kSettleRows = 1000;
+    static constexpr std::size_t kSettleRows = 200;
+    static constexpr std::chrono::milliseconds kSettleBudget{20};
 
     void nextRule() {
         ++rule_;

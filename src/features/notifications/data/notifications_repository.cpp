@@ -38,9 +38,11 @@ QString stillHolds(const QString& n) {
                "CASE %1.rule_key "
                "WHEN 'rent_upcoming' THEN %2 AND i.due_date >= ?3 AND i.due_date <= ?4) "
                "WHEN 'rent_overdue' THEN %2 AND i.due_date < ?3) "
-               "WHEN 'contract_expiring' THEN %3 AND %4 AND c.end_date >= ?3 "
+               "WHEN 'contract_expiring' THEN EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_running_id "
+               "WHERE c.id = %1.entity_id AND %3 AND c.end_date >= ?3 "
                "AND c.end_date <= date(?3, '+' || CAST(substr(%1.dedup_key, length('contract_expiring/' || c.id || '/') + 1) AS INTEGER) || ' days')) "
-               "WHEN 'contract_expired' THEN %3 AND c.deleted_at IS NULL AND c.status = 'expired') "
+               "WHEN 'contract_expired' THEN EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_expired_id "
+               "WHERE c.id = %1.entity_id AND c.deleted_at IS NULL AND c.status = 'expired') "
                "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = %1.entity_id "
                "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
                "WHEN 'maintenance_due' THEN EXISTS (SELECT 1 FROM maintenance_tickets t WHERE t.id = %1.entity_id "
@@ -50,9 +52,10 @@ QString stillHolds(const QString& n) {
                "AND CAST(value AS INTEGER) > ?5) "
                "ELSE 1 END")
         .arg(n,
-             QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND ").arg(n) +
+             QStringLiteral("EXISTS (SELECT 1 FROM installments i INDEXED BY idx_perf_installments_owing_id WHERE i.id = %1.entity_id AND ")
+                     .arg(n) +
                  owingInstallmentSql(QStringLiteral("i")),
-             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = %1.entity_id").arg(n), runningContractSql(QStringLiteral("c")));
+             runningContractSql(QStringLiteral("c")));
 }
 
 // Whether row "n" shows: not kept for a void (its installment paid), still
