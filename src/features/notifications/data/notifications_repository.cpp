@@ -63,13 +63,15 @@ QString stillHolds(const QString& n) {
 // still true of its rule and record (an installment overdue for weeks has a
 // row per week; a contract one per lead; the backup one per week of a month)
 // the last one told. Rows of one evaluation share their time: there the one
-// not folded away speaks. A rule the store knows nothing of keeps every row.
-// Asked per row, newest first, so a window stops at its last row
+// not folded away speaks. A rule the store knows nothing of keeps every row,
+// and so does one whose key is its record alone (an upcoming due day, an
+// expired lease, a document), whose record has no other row: the key is
+// unique. Asked per row, newest first, so a window stops at its last row
 // (idx_perf_notifications_record, idx_perf_notifications_shown).
 const QString kVisible =
     QStringLiteral("n.kept_at IS NULL AND n.dismissed_at IS NULL AND (n.snoozed_until IS NULL OR n.snoozed_until < ?1) AND ") + stillHolds(QStringLiteral("n")) +
-    QStringLiteral(" AND NOT (n.rule_key IN ('rent_upcoming', 'rent_overdue', 'contract_expiring', 'contract_expired', "
-                   "'document_expiry', 'maintenance_due', 'backup_stale') AND EXISTS (SELECT 1 FROM notifications m "
+    QStringLiteral(" AND NOT (n.rule_key IN ('rent_overdue', 'contract_expiring', 'maintenance_due', 'backup_stale') "
+                   "AND EXISTS (SELECT 1 FROM notifications m "
                    "WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id "
                    "AND (m.created_at > n.created_at OR (m.created_at = n.created_at AND m.dismissed_at IS NULL AND m.rowid > n.rowid)) AND ") +
     stillHolds(QStringLiteral("m")) + QStringLiteral("))");
