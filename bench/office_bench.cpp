@@ -219,6 +219,7 @@ OfficeBench::OfficeBench(QCoreApplication& app, const char* name) {
     parser.addOption({QStringLiteral("only"), QStringLiteral("Measure only what is named with this text."),
                       QStringLiteral("text")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs per figure; the median is shown."), QStringLiteral("n"), QStringLiteral("7")});
+    parser.addOption({QStringLiteral("keep"), QStringLiteral("Keep the working copy of the office (its path is printed) to study it after the run.")});
     parser.process(app);
 
     today_ = QDate::fromString(parser.value(QStringLiteral("today")), Qt::ISODate);
@@ -261,6 +262,10 @@ OfficeBench::OfficeBench(QCoreApplication& app, const char* name) {
     if (!QFile::copy(source, path_)) {
         std::fprintf(stderr, "%s: cannot copy %s\n", name, qPrintable(source));
         return;
+    }
+    if (parser.isSet(QStringLiteral("keep"))) {
+        scratch_.setAutoRemove(false);
+        std::fprintf(stderr, "%s: the working copy is kept at %s\n", name, qPrintable(path_));
     }
     ok_ = true;
 }

@@ -207,6 +207,16 @@ const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_bell ON notifications "
     "(created_at, rule_key, entity_table, entity_id, dedup_key, snoozed_until) "
     "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL",
+    // The installments still owed and the leases still running or expired, by
+    // id, with the day the rules test: whether a reminder's record still bears
+    // it out (the bell's and the list's kVisible, the queue's occasion, INDEXED
+    // BY: the planner takes the unique id) is one seek into a small index, not
+    // one into the id's and another into the wide table.
+    "CREATE INDEX IF NOT EXISTS idx_perf_installments_owing_id ON installments (id, due_date) "
+    "WHERE deleted_at IS NULL AND cancelled_at IS NULL AND paid_amount_minor < base_amount_minor + vat_amount_minor",
+    "CREATE INDEX IF NOT EXISTS idx_perf_contracts_running_id ON contracts (id, end_date) "
+    "WHERE deleted_at IS NULL AND status = 'active'",
+    "CREATE INDEX IF NOT EXISTS idx_perf_contracts_expired_id ON contracts (id) WHERE deleted_at IS NULL AND status = 'expired'",
     // Every unread row, kept ones too: what "mark all read" writes.
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread ON notifications (created_at) WHERE read_at IS NULL",
     // The rows still snoozed: when the next snooze ends, the bell and the list

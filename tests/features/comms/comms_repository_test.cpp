@@ -8,6 +8,8 @@
 #include "support/fixtures/comms_fixtures.h"
 #include "support/test_env.h"
 
+#include <algorithm>
+
 using namespace dv;
 using namespace dv::test;
 
@@ -365,6 +367,34 @@ TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
     }
     EXPECT_EQ(count("SELECT count(*) FROM change_log WHERE entity_table = 'message_outbox' AND op = 'U'"), 0);
     EXPECT_FALSE(awaitResult(repo.queueDraftNow(QStringLiteral("no-such-id"))).value());
+}
+
+// A long group is counted in one walk that keeps every 256th draft's key: a
+// window deep in it, read from the nearest key, holds the drafts at its offset
+// in the group's order (age, then id), as one counted from the start would.
+TEST_F(CommsRepositoryTest, AWindowDeepInALongGroupHoldsTheDraftsAtItsOffset) {
+    constexpr int kDrafts = 600;
+    const QString numbers = QStringLiteral("WITH RECURSIVE k(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM k WHERE x < %1) ").arg(kDrafts);
+    execSql(*db, {QStringLiteral("INSERT INTO installments (id, created_at, updated_at, contract_id, seq_no, period_start, period_end, "
+                                 "due_date, base_amount_minor) ") + numbers +
+                      QStringLiteral("SELECT printf('late-%03d', x), 1, 1, 'con-1', x + 1, '2026-02-01', '2026-02-01', '2026-02-01', 1000 FROM k"),
+                  // Two drafts per moment: their ids order them.
+                  QStringLiteral("INSERT INTO message_outbox (id, created_at, updated_at, dedup_key, rule_key, template_key, locale, "
+                                 "audience, entity_table, entity_id, rendered_body, recipient_snapshot) ") + numbers +
+                      QStringLiteral("SELECT printf('d-%03d', x), 1000 + x / 2, 1000 + x / 2, 'k' || x, 'tnt.rent_overdue', "
+                                     "'tnt.rent_overdue', 'en', 'tenant', 'installments', printf('late-%03d', x), '', '' FROM k")});
+    auto groups = repo.watchQueueGroups();
+    EXPECT_EQ(liveValue(*groups), (std::vector<QueueGroup>{{QStringLiteral("tnt.rent_overdue"), kDrafts}}));
+    for (const int offset : {0, 255, 256, 300, 511, 512, 597}) {
+        SCOPED_TRACE(offset);
+        auto window = repo.watchQueueWindow({{QStringLiteral("tnt.rent_overdue"), offset, 5}});
+        const QueueWindowRows read = liveValue(*window);
+        ASSERT_EQ(read.rows.size(), 1u);
+        QStringList ids, expected;
+        for (const QueueDraft& d : read.rows.front()) ids << d.draft.id;
+        for (int x = offset + 1; x <= std::min(offset + 5, kDrafts); ++x) expected << QStringLiteral("d-%1").arg(x, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(ids, expected);
+    }
 }
 
 // A reminder about a day waits only on the days its rule finds it, with its

@@ -67,7 +67,7 @@ public:
         int drafted = 0;
         s.transaction([&] {
             // What no longer waits is settled first, so that the queue counts what waits.
-            while (!settled_ && clock.elapsed() < slices_.budget.count()) settled_ = !settlePage(s);
+            while (!settled_ && clock.elapsed() < slices_.budget.count()) settled_ = !settlePage(s, clock);
             if (!settled_) return;
             for (int looked = 0; looked < slices_.maxCandidates && clock.elapsed() < slices_.budget.count(); ++looked) {
                 if (pending_.empty() && !readPage(s)) {
@@ -92,14 +92,17 @@ private:
     // Walks a page of the waiting drafts, in their index's order, and settles
     // the record of each the waiting rule no longer picks (its occasion gone by,
     // paid, or another copy first): it is set aside, and another copy of its
-    // rule and record may wait instead. Rows and keys stay. False once all were seen.
-    bool settlePage(DbSession& s) {
+    // rule and record may wait instead. Rows and keys stay. Stops part-way once
+    // the slice's time is spent (a record's settling can take a millisecond),
+    // the next slice going on after the last row settled. False once all were seen.
+    bool settlePage(DbSession& s, const QElapsedTimer& clock) {
         const SqlRows rows = s.select(
             QStringLiteral("SELECT d.id, d.rule_key, d.created_at, d.entity_table, d.entity_id, ") + queue_drafts::waitsSql(QStringLiteral("d")) +
                 QStringLiteral(" AS waits FROM message_outbox d WHERE ") + queue_drafts::waitingRowSql(QStringLiteral("d")) +
                 QStringLiteral(" AND (d.rule_key, d.created_at, d.id) > (?2, ?3, ?4) ORDER BY d.rule_key, d.created_at, d.id LIMIT ?5"),
             {today_, settledRule_, settledAt_, settledId_, std::int64_t{slices_.pageRows}});
         for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0 && clock.elapsed() >= slices_.budget.count()) return true;
             const SqlRow r = rows.row(i);
             settledRule_ = text(r, "rule_key");
             settledAt_ = readInteger(r.value(QStringLiteral("created_at"))).value_or(0);

@@ -190,25 +190,27 @@ std::unique_ptr<LiveQuery<std::int64_t>> CommsRepository::watchQueueCount() cons
 
 std::unique_ptr<LiveQuery<std::vector<QueueGroup>>> CommsRepository::watchQueueGroups() const {
     using Groups = std::vector<QueueGroup>;
-    // One walk of the waiting drafts by rule then age: each group's count, and
-    // every kEvery-th draft's key for the windows deep in a group.
-    const QString sql = QStringLiteral("SELECT rule_key, created_at, id, pos, n FROM (SELECT rule_key, created_at, id, "
-                                       "row_number() OVER (PARTITION BY rule_key ORDER BY created_at, id) - 1 AS pos, "
-                                       "count(*) OVER (PARTITION BY rule_key) AS n FROM message_outbox WHERE %1) "
-                                       "WHERE pos % %2 = 0 ORDER BY rule_key, pos")
-                            .arg(queue_drafts::waitingSql())
-                            .arg(QueueAnchors::kEvery);
+    // One walk of the waiting drafts in their index's order (rule, then age):
+    // each group's count, and every kEvery-th draft's key for the windows deep
+    // in a group. Counted here rather than by window functions, which cost the
+    // walk twice over.
+    const QString sql = QStringLiteral("SELECT rule_key, created_at, id FROM message_outbox WHERE %1 ORDER BY rule_key, created_at, id")
+                            .arg(queue_drafts::waitingSql());
     return db_.watchDated<Groups>(queue_drafts::waitingTables(), [sql, anchors = anchors_](QDate today) {
         return [sql, anchors, today = formatIsoDate(today)](DbSession& s) -> Result<Groups> {
             const std::int64_t writes = intCell(s.select(QStringLiteral("SELECT total_changes() AS n")).row(0), QStringLiteral("n"));
             const SqlRows rows = s.select(sql, {today});
             Groups groups;
             std::map<QString, std::vector<QueueAnchors::Key>> keys;
+            std::vector<QueueAnchors::Key>* groupKeys = nullptr;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const SqlRow r = rows.row(i);
-                const QString rule = textCell(r, QStringLiteral("rule_key"));
-                if (groups.empty() || groups.back().ruleKey != rule) groups.push_back({.ruleKey = rule, .count = intCell(r, QStringLiteral("n"))});
-                keys[rule].push_back({.createdAt = intCell(r, QStringLiteral("created_at")), .id = textCell(r, QStringLiteral("id"))});
+                if (groups.empty() || groups.back().ruleKey != textCell(r, QStringLiteral("rule_key"))) {
+                    groups.push_back({.ruleKey = textCell(r, QStringLiteral("rule_key")), .count = 0});
+                    groupKeys = &keys[groups.back().ruleKey];
+                }
+                if (groups.back().count++ % QueueAnchors::kEvery == 0)
+                    groupKeys->push_back({.createdAt = intCell(r, QStringLiteral("created_at")), .id = textCell(r, QStringLiteral("id"))});
             }
             anchors->store(writes, std::move(keys));
             return groups;

@@ -16,9 +16,11 @@
 #include "features/notifications/data/reminder_sql.h"
 #include "features/notifications/domain/reminder_leads.h"
 
+#include <QElapsedTimer>
 #include <QPromise>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -120,7 +122,7 @@ private:
         rulesRead_ = true;
     }
 
-    // Once the rules are done: a slice of the unread rows that may show,
+    // Once the rules are done: pages of the unread rows that may show,
     // oldest first, of which those that will not show again are made read, so
     // that the bell counts what may show rather than every row ever told: a
     // notice with a later one of its rule and record (the later one speaks
@@ -129,9 +131,27 @@ private:
     // not come back). A rent notice of an installment no longer owed is kept
     // instead (`kept_at`): out of the bell's and the list's reads, still
     // unread, until a void makes it owe again and brings it back
-    // (kept_notices.h). Their rows and keys stay. True while unread rows are
-    // left to look at.
+    // (kept_notices.h). Their rows and keys stay. A job settles pages until
+    // its time is spent (a steady timer: what is settled never depends on
+    // it) or it has marked enough rows that its commit would take long, so no
+    // one job grows with the unread rows. True while unread rows are left to
+    // look at.
     bool settleSlice() {
+        QElapsedTimer took;
+        took.start();
+        bool more = true;
+        std::size_t marked = 0;
+        s_->transaction([&] {
+            while (more && took.elapsed() < kSettleBudget.count() && marked < kSettleMarks) more = settlePage(marked);
+        });
+        return more;
+    }
+
+    // One page of the settling, its marks written and counted into `marked`;
+    // true when it was full. The page is picked from the index first: ordered
+    // by rowid within a run's time, which the index does not hold, the whole
+    // run's rows would be sorted, and asked about, for every page.
+    bool settlePage(std::size_t& marked) {
         const SqlRows rows = s_->select(
             QStringLiteral("SELECT n.rowid AS r, n.created_at, CASE n.rule_key "
                            "WHEN 'rent_overdue' THEN %1 "
@@ -142,34 +162,31 @@ private:
                            "WHEN 'contract_expired' THEN NOT EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id "
                            "AND c.deleted_at IS NULL AND c.status = 'expired') "
                            "ELSE 0 END AS settled, n.rule_key IN ('rent_overdue', 'rent_upcoming') AND NOT EXISTS "
-                           "(SELECT 1 FROM installments i WHERE i.id = n.entity_id AND %2) AS kept "
-                           "FROM notifications n INDEXED BY idx_perf_notifications_bell "
-                           "WHERE n.read_at IS NULL AND n.kept_at IS NULL AND n.dismissed_at IS NULL AND (n.created_at, n.rowid) > (?2, ?3) "
-                           "ORDER BY n.created_at, n.rowid LIMIT ?4")
+                           "(SELECT 1 FROM installments i INDEXED BY idx_perf_installments_owing_id WHERE i.id = n.entity_id AND %2) AS kept "
+                           "FROM notifications n WHERE n.rowid IN (SELECT rowid FROM notifications INDEXED BY idx_perf_notifications_bell "
+                           "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL AND (created_at, rowid) > (?2, ?3) "
+                           "ORDER BY created_at, rowid LIMIT ?4) ORDER BY n.created_at, n.rowid")
                 .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
                                     "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
                      owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c"))),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
-        std::vector<std::int64_t> settled, kept;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             settledAt_ = integer(r, "created_at");
             settledRowid_ = integer(r, "r");
             if (integer(r, "settled") != 0)
-                settled.push_back(settledRowid_);
+                s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid = ?2"), {nowMs_, settledRowid_});
             else if (integer(r, "kept") != 0)
-                kept.push_back(settledRowid_);
+                s_->execute(QStringLiteral("UPDATE notifications SET kept_at = ?1 WHERE rowid = ?2"), {nowMs_, settledRowid_});
+            else
+                continue;
+            ++marked;
         }
-        if (!settled.empty() || !kept.empty())
-            s_->transaction([&] {
-                for (const std::int64_t rowid : settled)
-                    s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid = ?2"), {nowMs_, rowid});
-                for (const std::int64_t rowid : kept)
-                    s_->execute(QStringLiteral("UPDATE notifications SET kept_at = ?1 WHERE rowid = ?2"), {nowMs_, rowid});
-            });
         return rows.size() == kSettleRows;
     }
-    static constexpr std::size_t kSettleRows = 1000;
+    static constexpr std::size_t kSettleRows = 200;
+    static constexpr std::size_t kSettleMarks = 400;
+    static constexpr std::chrono::milliseconds kSettleBudget{20};
 
     void nextRule() {
         ++rule_;

@@ -38,9 +38,11 @@ QString stillHolds(const QString& n) {
                "CASE %1.rule_key "
                "WHEN 'rent_upcoming' THEN %2 AND i.due_date >= ?3 AND i.due_date <= ?4) "
                "WHEN 'rent_overdue' THEN %2 AND i.due_date < ?3) "
-               "WHEN 'contract_expiring' THEN %3 AND %4 AND c.end_date >= ?3 "
+               "WHEN 'contract_expiring' THEN EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_running_id "
+               "WHERE c.id = %1.entity_id AND %3 AND c.end_date >= ?3 "
                "AND c.end_date <= date(?3, '+' || CAST(substr(%1.dedup_key, length('contract_expiring/' || c.id || '/') + 1) AS INTEGER) || ' days')) "
-               "WHEN 'contract_expired' THEN %3 AND c.deleted_at IS NULL AND c.status = 'expired') "
+               "WHEN 'contract_expired' THEN EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_expired_id "
+               "WHERE c.id = %1.entity_id AND c.deleted_at IS NULL AND c.status = 'expired') "
                "WHEN 'document_expiry' THEN EXISTS (SELECT 1 FROM attachments a WHERE a.id = %1.entity_id "
                "AND a.deleted_at IS NULL AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?2) "
                "WHEN 'maintenance_due' THEN EXISTS (SELECT 1 FROM maintenance_tickets t WHERE t.id = %1.entity_id "
@@ -50,9 +52,10 @@ QString stillHolds(const QString& n) {
                "AND CAST(value AS INTEGER) > ?5) "
                "ELSE 1 END")
         .arg(n,
-             QStringLiteral("EXISTS (SELECT 1 FROM installments i WHERE i.id = %1.entity_id AND ").arg(n) +
+             QStringLiteral("EXISTS (SELECT 1 FROM installments i INDEXED BY idx_perf_installments_owing_id WHERE i.id = %1.entity_id AND ")
+                     .arg(n) +
                  owingInstallmentSql(QStringLiteral("i")),
-             QStringLiteral("EXISTS (SELECT 1 FROM contracts c WHERE c.id = %1.entity_id").arg(n), runningContractSql(QStringLiteral("c")));
+             runningContractSql(QStringLiteral("c")));
 }
 
 // Whether row "n" shows: not kept for a void (its installment paid), still
@@ -60,13 +63,15 @@ QString stillHolds(const QString& n) {
 // still true of its rule and record (an installment overdue for weeks has a
 // row per week; a contract one per lead; the backup one per week of a month)
 // the last one told. Rows of one evaluation share their time: there the one
-// not folded away speaks. A rule the store knows nothing of keeps every row.
-// Asked per row, newest first, so a window stops at its last row
+// not folded away speaks. A rule the store knows nothing of keeps every row,
+// and so does one whose key is its record alone (an upcoming due day, an
+// expired lease, a document), whose record has no other row: the key is
+// unique. Asked per row, newest first, so a window stops at its last row
 // (idx_perf_notifications_record, idx_perf_notifications_shown).
 const QString kVisible =
     QStringLiteral("n.kept_at IS NULL AND n.dismissed_at IS NULL AND (n.snoozed_until IS NULL OR n.snoozed_until < ?1) AND ") + stillHolds(QStringLiteral("n")) +
-    QStringLiteral(" AND NOT (n.rule_key IN ('rent_upcoming', 'rent_overdue', 'contract_expiring', 'contract_expired', "
-                   "'document_expiry', 'maintenance_due', 'backup_stale') AND EXISTS (SELECT 1 FROM notifications m "
+    QStringLiteral(" AND NOT (n.rule_key IN ('rent_overdue', 'contract_expiring', 'maintenance_due', 'backup_stale') "
+                   "AND EXISTS (SELECT 1 FROM notifications m "
                    "WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id "
                    "AND (m.created_at > n.created_at OR (m.created_at = n.created_at AND m.dismissed_at IS NULL AND m.rowid > n.rowid)) AND ") +
     stillHolds(QStringLiteral("m")) + QStringLiteral("))");
