@@ -84,22 +84,24 @@ QHash<QString, QString> settle(DbSession& s, const QString& ruleKey, const QStri
                                const QString& today, Unheld unheld) {
     // The record's own rows (idx_perf_outbox_superseded), not every waiting
     // draft of the rule, which the planner would take for the status' sake.
-    const QString d = QStringLiteral("d");
-    const SqlRows rows = s.select(QStringLiteral("SELECT d.id, d.status, %1 AS waits, %2 AS holds, %3 AS outranked FROM message_outbox d "
-                                                 "INDEXED BY idx_perf_outbox_superseded WHERE d.rule_key = ?2 AND "
-                                                 "d.entity_table = ?3 AND d.entity_id = ?4 AND d.deleted_at IS NULL AND %4")
-                                      .arg(waitsSql(d), occasionHoldsSql(d), outrankedSql(d), openSql(d)),
-                                  {today, ruleKey, entityTable, entityId});
+    // The rows read are open, live and of a rule, so waitsSql comes down to
+    // "holds and not outranked": each is asked once, by one text made once.
+    static const QString sql = QStringLiteral("SELECT d.id, d.status, %1 AS holds, %2 AS outranked FROM message_outbox d "
+                                              "INDEXED BY idx_perf_outbox_superseded WHERE d.rule_key = ?2 AND "
+                                              "d.entity_table = ?3 AND d.entity_id = ?4 AND d.deleted_at IS NULL AND %3")
+                                   .arg(occasionHoldsSql(QStringLiteral("d")), outrankedSql(QStringLiteral("d")), openSql(QStringLiteral("d")));
+    const SqlRows rows = s.select(sql, {today, ruleKey, entityTable, entityId});
     const auto flag = [&](std::size_t i, const char* label) { return readInteger(rows.row(i).value(QLatin1String(label))).value_or(0) != 0; };
+    const auto waits = [&](std::size_t i) { return flag(i, "holds") && !flag(i, "outranked"); };
     bool anyWaits = false;
-    for (std::size_t i = 0; i < rows.size(); ++i) anyWaits = anyWaits || flag(i, "waits");
+    for (std::size_t i = 0; i < rows.size(); ++i) anyWaits = anyWaits || waits(i);
     QHash<QString, QString> statuses;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const QString id = readText(rows.row(i).value(QStringLiteral("id"))).value_or(QString());
         const QString status = readText(rows.row(i).value(QStringLiteral("status"))).value_or(QString());
         statuses.insert(id, status);
         QString wanted = status;
-        if (flag(i, "waits")) wanted = QStringLiteral("draft");
+        if (waits(i)) wanted = QStringLiteral("draft");
         // A copy set aside stays as it was set aside until it is picked. A draft
         // gives way to the copy that waits or comes first; alone and off its day,
         // it is only hidden unless the caller lapses it.
