@@ -139,7 +139,9 @@ TicketLane::TicketLane(const QString& status, QWidget* parent) : QFrame(parent),
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A card is never narrower than its date line: where the lane is (Larger
+    // text in the smallest window), the lane scrolls sideways to its action.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 }

@@ -82,6 +82,7 @@ RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, bool canChooseFil
         QWidget* line = archiveLine(b);
         item->setSizeHint(line->sizeHint());
         list_->setItemWidget(item, line);
+        line->installEventFilter(this);
     }
     list_->setMinimumHeight(std::min<int>(archives_.size(), 6) * 52 + 4);
     list_->setVisible(!archives_.empty());
@@ -118,9 +119,17 @@ void RestoreDialog::changeEvent(QEvent* event) {
         QMetaObject::invokeMethod(this, &RestoreDialog::fitLines, Qt::QueuedConnection);
 }
 
+// A line's labels that take a new font ask their line for a new layout: the
+// line's height in the list follows it (the dialog's own change can come first).
+bool RestoreDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) QMetaObject::invokeMethod(this, &RestoreDialog::fitLines, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
 void RestoreDialog::fitLines() {
     for (int row = 0; row < list_->count(); ++row)
         if (QWidget* line = list_->itemWidget(list_->item(row))) list_->item(row)->setSizeHint(line->sizeHint());
+    list_->doItemsLayout();  // at once, not on the list's next turn: each line gets its height with its font
 }
 
 QString RestoreDialog::whenText(int row) const {
