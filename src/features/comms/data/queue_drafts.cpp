@@ -36,15 +36,14 @@ QString occasionHoldsSql(const QString& d) {
     // nor "overdue" or "due in 3 days" after the clock went back. A draft about
     // anything else (a rule of another kind) holds as it is.
     return QStringLiteral("CASE %7.entity_table "
-                          "WHEN 'installments' THEN EXISTS (SELECT 1 FROM installments i INDEXED BY idx_perf_installments_owing_id "
-                          "WHERE i.id = %7.entity_id AND %1 "
+                          "WHEN 'installments' THEN EXISTS (SELECT 1 FROM %1 "
                           "AND CASE %7.rule_key WHEN '%3' THEN i.due_date > ?1 AND %8 WHEN '%4' THEN i.due_date = ?1 "
                           "WHEN '%5' THEN i.due_date < ?1 ELSE 1 END) "
-                          "WHEN 'contracts' THEN EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_running_id "
-                          "WHERE c.id = %7.entity_id AND %2 "
+                          "WHEN 'contracts' THEN EXISTS (SELECT 1 FROM %2 "
                           "AND (%7.rule_key <> '%6' OR (c.end_date >= ?1 AND %9))) "
                           "ELSE 1 END")
-        .arg(owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c")), draft_rule::kRentUpcoming,
+        .arg(owingInstallmentByIdSql(QStringLiteral("i"), d + QStringLiteral(".entity_id")),
+             runningContractByIdSql(QStringLiteral("c"), d + QStringLiteral(".entity_id")), draft_rule::kRentUpcoming,
              draft_rule::kRentDueToday, draft_rule::kRentOverdue, draft_rule::kLeaseExpiring, d,
              withinLead(d, QStringLiteral("i.due_date")), withinLead(d, QStringLiteral("c.end_date")));
 }

@@ -19,4 +19,10 @@ QString remainingSql(const QString& alias);
 // A lease still runs: live and active, so not ended, renewed or terminated.
 QString runningContractSql(const QString& alias);
 
+// The owing installment, or the running lease, whose id is `id`, as the FROM
+// and WHERE of a sub-select: read from the partial index that holds only those
+// (one seek; the planner would take the id's index and then the wide table).
+QString owingInstallmentByIdSql(const QString& alias, const QString& id);
+QString runningContractByIdSql(const QString& alias, const QString& id);
+
 }  // namespace dv

@@ -162,13 +162,13 @@ private:
                            "WHEN 'contract_expired' THEN NOT EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id "
                            "AND c.deleted_at IS NULL AND c.status = 'expired') "
                            "ELSE 0 END AS settled, n.rule_key IN ('rent_overdue', 'rent_upcoming') AND NOT EXISTS "
-                           "(SELECT 1 FROM installments i INDEXED BY idx_perf_installments_owing_id WHERE i.id = n.entity_id AND %2) AS kept "
+                           "(SELECT 1 FROM %2) AS kept "
                            "FROM notifications n WHERE n.rowid IN (SELECT rowid FROM notifications INDEXED BY idx_perf_notifications_bell "
                            "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL AND (created_at, rowid) > (?2, ?3) "
                            "ORDER BY created_at, rowid LIMIT ?4) ORDER BY n.created_at, n.rowid")
                 .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
                                     "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
-                     owingInstallmentSql(QStringLiteral("i")), runningContractSql(QStringLiteral("c"))),
+                     owingInstallmentByIdSql(QStringLiteral("i"), QStringLiteral("n.entity_id")), runningContractSql(QStringLiteral("c"))),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);

@@ -38,8 +38,7 @@ QString stillHolds(const QString& n) {
                "CASE %1.rule_key "
                "WHEN 'rent_upcoming' THEN %2 AND i.due_date >= ?3 AND i.due_date <= ?4) "
                "WHEN 'rent_overdue' THEN %2 AND i.due_date < ?3) "
-               "WHEN 'contract_expiring' THEN EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_running_id "
-               "WHERE c.id = %1.entity_id AND %3 AND c.end_date >= ?3 "
+               "WHEN 'contract_expiring' THEN EXISTS (SELECT 1 FROM %3 AND c.end_date >= ?3 "
                "AND c.end_date <= date(?3, '+' || CAST(substr(%1.dedup_key, length('contract_expiring/' || c.id || '/') + 1) AS INTEGER) || ' days')) "
                "WHEN 'contract_expired' THEN EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_expired_id "
                "WHERE c.id = %1.entity_id AND c.deleted_at IS NULL AND c.status = 'expired') "
@@ -52,10 +51,8 @@ QString stillHolds(const QString& n) {
                "AND CAST(value AS INTEGER) > ?5) "
                "ELSE 1 END")
         .arg(n,
-             QStringLiteral("EXISTS (SELECT 1 FROM installments i INDEXED BY idx_perf_installments_owing_id WHERE i.id = %1.entity_id AND ")
-                     .arg(n) +
-                 owingInstallmentSql(QStringLiteral("i")),
-             runningContractSql(QStringLiteral("c")));
+             QStringLiteral("EXISTS (SELECT 1 FROM ") + owingInstallmentByIdSql(QStringLiteral("i"), n + QStringLiteral(".entity_id")),
+             runningContractByIdSql(QStringLiteral("c"), n + QStringLiteral(".entity_id")));
 }
 
 // Whether row "n" shows: not kept for a void (its installment paid), still
