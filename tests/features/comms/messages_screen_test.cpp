@@ -34,6 +34,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace dv;
 using namespace dv::test;
 
@@ -59,6 +61,50 @@ protected:
     QList<W*> all(QWidget* in, const QString& name) {
         return in->findChildren<W*>(name);
     }
+
+    QString status(const QString& id) { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}); }
+    // Drafts of the overdue rule, each about an installment of its own.
+    QStringList overdueDrafts(int count) {
+        QStringList ids;
+        for (int i = 0; i < count; ++i) {
+            const QString installment = QStringLiteral("inst-o%1").arg(++installments_);
+            addCommsInstallment(f.database(), "con-1", installment, "2026-02-05", 150000);
+            ids << ruleDraft("tnt.rent_overdue", "tnt.rent_overdue",
+                             {.entityTable = QStringLiteral("installments"), .entityId = installment, .installmentId = installment});
+        }
+        return ids;
+    }
+    ReviewQueueTab* openQueue() { return dynamic_cast<ReviewQueueTab*>(openScreen(QStringLiteral("/messages"))->current()); }
+
+    // How a held key's repeats reach the application: as Qt marks them when it
+    // reads an X11 repeat's release and press together; as it hands them over
+    // when it reads them apart (a busy loop): a plain release and a plain press
+    // at one server time; or as presses alone.
+    enum class Repeats { ReadTogether, ReadApart, PressesAlone };
+    // A key held on `target` through `repeats` repeats and let go, each event
+    // at the next server time; before each repeat `next(i)` moves to where it lands.
+    void holdKey(QWidget& target, Qt::Key key, Qt::KeyboardModifiers modifiers, Repeats how, int repeats,
+                 const std::function<void(int)>& next = {}) {
+        const auto send = [&](QEvent::Type type, bool marked) {
+            QKeyEvent event(type, key, modifiers, QString(), marked);
+            event.setTimestamp(serverTime_);
+            QCoreApplication::sendEvent(&target, &event);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 1; i <= repeats; ++i) {
+            serverTime_ += 33;
+            if (next) next(i);
+            if (how != Repeats::PressesAlone) send(QEvent::KeyRelease, how == Repeats::ReadTogether);
+            send(QEvent::KeyPress, how == Repeats::ReadTogether);
+        }
+        serverTime_ += 40;
+        send(QEvent::KeyRelease, false);
+        serverTime_ += 500;
+    }
+
+private:
+    int installments_ = 0;
+    quint64 serverTime_ = 1000;
 };
 
 TEST_F(MessagesScreenTest, TheQueryPicksTheTab) {
@@ -254,15 +300,9 @@ TEST_F(MessagesScreenTest, ALineIsSkippedOrSentByKeyAndByItsAccessibleActions) {
 // Delete is a plain one.
 TEST_F(MessagesScreenTest, OnlyAPlainPressOfDeleteOrBackspaceSkipsAndOnlyOnce) {
     runSql(f.database(), {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
-    auto* screen = openScreen(QStringLiteral("/messages"));
-    auto* queue = dynamic_cast<ReviewQueueTab*>(screen->current());
+    ReviewQueueTab* queue = openQueue();
     ReviewQueueModel& model = *queue->model();
     ReviewQueueView& view = *queue->view();
-    const auto status = [&](const QString& id) { return text("SELECT status FROM message_outbox WHERE id = ?1", {id}); };
-    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeat) {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
-        QCoreApplication::sendEvent(&view, &event);
-    };
     const struct {
         const char* what;
         Qt::Key key;
@@ -278,25 +318,13 @@ TEST_F(MessagesScreenTest, OnlyAPlainPressOfDeleteOrBackspaceSkipsAndOnlyOnce) {
         {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, 0, 0},
         {"Ctrl+Shift+Backspace", Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier, 0, 0},
     };
-    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList ids;
-        for (int i = 0; i <= c.repeats; ++i) {
-            const QString installment = QStringLiteral("inst-h%1").arg(++n);
-            addCommsInstallment(f.database(), "con-1", installment, "2026-02-05", 150000);
-            ids << ruleDraft("tnt.rent_overdue", "tnt.rent_overdue",
-                             {.entityTable = QStringLiteral("installments"), .entityId = installment, .installmentId = installment});
-        }
+        const QStringList ids = overdueDrafts(c.repeats + 1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return model.draft(model.indexOfDraft(ids.back())) != nullptr; }, test::kAwaitLimitMs));
         view.setCurrentIndex(model.indexOfDraft(ids.front()));
-        press(c.key, c.modifiers, false);
-        for (int i = 1; i <= c.repeats; ++i) {
-            // The next draft under the held key, as the one before leaves the queue.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model.draft(model.indexOfDraft(ids[i])) != nullptr; }, test::kAwaitLimitMs));
-            view.setCurrentIndex(model.indexOfDraft(ids[i]));
-            press(c.key, c.modifiers, true);
-        }
+        // The next draft under the held key, as the one before leaves the queue.
+        holdKey(view, c.key, c.modifiers, Repeats::ReadTogether, c.repeats, [&](int i) { view.setCurrentIndex(model.indexOfDraft(ids[i])); });
         // Any skip asked for is written before a job posted after it ends.
         ASSERT_TRUE(awaitResult(f.database().run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; })).isOk());
         int skipped = 0;
@@ -305,6 +333,53 @@ TEST_F(MessagesScreenTest, OnlyAPlainPressOfDeleteOrBackspaceSkipsAndOnlyOnce) {
         if (c.skipped) {
             EXPECT_EQ(status(ids.front()), QStringLiteral("cancelled")) << "the draft pressed on";
         }
+    }
+}
+
+// However a display hands over a held key's repeats, Delete or Backspace skips
+// the draft pressed on and Enter or Space sends it, once; a press after the key
+// was let go acts again, on the line it lands on.
+TEST_F(MessagesScreenTest, AHeldKeySkipsOrSendsOnceHoweverItsRepeatsArrive) {
+    auto* composer = new RecordingComposer;
+    f.registry().provide<MessageComposer>([composer](FeatureServices&) { return std::unique_ptr<MessageComposer>(composer); });
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Repeats repeats;
+    } cases[] = {
+        {"Delete, repeats read together", Qt::Key_Delete, Repeats::ReadTogether},
+        {"Delete, repeats read apart", Qt::Key_Delete, Repeats::ReadApart},
+        {"Delete, repeats as presses alone", Qt::Key_Delete, Repeats::PressesAlone},
+        {"Backspace, repeats read apart", Qt::Key_Backspace, Repeats::ReadApart},
+        {"Enter, repeats read together", Qt::Key_Return, Repeats::ReadTogether},
+        {"Enter, repeats read apart", Qt::Key_Return, Repeats::ReadApart},
+        {"the keypad's Enter, repeats as presses alone", Qt::Key_Enter, Repeats::PressesAlone},
+        {"Space, repeats read apart", Qt::Key_Space, Repeats::ReadApart},
+    };
+    constexpr int kRepeats = 4;
+    ReviewQueueTab* queue = openQueue();
+    ReviewQueueModel& model = *queue->model();
+    ReviewQueueView& view = *queue->view();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool skip = c.key == Qt::Key_Delete || c.key == Qt::Key_Backspace;
+        const QStringList ids = overdueDrafts(kRepeats + 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.draft(model.indexOfDraft(ids.back())) != nullptr; }, test::kAwaitLimitMs));
+        const std::size_t asked = composer->requests.size();
+        const auto pressOn = [&](int i) { view.setCurrentIndex(model.indexOfDraft(ids[i])); };
+        pressOn(0);
+        holdKey(view, c.key, Qt::NoModifier, c.repeats, kRepeats, pressOn);
+        // Let go and pressed again: a press of its own.
+        pressOn(kRepeats + 1);
+        holdKey(view, c.key, Qt::NoModifier, c.repeats, 0);
+        // Any skip asked for is written before a job posted after it ends.
+        ASSERT_TRUE(awaitResult(f.database().run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; })).isOk());
+        QStringList acted;
+        for (const QString& id : ids)
+            if (status(id) == QLatin1String("cancelled")) acted << id;
+        for (std::size_t i = asked; i < composer->requests.size(); ++i) acted << composer->requests[i].existingDraftId.value_or(QString());
+        EXPECT_EQ(acted, QStringList({ids.front(), ids.back()})) << (skip ? "skipped" : "sent");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "features/comms/presentation/queue_line.h"
 #include "features/comms/presentation/review_queue_accessible.h"
 #include "features/comms/presentation/review_queue_model.h"
+#include "ui/components/key_holds.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QAccessible>
@@ -30,6 +31,7 @@ constexpr int kMargin = 50, kSlack = 10;
 ReviewQueueView::ReviewQueueView(ReviewQueueModel* model, QWidget* parent)
     : QTreeView(parent), model_(model), delegate_(new ReviewQueueDelegate(*model, *this, this)), menu_(new QMenu(this)) {
     installReviewQueueAccessible();
+    KeyHolds::watch();
     setObjectName(QStringLiteral("reviewQueueView"));
     menu_->setObjectName(QStringLiteral("queueLineMenu"));
     setProperty("dvPlain", true);
@@ -240,14 +242,15 @@ void ReviewQueueView::hover(const QPoint& pos) {
 void ReviewQueueView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     const int key = event->key();
+    // A send or a skip is not taken back: each acts once for a press, never
+    // for a held key's repeats, which would land on each next line in turn.
     if (current.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        act(current, QueueLinePart::Send);
+        if (KeyHolds::startsHold(*event)) act(current, QueueLinePart::Send);
         return;
     }
     if (model_->draft(current) && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
-        // A skip cannot be taken back: only a plain press skips (the keypad's
-        // Delete too), once; a held key does not go on down the queue.
-        if (event->isAutoRepeat()) return;
+        // Only a plain press skips (the keypad's Delete too).
+        if (!KeyHolds::startsHold(*event)) return;
         if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             act(current, QueueLinePart::Skip);
             return;

@@ -17,8 +17,8 @@ class ReviewQueueModel;
 // folds by its header (click, Enter or Space; it stays as left whatever the
 // queue does), and a line per draft whose Skip and Send buttons are painted
 // and hit-tested by ReviewQueueDelegate. By keyboard Enter or Space on a line
-// sends it and a plain Delete or Backspace press skips it, never its repeats
-// (the buttons' tooltips name the keys); the menu key, Shift+F10 or a right
+// sends it and a plain Delete or Backspace skips it, once for each press
+// however a held key repeats (KeyHolds; the buttons' tooltips name the keys); the menu key, Shift+F10 or a right
 // click opens a menu of both. A screen reader reaches each line with Skip and
 // Send as its actions and as buttons under it (ReviewQueueAccessible).
 // As it scrolls it asks the model for the drafts in view with a margin.
