@@ -161,7 +161,10 @@ TEST_F(SendMessageDialogTest, AQueueDraftOpensWithTheFiguresOfTheMoment) {
     // The first dialog and what it still waits on are gone before the next opens.
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, test::kAwaitLimitMs));
 
-    runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000")});
+    // Paid in full by a receipt, which settles the reminder aside.
+    ASSERT_TRUE(awaitResult(PaymentsRepository(f.database())
+                                .recordPayment(Money(50000), QStringLiteral("con-1"), QStringLiteral("cash"), QDate(2026, 3, 1), std::nullopt))
+                    .isOk());
     QPointer<SendMessageDialog> paid = new SendMessageDialog(f, fromQueue, &f.window);
     paid->setAttribute(Qt::WA_DeleteOnClose);
     paid->show();
