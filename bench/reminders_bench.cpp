@@ -424,18 +424,16 @@ int main(int argc, char** argv) {
     // 2. The queue's statements beside the bare SQL.
     {
         Raw raw(bench.path(), bench.key());
-        const std::vector<QString> todayBind = {bench.todayIso()};
         const int runs = std::min(bench.runs(), 3);
         std::vector<Figure> figures;
         figures.push_back(bench.measure(
             QStringLiteral("queue count (watchQueueCount)"), [&] { return firstData(comms.watchQueueCount()); },
-            [&] { return raw.query(QStringLiteral("SELECT COUNT(*)") + waitingFrom(), todayBind); }, false, runs));
+            [&] { return raw.query(QStringLiteral("SELECT COUNT(*)") + waitingFrom()); }, false, runs));
         // What the review queue reads: its groups, and a window of drafts far down the largest group.
         figures.push_back(bench.measure(
             QStringLiteral("queue groups (watchQueueGroups)"), [&] { return firstData(comms.watchQueueGroups()); },
             [&] {
-                return raw.query(QStringLiteral("SELECT rule_key, COUNT(*)") + waitingFrom() + QStringLiteral(" GROUP BY rule_key ORDER BY rule_key"),
-                                 todayBind);
+                return raw.query(QStringLiteral("SELECT rule_key, COUNT(*)") + waitingFrom() + QStringLiteral(" GROUP BY rule_key ORDER BY rule_key"));
             },
             false, runs));
         figures.push_back(bench.measure(
@@ -447,8 +445,8 @@ int main(int argc, char** argv) {
             },
             [&] {
                 return raw.query(QStringLiteral("SELECT *") + waitingFrom() +
-                                     QStringLiteral(" AND rule_key = ?2 ORDER BY created_at, id LIMIT 100 OFFSET 5000"),
-                                 {bench.todayIso(), draft_rule::kRentOverdue});
+                                     QStringLiteral(" AND rule_key = ?1 ORDER BY created_at, id LIMIT 100 OFFSET 5000"),
+                                 {draft_rule::kRentOverdue});
             },
             false, runs));
         figures.push_back(bench.measure(
@@ -491,7 +489,7 @@ int main(int argc, char** argv) {
         },
         paint);
     const auto* queueTab = messages->findChild<ReviewQueueTab*>();
-    const std::int64_t waiting = countOf(db, QStringLiteral("SELECT COUNT(*)") + waitingFrom(), {bench.todayIso()});
+    const std::int64_t waiting = countOf(db, QStringLiteral("SELECT COUNT(*)") + waitingFrom());
     reportCost(QStringLiteral("queue tab shown"), shown,
                QStringLiteral("%1 waiting drafts, %2 groups").arg(waiting).arg(queueTab ? queueTab->groupCount() : -1));
 
@@ -550,8 +548,7 @@ int main(int argc, char** argv) {
             if (q->value()) queued = *q->value();
         }
         const std::int64_t distinct =
-            countOf(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT rule_key, entity_table, entity_id") + waitingFrom() + QStringLiteral(")"),
-                    {dayIso});
+            countOf(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT rule_key, entity_table, entity_id") + waitingFrom() + QStringLiteral(")"));
         const Occasions o = openOccasions(db, *clock, rules, graceDays);
         std::printf("  %-10s %10d %10.0f ms %9.1f ms %14lld %12lld %12lld %10s\n", qPrintable(dayIso), made, c.process, l.cpuMs,
                     static_cast<long long>(queued), static_cast<long long>(distinct), static_cast<long long>(o.total()),

@@ -223,17 +223,23 @@ const char* const kPerformanceIndexes[] = {
     // are asked again (NotificationsRepository).
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_snoozed ON notifications (snoozed_until) "
     "WHERE snoozed_until IS NOT NULL AND dismissed_at IS NULL",
-    // A rule's drafts about one record: the waiting rule (queue_drafts::waitsSql,
-    // INDEXED BY) and the settling of one record's drafts when a draft is made,
-    // a receipt voided or the engine runs (queue_drafts::settle) probe it.
+    // A rule's drafts about one record: what the settling of one record's
+    // copies reads at every write that may change what waits
+    // (queue_drafts::settle, INDEXED BY).
     "CREATE INDEX IF NOT EXISTS idx_perf_outbox_superseded ON message_outbox (rule_key, entity_table, entity_id, created_at, id) "
     "WHERE rule_key IS NOT NULL",
     // The waiting drafts alone (copies set aside, superseded or lapsed, are
-    // settled out of it), by rule then age, with what their occasion's test reads: the queue's
-    // count, groups and windows (queue_drafts::waitingSql) cost what waits.
+    // settled out of it), by rule then age, with what their occasion's test
+    // reads: the queue's count, groups and windows (queue_drafts::waitingSql)
+    // and the engine's walk over what waits cost what waits.
     "CREATE INDEX IF NOT EXISTS idx_perf_outbox_waiting ON message_outbox "
     "(rule_key, created_at, id, entity_table, entity_id, dedup_key, status, deleted_at) "
     "WHERE status = 'draft' AND rule_key IS NOT NULL AND deleted_at IS NULL",
+    // The acts of a message copy in the journal, its making, edit, send or
+    // skip, by copy: which answer came after which copy, whatever the clock
+    // said (queue_drafts::settle, one seek per copy, not a scan of the journal).
+    "CREATE INDEX IF NOT EXISTS idx_perf_change_log_outbox ON change_log (entity_id, seq) WHERE entity_table = 'message_outbox' "
+    "AND summary_key IN ('comm.drafted', 'comm.draft_edited', 'comm.sent_manual', 'comm.cancelled')",
     // The voided allocations of an installment (live ones have the partial
     // index above): what an edited draft's installment was paid at the edit
     // (queue_drafts::current).

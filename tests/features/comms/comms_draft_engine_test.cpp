@@ -2,7 +2,9 @@
 #include "features/comms/application/comms_draft_engine.h"
 #include "features/comms/application/comms_draft_loop.h"
 #include "features/comms/data/comms_repository.h"
+#include "features/backup/application/integrity_service.h"
 #include "features/comms/domain/draft_rules.h"
+#include "features/contracts/data/contracts_repository.h"
 #include "features/payments/data/payments_repository.h"
 
 #include "support/fixtures/app_db_fixture.h"
@@ -11,6 +13,8 @@
 #include "support/fixtures/date_change.h"
 #include "support/live_query_waits.h"
 #include "support/test_env.h"
+
+#include "core/os/app_folders.h"
 
 
 using namespace dv;
@@ -325,6 +329,134 @@ TEST_F(CommsDraftEngineTest, ASkippedCopyAnswersTheCopiesMadeBeforeIt) {
     evaluate();
     EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/2"));
 }
+
+// The user's text saved on a copy set aside while the send dialog had it open
+// ("Open WhatsApp") puts it first at once; "Not sent" leaves it waiting, and
+// the other copy sent afterwards answers it: nothing waits for that week.
+TEST_F(CommsDraftEngineTest, TheUsersTextOnACopySetAsideWhileOpenWaitsAndASendAfterItAnswersIt) {
+    enable("tnt.rent_overdue");
+    installment("late", kToday.addDays(-1));
+    moveTo(kToday);
+    evaluate();
+    const auto idOf = [&](const char* key) { return text(QStringLiteral("SELECT id FROM message_outbox WHERE dedup_key = '%1'").arg(key)); };
+    const QString opened = idOf("msg/tnt.rent_overdue/late/0");
+    moveTo(kToday.addDays(7));
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/1")) << "next week's copy set the open one aside";
+    ASSERT_TRUE(awaitResult(repo.saveDraftText(opened, QStringLiteral("As I wrote it"))).isOk());
+    EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/0")) << "the user's copy first, with no run";
+    ASSERT_TRUE(awaitResult(repo.markSentManual(idOf("msg/tnt.rent_overdue/late/1"), std::nullopt)).isOk());
+    EXPECT_EQ(waitingKeys(), QString()) << "the send answers the copy edited before it";
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QString());
+}
+
+// A reminder sent while the computer's clock ran three weeks ahead: once the
+// clock is put right the copies made before the send stay answered, and the
+// next week's copy waits on its day, not three weeks later.
+TEST_F(CommsDraftEngineTest, AClockPutRightAfterASendHoldsNoCopyPastItsDay) {
+    enable("tnt.rent_overdue");
+    installment("late", kToday.addDays(-1));
+    moveTo(kToday);
+    evaluate();
+    moveTo(kToday.addDays(20));
+    evaluate();
+    ASSERT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/3"));
+    ASSERT_TRUE(awaitResult(repo.markSentManual(text("SELECT id FROM message_outbox WHERE dedup_key = 'msg/tnt.rent_overdue/late/3'"),
+                                                std::nullopt))
+                    .isOk());
+    moveTo(kToday);
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QString()) << "this week's copy was made before the send";
+    moveTo(kToday.addDays(6));
+    evaluate();
+    EXPECT_EQ(waitingKeys(), QStringLiteral("msg/tnt.rent_overdue/late/1")) << "made after the send, on its day";
+}
+
+namespace {
+
+class WriteSettlesTest;
+
+// A write that changes whether a reminder's occasion holds, with no run of
+// the engine after it: the queue follows the write's own commit.
+struct WriteCase {
+    const char* name;
+    const char* rule;
+    const char* leads;
+    int dueIn;             // the installment's due date from kToday (the lease is con-1's)
+    QString waitingBefore;
+    QString waitingAfter;
+    std::function<void(WriteSettlesTest&)> write;
+    friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WriteSettlesTest : public CommsDraftEngineTest, public ::testing::WithParamInterface<WriteCase> {
+public:
+    PaymentsRepository payments{*db};
+    ContractsRepository contracts{*db};
+    FixedFolders folders{tempDir(QStringLiteral("write-settles"))};
+    IntegrityService integrity{*db, folders, *clock};
+    using CommsDraftEngineTest::evaluate;
+    using AppDbFixture::db;
+    using AppDbFixture::text;
+};
+
+}  // namespace
+
+TEST_P(WriteSettlesTest, EachWriteLeavesTheQueueRightWithNoRunOfTheEngine) {
+    const WriteCase& c = GetParam();
+    enable(c.rule, c.leads ? std::optional<QString>(c.leads) : std::nullopt);
+    if (QLatin1String(c.rule) != draft_rule::kLeaseExpiring) installment("i", kToday.addDays(c.dueIn));
+    moveTo(kToday);
+    evaluate();
+    ASSERT_EQ(waitingKeys(), c.waitingBefore);
+    c.write(*this);
+    EXPECT_EQ(waitingKeys(), c.waitingAfter);
+    EXPECT_EQ(scalar("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), c.waitingAfter.isEmpty() ? 0 : 1) << "as stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drafts, WriteSettlesTest,
+    ::testing::Values(
+        WriteCase{"AReceiptRecorded", "tnt.rent_overdue", nullptr, -3, "msg/tnt.rent_overdue/i/0", "",
+                  [](WriteSettlesTest& t) {
+                      ASSERT_TRUE(awaitResult(t.payments.recordPayment(Money(115000), QStringLiteral("con-1"), QStringLiteral("cash"),
+                                                                       QDate(2026, 3, 10), std::nullopt))
+                                      .isOk());
+                  }},
+        WriteCase{"AReceiptVoided", "tnt.rent_overdue", nullptr, -3, "msg/tnt.rent_overdue/i/0", "msg/tnt.rent_overdue/i/0",
+                  [](WriteSettlesTest& t) {
+                      ASSERT_TRUE(awaitResult(t.payments.recordPayment(Money(115000), QStringLiteral("con-1"), QStringLiteral("cash"),
+                                                                       QDate(2026, 3, 10), std::nullopt))
+                                      .isOk());
+                      t.evaluate();
+                      ASSERT_TRUE(awaitResult(t.payments.voidPayment(t.text("SELECT id FROM payments"), QStringLiteral("bounced"))).isOk());
+                  }},
+        WriteCase{"TheRepairLowersWhatWasPaid", "tnt.rent_overdue", nullptr, -3, "msg/tnt.rent_overdue/i/0", "msg/tnt.rent_overdue/i/0",
+                  [](WriteSettlesTest& t) {
+                      // A paid total no receipt bears out: the run lapses the draft, the repair brings it back.
+                      execSql(*t.db, {"UPDATE installments SET paid_amount_minor = 115000 WHERE id = 'i'"});
+                      t.evaluate();
+                      ASSERT_EQ(t.text("SELECT status FROM message_outbox"), QStringLiteral("lapsed"));
+                      ASSERT_TRUE(awaitResult(t.integrity.repair()).isOk());
+                  }},
+        WriteCase{"TheLeaseTerminated", "tnt.lease_expiring", "[400]", 0, "msg/tnt.lease_expiring/con-1/400", "",
+                  [](WriteSettlesTest& t) {
+                      ASSERT_TRUE(
+                          awaitResult(t.contracts.terminate(QStringLiteral("con-1"), std::nullopt, std::nullopt, std::nullopt, QDate(2026, 3, 10)))
+                              .isOk());
+                  }},
+        WriteCase{"AnInstallmentCancelledByTheTermination", "tnt.rent_upcoming", "[3]", 2, "msg/tnt.rent_upcoming/i/3", "",
+                  [](WriteSettlesTest& t) {
+                      ASSERT_TRUE(
+                          awaitResult(t.contracts.terminate(QStringLiteral("con-1"), std::nullopt, std::nullopt, std::nullopt, QDate(2026, 3, 10)))
+                              .isOk());
+                  }},
+        WriteCase{"TheLeaseRenewed", "tnt.lease_expiring", "[400]", 0, "msg/tnt.lease_expiring/con-1/400", "",
+                  [](WriteSettlesTest& t) {
+                      ASSERT_TRUE(awaitResult(t.contracts.renew(QStringLiteral("con-1"), QDate(2028, 1, 31), std::nullopt, QDate(2027, 2, 1))).isOk());
+                  }}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 // A paid installment's reminder is settled as lapsed by the next run; should
 // the receipt be voided, the run after finds the occasion and puts it back.

@@ -6,6 +6,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/backup_fixtures.h"
 #include "support/fixtures/comms_fixtures.h"
+#include "support/live_query_waits.h"
 #include "support/test_env.h"
 
 #include <algorithm>
@@ -41,6 +42,18 @@ protected:
     T liveValue(LiveQuery<T>& q) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return q.state() != LiveQueryBase::State::Loading; }, test::kAwaitLimitMs));
         return q.value().value_or(T{});
+    }
+
+    // What a write that may change the record's occasion does in its transaction.
+    void settleRecords() {
+        ASSERT_TRUE(awaitResult(db->run<Unit>([](DbSession& s) -> Result<Unit> {
+                        s.transaction([&] {
+                            CommsRepository::settleDraftsInTransaction(s, QStringLiteral("installments"), QStringLiteral("inst-1"));
+                            CommsRepository::settleDraftsInTransaction(s, QStringLiteral("contracts"), QStringLiteral("con-1"));
+                        });
+                        return Unit{};
+                    }))
+                        .isOk());
     }
 
     CommsRepository repo{*db};
@@ -306,8 +319,10 @@ TEST_F(CommsRepositoryTest, LiveListsOfTemplatesRulesQueueAndHistory) {
 }
 
 // A reminder drafted while its installment was open, or its lease running,
-// is offered only while that holds, with the figures of the moment; its row
-// stays a draft, so a voided receipt brings it back.
+// is offered only while that holds, with the figures of the moment: the
+// settling of a write writes that down, and the queue reads it as stored
+// (a change no settling saw is not decided again at read time). Its row
+// stays, set aside, so a voided receipt brings it back.
 TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
     const QString overdue = compose("tnt.rent_overdue", "en", {.dedupKey = "k1", .ruleKey = QStringLiteral("tnt.rent_overdue")}).value()->id;
     const QString expiring =
@@ -347,9 +362,14 @@ TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
             if (d.id == overdue) return d.renderedBody.contains(QStringLiteral("the remaining balance is ") + balance + QLatin1Char('.'));
         return true;
     };
+    // Paid with no settling: the stored answer stands.
+    execSql(*db, {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000")});
+    settleLiveQueries(*db);
+    EXPECT_EQ(queueCount->value(), 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         execSql(*db, c.change.isEmpty() ? open : open + QStringList{c.change});
+        settleRecords();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return waitingIds() == c.waiting && queueCount->value() == c.waiting.size() && balanceShown(c.balance); },
             test::kAwaitLimitMs))
@@ -363,9 +383,9 @@ TEST_F(CommsRepositoryTest, TheQueueOffersARuleDraftOnlyWhileItsOccasionHolds) {
                 << d.renderedBody.toStdString();
             EXPECT_EQ(now.value()->draft.renderedBody, d.renderedBody);
         }
-        EXPECT_EQ(count("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), 2) << "hidden, not cancelled";
+        EXPECT_EQ(count("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), c.waiting.size()) << "as stored";
+        EXPECT_EQ(count("SELECT count(*) FROM message_outbox WHERE status IN ('cancelled', 'sent_manual')"), 0) << "set aside, not cancelled";
     }
-    EXPECT_EQ(count("SELECT count(*) FROM change_log WHERE entity_table = 'message_outbox' AND op = 'U'"), 0);
     EXPECT_FALSE(awaitResult(repo.queueDraftNow(QStringLiteral("no-such-id"))).value());
 }
 
@@ -400,7 +420,7 @@ TEST_F(CommsRepositoryTest, AWindowDeepInALongGroupHoldsTheDraftsAtItsOffset) {
 // A reminder about a day waits only on the days its rule finds it, with its
 // lead: "due today" not the day after, "overdue" not once the clock went back
 // before the due date, "upcoming" and "lease expiring" not before their lead
-// nor past their day. The queue follows a new date.
+// nor past their day. The queue follows a new date once its record is settled.
 TEST_F(CommsRepositoryTest, ARuleDraftAboutADayWaitsOnlyOnTheDaysItsRuleFindsIt) {
     const auto draft = [&](const char* rule, const QString& key, const ComposeRefs& refs) {
         return compose(QString::fromLatin1(rule), "en", {.dedupKey = key, .ruleKey = QString::fromLatin1(rule)}, refs).value()->id;
@@ -437,13 +457,14 @@ TEST_F(CommsRepositoryTest, ARuleDraftAboutADayWaitsOnlyOnTheDaysItsRuleFindsIt)
         SCOPED_TRACE(c.what);
         clock->set(QDateTime(c.today, QTime(9, 0), Qt::UTC));
         db->dates().check();
+        settleRecords();
         ASSERT_TRUE(QTest::qWaitFor([&] { return waitingIds() == c.waiting && queueCount->value() == c.waiting.size(); },
                                     test::kAwaitLimitMs))
             << waitingIds().join(QLatin1Char(',')).toStdString();
         for (const QString& id : {upcoming, dueToday, overdue, expiring})
             EXPECT_EQ(awaitResult(repo.queueDraftNow(id)).value().has_value(), c.waiting.contains(id));
     }
-    EXPECT_EQ(count("SELECT count(*) FROM message_outbox WHERE status = 'draft'"), 4) << "hidden, not cancelled";
+    EXPECT_EQ(count("SELECT count(*) FROM message_outbox WHERE status IN ('draft', 'lapsed')"), 4) << "set aside, not cancelled";
 }
 
 // Once the user's text is kept on a draft it is shown as it is, whatever the

@@ -1,5 +1,6 @@
 // The review queue at the size of a large office: only the drafts in view are
 // read, a run keeps what the user sees in place, a hidden queue waits.
+#include "features/comms/data/comms_repository.h"
 #include "features/comms/data/queue_draft.h"
 #include "features/comms/presentation/figures_changed_notice.h"
 #include "features/comms/presentation/messages_screen.h"
@@ -127,9 +128,17 @@ TEST_F(ReviewQueueTest, ARunKeepsTheOpenGroupsTheScrollAndTheLines) {
     settleLiveQueries(f.database());
     EXPECT_EQ(lines.count(), 0) << "the same drafts paint nothing again";
 
-    // The oldest reminder paid: it leaves, the lines in view move up by one.
+    // The oldest reminder paid, its record settled as a receipt settles it: it
+    // leaves, the lines in view move up by one.
     const QString wasAt120 = model.draft(model.index(120, 0, overdue))->draft.id;
-    runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000 WHERE id = 'inst-q001'")});
+    ASSERT_TRUE(awaitResult(f.database().run<Unit>([](DbSession& s) -> Result<Unit> {
+                    s.transaction([&] {
+                        s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = 150000 WHERE id = 'inst-q001'"));
+                        CommsRepository::settleDraftsInTransaction(s, QStringLiteral("installments"), QStringLiteral("inst-q001"));
+                    });
+                    return Unit{};
+                }))
+                    .isOk());
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount(overdue) == 199; }, test::kAwaitLimitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QueueDraft* d = model.draft(model.index(119, 0, overdue));

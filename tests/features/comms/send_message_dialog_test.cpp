@@ -161,7 +161,10 @@ TEST_F(SendMessageDialogTest, AQueueDraftOpensWithTheFiguresOfTheMoment) {
     // The first dialog and what it still waits on are gone before the next opens.
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, test::kAwaitLimitMs));
 
-    runSql(f.database(), {QStringLiteral("UPDATE installments SET paid_amount_minor = 150000")});
+    // Paid in full by a receipt, which settles the reminder aside.
+    ASSERT_TRUE(awaitResult(PaymentsRepository(f.database())
+                                .recordPayment(Money(50000), QStringLiteral("con-1"), QStringLiteral("cash"), QDate(2026, 3, 1), std::nullopt))
+                    .isOk());
     QPointer<SendMessageDialog> paid = new SendMessageDialog(f, fromQueue, &f.window);
     paid->setAttribute(Qt::WA_DeleteOnClose);
     paid->show();
@@ -251,6 +254,32 @@ TEST_F(SendMessageDialogTest, ADraftSettledElsewhereIsSaidInTheDialogAndTheTextS
         d->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
     }
+}
+
+// A queue draft set aside while its dialog was open (the next copy of its
+// rule and installment made meanwhile): the user's text kept with "Open
+// WhatsApp" puts it first again at once; after "Not sent" it waits alone, and
+// the other copy sent afterwards answers it: nothing waits for that week.
+TEST_F(SendMessageDialogTest, TheUsersTextOnACopySetAsideWhileOpenWaitsAloneAndASendAfterItAnswersIt) {
+    addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
+    const auto status = [&](const QString& id) { return text(QStringLiteral("SELECT status FROM message_outbox WHERE id = ?1"), {id}); };
+    const QString opened = ruleDraft(QStringLiteral("tnt.rent_overdue"), QStringLiteral("tnt.rent_overdue"), installmentRefs());
+    QPointer<SendMessageDialog> d = open({.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = opened,
+                                          .existingTemplateKey = QStringLiteral("tnt.rent_overdue")});
+    f.data.owned()->clock->advanceMs(60000);
+    const QString next = ruleDraft(QStringLiteral("tnt.rent_overdue"), QStringLiteral("tnt.rent_overdue"), installmentRefs());
+    ASSERT_EQ(status(opened), QStringLiteral("superseded"));
+
+    d->textEdit()->setPlainText(QStringLiteral("نرجو السداد قبل يوم الأحد."));
+    openWhatsApp(d);
+    QTest::mouseClick(d->notSentButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, test::kAwaitLimitMs));
+    EXPECT_EQ(status(opened), QStringLiteral("draft")) << "the user's copy waits";
+    EXPECT_EQ(status(next), QStringLiteral("superseded"));
+
+    ASSERT_TRUE(awaitResult(repo().markSentManual(next, std::nullopt)).isOk());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM message_outbox WHERE status = 'draft'")), 0) << "the send answers it";
 }
 
 // A draft the user edited before a part-payment keeps their text, and says in

@@ -4,6 +4,7 @@
 #include "core/os/app_folders.h"
 #include "core/time/clock.h"
 #include "features/attachments/data/attachment_store.h"
+#include "features/comms/data/comms_repository.h"
 #include "features/notifications/data/kept_notices.h"
 #include "features/search/data/search_index_audit.h"
 #include "features/settings_branding/data/settings_keys.h"
@@ -213,6 +214,8 @@ QFuture<Result<IntegrityReport>> IntegrityService::repair(Rebuild rebuildSearchI
         QStringList ids;
         for (std::size_t i = 0; i < lowered.size(); ++i) ids << std::get<QString>(lowered.at(i, 0));
         kept_notices::showAgainOf(s, ids);
+        // And their reminders wait again with this commit.
+        for (const QString& id : ids) CommsRepository::settleDraftsInTransaction(s, QStringLiteral("installments"), id);
         s.journal(QStringLiteral("integrity"), QStringLiteral("system"), QStringLiteral("U"), std::nullopt,
                   QStringLiteral("integrity_repaired"));
         return Unit{};

@@ -90,15 +90,16 @@ private:
     }
 
     // Walks a page of the waiting drafts, in their index's order, and settles
-    // the record of each the waiting rule no longer picks (its occasion gone by,
-    // paid, or another copy first): it is set aside, and another copy of its
-    // rule and record may wait instead. Rows and keys stay. Stops part-way once
-    // the slice's time is spent (a record's settling can take a millisecond),
-    // the next slice going on after the last row settled. False once all were seen.
+    // the record of each whose occasion no longer holds today (a date moved:
+    // paid or its day gone by is settled by the write itself): it lapses, and
+    // another copy of its rule and record may wait instead. A copy set aside
+    // whose occasion holds again is settled when its rule finds it (draft).
+    // Rows and keys stay. Stops part-way once the slice's time is spent, the
+    // next slice going on after the last row settled. False once all were seen.
     bool settlePage(DbSession& s, const QElapsedTimer& clock) {
         const SqlRows rows = s.select(
-            QStringLiteral("SELECT d.id, d.rule_key, d.created_at, d.entity_table, d.entity_id, ") + queue_drafts::waitsSql(QStringLiteral("d")) +
-                QStringLiteral(" AS waits FROM message_outbox d WHERE ") + queue_drafts::waitingRowSql(QStringLiteral("d")) +
+            QStringLiteral("SELECT d.id, d.rule_key, d.created_at, d.entity_table, d.entity_id, ") + queue_drafts::occasionHoldsSql(QStringLiteral("d")) +
+                QStringLiteral(" AS holds FROM message_outbox d WHERE ") + queue_drafts::waitingRowSql(QStringLiteral("d")) +
                 QStringLiteral(" AND (d.rule_key, d.created_at, d.id) > (?2, ?3, ?4) ORDER BY d.rule_key, d.created_at, d.id LIMIT ?5"),
             {today_, settledRule_, settledAt_, settledId_, std::int64_t{slices_.pageRows}});
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -107,9 +108,8 @@ private:
             settledRule_ = text(r, "rule_key");
             settledAt_ = readInteger(r.value(QStringLiteral("created_at"))).value_or(0);
             settledId_ = text(r, "id");
-            if (readInteger(r.value(QStringLiteral("waits"))).value_or(0) == 0)
-                queue_drafts::settle(s, settledRule_, text(r, "entity_table"), text(r, "entity_id"), today_,
-                                     queue_drafts::Unheld::Lapses);
+            if (readInteger(r.value(QStringLiteral("holds"))).value_or(0) == 0)
+                queue_drafts::settle(s, settledRule_, text(r, "entity_table"), text(r, "entity_id"), today_);
         }
         return int(rows.size()) == slices_.pageRows;
     }
@@ -117,7 +117,8 @@ private:
     void plan(DbSession& s) {
         planned_ = true;
         rules_ = s.get(select(t_.automationRules()).where(QStringLiteral("enabled = 1 AND deleted_at IS NULL")));
-        settled_ = rules_.empty();
+        // What waits is settled on a new date even with every rule off: a rule
+        // switched off leaves its drafts in the queue until their day goes by.
         if (rules_.empty()) return;
         const auto org = s.getSingleOrNull(select(t_.organizations()).where(QStringLiteral("deleted_at IS NULL")).limit(1));
         locale_ = org && !org->defaultLocale.isEmpty() ? org->defaultLocale : QStringLiteral("ar");
@@ -211,7 +212,7 @@ private:
         const SqlRows drafted = s.select(QStringLiteral("SELECT status FROM message_outbox WHERE dedup_key = ?1"), {o.dedupKey});
         if (!drafted.empty()) {
             if (text(drafted.row(0), "status") != outbox_status::kDraft)
-                queue_drafts::settle(s, o.rule->ruleKey, o.refs.entityTable, o.refs.entityId, today_, queue_drafts::Unheld::Lapses);
+                queue_drafts::settle(s, o.rule->ruleKey, o.refs.entityTable, o.refs.entityId, today_);
             return false;
         }
         const AutomationRule& rule = *o.rule;

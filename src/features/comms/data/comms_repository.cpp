@@ -28,8 +28,9 @@ QFuture<Result<T>> ready(Result<T> r) {
     return QtFuture::makeReadyFuture(std::move(r));
 }
 
-SelectQuery<MessageOutboxTable> queueQuery(const MessageOutboxTable& t, QDate today) {
-    auto q = select(t).where(queue_drafts::waitingSql(), {formatIsoDate(today)});
+// The stored waiting rows alone: the settling of every write decided them.
+SelectQuery<MessageOutboxTable> queueQuery(const MessageOutboxTable& t) {
+    auto q = select(t).where(queue_drafts::waitingSql());
     q.orderBy(QStringLiteral("rule_key ASC")).orderBy(QStringLiteral("created_at ASC"));
     return q;
 }
@@ -70,9 +71,9 @@ QString sendableRowSql() {
         .arg(queue_drafts::kSupersededStatus, queue_drafts::kLapsedStatus);
 }
 
-// Sent or skipped, a rule's draft answers its rule and record: the waiting
-// rule settles the other copies against it.
-void settleAfterAnswer(DbSession& s, const MessageOutboxTable& t, const QString& id) {
+// Sent, skipped or given the user's text, a rule's draft changes what comes
+// first for its rule and record: the other copies are settled against it.
+void settleCopiesOf(DbSession& s, const MessageOutboxTable& t, const QString& id) {
     const auto row = s.getSingle(select(t).where(QStringLiteral("id = ?1"), {id}));
     if (row.ruleKey) queue_drafts::settle(s, *row.ruleKey, row.entityTable, row.entityId, formatIsoDate(s.clock().today()));
 }
@@ -87,7 +88,7 @@ QFuture<VoidResult> CommsRepository::markSentManual(const QString& id, const std
         if (finalBody) change.renderedBody = *finalBody;
         if (s.update(*t, change, sendableRowSql(), {id}) == 0) return NotFoundFailure{kOutbox, id};
         s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.sent_manual"));
-        settleAfterAnswer(s, *t, id);
+        settleCopiesOf(s, *t, id);
         return Unit{};
     });
 }
@@ -100,7 +101,7 @@ QFuture<VoidResult> CommsRepository::cancelDraft(const QString& id) const {
                      QStringLiteral("id = ?1 AND status = 'draft'"), {id}) == 0)
             return NotFoundFailure{kOutbox, id};
         s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.cancelled"));
-        settleAfterAnswer(s, *t, id);
+        settleCopiesOf(s, *t, id);
         return Unit{};
     });
 }
@@ -172,8 +173,8 @@ std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> CommsRepository::watc
     const AppDatabaseTables* t = &db_.tables();
     // Made again after a payment, a void or an edit of the records the texts
     // quote, and on a new date.
-    return db_.watchDated<Drafts>(queue_drafts::currentTextTables(), [t](QDate today) {
-        return [t, q = queueQuery(t->messageOutbox(), today)](DbSession& s) -> Result<Drafts> {
+    return db_.watchDated<Drafts>(queue_drafts::currentTextTables(), [t](QDate) {
+        return [t, q = queueQuery(t->messageOutbox())](DbSession& s) -> Result<Drafts> {
             Drafts drafts = s.get(q);
             for (MessageOutboxData& d : drafts) d = queue_drafts::withCurrentText(s, *t, std::move(d));
             return drafts;
@@ -183,38 +184,35 @@ std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> CommsRepository::watc
 
 std::unique_ptr<LiveQuery<std::int64_t>> CommsRepository::watchQueueCount() const {
     const MessageOutboxTable* t = &db_.tables().messageOutbox();
-    return db_.watchDated<std::int64_t>(queue_drafts::waitingTables(), [t](QDate today) {
-        return [q = queueQuery(*t, today)](DbSession& s) -> Result<std::int64_t> { return s.count(q); };
-    });
+    return db_.watch<std::int64_t>(queue_drafts::waitingTables(),
+                                   [q = queueQuery(*t)](DbSession& s) -> Result<std::int64_t> { return s.count(q); });
 }
 
 std::unique_ptr<LiveQuery<std::vector<QueueGroup>>> CommsRepository::watchQueueGroups() const {
     using Groups = std::vector<QueueGroup>;
-    // One walk of the waiting drafts in their index's order (rule, then age):
+    // One walk of the stored waiting drafts in their index's order (rule, then age):
     // each group's count, and every kEvery-th draft's key for the windows deep
     // in a group. Counted here rather than by window functions, which cost the
     // walk twice over.
     const QString sql = QStringLiteral("SELECT rule_key, created_at, id FROM message_outbox WHERE %1 ORDER BY rule_key, created_at, id")
                             .arg(queue_drafts::waitingSql());
-    return db_.watchDated<Groups>(queue_drafts::waitingTables(), [sql, anchors = anchors_](QDate today) {
-        return [sql, anchors, today = formatIsoDate(today)](DbSession& s) -> Result<Groups> {
-            const std::int64_t writes = intCell(s.select(QStringLiteral("SELECT total_changes() AS n")).row(0), QStringLiteral("n"));
-            const SqlRows rows = s.select(sql, {today});
-            Groups groups;
-            std::map<QString, std::vector<QueueAnchors::Key>> keys;
-            std::vector<QueueAnchors::Key>* groupKeys = nullptr;
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const SqlRow r = rows.row(i);
-                if (groups.empty() || groups.back().ruleKey != textCell(r, QStringLiteral("rule_key"))) {
-                    groups.push_back({.ruleKey = textCell(r, QStringLiteral("rule_key")), .count = 0});
-                    groupKeys = &keys[groups.back().ruleKey];
-                }
-                if (groups.back().count++ % QueueAnchors::kEvery == 0)
-                    groupKeys->push_back({.createdAt = intCell(r, QStringLiteral("created_at")), .id = textCell(r, QStringLiteral("id"))});
+    return db_.watch<Groups>(queue_drafts::waitingTables(), [sql, anchors = anchors_](DbSession& s) -> Result<Groups> {
+        const std::int64_t writes = intCell(s.select(QStringLiteral("SELECT total_changes() AS n")).row(0), QStringLiteral("n"));
+        const SqlRows rows = s.select(sql);
+        Groups groups;
+        std::map<QString, std::vector<QueueAnchors::Key>> keys;
+        std::vector<QueueAnchors::Key>* groupKeys = nullptr;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SqlRow r = rows.row(i);
+            if (groups.empty() || groups.back().ruleKey != textCell(r, QStringLiteral("rule_key"))) {
+                groups.push_back({.ruleKey = textCell(r, QStringLiteral("rule_key")), .count = 0});
+                groupKeys = &keys[groups.back().ruleKey];
             }
-            anchors->store(writes, std::move(keys));
-            return groups;
-        };
+            if (groups.back().count++ % QueueAnchors::kEvery == 0)
+                groupKeys->push_back({.createdAt = intCell(r, QStringLiteral("created_at")), .id = textCell(r, QStringLiteral("id"))});
+        }
+        anchors->store(writes, std::move(keys));
+        return groups;
     });
 }
 
@@ -224,9 +222,8 @@ std::unique_ptr<QueueWindowQuery> CommsRepository::watchQueueWindow(QueueWindow 
 
 QFuture<Result<std::optional<QueueDraft>>> CommsRepository::queueDraftNow(const QString& id) const {
     const AppDatabaseTables* t = &db_.tables();
-    const QDate today = db_.dates().today();
-    return db_.run<std::optional<QueueDraft>>([t, id, today](DbSession& s) -> Result<std::optional<QueueDraft>> {
-        auto draft = s.getSingleOrNull(queueQuery(t->messageOutbox(), today).where(QStringLiteral("id = ?1"), {id}));
+    return db_.run<std::optional<QueueDraft>>([t, id](DbSession& s) -> Result<std::optional<QueueDraft>> {
+        auto draft = s.getSingleOrNull(queueQuery(t->messageOutbox()).where(QStringLiteral("id = ?1"), {id}));
         if (!draft) return std::optional<QueueDraft>();
         return std::optional(queue_drafts::current(s, *t, std::move(*draft)));
     });
@@ -241,6 +238,8 @@ QFuture<VoidResult> CommsRepository::saveDraftText(const QString& id, const QStr
         const std::int64_t at = std::max<std::int64_t>(s.clock().nowMs(), draft->createdAt + 1);
         s.update(*t, MessageOutboxCompanion{.updatedAt = at, .renderedBody = text}, QStringLiteral("id = ?1"), {id});
         s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.draft_edited"));
+        // The user's copy now comes first: one set aside while open waits again with this commit.
+        settleCopiesOf(s, *t, id);
         return Unit{};
     });
 }

@@ -84,32 +84,34 @@ public:
                                 const std::optional<QString>& leadDays) const;
 
     // The drafts of the rules waiting for review, by rule then age, and their
-    // number: only those whose installment is still owed or whose lease still
-    // runs, each with its text of the moment (queue_drafts.h). The whole list
-    // renders every draft: a view reads by window (watchQueueWindow).
+    // number: the rows the settling left waiting, as stored (queue_drafts.h),
+    // each with its text of the moment. The whole list renders every draft: a
+    // view reads by window (watchQueueWindow).
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchQueue() const;
     std::unique_ptr<LiveQuery<std::int64_t>> watchQueueCount() const;
     // What a view of the queue reads: the groups by rule key with their
-    // counts (one GROUP BY, dated like the count), and the drafts of the
+    // counts (one walk), and the drafts of the
     // window it shows, each with its text of the moment.
     std::unique_ptr<LiveQuery<std::vector<QueueGroup>>> watchQueueGroups() const;
     std::unique_ptr<QueueWindowQuery> watchQueueWindow(QueueWindow window) const;
     // One draft of the queue with its text of the moment (and, for the user's
     // text, the current one when its figures changed: queue_drafts::current);
-    // none when it is no longer waiting (sent, skipped, superseded, or its
-    // occasion has passed).
+    // none when it is no longer waiting (sent, skipped, superseded or lapsed).
     QFuture<Result<std::optional<QueueDraft>>> queueDraftNow(const QString& id) const;
     // Keeps the text the user edited on a draft (or on one set aside while
-    // open, as markSentManual takes), from then on shown as it is.
+    // open, as markSentManual takes), from then on shown as it is; the user's
+    // copy comes first, so its rule and record are settled with it.
     // NotFoundFailure when it was sent, skipped or deleted.
     QFuture<VoidResult> saveDraftText(const QString& id, const QString& text) const;
     // Newest first, at most 500 rows.
     std::unique_ptr<LiveQuery<std::vector<MessageOutboxData>>> watchHistory(const HistoryFilter& filter) const;
 
-    // Inside another repository's transaction that may have made a record's
-    // occasion hold again (a receipt voided): its rules' drafts are settled
-    // (queue_drafts::settleRecord), so one comes back to the queue with that
-    // commit. Throws as the job's SQL does.
+    // Inside another repository's transaction that may have changed whether a
+    // record's occasion holds (a receipt recorded or voided, a lease
+    // terminated, renewed or expired, an installment cancelled or prorated,
+    // what was paid mended): its rules' drafts are settled
+    // (queue_drafts::settleRecord), so the queue follows with that commit.
+    // Throws as the job's SQL does.
     static void settleDraftsInTransaction(DbSession& s, const QString& entityTable, const QString& entityId);
 
     // The outside owner of the contract's units; none when they all belong to

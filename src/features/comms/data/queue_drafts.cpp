@@ -8,6 +8,8 @@
 #include "features/comms/domain/draft_rules.h"
 #include "features/contracts/data/installment_sql.h"
 
+#include <algorithm>
+
 namespace dv::queue_drafts {
 
 namespace {
@@ -55,64 +57,105 @@ QString openSql(const QString& d) {
     return QStringLiteral("%1.status IN ('draft', '%2', '%3')").arg(d, kSupersededStatus, kLapsedStatus);
 }
 
-// The user's text, on a row not yet sent or skipped (editedByUser).
-QString editedSql(const QString& d) {
-    return QStringLiteral("(%2 AND %1.updated_at <> %1.created_at)").arg(d, openSql(d));
+// Of row `d`: the journal's seq of its last act, its making, the user's edit,
+// the send or the skip (idx_perf_change_log_outbox holds those entries alone);
+// none for a row written without its journal.
+QString lastActSql(const QString& d) {
+    return QStringLiteral("(SELECT max(j.seq) FROM change_log j INDEXED BY idx_perf_change_log_outbox WHERE j.entity_table = "
+                          "'message_outbox' AND j.summary_key IN ('comm.drafted', 'comm.draft_edited', 'comm.sent_manual', "
+                          "'comm.cancelled') AND j.entity_id = %1.id)")
+        .arg(d);
 }
+
+// One copy of a rule and record as the settling reads it.
+struct Copy {
+    QString id, status;
+    std::int64_t createdAt = 0, updatedAt = 0;
+    std::optional<std::int64_t> act;  // the journal's seq of its last act
+    bool holds = false;
+    bool open() const { return status == QLatin1String("draft") || status == kSupersededStatus || status == kLapsedStatus; }
+    bool edited() const { return open() && updatedAt != createdAt; }
+    // Among open copies of one kind, the later change first, the id settling one instant.
+    bool after(const Copy& o) const { return updatedAt != o.updatedAt ? updatedAt > o.updatedAt : id > o.id; }
+};
+
+// The copies that come first, gathered in one pass over those whose occasion
+// holds: the last edited, the latest unedited, and the last answers (by the
+// journal, and by the clock for rows written without it).
+struct Leaders {
+    const Copy* edited = nullptr;
+    const Copy* plain = nullptr;
+    std::optional<std::int64_t> answerAct, answerAtWithoutAct, answerAt;
+
+    explicit Leaders(const std::vector<Copy>& copies) {
+        const auto raise = [](std::optional<std::int64_t>& held, std::int64_t v) { held = std::max(held.value_or(v), v); };
+        for (const Copy& c : copies) {
+            if (!c.holds) continue;
+            if (!c.open()) {
+                if (c.act) raise(answerAct, *c.act);
+                else raise(answerAtWithoutAct, c.updatedAt);
+                raise(answerAt, c.updatedAt);
+            } else if (c.edited()) {
+                if (!edited || c.after(*edited)) edited = &c;
+            } else if (!plain || c.after(*plain)) {
+                plain = &c;
+            }
+        }
+    }
+
+    // An answer came after the copy's own last act.
+    bool answered(const Copy& d) const {
+        if (!d.act) return answerAt && *answerAt >= d.updatedAt;
+        return (answerAct && *answerAct > *d.act) || (answerAtWithoutAct && *answerAtWithoutAct >= d.updatedAt);
+    }
+    // Another open copy, or an answer, comes before `d` (an open copy).
+    bool outrank(const Copy& d) const {
+        if (answered(d)) return true;
+        if (edited && edited != &d && (!d.edited() || edited->after(d))) return true;
+        return !d.edited() && plain && plain != &d && plain->after(d);
+    }
+};
 
 }  // namespace
 
-QString outrankedSql(const QString& d) {
-    // Row `o` comes before `d`: edited first, then by its last change (an
-    // unedited draft's is its making; a sent or skipped one's, the answer,
-    // which answers a copy made at that same moment too).
-    const QString o = QStringLiteral("o");
-    return QStringLiteral("EXISTS (SELECT 1 FROM message_outbox o INDEXED BY idx_perf_outbox_superseded WHERE o.rule_key = %1.rule_key "
-                          "AND o.rule_key IS NOT NULL AND o.entity_table = %1.entity_table AND o.entity_id = %1.entity_id "
-                          "AND o.id <> %1.id AND o.deleted_at IS NULL AND (%2 > %3 OR (%2 = %3 AND (o.updated_at, NOT %5, o.id) > "
-                          "(%1.updated_at, NOT %6, %1.id))) AND %4)")
-        .arg(d, editedSql(o), editedSql(d), occasionHoldsSql(o), openSql(o), openSql(d));
-}
-
-QString waitsSql(const QString& d) {
-    return QStringLiteral("(%1 AND %2.rule_key IS NOT NULL AND %2.deleted_at IS NULL AND %3 AND NOT %4)")
-        .arg(openSql(d), d, occasionHoldsSql(d), outrankedSql(d));
-}
-
 QHash<QString, QString> settle(DbSession& s, const QString& ruleKey, const QString& entityTable, const QString& entityId,
-                               const QString& today, Unheld unheld) {
-    // The record's own rows (idx_perf_outbox_superseded), not every waiting
-    // draft of the rule, which the planner would take for the status' sake.
-    // The rows read are open, live and of a rule, so waitsSql comes down to
-    // "holds and not outranked": each is asked once, by one text made once.
-    static const QString sql = QStringLiteral("SELECT d.id, d.status, %1 AS holds, %2 AS outranked FROM message_outbox d "
-                                              "INDEXED BY idx_perf_outbox_superseded WHERE d.rule_key = ?2 AND "
-                                              "d.entity_table = ?3 AND d.entity_id = ?4 AND d.deleted_at IS NULL AND %3")
-                                   .arg(occasionHoldsSql(QStringLiteral("d")), outrankedSql(QStringLiteral("d")), openSql(QStringLiteral("d")));
+                               const QString& today) {
+    // The record's own rows, every status (idx_perf_outbox_superseded), each
+    // asked once whether its occasion holds and when it last acted.
+    static const QString sql = QStringLiteral("SELECT d.id, d.status, d.created_at, d.updated_at, %1 AS holds, %2 AS act "
+                                              "FROM message_outbox d INDEXED BY idx_perf_outbox_superseded WHERE d.rule_key = ?2 "
+                                              "AND d.entity_table = ?3 AND d.entity_id = ?4 AND d.deleted_at IS NULL")
+                                   .arg(occasionHoldsSql(QStringLiteral("d")), lastActSql(QStringLiteral("d")));
     const SqlRows rows = s.select(sql, {today, ruleKey, entityTable, entityId});
-    const auto flag = [&](std::size_t i, const char* label) { return readInteger(rows.row(i).value(QLatin1String(label))).value_or(0) != 0; };
-    const auto waits = [&](std::size_t i) { return flag(i, "holds") && !flag(i, "outranked"); };
-    bool anyWaits = false;
-    for (std::size_t i = 0; i < rows.size(); ++i) anyWaits = anyWaits || waits(i);
-    QHash<QString, QString> statuses;
+    std::vector<Copy> copies;
+    copies.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const QString id = readText(rows.row(i).value(QStringLiteral("id"))).value_or(QString());
-        const QString status = readText(rows.row(i).value(QStringLiteral("status"))).value_or(QString());
-        statuses.insert(id, status);
-        QString wanted = status;
-        if (waits(i)) wanted = QStringLiteral("draft");
-        // A copy set aside stays as it was set aside until it is picked. A draft
-        // gives way to the copy that waits or comes first; alone and off its day,
-        // it is only hidden unless the caller lapses it.
-        else if (status == QLatin1String("draft") && (anyWaits || flag(i, "outranked") || unheld == Unheld::Lapses))
-            wanted = flag(i, "holds") ? kSupersededStatus : kLapsedStatus;
-        if (wanted == status) continue;
+        const SqlRow r = rows.row(i);
+        copies.push_back({.id = readText(r.value(QStringLiteral("id"))).value_or(QString()),
+                          .status = readText(r.value(QStringLiteral("status"))).value_or(QString()),
+                          .createdAt = readInteger(r.value(QStringLiteral("created_at"))).value_or(0),
+                          .updatedAt = readInteger(r.value(QStringLiteral("updated_at"))).value_or(0),
+                          .act = readInteger(r.value(QStringLiteral("act"))),
+                          .holds = readInteger(r.value(QStringLiteral("holds"))).value_or(0) != 0});
+    }
+    const Leaders leaders(copies);
+    QHash<QString, QString> statuses;
+    for (const Copy& c : copies) {
+        statuses.insert(c.id, c.status);
+        if (!c.open()) continue;
+        QString wanted = c.status;
+        if (c.holds && !leaders.outrank(c)) wanted = QStringLiteral("draft");
+        // A copy set aside stays as it was set aside until it is picked; a draft
+        // gives way to the copy that comes first, or off its day lapses.
+        else if (c.status == QLatin1String("draft"))
+            wanted = c.holds ? kSupersededStatus : kLapsedStatus;
+        if (wanted == c.status) continue;
         // updated_at stays: it tells the user's text from the template's.
-        s.execute(QStringLiteral("UPDATE message_outbox SET status = ?1 WHERE id = ?2"), {wanted, id});
+        s.execute(QStringLiteral("UPDATE message_outbox SET status = ?1 WHERE id = ?2"), {wanted, c.id});
         const QString summary = wanted == QLatin1String("draft") ? QStringLiteral("comm.waiting_again")
                                                                  : QStringLiteral("comm.") + wanted;  // comm.superseded, comm.lapsed
-        s.journal(id, QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt, summary);
-        statuses.insert(id, wanted);
+        s.journal(c.id, QStringLiteral("message_outbox"), QStringLiteral("U"), std::nullopt, summary);
+        statuses.insert(c.id, wanted);
     }
     return statuses;
 }
@@ -125,7 +168,7 @@ void settleRecord(DbSession& s, const QString& entityTable, const QString& entit
     for (const QString& rule : rules) settle(s, rule, entityTable, entityId, today);
 }
 
-QString waitingSql(const QString& outbox) { return waitingRowSql(outbox) + QStringLiteral(" AND ") + occasionHoldsSql(outbox); }
+QString waitingSql(const QString& outbox) { return waitingRowSql(outbox); }
 
 QSet<QString> waitingTables() {
     return {QStringLiteral("message_outbox"), QStringLiteral("installments"), QStringLiteral("contracts")};

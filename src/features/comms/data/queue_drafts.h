@@ -35,45 +35,32 @@ QString waitingRowSql(const QString& d);
 // due date, due today on it, overdue after it, a lease's end within its lead).
 QString occasionHoldsSql(const QString& d);
 
-// Of row `d`, today bound as ?1: another row of its rule and record whose
+// Settles one rule and record's copies as of `today` (ISO), in one ordered
+// pass over them: this is the waiting rule, written down. A copy, sent or
+// skipped neither, waits when its occasion holds and no other copy whose
 // occasion holds comes before it: the user's edited copy first (the last
-// edited), then the latest by its last change (a copy sent or skipped counts
-// from that moment, so the copies it answered stay aside).
-QString outrankedSql(const QString& d);
-// The waiting rule, of row `d`, today bound as ?1: a rule's draft, sent or
-// skipped neither, waits when its occasion holds and no other row comes
-// before it. So at most one copy of a rule and record waits, and a copy set
-// aside waits again when the rule finds its occasion again.
-QString waitsSql(const QString& d);
-
-// What settling does with a draft that nothing comes before but whose own
-// occasion does not hold today: it stays a draft, hidden by the queue's read
-// until its day (a write that only answers or adds a copy), or it is lapsed,
-// out of the queue's index (the engine's run, which finds it again if its
-// occasion comes back).
-enum class Unheld { Stays, Lapses };
-
-// Settles one rule and record's drafts by the waiting rule, as of `today`
-// (ISO): the copy that waits is a "draft"; a draft that does not wait gives
-// way (superseded while its occasion holds, else lapsed) to the copy that does
-// or comes first, or else as `unheld` says. Rows set aside stay as they are
-// unless picked. Each change journalled; rows and keys stay. Every write that
-// may change what waits of a record ends with this: a rule's draft made, sent
-// or skipped, a receipt voided, the engine's run. Returns the group's
-// statuses after, by id.
+// edited), then the latest by its last change; a copy sent or skipped answers
+// the copies made or edited before that answer, edited or not, in the order
+// the journal has them (so a clock put right after a send holds nothing back).
+// The copy that waits is a "draft"; a draft that does not wait gives way
+// (superseded while its occasion holds, else lapsed); rows set aside stay as
+// they are unless picked. Each change journalled; rows and keys stay. Every
+// write that may change what waits of a record ends with this, in its own
+// transaction. Returns the group's statuses after, by id.
 QHash<QString, QString> settle(DbSession& s, const QString& ruleKey, const QString& entityTable, const QString& entityId,
-                               const QString& today, Unheld unheld = Unheld::Stays);
+                               const QString& today);
 // settle() for every rule that drafts about the record (`entityTable`
 // "installments" or "contracts").
 void settleRecord(DbSession& s, const QString& entityTable, const QString& entityId, const QString& today);
-// Over message_outbox, today bound as ?1: what the review queue offers, the
-// drafts the settling left waiting while their occasion holds today. Reads
-// the waiting rows alone; a date moved hides a draft whose day has gone by
-// until the engine's run on the new date settles its record again.
-// `outbox`: the name the statement gives message_outbox.
+// Over message_outbox: what the review queue offers, the rows the settling
+// left waiting, read as stored (no test of the occasion again: a date moved is
+// settled by the engine's run on it). `outbox`: the name the statement gives
+// message_outbox.
 QString waitingSql(const QString& outbox = QStringLiteral("message_outbox"));
 
-// The tables waitingSql reads.
+// The tables whose commits run the queue's count and groups again: the outbox
+// waitingSql reads, and the records whose writes settle it (each such commit
+// also moves where the groups' anchors stand for the windows).
 QSet<QString> waitingTables();
 // The tables a draft's text of the moment is made from, the outbox's included.
 QSet<QString> currentTextTables();

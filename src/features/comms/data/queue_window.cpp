@@ -3,7 +3,6 @@
 #include "core/db/app_database.h"
 #include "core/db/tables/app_database_tables.h"
 #include "core/db/tables/table_support.h"
-#include "core/formatting/calendar_date.h"
 #include "core/time/date_source.h"
 #include "features/comms/data/queue_drafts.h"
 
@@ -37,20 +36,20 @@ void QueueWindowQuery::setWindow(QueueWindow window) {
     rebind(job(db_, anchors_, db_.dates().today(), window_));
 }
 
-QueueWindowQuery::Query QueueWindowQuery::job(const AppDatabase& db, std::shared_ptr<const QueueAnchors> anchors, QDate today,
+// Made again on a new date: the texts of the moment quote it.
+QueueWindowQuery::Query QueueWindowQuery::job(const AppDatabase& db, std::shared_ptr<const QueueAnchors> anchors, QDate,
                                               const QueueWindow& window) {
     const AppDatabaseTables* t = &db.tables();
-    return [t, today = formatIsoDate(today), window, anchors](DbSession& s) -> Result<QueueWindowRows> {
+    return [t, window, anchors](DbSession& s) -> Result<QueueWindowRows> {
         QueueWindowRows out{.window = window, .rows = {}};
         const std::int64_t writes =
             anchors ? readInteger(s.select(QStringLiteral("SELECT total_changes() AS n")).row(0).value(QStringLiteral("n"))).value_or(-1) : -1;
         for (const QueueRange& range : window) {
-            // A group's drafts oldest first, the id settling drafts of one instant.
-            // The rule first: the occasion's test runs only for that group's rows,
-            // and deep in the group only for those after the nearest known key.
+            // A group's drafts oldest first, the id settling drafts of one instant;
+            // deep in the group from the nearest known key.
             auto q = select(t->messageOutbox())
                          .where(QStringLiteral("rule_key = ?1"), {range.ruleKey})
-                         .where(queue_drafts::waitingSql(), {today});
+                         .where(queue_drafts::waitingSql());
             int skip = range.offset;
             if (const auto near = anchors ? anchors->near(writes, range.ruleKey, range.offset) : std::nullopt) {
                 q.where(QStringLiteral("(created_at, id) >= (?1, ?2)"), {near->key.createdAt, near->key.id});

@@ -6,6 +6,7 @@
 #include "core/formatting/person_text.h"
 #include "core/time/clock.h"
 #include "core/time/date_source.h"
+#include "features/comms/data/comms_repository.h"
 #include "features/contracts/data/contract_writes.h"
 #include "features/contracts/domain/calendar_edge.h"
 #include "features/contracts/domain/round_half_up.h"
@@ -128,6 +129,8 @@ QFuture<Result<QString>> ContractsRepository::renew(const QString& id, QDate end
                                                                           .vatTreatment = old->vatTreatment});
             s.journal(id, kContracts, QStringLiteral("U"), JournalChanges{{QStringLiteral("renewal"), newId}},
                       QStringLiteral("contract_renewed"));
+            // Renewed, the old lease no longer runs: its expiry reminder leaves the queue with this commit.
+            CommsRepository::settleDraftsInTransaction(s, kContracts, id);
             return newId;
         });
     });
@@ -153,8 +156,10 @@ QFuture<VoidResult> ContractsRepository::terminate(const QString& id, std::optio
                                                {id}));
             int cancelled = 0;
             int prorated = 0;
+            QStringList changed;
             for (const Installment& i : open) {
                 if (i.paidAmountMinor != 0) continue;  // anything paid stays as it is
+                changed << i.id;
                 if (i.periodStart > day) {
                     s.update(t->installments(),
                              InstallmentsCompanion{.updatedAt = Slot<std::int64_t>::of(now),
@@ -191,6 +196,11 @@ QFuture<VoidResult> ContractsRepository::terminate(const QString& id, std::optio
                                      {QStringLiteral("cancelled"), cancelled},
                                      {QStringLiteral("prorated"), prorated}},
                       QStringLiteral("contract_terminated"));
+            // The lease no longer runs and what was cancelled is no longer owed:
+            // the queue follows with this commit.
+            CommsRepository::settleDraftsInTransaction(s, kContracts, id);
+            for (const QString& installment : changed)
+                CommsRepository::settleDraftsInTransaction(s, QStringLiteral("installments"), installment);
             return Unit{};
         });
     });
@@ -206,8 +216,10 @@ QFuture<Result<int>> ContractsRepository::markExpired() const {
                 ContractsCompanion{.updatedAt = Slot<std::int64_t>::of(s.clock().nowMs()),
                                    .status = Slot<QString>::of(QStringLiteral("expired"))},
                 QStringLiteral("status = 'active' AND end_date < ?1 AND deleted_at IS NULL"), {today});
-            for (const Contract& c : expired)
+            for (const Contract& c : expired) {
                 s.journal(c.id, kContracts, QStringLiteral("U"), std::nullopt, QStringLiteral("contract_expired"));
+                CommsRepository::settleDraftsInTransaction(s, kContracts, c.id);
+            }
             return static_cast<int>(expired.size());
         });
     });

@@ -106,6 +106,8 @@ QFuture<Result<ReceiptData>> PaymentsRepository::recordPayment(Money amount, con
                                                .paidAmountMinor = Slot<std::int64_t>::of(i.paidAmountMinor + share.allocated)},
                          QStringLiteral("id = ?1"), {i.id});
                 receipt.lines.push_back({lineLabel(i), Money(share.allocated), Money(share.remaining)});
+                // Paid in full, its reminder leaves the queue with this commit.
+                CommsRepository::settleDraftsInTransaction(s, QStringLiteral("installments"), i.id);
             }
             s.journal(paymentId, kPayments, QStringLiteral("I"),
                       JournalChanges{{QStringLiteral("receiptNo"), receiptNo},
