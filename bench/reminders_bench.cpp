@@ -16,7 +16,8 @@
 //   each week the bell's count (beside the rows its index holds), a payment
 //   with what it makes the live queries run again timed job by job, and the
 //   centre opened; at the end the bell's count, the queue's count, groups and
-//   windows at any depth, and the first year beside the last week;
+//   windows at any depth, the first year beside the last week, and each
+//   figure's median by year beside year one's with its worst week;
 // and the queue's statements beside the same SQL run raw.
 //   reminders_bench [--db office.db [--key TEXT]] [--scale 1] [--today 2026-03-01] [--runs 3] [--weeks 52]
 // Targets by size: up to scale 1 (and from scale 3): a job 100 ms (200), the bell's count 30 ms (100),
@@ -306,6 +307,61 @@ std::optional<std::pair<QString, std::int64_t>> overdueToPay(AppDatabase& db, co
                        return Found{std::pair{std::get<QString>(rows.at(0, 0)), std::get<std::int64_t>(rows.at(0, 1))}};
                    }),
                    "finding an overdue installment");
+}
+
+// Each week's figures, and by year: each year's median beside year one's,
+// and the worst week, so that growth with what is stored shows in one run.
+struct WeekFigures {
+    double longestJob = 0, bellCpu = 0, rerunCpu = -1, centreUi = 0, noticesCpu = 0, draftsCpu = 0;
+    std::int64_t shown = 0, notices = 0;
+};
+
+struct Yearly {
+    const char* name;
+    double WeekFigures::*figure;
+    double target;  // the figure's own target, for its worst week; < 0: none
+};
+
+void reportYears(const std::vector<WeekFigures>& weeks, const std::vector<Yearly>& figures) {
+    const int years = int(weeks.size() + 51) / 52;
+    const auto medianOf = [&](int year, double WeekFigures::*f) {
+        std::vector<double> v;
+        for (std::size_t w = std::size_t(year) * 52; w < std::min(weeks.size(), std::size_t(year + 1) * 52); ++w)
+            if (weeks[w].*f >= 0) v.push_back(weeks[w].*f);
+        return v.empty() ? -1.0 : median(v);
+    };
+    std::printf("\nby year: each figure's median over the year's weeks (worker CPU ms; the centre UI-thread CPU ms), the worst week, "
+                "the last year's median over the first's\n  %-40s", "");
+    for (int y = 1; y <= years; ++y) std::printf(" %9s", qPrintable(QStringLiteral("year %1").arg(y)));
+    std::printf(" %9s %9s\n", "worst", "last/first");
+    for (const Yearly& y : figures) {
+        std::printf("  %-40s", y.name);
+        for (int k = 0; k < years; ++k) std::printf(" %9.1f", medianOf(k, y.figure));
+        double worst = 0;
+        int over = 0;
+        for (const WeekFigures& w : weeks) {
+            worst = std::max(worst, w.*y.figure);
+            over += y.target >= 0 && w.*y.figure >= y.target ? 1 : 0;
+        }
+        const double first = medianOf(0, y.figure), lastYear = medianOf(years - 1, y.figure);
+        std::printf(" %9.1f %9.2f", worst, first > 0 ? lastYear / first : 0);
+        if (y.target >= 0) std::printf("  (%d weeks at or over %g)", over, y.target);
+        std::printf("\n");
+    }
+    const auto atYearEnd = [&](const char* name, std::int64_t WeekFigures::*f) {
+        std::printf("  %-40s", name);
+        for (int k = 0; k < years; ++k) std::printf(" %9lld", static_cast<long long>(weeks[std::min(weeks.size(), std::size_t(k + 1) * 52) - 1].*f));
+        std::printf("\n");
+    };
+    atYearEnd("unread notices shown, at the year's end", &WeekFigures::shown);
+    atYearEnd("notification rows, at the year's end", &WeekFigures::notices);
+    if (years > 1)
+        for (const Yearly& y : figures) {
+            const double first = medianOf(0, y.figure), lastYear = medianOf(years - 1, y.figure);
+            report(QStringLiteral("%1, the last year's median over the first's").arg(QLatin1String(y.name)), first > 0 ? lastYear / first : 0,
+                   "x", 1.1, QStringLiteral("%1 ms, %2 ms").arg(first, 0, 'f', 1).arg(lastYear, 0, 'f', 1));
+        }
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -710,6 +766,7 @@ int main(int argc, char** argv) {
         double lastLive = 0;
         double yearJob = 0;
         std::optional<Figures> yearOne;
+        std::vector<WeekFigures> byWeek;
         Figures last;
         for (int week = 1; week <= weeks; ++week) {
             const bool alone = week % 2 == 0;
@@ -759,6 +816,8 @@ int main(int argc, char** argv) {
                            aloneSum > 0 && aloneWeeks > 0 ? (liveSum / liveWeeks) / (aloneSum / aloneWeeks) : 0, shownUnread, bellReads,
                            countOf(db, QStringLiteral("SELECT COUNT(*) FROM notifications")),
                            countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox"))};
+            byWeek.push_back({w.longest.cpuMs, bellCpu, rerun.cpuMs, opened.ui, w.notices.process - w.notices.ui,
+                              w.drafts.process - w.drafts.ui, shownUnread, last.notices});
             if (week == 52) {
                 yearOne = last;
                 yearOne->longestJob = yearJob;
@@ -786,6 +845,13 @@ int main(int argc, char** argv) {
                    .arg(aloneWeeks)
                    .arg(aloneSum, 0, 'f', 0)
                    .arg(worstPair, 0, 'f', 2));
+
+        reportYears(byWeek, {{"longest database job of the week's runs", &WeekFigures::longestJob, jobTargetMs()},
+                             {"bell's count", &WeekFigures::bellCpu, bellTargetMs()},
+                             {"what a payment runs again (timed)", &WeekFigures::rerunCpu, paymentRerunTargetMs()},
+                             {"the centre opened (UI thread)", &WeekFigures::centreUi, kUiTargetMs},
+                             {"notification engine's weekly run", &WeekFigures::noticesCpu, -1},
+                             {"draft engine's weekly run", &WeekFigures::draftsCpu, -1}});
 
         // The reads at the end, each one job's worker CPU.
         std::printf("\nat the end (%s): each read's worker CPU, the median of three first runs\n",

@@ -149,9 +149,11 @@ const char* const kPerformanceIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_perf_contract_tenants_primary_by_tenant ON contract_tenants "
     "(tenant_id, contract_id, role, deleted_at) WHERE role = 'primary' AND deleted_at IS NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_property_nodes_labels ON property_nodes (property_id, id, name)",
-    // The counted payments in day and row order: the income report reads
-    // them in its order instead of sorting every payment of the period.
-    "CREATE INDEX IF NOT EXISTS idx_perf_payments_counted_day ON payments (paid_on) "
+    // The counted payments in day and recording order, with all the income
+    // report shows of each: it reads them in its order from the index alone,
+    // neither sorting them nor reaching into the wide table per payment.
+    "CREATE INDEX IF NOT EXISTS idx_perf_payments_income ON payments "
+    "(paid_on, created_at, receipt_no, tenant_id, contract_id, method, amount_minor, deleted_at, voided_at) "
     "WHERE deleted_at IS NULL AND voided_at IS NULL",
     // The payments' receipts list. Counted from a narrow index (and by method);
     // searched through the receipt numbers' own index and a matching
@@ -247,6 +249,10 @@ const char* const kPerformanceIndexes[] = {
     "WHERE deleted_at IS NOT NULL",
 };
 
+// Read-speed indexes that others replaced: dropped at opening, so a file made
+// before keeps no index nothing reads.
+const char* const kRetiredPerformanceIndexes[] = {"idx_perf_payments_counted_day"};
+
 }  // namespace
 
 const std::vector<QString>& performanceIndexStatements() {
@@ -281,6 +287,8 @@ AppDatabaseConfig appDatabaseConfig(QString path, std::shared_ptr<const SecretBy
     config.hooks.beforeOpen = [strategy](DbSession& s, const OpenDetails& details) {
         SessionExecutor exec(s);
         strategy->beforeOpen(exec);
+        for (const char* index : kRetiredPerformanceIndexes)
+            s.executeOnce(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
         for (const QString& index : performanceIndexStatements()) s.executeOnce(index);
         if (details.wasCreated() || details.convertedFromPlain || details.versionBefore != details.versionNow) return;
         refreshPlannerStatistics(s);

@@ -1,5 +1,6 @@
 #include "core/db/commit_notice_hold.h"
 #include "core/db/db_closing.h"
+#include "core/db/db_worker.h"
 #include "core/time/date_source.h"
 #include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/data/notification_engine.h"
@@ -9,6 +10,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
 #include "support/fixtures/notification_fixtures.h"
+#include "support/fixtures/payment_fixtures.h"
 #include "support/live_query_waits.h"
 
 #include <gtest/gtest.h>
@@ -408,6 +410,42 @@ TEST_F(NotificationEngineTest, SlicedRunsInsertTheSameFindingsAcrossBatchBoundar
         EXPECT_EQ(rowCount(), allKeys.size() + foldedKeys.size());
         EXPECT_TRUE(awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn()))).empty());
     }
+}
+
+// A run walks what its rules may find (the installments still owed, the
+// leases running or expired), not everything years of renewals have stored:
+// 300 installments paid and a lease renewed away cost it no more jobs than
+// none, however finely it is sliced.
+std::atomic<int> gJobs{0};
+void countJob(std::int64_t, std::int64_t) { gJobs.fetch_add(1); }
+
+TEST(NotificationEngineWalk, ARunsJobsDoNotGrowWithWhatIsPaidOrRenewed) {
+    setJobTimeObserver(countJob);  // before the database opens
+    {
+        AppDbFixture f;
+        f.clock->set(march14());
+        writeCommsLease(*f.db, {.endDate = QStringLiteral("2026-04-04")});
+        addCommsInstallment(*f.db, "con-1", "late", "2026-03-04", 1000);
+        addCommsInstallment(*f.db, "con-1", "soon", "2026-03-16", 1000);
+        const NotificationEngine sliced(*f.db, *f.clock, AppLogger::of(QStringLiteral("notifications")), {1, 1});
+        const auto jobsOfARun = [&] {
+            settleLiveQueries(*f.db);
+            runSql(*f.db, {"DELETE FROM notifications"});
+            const int before = gJobs.load();
+            const auto rows = awaitResult(sliced.evaluate(textsFrom(AppLocalizationsEn())));
+            EXPECT_EQ(rows.size(), 4u) << "upcoming, overdue, the lease once (of its three leads), the backup";
+            return gJobs.load() - before;
+        };
+        const int few = jobsOfARun();
+        runSql(*f.db, {"WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < 299) "
+                       "INSERT INTO installments (id, created_at, updated_at, contract_id, seq_no, period_start, period_end, due_date, "
+                       "base_amount_minor, paid_amount_minor) SELECT 'paid-' || n, 1, 1, 'con-1', n + 3, '2025-06-01', '2025-06-01', "
+                       "'2025-06-01', 1000, 1000 FROM k"});
+        writeCommsLease(*f.db, {.contractId = QStringLiteral("con-0"), .contractNo = QStringLiteral("C-2024-001"),
+                                .tenantId = QStringLiteral("ten-0"), .status = QStringLiteral("renewed")});
+        EXPECT_EQ(jobsOfARun(), few);
+    }
+    setJobTimeObserver(nullptr);
 }
 
 // A job posted while a run is under way runs after the run's first slice,

@@ -82,7 +82,7 @@ const QString kPlainTenantCells = QStringLiteral(
 const QString kPlainIncome =
     QStringLiteral("SELECT p.paid_on, p.receipt_no, t.full_name_ar, c.contract_no, p.method, p.amount_minor "
                    "FROM payments p JOIN tenants t ON t.id = p.tenant_id JOIN contracts c ON c.id = p.contract_id "
-                   "WHERE %1 AND %2 ORDER BY p.paid_on, p.rowid")
+                   "WHERE %1 AND %2 ORDER BY p.paid_on, p.created_at, p.receipt_no")
         .arg(kCounted, kByContract.arg(QStringLiteral("p.contract_id")));
 
 // A small deterministic sequence, so the office is the same at every run.

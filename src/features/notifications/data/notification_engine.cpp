@@ -34,10 +34,31 @@ namespace {
 
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
+// How a rule walks its candidates: in the order of `key` over the index that
+// holds only what the rule can find (the installments still owed, the leases
+// running or expired), so that a run reads what may be told, not every
+// installment and lease that years of renewals have stored. `terms` are the
+// index's own, so the window of a slice is read from it alone.
+struct Walk {
+    QString from;  // the table under its alias, and the index named
+    QString alias;
+    QString key;  // "id" over a partial index, "rowid" over the whole table
+    QString terms;
+};
+
+const Walk kOwingWalk{QStringLiteral("installments i INDEXED BY idx_perf_installments_owing_id"), QStringLiteral("i"), QStringLiteral("id"),
+                      owingInstallmentSql(QStringLiteral("i"))};
+const Walk kRunningWalk{QStringLiteral("contracts c INDEXED BY idx_perf_contracts_running_id"), QStringLiteral("c"), QStringLiteral("id"),
+                        runningContractSql(QStringLiteral("c"))};
+const Walk kExpiredWalk{QStringLiteral("contracts c INDEXED BY idx_perf_contracts_expired_id"), QStringLiteral("c"), QStringLiteral("id"),
+                        QStringLiteral("c.deleted_at IS NULL AND c.status = 'expired'")};
+const Walk kAttachmentsWalk{QStringLiteral("attachments a"), QStringLiteral("a"), QStringLiteral("rowid"), QStringLiteral("1")};
+const Walk kTicketsWalk{QStringLiteral("maintenance_tickets m"), QStringLiteral("m"), QStringLiteral("rowid"), QStringLiteral("1")};
+
 const QString kOwingInstallments =
-    QStringLiteral("SELECT i.rowid AS slice_rowid, i.id, i.due_date, ") + remainingSql(QStringLiteral("i")) +
-    QStringLiteral(" AS remaining, t.full_name_ar, %2 AS days FROM installments i") +
-    reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) + QStringLiteral("WHERE ") + owingInstallmentSql(QStringLiteral("i")) +
+    QStringLiteral("SELECT i.id AS slice_key, i.id, i.due_date, ") + remainingSql(QStringLiteral("i")) +
+    QStringLiteral(" AS remaining, t.full_name_ar, %2 AS days FROM ") + kOwingWalk.from +
+    reminder_sql::kPrimaryTenant.arg(QStringLiteral("i.contract_id")) + QStringLiteral("WHERE ") + kOwingWalk.terms +
     QStringLiteral(" AND %1");
 
 // One finding; the row it gives back says it was new. Prepared once and kept
@@ -47,13 +68,11 @@ const QString kInsertFinding = QStringLiteral(
     "INSERT OR IGNORE INTO notifications (id, created_at, rule_key, entity_table, entity_id, dedup_key, title, body, "
     "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING id");
 
-const QString kContracts = QStringLiteral("SELECT c.rowid AS slice_rowid, c.id, c.contract_no, t.full_name_ar, %2 AS days FROM contracts c") +
-                           reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE %1");
-
-// One slice of a rule's candidates, after the rule's own ?1 and ?2: the rows
-// of its table whose rowid lies past the cursor ?3 and up to ?4, by rowid, at
-// most ?5 of them, so no one job grows with the office.
-const QString kSlice = QStringLiteral(" AND %1.rowid > ?3 AND %1.rowid <= ?4 ORDER BY %1.rowid LIMIT ?5");
+// The leases of `walk` with their primary tenant: %1 the rule's terms, %2 its days.
+QString contractsOf(const Walk& walk) {
+    return QStringLiteral("SELECT c.id AS slice_key, c.id, c.contract_no, t.full_name_ar, %2 AS days FROM ") + walk.from +
+           reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE ") + walk.terms + QStringLiteral(" AND %1");
+}
 
 // The database is closing: the evaluation ends where it is.
 struct Stopped {};
@@ -194,25 +213,32 @@ private:
         restartSlices();
     }
     void restartSlices() {
-        cursor_ = 0;
-        lastRowid_.reset();
+        cursor_.reset();
+        windowFull_ = rowsFull_ = false;
     }
 
-    // The next slice of `sql` (aliasing its table `alias`, carrying
-    // slice_rowid) over `table`; `binds` fill ?1 and ?2. The rows added
-    // after the rule began are found next run.
-    SqlRows nextSlice(const QString& table, const QString& alias, const QString& sql, std::vector<SqlValue> binds) {
-        if (!lastRowid_) {
-            const SqlRows last = s_->select(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) AS n FROM ") + table);
-            lastRowid_ = integer(last.row(0), "n");
-        }
+    // The next slice of `sql` (carrying slice_key) along `walk`: the window
+    // of at most `scan` index entries past the cursor, of which at most `rows`
+    // findings; `binds` fill ?1 and ?2.
+    SqlRows nextSlice(const Walk& walk, const QString& sql, std::vector<SqlValue> binds) {
+        if (!cursor_) cursor_ = walk.key == QLatin1String("rowid") ? SqlValue(std::numeric_limits<std::int64_t>::min()) : SqlValue(QString());
+        const QString key = walk.alias + QLatin1Char('.') + walk.key;
+        const SqlRows window = s_->select(QStringLiteral("SELECT max(k) AS last, count(*) AS n FROM (SELECT %1 AS k FROM %2 WHERE %3 "
+                                                         "AND %1 > ?1 ORDER BY %1 LIMIT ?2)")
+                                              .arg(key, walk.from, walk.terms),
+                                          {*cursor_, slices_.scan});
+        const SqlValue last = window.at(0, 0);
+        windowFull_ = integer(window.row(0), "n") == slices_.scan;
+        rowsFull_ = false;
+        if (std::holds_alternative<std::monostate>(last)) return SqlRows();
         binds.resize(2);
-        binds.insert(binds.end(), {cursor_, cursor_ + slices_.scan, std::int64_t(slices_.rows)});
-        const SqlRows rows = s_->select(sql + kSlice.arg(alias), binds);
-        cursor_ = rows.size() == slices_.rows ? integer(rows.row(rows.size() - 1), "slice_rowid") : cursor_ + slices_.scan;
+        binds.insert(binds.end(), {*cursor_, last, std::int64_t(slices_.rows)});
+        SqlRows rows = s_->select(sql + QStringLiteral(" AND %1 > ?3 AND %1 <= ?4 ORDER BY %1 LIMIT ?5").arg(key), binds);
+        rowsFull_ = rows.size() == slices_.rows;
+        cursor_ = rowsFull_ ? rows.at(rows.size() - 1, 0) : last;
         return rows;
     }
-    bool slicesLeft() const { return lastRowid_ && cursor_ < *lastRowid_; }
+    bool slicesLeft() const { return windowFull_ || rowsFull_; }
 
     // Writes the findings gathered so far: after a failure, what was found
     // before it still counts.
@@ -284,8 +310,7 @@ private:
     bool rentUpcoming() {
         const auto l = leads(QStringLiteral("rent_upcoming"));
         if (l.empty()) return false;
-        const SqlRows rows = nextSlice(QStringLiteral("installments"), QStringLiteral("i"),
-                                       kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"), QStringLiteral("0")),
+        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"), QStringLiteral("0")),
                                        {today_, todayPlus(l.front())});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -297,8 +322,7 @@ private:
     }
 
     bool rentOverdue() {
-        const SqlRows rows = nextSlice(QStringLiteral("installments"), QStringLiteral("i"),
-                                       kOwingInstallments.arg(QStringLiteral("i.due_date < ?1"),
+        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date < ?1"),
                                                               QStringLiteral("CAST(julianday(?1) - julianday(i.due_date) AS INTEGER)")),
                                        {today_});
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -317,11 +341,10 @@ private:
         const auto l = leads(QStringLiteral("contract_expiring"));
         if (lead_ >= l.size()) return false;
         const int lead = l[lead_];
-        const SqlRows rows = nextSlice(
-            QStringLiteral("contracts"), QStringLiteral("c"),
-            kContracts.arg(runningContractSql(QStringLiteral("c")) + QStringLiteral(" AND c.end_date >= ?1 AND c.end_date <= ?2"),
-                           QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
-            {today_, todayPlus(lead)});
+        const SqlRows rows = nextSlice(kRunningWalk,
+                                       contractsOf(kRunningWalk).arg(QStringLiteral("c.end_date >= ?1 AND c.end_date <= ?2"),
+                                                                     QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
+                                       {today_, todayPlus(lead)});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             const QString id = text(r, "id");
@@ -336,9 +359,7 @@ private:
     }
 
     bool contractExpired() {
-        const SqlRows rows = nextSlice(QStringLiteral("contracts"), QStringLiteral("c"),
-                                       kContracts.arg(QStringLiteral("c.deleted_at IS NULL AND c.status = 'expired'"), QStringLiteral("0")),
-                                       {});
+        const SqlRows rows = nextSlice(kExpiredWalk, contractsOf(kExpiredWalk).arg(QStringLiteral("1"), QStringLiteral("0")), {});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             const QString id = text(r, "id");
@@ -351,8 +372,8 @@ private:
     bool documentExpiry() {
         const auto l = leads(QStringLiteral("document_expiry"));
         if (l.empty()) return false;
-        const SqlRows rows = nextSlice(QStringLiteral("attachments"), QStringLiteral("a"),
-                                       QStringLiteral("SELECT a.rowid AS slice_rowid, a.id, COALESCE(a.title, a.original_name) AS name, "
+        const SqlRows rows = nextSlice(kAttachmentsWalk,
+                                       QStringLiteral("SELECT a.rowid AS slice_key, a.id, COALESCE(a.title, a.original_name) AS name, "
                                                       "a.expiry_date FROM attachments a WHERE a.deleted_at IS NULL "
                                                       "AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?1"),
                                        {todayPlus(l.front())});
@@ -366,8 +387,8 @@ private:
     }
 
     bool maintenanceDue() {
-        const SqlRows rows = nextSlice(QStringLiteral("maintenance_tickets"), QStringLiteral("m"),
-                                       QStringLiteral("SELECT m.rowid AS slice_rowid, m.id, m.title, m.scheduled_on "
+        const SqlRows rows = nextSlice(kTicketsWalk,
+                                       QStringLiteral("SELECT m.rowid AS slice_key, m.id, m.title, m.scheduled_on "
                                                       "FROM maintenance_tickets m WHERE m.deleted_at IS NULL AND m.closed_at IS NULL "
                                                       "AND m.scheduled_on IS NOT NULL AND m.scheduled_on <= ?1"),
                                        {today_});
@@ -426,8 +447,8 @@ private:
     std::map<QString, Rule> rules_;
     std::size_t rule_ = 0;        // the rule under way, in kRules
     std::size_t lead_ = 0;        // its lead under way (contract_expiring)
-    std::int64_t cursor_ = 0;     // the last rowid of its table done
-    std::optional<std::int64_t> lastRowid_;  // its table's last rowid when the rule began
+    std::optional<SqlValue> cursor_;  // the last key of its walk done
+    bool windowFull_ = false, rowsFull_ = false;  // the last slice may have more behind it
     std::int64_t settledAt_ = std::numeric_limits<std::int64_t>::min();  // the key set of the settling
     std::int64_t settledRowid_ = 0;
     std::vector<Finding> pending_;  // found, not yet written

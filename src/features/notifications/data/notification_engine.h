@@ -21,8 +21,10 @@ class Clock;
 // deletes a notification.
 class NotificationEngine {
 public:
-    // How a run is cut into database jobs: each reads at most `scan` rowids
-    // of a rule's table and writes at most `rows` findings (a job of a few
+    // How a run is cut into database jobs: each reads at most `scan` entries
+    // of what a rule walks (the owed installments, the running or expired
+    // leases, by id; documents and tickets by rowid) and writes at most `rows`
+    // findings (a job of a few
     // tens of milliseconds at a large office).
     struct Slices {
         std::size_t rows = 200;

@@ -51,15 +51,16 @@ QString perMonth(const QString& table, const QString& dateColumn, const QString&
 QString main(ReportKind kind) {
     switch (kind) {
     case ReportKind::Income:
-        // The counted payments come in the report's order from their own
-        // index (day, then row), so nothing is sorted; the names and numbers
-        // are read by id from indexes that hold them.
+        // The counted payments come in the report's order (day, then the time
+        // each was recorded) from an index that holds all it shows of them, so
+        // nothing is sorted and no payment's row is read; the names and
+        // numbers are read by id from indexes that hold them.
         return QStringLiteral(
                    "SELECT p.paid_on, p.receipt_no, t.full_name_ar, c.contract_no, p.method, p.amount_minor "
-                   "FROM payments p INDEXED BY idx_perf_payments_counted_day "
+                   "FROM payments p INDEXED BY idx_perf_payments_income "
                    "JOIN tenants t INDEXED BY idx_perf_tenants_name ON t.id = p.tenant_id "
                    "JOIN contracts c INDEXED BY idx_perf_contracts_number ON c.id = p.contract_id "
-                   "WHERE %1 AND %2 ORDER BY p.paid_on, p.rowid")
+                   "WHERE %1 AND %2 ORDER BY p.paid_on, p.created_at, p.receipt_no")
             .arg(kCountedPayments, byContract(QStringLiteral("p.contract_id")));
     case ReportKind::Expenses:
         return QStringLiteral(
