@@ -54,6 +54,7 @@ public:
 private:
     void loop();
     void open();
+    DbOpenError openOnce();  // one fresh opening; leaves the key
 
     const QString path_;
     QByteArray key_;  // dropped once the file is open
