@@ -40,6 +40,7 @@ int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* in
     overrides.notifier = services.notifier();  // notifications feature
     overrides.reopenRun = [] { QCoreApplication::exit(kReopenAfterRestore); };
     AppScope scope(ready.dbKey, *ready.preferences, std::move(overrides));
+    scope.setOpensRestoredData(restored && restored->applied);
     // The office's record is asked for before the window is built: the
     // database opens (its key derivation is most of that) on its worker while
     // the window, the lock check and the first paint go on here.
@@ -64,7 +65,12 @@ int runWindow(StartupReady& ready, StartupServices& services, SingleInstance* in
     scope.tray().init(trayHost, &window);
     if (auto* desktop = dynamic_cast<DesktopNotifier*>(services.notifier().get())) desktop->setTray(trayHost);
     if (instance) QObject::connect(instance, &SingleInstance::activated, &window, [&window] { bringToFront(&window); });
-    if (restored) scope.snackBars().show(restoreNotice(*restored, scope.opener()));
+    // "The backup was restored" only once the restored office opened, never beside a failure page.
+    if (restored && restored->applied)
+        whenDataOpened(scope.organization(), &window,
+                       [&scope, restored] { scope.snackBars().show(restoreNotice(*restored, scope.opener())); });
+    else if (restored)
+        scope.snackBars().show(restoreNotice(*restored, scope.opener()));
     const int status = QApplication::exec();
     finished = scope.finishedRestore();
     return status;

@@ -9,6 +9,7 @@
 #include "app/startup/restore_reopen.h"
 #include "app_fixture.h"
 #include "core/db/app_database.h"
+#include "core/db/database_file.h"
 #include "core/db/schema/schema_snapshot.h"
 #include "core/db/sqlite_connection.h"
 #include "core/domain/database_problem.h"
@@ -46,6 +47,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 using namespace dv;
@@ -430,6 +432,13 @@ void damage(const QString& file) {
 void makeNewer(const QString& file) {
     SqliteConnection::open(file, kKey.toUtf8())->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentSchemaVersion + 1));
 }
+void makeRandom(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray bytes(64 * 1024, '\0');
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 13);
+    f.write(bytes);
+}
 // An older version whose steps find none of their tables.
 void makeUnupgradable(const QString& file) {
     ASSERT_TRUE(QFile::remove(file));
@@ -480,6 +489,7 @@ TEST(RestoreFlow, OnlyAFaultOfTheRestoredFileBringsTheKeptCopyBack) {
         {"disk full", SQLITE_FULL, nullptr, "DVR-9002", false},
         {"in use", SQLITE_BUSY, nullptr, "DVR-9003", false},
         {"damaged", 0, damage, "DVR-9004", true},
+        {"random bytes", 0, makeRandom, "DVR-9004", true},
         {"newer", 0, makeNewer, "DVR-9006", true},
         {"failing upgrade", 0, makeUnupgradable, "DVR-9007", true},
     };
@@ -540,6 +550,153 @@ TEST(RestoreFlow, OnlyAFaultOfTheRestoredFileBringsTheKeptCopyBack) {
         EXPECT_EQ(tenantsNamed(scope->database(), kInBackup), 1);
         EXPECT_EQ(tenantsNamed(scope->database(), kAfterBackup), 1) << "the copy came back with its log";
     }
+}
+
+const QString kKeptForNextStart = QStringLiteral("حُفظت البيانات المستعادة كما هي، وستُفتح عند التشغيل التالي.");
+
+// The next start after one the machine failed: the restored data open, the
+// swap is settled and the copy from before stays for the user.
+void nextStartOpensTheRestoredData(Installation& office, const RestoreSwap& swap) {
+    QString again;
+    ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(*office.folders, *office.clock, &again).isOk());
+    EXPECT_EQ(again, swap.preRestoreCopy) << "the swap waits for its opening";
+    auto scope = office.run(true);
+    EXPECT_TRUE(followOpening(swap, *scope).isEmpty());
+    EXPECT_NE(scope->organization().state(), OrganizationSource::State::Error);
+    EXPECT_EQ(tenantsNamed(scope->database(), kInBackup), 1);
+    EXPECT_EQ(tenantsNamed(scope->database(), kAfterBackup), 0);
+    EXPECT_FALSE(QFile::exists(dataFolder(office) + QStringLiteral("/dalvor.db.restored"))) << "settled";
+    EXPECT_TRUE(QFile::exists(swap.preRestoreCopy)) << "kept for the user";
+}
+
+// A start after a restore whose opening the system fails once, anywhere (a
+// read the engine then calls "not a database" or "malformed"; a -shm that
+// cannot grow on a full disk; no memory for a read): the page names the
+// machine's cause with its own code and says the restored data wait for the
+// next start, which opens them; no notice tells of a finished restore, and
+// the copy from before is not put back.
+TEST(RestoreFlow, ASystemFailureAtAnyPointKeepsTheRestoredDataForTheNextStart) {
+    using Call = test::SqliteFaultLayer::Call;
+    const struct {
+        const char* name;
+        Call call;
+        int nth;
+        int code;  // as the real layer answers the system's errno
+        int systemErrno;
+        bool sticky;
+        const char* shows;
+    } cases[] = {
+        {"an I/O error at the 1st read", Call::Read, 1, SQLITE_IOERR_CORRUPTFS, EIO, false, "DVR-9008"},
+        {"an I/O error at the 3rd read", Call::Read, 3, SQLITE_IOERR_CORRUPTFS, EIO, false, "DVR-9008"},
+        {"an I/O error at the 4th read", Call::Read, 4, SQLITE_IOERR_CORRUPTFS, EIO, false, "DVR-9008"},
+        {"an I/O error at the 7th read", Call::Read, 7, SQLITE_IOERR_CORRUPTFS, EIO, false, "DVR-9008"},
+        {"a -shm on a full disk", Call::ShmMap, 1, SQLITE_IOERR_SHMSIZE, ENOSPC, true, "DVR-9002"},
+        {"no memory for a read", Call::Read, 2, SQLITE_IOERR_READ, ENOMEM, false, "DVR-9011"},
+        {"no permission to read", Call::Open, 1, SQLITE_CANTOPEN, EACCES, true, "DVR-9009"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QString::fromLatin1(c.shows);
+        Installation office;
+        stageARestore(office);
+        const RestoreSwap swap = swapStagedRestore(*office.folders, *office.clock);
+        ASSERT_TRUE(swap.applied);
+        ASSERT_FALSE(swap.preRestoreCopy.isEmpty());
+        QString unopened;
+        {
+            test::SystemFailure failure(c.call, c.nth, c.code, c.systemErrno, c.sticky);
+            auto scope = office.run(true);
+            scope->setOpensRestoredData(true);
+            auto root = test::showRootView(*scope);
+            bool told = false;
+            whenDataOpened(scope->organization(), root.get(), [&told] { told = true; });
+            unopened = followOpening(swap, *scope);
+            EXPECT_TRUE(failure.fired());
+            ASSERT_EQ(scope->organization().state(), OrganizationSource::State::Error);
+            EXPECT_EQ(scope->organization().failureCode(), code);
+            const QString shown = failurePageText(*root);
+            EXPECT_TRUE(shown.contains(databaseProblemText(*databaseProblemOfCode(code)).titleAr)) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(code));
+            EXPECT_TRUE(shown.contains(kKeptForNextStart)) << shown.toStdString();
+            EXPECT_FALSE(told) << "no restore notice beside a failure page";
+        }
+        EXPECT_TRUE(unopened.isEmpty()) << unopened.toStdString();
+        EXPECT_TRUE(QFile::exists(swap.preRestoreCopy));
+        nextStartOpensTheRestoredData(office, swap);
+    }
+}
+
+// A disk that hands back wrong bytes once, with no error: the restored data
+// look like no database to a first opening, and a second, fresh one in the
+// same start opens them; the copy from before stays where it is.
+TEST(RestoreFlow, WrongBytesReadOnceWithoutAnErrorDoNotUndoTheRestore) {
+    Installation office;
+    stageARestore(office);
+    const RestoreSwap swap = swapStagedRestore(*office.folders, *office.clock);
+    ASSERT_TRUE(swap.applied);
+    int reads = 0;
+    {
+        test::SqliteFaultLayer garbling([](test::SqliteFaultLayer::Call, int) { return 0; },
+                                        [&reads](char* bytes, int count) {
+                                            if (++reads == 3)
+                                                for (int i = 0; i < count; ++i) bytes[i] = char(~bytes[i]);
+                                        });
+        auto scope = office.run(true);
+        EXPECT_TRUE(followOpening(swap, *scope).isEmpty());
+        EXPECT_NE(scope->organization().state(), OrganizationSource::State::Error) << scope->organization().failureCode().toStdString();
+        EXPECT_EQ(tenantsNamed(scope->database(), kInBackup), 1);
+    }
+    EXPECT_GE(reads, 3);
+    EXPECT_FALSE(QFile::exists(dataFolder(office) + QStringLiteral("/dalvor.db.restored"))) << "settled";
+    EXPECT_TRUE(QFile::exists(swap.preRestoreCopy));
+}
+
+// A restore of an older version (checked whole as it was staged): a start
+// that failed on a full disk during its upgrade, then one that met a read
+// error, do not turn the data from before back; the third start opens the
+// restored office at this version.
+TEST(RestoreFlow, AnOlderRestoreSurvivesAFullDiskAndThenAReadError) {
+    // The disk fills once the steps write (past a first write transaction of
+    // three writes), and the read error falls among the pages a check reads whole.
+    constexpr int kFullDiskAtWrite = 6, kReadErrorAtRead = 12;
+    using Call = test::SqliteFaultLayer::Call;
+    Installation office;
+    stageARestore(office);
+    const QString staged = dataFolder(office) + QStringLiteral("/dalvor.db.restore");
+    {
+        auto c = SqliteConnection::open(staged, kKey.toUtf8());
+        const SqlRows indexes = c->queryUncached(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'notifications' AND sql LIKE '%kept_at%'"));
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            c->executeUncached(QStringLiteral("DROP INDEX \"%1\"").arg(std::get<QString>(indexes.at(i, 0))));
+        c->executeUncached(QStringLiteral("ALTER TABLE notifications DROP COLUMN kept_at"));
+        c->executeUncached(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentSchemaVersion - 1));
+        c->executeUncached(QStringLiteral("PRAGMA application_id = %1").arg(kCheckedWholeMark));
+    }
+    const RestoreSwap swap = swapStagedRestore(*office.folders, *office.clock);
+    ASSERT_TRUE(swap.applied);
+    const struct {
+        const char* name;
+        Call call;
+        int nth, code, systemErrno;
+        bool sticky;
+    } starts[] = {
+        {"a full disk", Call::Write, kFullDiskAtWrite, SQLITE_FULL, ENOSPC, true},
+        {"a read error", Call::Read, kReadErrorAtRead, SQLITE_IOERR_CORRUPTFS, EIO, false},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        QString again;
+        ASSERT_TRUE(BackupService::applyStagedRestoreIfAny(*office.folders, *office.clock, &again).isOk());
+        ASSERT_EQ(again, swap.preRestoreCopy);
+        test::SystemFailure failure(start.call, start.nth, start.code, start.systemErrno, start.sticky);
+        auto scope = office.run(true);
+        EXPECT_TRUE(followOpening(swap, *scope).isEmpty()) << "the copy from before stays where it is";
+        EXPECT_TRUE(failure.fired());
+        EXPECT_FALSE(isFileProblem(databaseProblemOfCode(scope->organization().failureCode()).value_or(DatabaseProblem::Damaged)))
+            << scope->organization().failureCode().toStdString();
+    }
+    nextStartOpensTheRestoredData(office, swap);
 }
 
 // A start killed after any step of the swap: the next start goes on from

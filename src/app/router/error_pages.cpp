@@ -21,16 +21,21 @@ QWidget* makeNotFoundPage(const QString& location) {
     return page;
 }
 
-QWidget* makeOrganizationFailurePage(const QString& failureCode) {
+QWidget* makeOrganizationFailurePage(const QString& failureCode, bool restoredData) {
     QString title = bi(QStringLiteral("تعذّرت قراءة بيانات المنشأة"), QStringLiteral("The office's data could not be read"));
-    QString body = bi(QStringLiteral("قد يكون مفتاح قاعدة البيانات غير صحيح أو الملف تالفًا."),
-                      QStringLiteral("The database key may be wrong or the file damaged."));
+    // Only a failed opening knows whether the file was read: anything else names no cause.
+    QString body = bi(QStringLiteral("سُجّلت تفاصيل الخطأ في ملف السجل. أعد تشغيل دالفور."),
+                      QStringLiteral("The details are in the log file. Start Dalvor again."));
+    const auto problem = databaseProblemOfCode(failureCode);
     // A failed opening says what happened and the way out.
-    if (const auto problem = databaseProblemOfCode(failureCode)) {
+    if (problem) {
         const DatabaseProblemText text = databaseProblemText(*problem);
         title = bi(text.titleAr, text.titleEn);
         body = bi(text.bodyAr, text.bodyEn);
     }
+    if (restoredData && !(problem && isFileProblem(*problem)))
+        body += QLatin1Char(' ') + bi(QStringLiteral("حُفظت البيانات المستعادة كما هي، وستُفتح عند التشغيل التالي."),
+                                      QStringLiteral("The restored data were kept as they are and will be opened at the next start."));
     auto* empty = new DvEmptyState(DvIcon::Error, title,
                                    body + bi(QStringLiteral(" الرمز: "), QStringLiteral(" Code: ")) + QChar(0x2066) +
                                        failureCode + QChar(0x2069));

@@ -40,7 +40,7 @@ void RouterView::sync() {
         showOnly(other_);
         break;
     case AppRouter::Top::OrganizationFailure:
-        other_ = makeOrganizationFailurePage(router.failureCode());
+        other_ = makeOrganizationFailurePage(router.failureCode(), scope_.opensRestoredData());
         showOnly(other_);
         break;
     }

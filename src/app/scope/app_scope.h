@@ -114,6 +114,10 @@ public:
     const std::optional<RestoreOutcome>& finishedRestore() const { return finishedRestore_; }
     void cancelRestore();
     bool restoreUnderway() const { return restoreUnderway_; }
+    // The run opens data a restore swapped in: a failure that is not the
+    // file's own keeps them for the next start, and its page says so.
+    void setOpensRestoredData(bool on) { opensRestoredData_ = on; }
+    bool opensRestoredData() const { return opensRestoredData_; }
     // --- contracts ---
     ContractsRepository& contracts();
     ContractInsightsRepository& contractInsights();
@@ -139,6 +143,7 @@ private:
     void setDatabaseReadOnly(bool on, std::function<void()> then = {});
 
     bool restoreUnderway_ = false;
+    bool opensRestoredData_ = false;
     std::optional<RestoreOutcome> finishedRestore_;
     DbKey dbKey_;
     QSettings& prefsStore_;

@@ -52,6 +52,18 @@ void watchRestoredOpening(const RestoreSwap& swap, OrganizationSource& organizat
     look();  // answered already
 }
 
+void whenDataOpened(OrganizationSource& organization, QObject* context, std::function<void()> opened) {
+    auto done = std::make_shared<bool>(false);
+    const auto look = [&organization, done, opened = std::move(opened)] {
+        const OrganizationSource::State state = organization.state();
+        if (*done || state == OrganizationSource::State::Loading || state == OrganizationSource::State::Error) return;
+        *done = true;
+        opened();
+    };
+    QObject::connect(&organization, &OrganizationSource::changed, context, look);
+    look();  // answered already
+}
+
 std::optional<RestoreSwap> putBackAfterUnopened(const AppFolders& folders, const RestoreSwap& swap, const QString& code) {
     if (backup_files::putBackPreRestoreCopy(folders, swap.preRestoreCopy).isErr()) return std::nullopt;
     RestoreSwap back;

@@ -41,13 +41,19 @@ RestoreSwap swapStagedRestore(const AppFolders& folders, const Clock& clock);
 // Follows the first opening of swapped-in data (`swap` applied with a copy
 // kept): once the organisation is read the swap is settled; when the database
 // did not open for a reason the restored file carries (not a database,
-// damaged, needs a newer release, or its upgrade failed: isFileProblem),
-// `unopened` gets the failure's code. Any other failure (a disk error, no
+// damaged, needs a newer release, or its upgrade failed: isFileProblem, found
+// by two fresh openings with no failure of the system between them),
+// `unopened` gets the failure's code. Any other failure (the system failed a
+// read, write or open of the files whatever the engine said after it, no
 // access, a read-only disk, no memory, a full disk, a file in use, one
 // unknown) is not the restore's: the run shows it as any start would, the
 // restored file stays, and the swap stays unsettled for the next start.
 void watchRestoredOpening(const RestoreSwap& swap, OrganizationSource& organization, const AppDatabase& database,
                           const AppFolders& folders, QObject* context, std::function<void(const QString& code)> unopened);
+
+// Calls `opened` once, when the run's data have answered without a failure
+// (the office's record, or none yet); never while they fail.
+void whenDataOpened(OrganizationSource& organization, QObject* context, std::function<void()> opened);
 
 // Puts the copy from before the restore back once the run over the swapped
 // data has ended; the swap it gives tells so. None when that failed too (the

@@ -1,6 +1,7 @@
 #include "core/db/database_file.h"
 
 #include "core/db/sqlite_connection.h"
+#include "core/db/system_error_watch.h"
 #include "core/db/table_api.h"
 #include "core/os/private_files.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -46,15 +48,37 @@ QHash<QString, std::int64_t> tableCounts(SqliteConnection& c) {
     return counts;
 }
 
+// File work of our own beside the engine that the system failed: the watch of the opening hears of it.
+[[noreturn]] void systemFailed(const QString& what, int err, const char* call) {
+    SystemErrorWatch::noteErrno(err, call);
+    throw DbException(QStringLiteral("%1: %2").arg(what, qt_error_string(err)));
+}
+
 }  // namespace
 
 DatabaseFileKind inspectDatabaseFile(const QString& path) {
-    QFile f(path);
-    if (!f.exists() || f.size() == 0) return DatabaseFileKind::Missing;
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbException(QStringLiteral("cannot read the database file: %1").arg(f.errorString()));
-    const QByteArray header = f.read(16);
-    return header == QByteArray("SQLite format 3\0", 16) ? DatabaseFileKind::Plain : DatabaseFileKind::Other;
+    // Through the engine's own file layer: a read the system fails here is
+    // the opening's, and tests fail it as they fail the engine's.
+    sqlite3_vfs* layer = sqlite3_vfs_find(watchedFileLayer());
+    const QByteArray utf8 = path.toUtf8();
+    int exists = 0;  // the layer counts an empty file as none
+    if (const int rc = layer->xAccess(layer, utf8.constData(), SQLITE_ACCESS_EXISTS, &exists))
+        throw DbException(QStringLiteral("cannot look at the database file"), rc);
+    if (!exists) return DatabaseFileKind::Missing;
+    const std::unique_ptr<const char, void (*)(const char*)> name(
+        sqlite3_create_filename(utf8.constData(), "", "", 0, nullptr),
+        [](const char* n) { sqlite3_free_filename(n); });
+    if (!name) throw DbException(QStringLiteral("no memory to open the database file"), SQLITE_NOMEM);
+    std::unique_ptr<char[]> memory(new char[static_cast<std::size_t>(layer->szOsFile)]());
+    auto* file = reinterpret_cast<sqlite3_file*>(memory.get());
+    int rc = layer->xOpen(layer, name.get(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, nullptr);
+    char header[16] = {};
+    if (rc == SQLITE_OK) rc = file->pMethods->xRead(file, header, sizeof header, 0);
+    if (file->pMethods) file->pMethods->xClose(file);
+    if (rc == SQLITE_IOERR_SHORT_READ) return DatabaseFileKind::Other;
+    if (rc != SQLITE_OK)
+        throw DbException(QStringLiteral("cannot read the database file: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
+    return std::memcmp(header, "SQLite format 3\0", 16) == 0 ? DatabaseFileKind::Plain : DatabaseFileKind::Other;
 }
 
 void syncFile(const QString& path) {
@@ -230,14 +254,18 @@ bool encryptPlainDatabase(const QString& path, const QByteArray& key, int lockWa
 void makeDatabaseFilesPrivate(const QString& path) {
     if (!QFileInfo::exists(path)) {
         const int fd = openPrivateFile(path);
-        if (fd < 0) throw DbException(QStringLiteral("cannot create the database file %1").arg(path), SQLITE_CANTOPEN);
+        if (fd < 0) {
+            SystemErrorWatch::noteErrno(errno, "creation of the database file");
+            throw DbException(QStringLiteral("cannot create the database file %1").arg(path), SQLITE_CANTOPEN);
+        }
 #ifdef Q_OS_UNIX
         ::close(fd);
 #endif
     }
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         if (!makeFilePrivate(path + QLatin1String(suffix)))
-            throw DbException(QStringLiteral("cannot make %1%2 private").arg(path, QLatin1String(suffix)));
+            systemFailed(QStringLiteral("cannot make %1%2 private").arg(path, QLatin1String(suffix)), errno,
+                         "change of the database file's mode");
 }
 
 int removeDatabaseFiles(const QString& path) {

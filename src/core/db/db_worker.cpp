@@ -4,6 +4,7 @@
 #include "core/db/db_closing.h"
 #include "core/db/db_session.h"
 #include "core/db/sqlite_connection.h"
+#include "core/db/system_error_watch.h"
 #include "core/db/table_api.h"
 #include "core/os/private_files.h"
 #include "core/os/vector_state.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <new>
@@ -53,7 +55,10 @@ void requireWholeFile(DbSession& s) {
     try {
         rows = s.connection().queryUncached(QStringLiteral("PRAGMA quick_check"));
     } catch (const DbException& e) {
-        // A page that does not decrypt stops the check itself.
+        // A check that could not read (the disk failed, no memory, no room for
+        // its work) found nothing about the file; a page that does not decrypt
+        // stops the check itself.
+        if (const auto problem = databaseProblemOf(e.sqliteCode()); problem && !isFileProblem(*problem)) throw;
         throw DbException(QStringLiteral("the database file fails its check: %1").arg(QString::fromUtf8(e.what())),
                           SQLITE_CORRUPT);
     }
@@ -139,18 +144,35 @@ void DbWorker::loop() {
 
 void DbWorker::open() {
     opened_ = true;
+    DbOpenError error = openOnce();
+    // A disk that hands back wrong bytes without a word makes a sound file
+    // look damaged once: the file is blamed only when a second, fresh opening
+    // fails the same way.
+    if (error.failed() && error.problem && isFileProblem(*error.problem)) {
+        qCWarning(lcDbWorker) << "opening the database once more before the file is held at fault";
+        error = openOnce();
+    }
+    key_.fill('\0');
+    key_.clear();
+    std::lock_guard lock(mutex_);
+    openError_ = std::move(error);
+}
+
+DbOpenError DbWorker::openOnce() {
+    SystemErrorWatch watch;
     std::optional<DatabaseProblem> known;
     bool stepping = false;
     try {
         const QString folder = QFileInfo(path_).absolutePath();
-        if (!makePrivateFolder(folder)) throw DbException(QStringLiteral("cannot create the folder %1").arg(folder));
+        if (!makePrivateFolder(folder)) {
+            SystemErrorWatch::noteErrno(errno, "making of the data folder");
+            throw DbException(QStringLiteral("cannot create the folder %1").arg(folder));
+        }
         OpenDetails details;
         if (inspectDatabaseFile(path_) == DatabaseFileKind::Plain)
             details.convertedFromPlain = encryptPlainDatabase(path_, key_);
         makeDatabaseFilesPrivate(path_);
         connection_ = SqliteConnection::open(path_, key_);
-        key_.fill('\0');
-        key_.clear();
         session_ = std::make_unique<DbSession>(*connection_, *clock_, onCommit_);
         DbSession& s = *session_;
         s.executeOnce(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -164,7 +186,6 @@ void DbWorker::open() {
         const bool checkedWhole =
             std::get<std::int64_t>(s.connection().queryUncached(QStringLiteral("PRAGMA application_id")).at(0, 0)) ==
             kCheckedWholeMark;
-        if (checkedWhole) s.executeOnce(QStringLiteral("PRAGMA application_id = 0"));
         details.versionNow = hooks_.schemaVersion;
         if (details.versionBefore > hooks_.schemaVersion) {
             known = DatabaseProblem::NewerVersion;
@@ -185,21 +206,27 @@ void DbWorker::open() {
             if (hooks_.onUpgrade) hooks_.onUpgrade(s, details.versionBefore);
             setUserVersion(s, hooks_.schemaVersion);
         }
+        // Cleared once the steps are done: a start that failed before (a full
+        // disk) leaves the file as checked as it was for the next.
+        if (checkedWhole) s.executeOnce(QStringLiteral("PRAGMA application_id = 0"));
         if (hooks_.beforeOpen) hooks_.beforeOpen(s, details);
         connection_->takeWrittenTables();  // no one watches yet
+        return {};
     } catch (const std::exception& e) {
-        key_.fill('\0');
-        key_.clear();
+        QString error = QString::fromUtf8(e.what());
+        // After a failed read or write the engine's answer says nothing about the file.
+        if (watch.problem()) {
+            known = watch.problem();
+            error += QStringLiteral("; before that ") + watch.detail();
+        }
         session_.reset();
         connection_.reset();
-        const QString error = QString::fromUtf8(e.what());
         if (!known)
             if (const auto* db = dynamic_cast<const DbException*>(&e)) known = databaseProblemOf(db->sqliteCode());
         if (!known && dynamic_cast<const std::bad_alloc*>(&e)) known = DatabaseProblem::OutOfMemory;
         if (!known && stepping) known = DatabaseProblem::UpgradeFailed;
         qCWarning(lcDbWorker).noquote() << "opening the database failed:" << error;
-        std::lock_guard lock(mutex_);
-        openError_ = {error, known};
+        return {error, known};
     }
 }
 

@@ -54,9 +54,10 @@ public:
 private:
     void loop();
     void open();
+    DbOpenError openOnce();  // one fresh opening; leaves the key
 
     const QString path_;
-    QByteArray key_;  // dropped once the file is open
+    QByteArray key_;  // dropped once the opening ended
     const DatabaseHooks hooks_;
     const std::shared_ptr<const Clock> clock_;
     const std::function<void(const QSet<QString>&)> onCommit_;

@@ -3,6 +3,7 @@
 #include "core/db/slot_binder.h"
 #include "core/db/sql_text_functions.h"
 #include "core/db/statement_row.h"
+#include "core/db/system_error_watch.h"
 #include "core/db/table_api.h"
 
 #include <sqlite3.h>
@@ -71,7 +72,7 @@ void readCell(sqlite3_stmt* stmt, int c, SqlValue& cell, TextArena& texts) {
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, const QByteArray& key) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, watchedFileLayer());
     std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db));
     if (rc != SQLITE_OK) conn->fail(QStringLiteral("cannot open the database file"), rc);
     sqlite3_extended_result_codes(db, 1);

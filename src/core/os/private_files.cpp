@@ -27,7 +27,12 @@ bool makePrivateFolder(const QString& path) {
         if (QFileInfo(p).path() == p) break;
     }
     for (const QString& level : missing)
-        if (!QDir().mkdir(level, kOwnerOnlyFolder) && !QFileInfo(level).isDir()) return false;
+        if (!QDir().mkdir(level, kOwnerOnlyFolder)) {
+            const int err = errno;  // the caller tells the cause
+            if (QFileInfo(level).isDir()) continue;
+            errno = err;
+            return false;
+        }
 #ifdef Q_OS_UNIX
     // mkdir's mode passes through the umask; chmod does not.
     for (const QString& level : missing) ::chmod(QFile::encodeName(level).constData(), 0700);

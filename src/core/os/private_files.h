@@ -9,7 +9,7 @@ namespace dv {
 // umask of the process.
 
 // Creates the folder and any missing parents, each new level 0700, and sets
-// the folder itself to 0700 (an older, wider folder is narrowed). False when
+// the folder itself to 0700 (an older, wider folder is narrowed). False (errno set) when
 // it cannot be made.
 bool makePrivateFolder(const QString& path);
 

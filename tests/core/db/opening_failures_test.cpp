@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace dv::test {
@@ -184,6 +185,26 @@ TEST_F(OpeningFailures, AFileJustCheckedWholeIsNotReadAgainBeforeItsStep) {
     EXPECT_TRUE(stepRan);
     const SqlRows mark = SqliteConnection::open(path, kKey.toUtf8())->queryUncached(QStringLiteral("PRAGMA application_id"));
     EXPECT_EQ(std::get<std::int64_t>(mark.at(0, 0)), 0);
+}
+
+// A whole-file check before a version step that could not read a page (the
+// system failed the read, whatever the engine says after it) found nothing
+// about the file: the machine's cause is told, no step runs, the file stays.
+TEST_F(OpeningFailures, AWholeFileCheckThatCouldNotReadFindsNoDamage) {
+    constexpr int kReadInTheCheck = 15;  // the opening reads the first few pages, the check all 40 or so
+    writeNotes(200, kKey.toUtf8());
+    const QByteArray before = digest(path);
+    bool stepRan = false;
+    AppFailure failure = ValidationFailure{};
+    {
+        SystemFailure readError(SqliteFaultLayer::Call::Read, kReadInTheCheck, SQLITE_IOERR_CORRUPTFS, EIO);
+        failure = firstJobFailure(kKey, 2, [&](DbSession&, int) { stepRan = true; });
+        EXPECT_TRUE(readError.fired());
+    }
+    ASSERT_TRUE(failure.is<DatabaseOpenFailure>()) << failure.code().toStdString();
+    EXPECT_EQ(failure.as<DatabaseOpenFailure>()->problem, DatabaseProblem::DiskError);
+    EXPECT_FALSE(stepRan);
+    EXPECT_EQ(digest(path), before);
 }
 
 TEST_F(OpeningFailures, AnEmptyFileIsKeptAsideUnderADatedNameAndTold) {
