@@ -135,8 +135,9 @@ private:
     // their one-letter form: Arabic short names are whole words ("الخميس"), cut
     // at a larger text size.
     void fitDayNames() {
+        // The grid spans the calendar's width, whose layout may not have reached the grid yet.
         const auto* view = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
-        const int room = (view && view->viewport()->width() > 0 ? view->viewport()->width() : width()) / 7;
+        const int room = (width() - (view ? 2 * view->frameWidth() : 0)) / 7;
         const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
         const QFontMetrics fm(DvTheme::font(12, 600));
         int widest = 0;
