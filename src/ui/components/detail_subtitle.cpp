@@ -31,7 +31,8 @@ QList<QStringList> linesOf(const QStringList& facts, const QFontMetricsF& m, qre
 }  // namespace
 
 DetailSubtitle::DetailSubtitle(QWidget* parent) : QWidget(parent) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not Fixed in height: a fixed height would hold its lines to the one of its size hint.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
