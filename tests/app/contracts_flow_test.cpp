@@ -20,14 +20,19 @@
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/dashboard/presentation/kpi_card.h"
 #include "features/payments/data/payments_repository.h"
+#include "features/settings_branding/application/app_prefs.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/payment_fixtures.h"
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/table_column.h"
 #include "core/domain/failure_text.h"
+#include "core/domain/money.h"
+#include "core/formatting/money_text.h"
+#include "support/drawn_text.h"
 #include "support/test_env.h"
 
 #include <QComboBox>
@@ -230,3 +235,45 @@ TEST_F(ContractsFlow, AnEarlyRenewalKeepsTheUnitLet) {
 }
 
 }  // namespace
+
+// At the larger text in the smallest window the page's subtitle reads a term in
+// both calendars and a five-digit rent whole, in both languages: no part of it
+// is drawn past the line's edge (the rent reading "12,5"), and the line lies
+// inside the window.
+TEST_F(ContractsFlow, TheSubtitleKeepsItsRentWholeAtTheLargerTextInTheSmallestWindow) {
+    test::writeContractRow(f.scope->database(), {.id = QStringLiteral("long"), .contractNo = QStringLiteral("C-2026-0042"),
+                                                 .startDate = QStringLiteral("2026-11-02"), .endDate = QStringLiteral("2027-12-16"),
+                                                 .rentMinor = 1250000, .nodeIds = {premises.nodeIds[0]}, .tenantIds = {premises.tenantIds[0]}});
+    root->resize(1100, 700);
+    f.scope->prefs().setTextScale(1.3);
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        f.scope->prefs().setLocale(QString::fromLatin1(language));
+        f.scope->router().go(QStringLiteral("/contracts/long"));
+        const Qt::LayoutDirection direction = QString::fromLatin1(language) == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight;
+        ContractDetailScreen* page = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto* shell = root->routerView() ? root->routerView()->shell() : nullptr;
+                auto* branch = shell ? shell->branch(int(Section::Contracts)) : nullptr;
+                page = branch ? dynamic_cast<ContractDetailScreen*>(branch->currentWidget()) : nullptr;
+                return page && page->hasContract() && page->isVisible() && page->layoutDirection() == direction;
+            },
+            test::kAwaitLimitMs));
+        for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget* term = page->termLine();
+        QString drawn;
+        for (const test::DrawnText& d : test::drawnTexts(*term)) {
+            drawn += d.text;
+            EXPECT_GE(d.rect.left(), -1.0) << "drawn past the line's start: " << d.text.toStdString();
+            EXPECT_LE(d.rect.right(), term->width() + 1.0) << "drawn past the line's end: " << d.text.toStdString();
+        }
+        // Digits and currency word are runs of their own in an Arabic line.
+        for (const QString& part : formatMoney(Money(1250000)).split(QLatin1Char(' ')))
+            EXPECT_TRUE(drawn.contains(part)) << part.toStdString() << " in " << drawn.toStdString();
+        EXPECT_TRUE(drawn.contains(QStringLiteral("1448")) && drawn.contains(QStringLiteral("1449"))) << drawn.toStdString();
+        const QRect shown(term->mapTo(root.get(), QPoint(0, 0)), term->size());
+        EXPECT_TRUE(root->rect().contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    }
+    f.scope->prefs().setTextScale(1.0);
+}

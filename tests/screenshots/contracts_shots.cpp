@@ -34,6 +34,7 @@ namespace {
 
 struct Office {
     QString featured;  // the contract the page shots show
+    QString longTerm;  // a five-digit rent over two calendar years, both calendars in its subtitle
     std::vector<QString> units;
     std::vector<QString> tenants;
 };
@@ -60,6 +61,7 @@ Office seedOffice(AppDatabase& db) {
     o.featured = activate(0, 0, {2026, 1, 1}, {2026, 12, 31}, 450000, "monthly", "exempt");
     activate(1, 1, {2026, 3, 1}, {2027, 2, 28}, 960000, "quarterly", "exempt");
     activate(4, 2, {2026, 6, 1}, {2028, 5, 31}, 9000000, "annual", "standard");
+    o.longTerm = activate(5, 3, {2026, 11, 2}, {2027, 12, 16}, 1250000, "monthly", "exempt");
     seedContract(db, {.contractNo = QStringLiteral("C-2025-0009"), .status = QStringLiteral("expired"), .startDate = QStringLiteral("2025-01-01"),
                       .endDate = QStringLiteral("2025-12-31"), .rentMinor = 380000, .tenantIds = {o.tenants[3]}, .unitIds = {o.units[2]}});
     seedContract(db, {.contractNo = QStringLiteral("C-2025-0004"), .status = QStringLiteral("terminated"), .startDate = QStringLiteral("2025-02-01"),
@@ -99,9 +101,9 @@ struct DetailShot final : QWidget {
     ContractDetailScreen* page;
 };
 
-QWidget* detail(ShotContext& c, int tab) {
+QWidget* detail(ShotContext& c, int tab, bool longTerm = false) {
     const Office o = seedOffice(c.app().database());
-    auto* shot = new DetailShot(c.app(), o.featured, tab);
+    auto* shot = new DetailShot(c.app(), longTerm ? o.longTerm : o.featured, tab);
     return settled(shot, {1280, 800}, [shot, tab] {
         ContractDetailScreen* p = shot->page;
         if (!p->hasContract()) return false;
@@ -148,6 +150,7 @@ DV_SCREENSHOT("contracts.new_dialog_conflict", [](ShotContext& c) {
 }, QSize{760, 860});
 
 DV_SCREENSHOT("contracts.detail_overview", [](ShotContext& c) { return detail(c, ContractDetailScreen::Overview); });
+DV_SCREENSHOT("contracts.detail_long_term", [](ShotContext& c) { return detail(c, ContractDetailScreen::Overview, true); });
 DV_SCREENSHOT("contracts.detail_installments", [](ShotContext& c) { return detail(c, ContractDetailScreen::Installments); });
 DV_SCREENSHOT("contracts.detail_payments", [](ShotContext& c) { return detail(c, ContractDetailScreen::Payments); });
 DV_SCREENSHOT("contracts.detail_documents", [](ShotContext& c) { return detail(c, ContractDetailScreen::Documents); });

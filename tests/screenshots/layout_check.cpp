@@ -1,8 +1,9 @@
 #include "layout_check.h"
 
-#include "drawn_text.h"
+#include "support/drawn_text.h"
 
 #include "l10n/bi_text.h"
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
@@ -12,6 +13,8 @@
 #include "ui/table/column_fit.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/text_styles.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -41,6 +44,8 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTextDocument>
+#include <QTextOption>
+#include <QtMath>
 #include <QToolButton>
 
 #include <algorithm>
@@ -48,6 +53,9 @@
 
 namespace dv::shots {
 namespace {
+
+using test::DrawnText;
+using test::drawnTexts;
 
 constexpr int kSlack = 2;  // pixels of rounding allowed everywhere
 
@@ -708,6 +716,40 @@ void checkNamesReadApart(const QWidget& root, QStringList& out) {
     }
 }
 
+// A line that gives way draws its "…" where it is cut: one drawn past its width
+// (a tail, a figure after a name, wider than the room) is clipped with none, and
+// one that reads "…" alone says nothing of what it holds.
+void checkElidedLine(const ElidedLabel& line, QStringList& out) {
+    if (line.text().isEmpty() && line.tail().isEmpty()) return;
+    const QString shown = line.shownText(line.width());
+    QTextOption drawn;
+    drawn.setTextDirection(line.layoutDirection());
+    const qreal need = QFontMetricsF(line.paintFont()).horizontalAdvance(shown, drawn);
+    if (need > line.width() + kSlack)
+        out << QStringLiteral("text cut without an ellipsis: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(shown)).arg(qCeil(need)).arg(line.width()).arg(where(&line));
+    else checkClipped(line, shown, qCeil(need), out);
+    QString head = shown.left(shown.size() - line.tail().size());
+    // Marks of direction and joining (an Arabic cut keeps a joiner before its "…") draw nothing.
+    head.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    if (!line.text().isEmpty() && head.trimmed() == QString(QChar(0x2026)) && line.text().trimmed() != QString(QChar(0x2026)))
+        out << QStringLiteral("text reads only \u2026: \"%1\" in %2 px (%3)").arg(shortText(line.text() + line.tail())).arg(line.width()).arg(where(&line));
+}
+
+// The line under a record's name wraps between its facts: a line drawn wider
+// than the widget is a figure cut with no "…", lines taller than it are cut at the bottom.
+void checkSubtitle(const DetailSubtitle& subtitle, QStringList& out) {
+    if (subtitle.text().trimmed().isEmpty()) return;
+    const QStringList lines = subtitle.shownLines(subtitle.width());
+    const QFontMetricsF m(DvTheme::font(textStyleSpec(DvTextStyle::BodySmall).size));
+    for (const QString& line : lines)
+        if (const qreal need = m.horizontalAdvance(line); need > subtitle.width() + kSlack) {
+            out << QStringLiteral("subtitle cut without an ellipsis: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(line)).arg(qCeil(need)).arg(subtitle.width()).arg(where(&subtitle));
+            break;
+        }
+    if (const int high = subtitle.heightForWidth(subtitle.width()); high > subtitle.height() + kSlack)
+        out << QStringLiteral("subtitle cut at its bottom: %1 lines need %2 px high, has %3 (%4)").arg(lines.size()).arg(high).arg(subtitle.height()).arg(where(&subtitle));
+}
+
 void checkFigureRoom(QWidget& w, QStringList& out) {
     if (const auto* label = qobject_cast<const QLabel*>(&w)) checkLabelHeight(*label, out);
     else if (const auto* pill = qobject_cast<const DvPill*>(&w)) checkGlyphHeight(w, pill->label(), 1, pill->sizeHint().height(), pill->height(), out);
@@ -737,6 +779,14 @@ QStringList layoutFaults(QWidget* root, const LayoutRules& rules) {
         else if (auto* combo = qobject_cast<QComboBox*>(w)) checkCombo(*combo, out);
         else if (auto* edit = qobject_cast<QLineEdit*>(w)) checkPlaceholder(*edit, out);
         else if (auto* date = qobject_cast<DvDualDateField*>(w)) checkPaintedText(*date, date->text(), out);
+        else if (auto* line = qobject_cast<ElidedLabel*>(w)) checkElidedLine(*line, out);
+        else if (auto* subtitle = qobject_cast<DetailSubtitle*>(w)) {
+            checkSubtitle(*subtitle, out);
+            int widest = 0;
+            for (const QString& shown : subtitle->shownLines(subtitle->width()))
+                widest = std::max(widest, QFontMetrics(DvTheme::font(textStyleSpec(DvTextStyle::BodySmall).size)).horizontalAdvance(shown));
+            checkClipped(*subtitle, subtitle->text(), widest, out);
+        }
         else if (auto* table = qobject_cast<QTableView*>(w)) {
             const bool report = table->objectName() == QLatin1String("report-table");
             checkTable(*table, report ? rules.reportsMayScroll : rules.listsMayScroll, out);

@@ -8,7 +8,7 @@ namespace dv::shots {
 
 // What reads wrong in a shown widget tree, one line each:
 // - a label, button, check box or drop-down whose text is wider than the room
-//   it has (an ElidedLabel elides and carries its tooltip, so it passes);
+//   it has;
 // - a wrapping label taller than its height;
 // - a table header whose text is cut and has no tooltip, a header title drawn
 //   past its section (clipped at its start or end, no "…" to show it), a figure
@@ -37,7 +37,10 @@ namespace dv::shots {
 //   chip) narrower than its least, and two names that differ and read the same
 //   once cut.
 // - a list wider than its view with no sideways scroll bar, and a cell whose
-//   text gave way to "…" alone.
+//   text gave way to "…" alone;
+// - a line that gives way (an ElidedLabel) drawn past its width (its tail cut
+//   with no "…") or reading "…" alone, and a page's subtitle whose lines are
+//   wider or taller than it.
 // It cannot see rich-text labels, painted texts outside the table cells
 // (charts, cards that draw their own text), or what only shows on hover or
 // after a click.

@@ -31,7 +31,7 @@ namespace {
 // whose title is long enough to give way beside a long contractor.
 QString seedTickets(AppDatabase& db) {
     using namespace dv::test;
-    const ExpenseSite tower = writeExpenseSite(db, QStringLiteral("t"), QStringLiteral("برج الريان"), QStringLiteral("شقة 4"));
+    const ExpenseSite tower = writeExpenseSite(db, QStringLiteral("t"), QStringLiteral("عمارة الياسمين السكنية"), QStringLiteral("شقة 12"));
     const ExpenseSite villas = writeExpenseSite(db, QStringLiteral("v"), QStringLiteral("فلل النخيل"), QStringLiteral("فيلا 2"));
     const std::int64_t day = 86400000;
     const std::int64_t dec1 = 1796083200000;  // 2026-12-01 UTC
@@ -101,8 +101,8 @@ QWidget* ticketPage(ShotContext& c, const QString& query, const QString& ticket 
 // The busiest ticket as the ticket page holds it.
 TicketRowData leakTicket() {
     return {.id = QStringLiteral("k1"), .title = QStringLiteral("تسريب مياه في المطبخ يصل إلى غرفة المعيشة المجاورة والممر الداخلي للشقة"),
-            .description = QStringLiteral("تسريب تحت المغسلة يزداد ليلًا."), .propertyName = QStringLiteral("برج الريان"),
-            .nodeName = QStringLiteral("شقة 4"), .priority = QStringLiteral("urgent"), .status = QStringLiteral("in_progress"),
+            .description = QStringLiteral("تسريب تحت المغسلة يزداد ليلًا."), .propertyName = QStringLiteral("عمارة الياسمين السكنية"),
+            .nodeName = QStringLiteral("شقة 12"), .priority = QStringLiteral("urgent"), .status = QStringLiteral("in_progress"),
             .contractorName = QStringLiteral("مؤسسة السباك الماهر للمقاولات العامة"), .contractorPhone = QStringLiteral("0551234567"),
             .costMinor = 150000, .scheduledOn = QStringLiteral("2026-12-10"), .openedAt = 1796083200000 + 2 * 86400000LL};
 }

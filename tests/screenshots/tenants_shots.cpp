@@ -77,7 +77,7 @@ QWidget* threeLeases(ShotContext& c, QSize window) {
     using namespace dv::test;
     AppDatabase& db = c.app().database();
     seedOffice(db);
-    const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("برج الياسمين"), .units = 2});
+    const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("عمارة الياسمين السكنية"), .units = 2});
     const SeededBuilding villas = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("مجمع فلل الواحة"), .units = 1});
     const QString busy = seedTenant(db, {.fullNameAr = QStringLiteral("فيصل بن سعود الدوسري"), .fullNameEn = QStringLiteral("Faisal Al Dosari"),
                                          .nationalId = QStringLiteral("1034567890"), .phones = {QStringLiteral("0551112233")}});

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dv {
@@ -82,7 +84,7 @@ public:
             if (auto* shown = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"))) shown->setText(year->text());
         }
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+        fitDayNames();
         if (auto* view = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
             // The headers' minimum follows the font's widest glyph, which for the
             // Arabic face is wider than a seventh of the calendar.
@@ -94,6 +96,11 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QCalendarWidget::resizeEvent(e);
+        fitDayNames();
+    }
+
     bool event(QEvent* e) override {
         const bool done = QCalendarWidget::event(e);
         // The base class puts its own arrows back on these.
@@ -124,6 +131,21 @@ protected:
     }
 
 private:
+    // The weekdays' short names where each fits its seventh of the calendar; else
+    // their one-letter form: Arabic short names are whole words ("الخميس"), cut
+    // at a larger text size.
+    void fitDayNames() {
+        // The grid spans the calendar's width, whose layout may not have reached the grid yet.
+        const auto* view = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        const int room = (width() - (view ? 2 * view->frameWidth() : 0)) / 7;
+        const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const QFontMetrics fm(DvTheme::font(12, 600));
+        int widest = 0;
+        for (int d = Qt::Monday; d <= Qt::Sunday; ++d) widest = std::max(widest, fm.horizontalAdvance(locale().dayName(d, QLocale::ShortFormat)));
+        const HorizontalHeaderFormat format = widest + margins <= room ? ShortDayNames : SingleLetterDayNames;
+        if (horizontalHeaderFormat() != format) setHorizontalHeaderFormat(format);
+    }
+
     void restyle() {
         const AppColorTokens& t = DvTheme::tokens();
         QTextCharFormat header;
@@ -131,6 +153,7 @@ private:
         header.setBackground(t.surface);
         header.setFont(DvTheme::font(12, 600));
         setHeaderTextFormat(header);
+        fitDayNames();  // a new text size
         // No weekend colouring: every weekday name takes the header's look.
         for (int d = Qt::Monday; d <= Qt::Sunday; ++d) setWeekdayTextFormat(Qt::DayOfWeek(d), QTextCharFormat());
         applyChevrons();

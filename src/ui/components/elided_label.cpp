@@ -29,26 +29,31 @@ void ElidedLabel::setTail(const QString& tail) {
     update();
 }
 
-QString ElidedLabel::shownText(int width) const {
-    const QFontMetricsF m(paintFont());
+QString elidedBeforeTail(const QFont& font, const QString& text, const QString& tail, Qt::TextElideMode mode, qreal width,
+                         Qt::LayoutDirection direction) {
+    const QFontMetricsF m(font);
     // Measured in the order it is drawn: a cut Arabic text in an English line is
     // wider there than as a line of its own (its "…" runs apart from it), and
     // would lose the end of its "…" at the label's edge.
     QTextOption drawn;
-    drawn.setTextDirection(layoutDirection());
-    qreal room = std::max<qreal>(0, width - m.horizontalAdvance(tail_));
+    drawn.setTextDirection(direction);
+    qreal room = std::max<qreal>(0, width - m.horizontalAdvance(tail));
     QString shown;
     for (int tries = 0; tries < 16; ++tries) {
-        shown = m.elidedText(text_, mode_, room);
+        shown = m.elidedText(text, mode, room);
         // A cut after a space would leave the space before the "…".
-        if (shown != text_ && shown.size() >= 2 && shown.endsWith(QChar(0x2026)) && shown.at(shown.size() - 2).isSpace())
+        if (shown != text && shown.size() >= 2 && shown.endsWith(QChar(0x2026)) && shown.at(shown.size() - 2).isSpace())
             shown.remove(shown.size() - 2, 1);
-        const qreal over = m.horizontalAdvance(shown + tail_, drawn) - width;
-        if (shown == text_ || over <= 0 || room <= 0) break;
+        const qreal over = m.horizontalAdvance(shown + tail, drawn) - width;
+        if (shown == text || over <= 0 || room <= 0) break;
         // Each pass cuts at least one more letter.
         room = std::max<qreal>(0, std::min(room - over, m.horizontalAdvance(shown) - 1));
     }
-    return shown + tail_;
+    return shown + tail;
+}
+
+QString ElidedLabel::shownText(int width) const {
+    return elidedBeforeTail(paintFont(), text_, tail_, mode_, width, layoutDirection());
 }
 
 void ElidedLabel::setStruckThrough(bool on) {
@@ -65,6 +70,11 @@ void ElidedLabel::setWeight(int weight) {
 void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
     mode_ = mode;
     update();
+}
+
+void ElidedLabel::setLeastLetters(int letters) {
+    leastLetters_ = letters;
+    updateGeometry();
 }
 
 void ElidedLabel::setCodeFace(bool on) {
@@ -87,8 +97,12 @@ QSize ElidedLabel::sizeHint() const {
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QFont font = paintFont();
-    const int tail = tail_.isEmpty() ? 0 : qCeil(QFontMetricsF(font).horizontalAdvance(QChar(0x2026) + tail_)) + 1;
-    return {tail, QFontMetrics(font).height()};
+    const QFontMetricsF m(font);
+    const QString least = leastLetters_ > 0 && text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) + tail_
+                          : leastLetters_ > 0                             ? text_ + tail_
+                          : tail_.isEmpty()                               ? QString()
+                                                                          : QChar(0x2026) + tail_;
+    return {least.isEmpty() ? 0 : qCeil(m.horizontalAdvance(least)) + 1, QFontMetrics(font).height()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {

@@ -31,14 +31,18 @@ public:
     // Where the text is cut: at its end, or in its middle where names of one
     // list must keep the end that tells them apart.
     void setElideMode(Qt::TextElideMode mode);
+    // The least it gives way to: this many letters of its text, then its "…" and tail
+    // (0: the "…" and tail alone).
+    void setLeastLetters(int letters);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The face it draws in, at the current text size.
+    QFont paintFont() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QFont paintFont() const;
 
     QString text_;
     QString tail_;
@@ -48,7 +52,13 @@ private:
     bool struck_ = false;
     bool code_ = false;
     Qt::TextElideMode mode_ = Qt::ElideRight;
+    int leastLetters_ = 0;
 };
+
+// `text` cut with "…" so that it and `tail` after it, drawn in `direction`, take
+// no more than `width`; the tail is never cut.
+QString elidedBeforeTail(const QFont& font, const QString& text, const QString& tail, Qt::TextElideMode mode, qreal width,
+                         Qt::LayoutDirection direction);
 
 // A page's title in a text style: a long name ends in "…" (its tooltip whole)
 // before it pushes the page's buttons out of the window.

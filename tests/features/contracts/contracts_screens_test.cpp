@@ -26,6 +26,7 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/feature_fixture.h"
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"

@@ -18,6 +18,7 @@
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/recording_message_composer.h"
 #include "support/pdf_probe.h"
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_figure_card.h"
 #include "ui/components/dv_lines_card.h"
 #include "ui/components/dv_pill.h"

@@ -314,6 +314,11 @@ TEST_F(TenantsScreensTest, ATenantOnThreeLeasesLeavesNamesPhonesAndDatesWhole) {
                     const int avatar = i.data(AvatarRole).isValid() ? 38 : 0;
                     EXPECT_LE(QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub), option.rect.width() - 16 - avatar) << sub.toStdString();
                 }
+            // The unit's kind and number, and what "+n" counts, stay whole under the building's name that gives way.
+            const QModelIndex unit = view->model()->index(1, 2);
+            EXPECT_EQ(unit.data(SubTextRole).toString(), QStringLiteral("شقة 1 \u202A+2\u202C"));
+            EXPECT_LE(QFontMetrics(cellSecondLineFont(unit)).horizontalAdvance(unit.data(SubTextRole).toString()), view->columnWidth(2) - 16)
+                << window.width() << ": " << view->columnWidth(2) << " px";
         }
         f.window.resize(800, 600);
         delete s;

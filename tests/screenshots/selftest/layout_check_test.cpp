@@ -1,5 +1,6 @@
 #include "layout_check.h"
 
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/placeholder_fit.h"
@@ -9,6 +10,8 @@
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_style.h"
+#include "ui/theme/dv_theme.h"
+#include "ui/theme/text_styles.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -628,5 +631,58 @@ TEST(LayoutCheck, AListWiderThanItsViewWithoutItsSidewaysScrollBarFails) {
         const QStringList faults = faultsOf(root, {400, 200});
         EXPECT_EQ(countOf(faults, QStringLiteral("list wider than its view with no sideways scroll bar")), c.fault ? 1 : 0)
             << c.name << "\n" << faults.join('\n').toStdString();
+    }
+}
+
+// A line whose start gives way before its figure draws its "…" where it is cut:
+// narrower than its figure, the figure is clipped with none ("· 12,5"); cut to
+// "…" alone, it says nothing. A page's subtitle wraps between its facts: a line
+// wider than it, or more lines than its height holds, is cut with no "…".
+TEST(LayoutCheck, ASubtitleClippedWithoutAnEllipsisFails) {
+    const QString term = QStringLiteral("2/11/2026 · 22/5/1448 AH → 16/12/2027 · 18/7/1449 AH");
+    const QString rent = QStringLiteral("12,500.00 SAR");
+    struct Case {
+        const char* name;
+        int width;
+        QString fault;
+    };
+    for (const Case& c : {Case{"whole", 800, {}}, Case{"name cut before its figure", 260, {}},
+                         Case{"figure clipped", 60, QStringLiteral("text cut without an ellipsis")}}) {
+        QWidget root;
+        auto* line = new ElidedLabel(term, 13, &AppColorTokens::textSubtle);
+        line->setTail(QStringLiteral(" · ") + rent);
+        line->setFixedWidth(c.width);
+        (new QVBoxLayout(&root))->addWidget(line, 0, Qt::AlignLeft | Qt::AlignTop);
+        const QStringList faults = faultsOf(root, {900, 120});
+        EXPECT_EQ(countOf(faults, QStringLiteral("text cut without an ellipsis")), c.fault.isEmpty() ? 0 : 1) << c.name << faults.join('\n').toStdString();
+    }
+    {
+        QWidget root;
+        auto* place = new ElidedLabel(QStringLiteral("عمارة الياسمين السكنية — شقة 12"), 13, &AppColorTokens::textSubtle);
+        place->setFixedWidth(QFontMetrics(place->paintFont()).horizontalAdvance(QChar(0x2026)) + 2);
+        (new QVBoxLayout(&root))->addWidget(place, 0, Qt::AlignLeft | Qt::AlignTop);
+        const QStringList faults = faultsOf(root, {400, 120});
+        EXPECT_EQ(countOf(faults, QStringLiteral("text reads only")), 1) << faults.join('\n').toStdString();
+    }
+    struct Lines {
+        const char* name;
+        int width, height;
+        QString fault;
+    };
+    const QFontMetrics small(DvTheme::font(textStyleSpec(DvTextStyle::BodySmall).size));
+    const int one = small.height(), termWidth = small.horizontalAdvance(term) + 4;
+    for (const Lines& c : {Lines{"one line", 900, one, {}}, Lines{"two lines", termWidth, 3 * one, {}},
+                          Lines{"two lines in one's height", termWidth, one, QStringLiteral("subtitle cut at its bottom")},
+                          Lines{"narrower than its term", termWidth / 2, 6 * one, QStringLiteral("subtitle cut without an ellipsis")}}) {
+        QWidget root;
+        auto* subtitle = new DetailSubtitle;
+        subtitle->setFacts({{term}, {rent}});
+        subtitle->setFixedSize(c.width, c.height);
+        (new QVBoxLayout(&root))->addWidget(subtitle, 0, Qt::AlignLeft | Qt::AlignTop);
+        const QStringList faults = faultsOf(root, {1000, 200});
+        EXPECT_EQ(countOf(faults, QStringLiteral("subtitle cut")), c.fault.isEmpty() ? 0 : 1) << c.name << faults.join('\n').toStdString();
+        if (!c.fault.isEmpty()) {
+            EXPECT_EQ(countOf(faults, c.fault), 1) << c.name;
+        }
     }
 }

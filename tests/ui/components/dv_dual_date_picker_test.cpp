@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -208,6 +209,33 @@ TEST(DualDateDialogTest, TheMonthGridFitsWithNamesAndArrowsOfTheLanguage) {
             EXPECT_EQ(iconImage(next), before) << lang;
             EXPECT_NE(iconImage(prev), before) << lang;
             EXPECT_TRUE(drawnOnlyIn(iconImage(prev), t.onPrimary)) << lang;
+        }
+    }
+    CurrentLanguage::set("ar");
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+}
+
+// Each weekday heads its column whole at every text size: the short names
+// where they fit, else their one-letter form (Arabic short names are whole
+// words, "الخميس" read "الخمي…" at the larger text).
+TEST(DualDateDialogTest, WeekdayNamesFitTheirColumnsAtEveryTextSize) {
+    for (const double scale : {1.0, 1.3}) {
+        DvTheme::instance().apply(Brightness::Light, scale);
+        for (const char* lang : {"ar", "en"}) {
+            CurrentLanguage::set(lang);
+            DualDateDialog dialog(QDate(2026, 3, 18));
+            dialog.setLayoutDirection(CurrentLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            auto* grid = dialog.calendar()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            ASSERT_NE(grid, nullptr);
+            const QFontMetrics fm(DvTheme::font(12, 600));
+            const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            for (int col = 0; col < grid->model()->columnCount(); ++col) {
+                if (grid->isColumnHidden(col) || grid->columnWidth(col) == 0) continue;
+                const QString name = grid->model()->data(grid->model()->index(0, col)).toString();
+                EXPECT_LE(fm.horizontalAdvance(name) + margins, grid->columnWidth(col)) << lang << " at " << scale << ": " << name.toStdString();
+            }
         }
     }
     CurrentLanguage::set("ar");

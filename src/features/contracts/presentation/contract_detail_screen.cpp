@@ -23,7 +23,9 @@
 #include "features/tenants/presentation/tenant_labels.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
+#include "ui/components/detail_header.h"
 #include "ui/components/detail_page.h"
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/date_span.h"
@@ -65,19 +67,16 @@ ContractDetailScreen::ContractDetailScreen(const PageContext& context, QWidget* 
     title_ = startLabel({}, DvTextStyle::TitleLarge);
     pill_ = new DvPill({}, DvPillTone::muted);
     expiry_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("warning"));
-    term_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
+    term_ = new DetailSubtitle;
     renew_ = new QPushButton(bi(QStringLiteral("تجديد"), QStringLiteral("Renew")));
     terminate_ = new QPushButton(bi(QStringLiteral("إنهاء العقد"), QStringLiteral("Terminate")));
     terminate_->setProperty("dvTone", QStringLiteral("danger"));
     statement_ = new QPushButton(bi(QStringLiteral("كشف حساب"), QStringLiteral("Statement")));
     QLayout* names = makeDetailTitle(title_, {pill_, expiry_}, term_);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(back);
-    header->addLayout(names, 1);
-    header->addWidget(renew_);
-    header->addWidget(terminate_);
-    header->addWidget(statement_);
+    auto* header = new DetailHeaderLayout;
+    header->addLead(back);
+    header->setNames(names);
+    for (QWidget* action : {renew_, terminate_, statement_}) header->addAction(action);
 
     tabs_ = new DvTabs({}, context.match.initialTab >= Overview && context.match.initialTab <= Documents ? context.match.initialTab : Overview);
 
@@ -163,8 +162,7 @@ void ContractDetailScreen::showContract() {
     const bool expiring = active && daysLeft >= 0 && daysLeft <= 90;
     expiry_->setText(expiring ? CurrentLanguage::catalogue().expiresInDays(daysLeft) : QString());
     expiry_->setVisible(expiring);
-    term_->setText(inUiDirection(shortDateSpan(c.startDate, c.endDate) + QStringLiteral(" · ") +
-                                 formatMoney(Money(c.rentAmountMinor))));
+    term_->setFacts({{shortDateSpan(c.startDate, c.endDate)}, {formatMoney(Money(c.rentAmountMinor))}});
     renew_->setVisible(active || c.status == QStringLiteral("expired"));
     terminate_->setVisible(active);
 

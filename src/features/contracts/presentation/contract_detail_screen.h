@@ -31,6 +31,7 @@ class FeatureServices;
 class RenewContractDialog;
 class TerminateContractDialog;
 class ContractVoidDialog;
+class DetailSubtitle;
 
 // One contract's page: the header with its status, countdown, term and rent,
 // the actions Renew, Terminate and Statement, and five tabs (overview,
@@ -50,7 +51,7 @@ public:
     QLabel* titleLabel() const { return title_; }
     DvPill* statusPill() const { return pill_; }
     QLabel* expiryLabel() const { return expiry_; }
-    QLabel* termLine() const { return term_; }
+    DetailSubtitle* termLine() const { return term_; }
     QPushButton* renewButton() const { return renew_; }
     QPushButton* terminateButton() const { return terminate_; }
     QPushButton* statementButton() const { return statement_; }
@@ -83,7 +84,7 @@ private:
     QLabel* title_;
     DvPill* pill_;
     QLabel* expiry_;
-    QLabel* term_;
+    DetailSubtitle* term_;
     QPushButton* renew_;
     QPushButton* terminate_;
     QPushButton* statement_;

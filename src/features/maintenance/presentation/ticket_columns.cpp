@@ -40,7 +40,9 @@ std::vector<TableColumn<TicketRowData>> ticketColumns(std::function<QString()> t
          // A long contractor gives way beside the figures: the tip gives both lines whole.
          .toolTip = [](const Row& r) { return r.contractorName ? r.title + QLatin1Char('\n') + *r.contractorName : QString(); }},
         {.headerAr = QStringLiteral("العقار — الوحدة"), .headerEn = QStringLiteral("Property — Unit"),
-         .text = [](const Row& r) { return ticketLocation(r); }, .tone = muted, .name = true, .width = 190},
+         // The unit under its building, whole: the building's name gives way before the unit's kind and number.
+         .text = [](const Row& r) { return r.propertyName; }, .subText = [](const Row& r) { return r.nodeName.value_or(QString()); },
+         .tone = muted, .name = true, .width = 190},
         {.headerAr = QStringLiteral("الأولوية"), .headerEn = QStringLiteral("Priority"),
          .text = [](const Row& r) { return ticketPriorityLabel(r.priority); }, .tone = muted,
          // A priority is read as a pill is: whole.

@@ -18,6 +18,7 @@
 #include "features/seam/feature_services.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
+#include "ui/components/detail_header.h"
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
@@ -64,7 +65,7 @@ TicketDetailScreen::TicketDetailScreen(const PageContext& context, QWidget* pare
     title_->setMinimumWidth(120);
     pill_ = ticketStatusPill(ticket::kOpen);
     priority_ = new TicketPriorityChip(ticket::kMedium);
-    // The property and unit give way with "…" (their tooltip whole) before the status and priority do.
+    // The property gives way with "…" (the place whole in its tooltip) before its unit, the status and the priority do.
     location_ = new ElidedLabel({}, textStyleSpec(DvTextStyle::BodySmall).size, &AppColorTokens::textSubtle);
     auto* facts = new QHBoxLayout;
     facts->setSpacing(10);
@@ -86,11 +87,10 @@ TicketDetailScreen::TicketDetailScreen(const PageContext& context, QWidget* pare
     cancel_ = new QPushButton(bi(QStringLiteral("إلغاء الطلب"), QStringLiteral("Cancel request")));
     cancel_->setProperty("dvButton", QStringLiteral("text"));
     cancel_->setProperty("dvTone", QStringLiteral("danger"));
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(back, 0, Qt::AlignTop);
-    header->addLayout(names, 1);
-    for (QPushButton* b : {start_, complete_, notify_, cost_, edit_, cancel_}) header->addWidget(b, 0, Qt::AlignTop);
+    auto* header = new DetailHeaderLayout;
+    header->addLead(back);
+    header->setNames(names);
+    for (QPushButton* b : {start_, complete_, notify_, cost_, edit_, cancel_}) header->addAction(b);
 
     tabs_ = new DvTabs({}, std::clamp(context.match.initialTab, 0, 2));
     overview_ = new TicketOverviewCard;
@@ -186,7 +186,7 @@ void TicketDetailScreen::showTicket() {
     title_->setText(r.title);
     showTicketStatus(pill_, r.status);
     priority_->setPriority(r.priority);
-    location_->setText(inUiDirection(ticketLocation(r)));
+    showTicketLocation(location_, r);
     const bool active = r.isActive();
     start_->setVisible(r.status == ticket::kOpen);
     complete_->setVisible(r.status == ticket::kInProgress);

@@ -3,6 +3,7 @@
 #include "features/maintenance/domain/ticket_codes.h"
 #include "features/maintenance/domain/ticket_row_data.h"
 #include "l10n/bi_text.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
@@ -46,7 +47,15 @@ QColor ticketPriorityColor(const QString& priority) {
 }
 
 QString ticketLocation(const TicketRowData& row) {
-    return row.nodeName ? row.propertyName + QStringLiteral(" — ") + *row.nodeName : row.propertyName;
+    return row.propertyName + ticketUnitTail(row);
+}
+
+QString ticketUnitTail(const TicketRowData& row) { return row.nodeName ? QStringLiteral(" — ") + *row.nodeName : QString(); }
+
+void showTicketLocation(ElidedLabel* line, const TicketRowData& row) {
+    line->setText(inUiDirection(row.propertyName));
+    line->setTail(ticketUnitTail(row));
+    line->setLeastLetters(6);
 }
 
 DvPill* ticketStatusPill(const QString& status) { return new DvPill(ticketStatusLabel(status), ticketStatusTone(status)); }

@@ -8,6 +8,7 @@
 
 namespace dv {
 
+class ElidedLabel;
 struct TicketRowData;
 
 // A ticket's status and priority in the interface language; unknown codes
@@ -20,6 +21,11 @@ DvPillTone ticketStatusTone(const QString& status);
 QColor ticketPriorityColor(const QString& priority);
 // "property — unit", or the property alone for a ticket without unit.
 QString ticketLocation(const TicketRowData& row);
+// The unit after its building's name (" — unit"), empty without one: short of
+// room the building's name gives way first, the unit's kind and number stay.
+QString ticketUnitTail(const TicketRowData& row);
+// A line showing where a ticket is: the property cut before its unit, never to "…" alone.
+void showTicketLocation(ElidedLabel* line, const TicketRowData& row);
 
 // The status as a capsule (TicketStatusPill): a dot and the label in the status's tone.
 DvPill* ticketStatusPill(const QString& status);

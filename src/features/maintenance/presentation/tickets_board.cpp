@@ -77,7 +77,8 @@ TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidge
     }
     column->addLayout(head);
     // The property and unit give way with "…" (their tooltip whole); the priority and the cost stay whole.
-    auto* location = new ElidedLabel(inUiDirection(ticketLocation(row)), textStyleSpec(DvTextStyle::BodySmall).size, &AppColorTokens::textSubtle);
+    auto* location = new ElidedLabel({}, textStyleSpec(DvTextStyle::BodySmall).size, &AppColorTokens::textSubtle);
+    showTicketLocation(location, row);
     location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(location);
 

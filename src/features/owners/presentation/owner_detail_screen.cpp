@@ -15,7 +15,9 @@
 #include "l10n/left_to_right.h"
 #include "ui/components/elided_label.h"
 #include "ui/components/back_button.h"
+#include "ui/components/detail_header.h"
 #include "ui/components/detail_page.h"
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
@@ -70,7 +72,7 @@ OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent
     QToolButton* back = backButton();
     title_ = elidedTitle({}, DvTextStyle::TitleLarge);
     pill_ = new DvPill(defaultOwnerLabel(), DvPillTone::ok);
-    contacts_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
+    contacts_ = new DetailSubtitle;
     makeDefault_ = new QPushButton(bi(QStringLiteral("تعيين كافتراضي"), QStringLiteral("Make default")));
     send_ = outlined(DvIcon::Messages, bi(QStringLiteral("إرسال رسالة"), QStringLiteral("Send message")));
     edit_ = outlined(DvIcon::Edit, bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
@@ -80,14 +82,10 @@ OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent
     delete_->setAccessibleName(delete_->toolTip());  // an icon alone says nothing to a screen reader
     delete_->setAutoRaise(true);
     QLayout* names = makeDetailTitle(title_, {pill_}, contacts_);
-    auto* header = new QHBoxLayout;
-    header->addWidget(back);
-    header->addSpacing(8);
-    header->addLayout(names, 1);
-    for (QWidget* action : std::initializer_list<QWidget*>{makeDefault_, send_, edit_, delete_}) {
-        header->addSpacing(8);
-        header->addWidget(action);
-    }
+    auto* header = new DetailHeaderLayout;
+    header->addLead(back);
+    header->setNames(names);
+    for (QWidget* action : std::initializer_list<QWidget*>{makeDefault_, send_, edit_, delete_}) header->addAction(action);
 
     tabs_ = new DvTabs({}, Overview);
 
@@ -189,11 +187,12 @@ void OwnerDetailScreen::showOwner() {
     title_->setText(o.name);
     pill_->setVisible(o.isDefault);
     makeDefault_->setVisible(!o.isDefault);
-    QStringList contacts;
-    // The phone keeps its "+" on the left inside an Arabic line.
-    for (const auto& part : {o.phone, o.email, o.nationalId})
-        if (part && !part->trimmed().isEmpty()) contacts << leftToRightEmbedded(*part);
-    contacts_->setText(contacts.join(QStringLiteral(" · ")));
+    QList<SubtitleFact> contacts;
+    // The phone keeps its "+" on the left inside an Arabic line; an e-mail address gives way as a name does.
+    const std::optional<QString>* parts[] = {&o.phone, &o.email, &o.nationalId};
+    for (const std::optional<QString>* part : parts)
+        if (*part && !(*part)->trimmed().isEmpty()) contacts.append(SubtitleFact{.text = leftToRightEmbedded(**part), .whole = part != &o.email});
+    contacts_->setFacts(contacts);
 
     const int selected = tabs_->selected();
     tabs_->setTabs({{bi(QStringLiteral("نظرة عامة"), QStringLiteral("Overview")), std::nullopt},

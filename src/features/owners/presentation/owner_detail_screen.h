@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace dv {
 
 
+class DetailSubtitle;
 class DvPill;
 class DvTabs;
 class FeatureServices;
@@ -43,7 +44,7 @@ public:
     void selectTab(int index);
     bool hasOwner() const { return row_.has_value(); }
     ElidedLabel* titleLabel() const { return title_; }
-    QLabel* contactsLabel() const { return contacts_; }
+    DetailSubtitle* contactsLabel() const { return contacts_; }
     DvPill* defaultPill() const { return pill_; }
     QPushButton* makeDefaultButton() const { return makeDefault_; }
     QPushButton* sendMessageButton() const { return send_; }
@@ -81,7 +82,7 @@ private:
     QLabel* status_;
     QWidget* loading_;
     ElidedLabel* title_;
-    QLabel* contacts_;
+    DetailSubtitle* contacts_;
     DvPill* pill_;
     QPushButton* makeDefault_;
     QPushButton* send_;

@@ -19,7 +19,9 @@
 #include "features/tenants/presentation/tenant_labels.h"
 #include "l10n/bi_text.h"
 #include "ui/components/danger_menu_entry.h"
+#include "ui/components/detail_header.h"
 #include "ui/components/detail_page.h"
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_tabs.h"
@@ -74,7 +76,7 @@ PropertyDetailScreen::PropertyDetailScreen(const PageContext& context, QWidget* 
     inactive_ = new DvPill(bi(QStringLiteral("غير نشط"), QStringLiteral("Inactive")), DvPillTone::muted);
     occupancy_ = new DvPill({}, DvPillTone::warn);
     occupancy_->hide();
-    subtitle_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
+    subtitle_ = new DetailSubtitle;
     const QColor iconColor = DvTheme::tokens().textMuted;
     edit_ = new QPushButton(dvIcon(DvIcon::Edit, iconColor, 16), bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
     addChild_ = new QPushButton(dvIcon(DvIcon::Add, iconColor, 16), bi(QStringLiteral("إضافة وحدة فرعية"), QStringLiteral("Add child")));
@@ -88,14 +90,10 @@ PropertyDetailScreen::PropertyDetailScreen(const PageContext& context, QWidget* 
     auto* names = new QVBoxLayout;
     names->addLayout(titleRow);
     names->addWidget(subtitle_);
-    auto* header = new QHBoxLayout;
-    header->addWidget(back);
-    header->addSpacing(8);
-    header->addLayout(names, 1);
-    header->addWidget(edit_);
-    header->addSpacing(8);
-    header->addWidget(addChild_);
-    header->addWidget(menu_);
+    auto* header = new DetailHeaderLayout;
+    header->addLead(back);
+    header->setNames(names);
+    for (QWidget* action : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(addChild_), static_cast<QWidget*>(menu_)}) header->addAction(action);
 
     // The inactive banner.
     auto* reactivate = new QPushButton(bi(QStringLiteral("إعادة التنشيط"), QStringLiteral("Reactivate")));
@@ -161,8 +159,8 @@ void PropertyDetailScreen::showProperty() {
     const bool inactive = p.status == QStringLiteral("archived");
     title_->setText(p.name);
     inactive_->setVisible(inactive);
-    subtitle_->setText(p.code + QStringLiteral(" · ") + bi(QStringLiteral("المالك"), QStringLiteral("Owner")) + QStringLiteral(": ") +
-                       property_->second.name);
+    subtitle_->setFacts({{p.code}, {.text = bi(QStringLiteral("المالك"), QStringLiteral("Owner")) + QStringLiteral(": ") + property_->second.name,
+                                    .whole = false}});
     banner_->setVisible(inactive);
 
     QMenu* menu = menu_->menu();

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace dv {
 
 class AddChildDialog;
+class DetailSubtitle;
 class DvPill;
 class DvTabs;
 class EditPropertyDialog;
@@ -45,7 +46,7 @@ public:
     QWidget* tabBody() const { return body_; }
     bool hasProperty() const { return property_.has_value(); }
     QLabel* titleLabel() const { return title_; }
-    QLabel* subtitleLabel() const { return subtitle_; }
+    DetailSubtitle* subtitleLabel() const { return subtitle_; }
     DvPill* inactivePill() const { return inactive_; }
     DvPill* occupancyPill() const { return occupancy_; }
     QWidget* inactiveBanner() const { return banner_; }
@@ -80,7 +81,7 @@ private:
     std::unique_ptr<PropertyPageCounts> counts_;
 
     QLabel* title_;
-    QLabel* subtitle_;
+    DetailSubtitle* subtitle_;
     DvPill* inactive_;
     DvPill* occupancy_;
     QPushButton* edit_;

@@ -40,7 +40,7 @@ std::vector<TableColumn<TenantRowData>> tenantColumns() {
          .text = [](const Row& r) { return orDash(leftToRightEmbedded(normalizePhone(r.phoneDisplay.value_or(QString())))); },
          .whole = true, .width = 140},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
-         .text = unitCellText, .toolTip = unitToolTip, .name = true, .elide = Qt::ElideMiddle},
+         .text = unitCellText, .subText = unitCellSubText, .toolTip = unitToolTip, .name = true},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const Row& r) { return pillOf(r).label; },
          .sortKey = [](const Row& r) { return r.isArchived() ? 3 : int(r.leaseStatus()); },

@@ -27,7 +27,9 @@
 #include "ui/components/elided_label.h"
 #include "ui/components/back_button.h"
 #include "ui/components/danger_menu_entry.h"
+#include "ui/components/detail_header.h"
 #include "ui/components/detail_page.h"
+#include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_avatar.h"
 #include "ui/components/dv_confirm.h"
 #include "ui/components/dv_pill.h"
@@ -83,23 +85,17 @@ TenantDetailScreen::TenantDetailScreen(const PageContext& context, QWidget* pare
     title_ = elidedTitle({}, DvTextStyle::TitleLarge);
     avatar_ = new DvAvatar(44);
     pill_ = new DvPill({}, DvPillTone::muted);
-    subtitle_ = startLabel({}, DvTextStyle::BodySmall, QStringLiteral("subtle"));
+    subtitle_ = new DetailSubtitle;
     send_ = new QPushButton(bi(QStringLiteral("إرسال رسالة"), QStringLiteral("Send message")));
     auto* edit = new QPushButton(bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
     menu_ = moreButton();
     menu_->setObjectName(QStringLiteral("tenantMenu"));
     QLayout* names = makeDetailTitle(title_, {pill_}, subtitle_);
-    auto* header = new QHBoxLayout;
-    header->addWidget(back);
-    header->addSpacing(8);
-    header->addWidget(avatar_);
-    header->addSpacing(12);
-    header->addLayout(names, 1);
-    header->addWidget(send_);
-    header->addSpacing(8);
-    header->addWidget(edit);
-    header->addSpacing(8);
-    header->addWidget(menu_);
+    auto* header = new DetailHeaderLayout;
+    header->addLead(back);
+    header->addLead(avatar_);
+    header->setNames(names);
+    for (QWidget* action : {static_cast<QWidget*>(send_), static_cast<QWidget*>(edit), static_cast<QWidget*>(menu_)}) header->addAction(action);
 
     // The archived banner.
     auto* reactivate = new QPushButton(bi(QStringLiteral("إعادة التنشيط"), QStringLiteral("Reactivate")));
@@ -262,10 +258,10 @@ void TenantDetailScreen::showTenant() {
     const StatusPill pill = tenantStatusPill(archived, active, hadContracts);
     pill_->setLabel(pill.label);
     pill_->setTone(pill.tone);
-    QStringList sub;
-    if (t.fullNameEn && !t.fullNameEn->isEmpty()) sub << *t.fullNameEn;
-    if (t.nationalId && !t.nationalId->isEmpty()) sub << identityLabel(t) + QStringLiteral(": ") + *t.nationalId;
-    subtitle_->setText(sub.join(QStringLiteral(" · ")));
+    QList<SubtitleFact> sub;
+    if (t.fullNameEn && !t.fullNameEn->isEmpty()) sub.append(SubtitleFact{.text = *t.fullNameEn, .whole = false});
+    if (t.nationalId && !t.nationalId->isEmpty()) sub.append(SubtitleFact{identityLabel(t) + QStringLiteral(": ") + *t.nationalId});
+    subtitle_->setFacts(sub);
     banner_->setVisible(archived);
 
     QMenu* menu = menu_->menu();

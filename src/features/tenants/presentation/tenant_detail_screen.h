@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace dv {
 
 
+class DetailSubtitle;
 class DvAvatar;
 
 class AttachmentGallery;
@@ -97,7 +98,7 @@ private:
 
     ElidedLabel* title_;
     DvAvatar* avatar_;
-    QLabel* subtitle_;
+    DetailSubtitle* subtitle_;
     DvPill* pill_;
     QWidget* banner_;
     QPushButton* send_;

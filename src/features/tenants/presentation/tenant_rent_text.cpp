@@ -62,10 +62,22 @@ QStringList unitsOf(const TenantRowData& row) {
 }
 }  // namespace
 
+namespace {
+const QString kUnitOfBuilding = QStringLiteral(" — ");
+}  // namespace
+
 QString unitCellText(const TenantRowData& row) {
     const QStringList units = unitsOf(row);
     if (units.isEmpty()) return QStringLiteral("—");
-    return units.size() == 1 ? units.front() : units.front() + QLatin1Char(' ') + othersMark(std::size_t(units.size() - 1));
+    return units.front().section(kUnitOfBuilding, 0, 0);
+}
+
+QString unitCellSubText(const TenantRowData& row) {
+    const QStringList units = unitsOf(row);
+    if (units.isEmpty()) return {};
+    const QString unit = units.front().section(kUnitOfBuilding, 1);
+    if (units.size() == 1) return unit;
+    return (unit.isEmpty() ? QString() : unit + QLatin1Char(' ')) + othersMark(std::size_t(units.size() - 1));
 }
 
 QString unitToolTip(const TenantRowData& row) {

@@ -25,9 +25,11 @@ std::vector<PeriodRent> rentsByPeriod(const std::vector<TenantRent>& rents);
 // when every rent has one period; else the shortest period's sum and "+n" for
 // the other periods, which the tooltip gives with their words. No rent reads "—".
 QString rentCellText(const TenantRowData& row);
-// The unit cell: the first unit and "+n" for the others (cut in its middle, the
-// unit's number and the mark stay); the tooltip gives each unit whole on its line.
+// The unit cell: the first unit's building, and under it the unit itself and
+// "+n" for the others (a second line kept whole: the building's name gives way
+// before the unit's kind and number); the tooltip gives each unit whole on its line.
 QString unitCellText(const TenantRowData& row);
+QString unitCellSubText(const TenantRowData& row);
 QString unitToolTip(const TenantRowData& row);
 // Every period on its own line with its sum and period, and the rents that make
 // it up when there are several, then what "+n" counts; empty without rents.

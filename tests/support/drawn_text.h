@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace dv::shots {
+namespace dv::test {
 
 // A run of text a widget drew, and where, in the widget's coordinates.
 struct DrawnText {
@@ -18,4 +18,4 @@ struct DrawnText {
 // hands them over: whole as drawn, before any clipping hides a part of them.
 QList<DrawnText> drawnTexts(QWidget& widget);
 
-}  // namespace dv::shots
+}  // namespace dv::test

@@ -1,4 +1,4 @@
-#include "drawn_text.h"
+#include "support/drawn_text.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -8,7 +8,7 @@
 
 #include <climits>
 
-namespace dv::shots {
+namespace dv::test {
 namespace {
 
 // Keeps the text items it is given with their place; draws nothing else.
@@ -75,4 +75,4 @@ QList<DrawnText> drawnTexts(QWidget& widget) {
     return capture.texts;
 }
 
-}  // namespace dv::shots
+}  // namespace dv::test
