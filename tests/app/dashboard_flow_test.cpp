@@ -25,6 +25,7 @@
 #include "support/fixtures/payment_fixtures.h"
 #include "support/fixtures/recording_map_controller.h"
 #include "ui/components/dv_figure_card.h"
+#include "ui/components/elided_label.h"
 #include "ui/map/dv_map.h"
 #include "ui/theme/dv_theme.h"
 #include "l10n/bi_text.h"
@@ -223,6 +224,42 @@ TEST_F(DashboardFlow, NeverScrollsSidewaysWhenACardsTextGrows) {
     }
     f.scope->prefs().setTextScale(1.0);
     f.scope->prefs().setLocale(QStringLiteral("ar"));
+}
+
+// Two cousins: four-part names that differ only in the father's name. Cut in
+// their middle both would read "عبدالرحمن…القحطاني"; the overdue list cuts its
+// names by the tables' rule, so where room is short they still read apart.
+TEST_F(DashboardFlow, TwoNamesThatDifferInTheirMiddleReadApart) {
+    const QString names[2] = {QStringLiteral("عبدالرحمن محمد عبدالعزيز القحطاني"), QStringLiteral("عبدالرحمن خالد عبدالعزيز القحطاني")};
+    for (int i = 0; i < 2; ++i) {
+        const QString prefix = QStringLiteral("n%1").arg(i);
+        const auto site = test::writeContractPremises(f.scope->database(), prefix, 1, 1);
+        test::runSql(f.scope->database(), {QStringLiteral("UPDATE tenants SET full_name_ar = '%1' WHERE id = '%2'").arg(names[i], site.tenantIds[0])});
+        test::writeContractRow(f.scope->database(), {.id = prefix + QStringLiteral("-c"), .contractNo = QStringLiteral("C-2026-004%1").arg(i),
+                                                     .startDate = QStringLiteral("2026-01-01"), .endDate = QStringLiteral("2027-06-30"),
+                                                     .nodeIds = {site.nodeIds[0]}, .tenantIds = {site.tenantIds[0]}});
+        test::writeInstallmentRow(f.scope->database(), {.id = prefix + QStringLiteral("-i"), .contractId = prefix + QStringLiteral("-c"),
+                                                        .periodStart = QStringLiteral("2026-11-01"), .periodEnd = QStringLiteral("2026-11-30"),
+                                                        .baseMinor = 1234500, .paidMinor = 100000});
+    }
+    DashboardScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    root->resize(1100, 700);
+    for (const double scale : {1.3, 1.0}) {
+        f.scope->prefs().setTextScale(scale);
+        QList<ElidedLabel*> shown;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            shown.clear();
+            for (ElidedLabel* l : page->overdue()->findChildren<ElidedLabel*>())
+                if (l->text().contains(QStringLiteral("عبدالرحمن")) && l->isVisible()) shown << l;
+            return shown.size() == 2;
+        }, test::kAwaitLimitMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QString a = shown[0]->shownText(shown[0]->width()), b = shown[1]->shownText(shown[1]->width());
+        if (scale > 1.0) ASSERT_NE(a, shown[0]->text()) << "cut at Larger in the smallest window";
+        EXPECT_NE(a, b) << scale;
+    }
+    f.scope->prefs().setTextScale(1.0);
 }
 
 // One expense of 850.00 with 75.00 VAT: the expenses page counts 925.00 and

@@ -20,6 +20,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -822,6 +823,14 @@ QStringList dialogFitFaults(QWidget* root, int windowHeight) {
         if (std::max(asks, d->isWindow() ? d->height() : 0) > room + kSlack || least > room + kSlack)
             out << QStringLiteral("dialog taller than the window: asks %1 px (at least %2), the window has %3 (%4)")
                        .arg(std::max(asks, d->isWindow() ? d->height() : 0)).arg(least).arg(room).arg(where(d));
+        // A dialog window stands inside the window it opened over (and the screen), also once it has grown.
+        if (d->isWindow() && d->parentWidget()) {
+            const QRect place = d->parentWidget()->window()->frameGeometry() & d->screen()->availableGeometry();
+            if (!place.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(d->frameGeometry()))
+                out << QStringLiteral("dialog outside its window: %1,%2 %3×%4 over %5,%6 %7×%8 (%9)")
+                           .arg(d->frameGeometry().x()).arg(d->frameGeometry().y()).arg(d->frameGeometry().width()).arg(d->frameGeometry().height())
+                           .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()).arg(where(d));
+        }
     }
     return out;
 }

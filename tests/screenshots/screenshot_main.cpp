@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QDialog>
 #include <QPainter>
 #include <QTest>
 
@@ -34,13 +35,14 @@ std::vector<ShotEntry>& registry() {
 }  // namespace dv::shots
 
 namespace {
-// The widget's picture with any open pop-up (a drop-down's list, a menu) drawn
-// over it where it stands on the screen: pop-ups are windows of their own.
+// The widget's picture with any open pop-up (a drop-down's list, a menu) or
+// dialog over it drawn where it stands on the screen: they are windows of their own.
 QPixmap withOpenPopups(QWidget& w) {
     QPixmap shot = w.grab();
     QPainter p(&shot);
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == &w || !top->isVisible() || top->windowType() != Qt::Popup) continue;
+        const bool dialogOver = qobject_cast<QDialog*>(top) && top->parentWidget() && top->parentWidget()->window() == &w;
+        if (top == &w || !top->isVisible() || (top->windowType() != Qt::Popup && !dialogOver)) continue;
         p.drawPixmap(w.mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->grab());
     }
     return shot;

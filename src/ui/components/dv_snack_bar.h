@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -61,6 +63,9 @@ private:
 
 // Shows snack bars over one window, one at a time, unless a message asks to
 // stand beside the current one (SnackMessage::besideCurrent): then stacked upwards.
+// A bar that stays until dismissed (a restore's notice, a file's) takes room of
+// its own at the bottom of the window while it shows: the window's layout ends
+// above it, so a page scrolls what would lie under it into view.
 class DvSnackBarHost final : public QObject, public SnackBars {
     Q_OBJECT
 public:
@@ -79,8 +84,10 @@ protected:
 
 private:
     void placeAll();
+    void keepRoom(int height);
 
     QPointer<QWidget> window_;
+    std::optional<int> windowBottom_;  // the attached window's own bottom margin, while a room is kept
     QList<QPointer<DvSnackBar>> bars_;
 };
 

@@ -3,7 +3,11 @@
 #include "ui/theme/code_font.h"
 #include "ui/theme/dv_theme.h"
 
+#include "ui/components/read_apart.h"
+
+#include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextOption>
 #include <QtMath>
 
@@ -52,8 +56,8 @@ QString elidedBeforeTail(const QFont& font, const QString& text, const QString& 
     return shown + tail;
 }
 
-QString ElidedLabel::shownText(int width) const {
-    return elidedBeforeTail(paintFont(), text_, tail_, mode_, width, layoutDirection());
+QString ElidedLabel::shownText(int width, Qt::TextElideMode mode) const {
+    return elidedBeforeTail(paintFont(), text_, tail_, mode, width, layoutDirection());
 }
 
 void ElidedLabel::setStruckThrough(bool on) {
@@ -112,6 +116,44 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     const QString shown = shownText(width());
     p.setLayoutDirection(layoutDirection());  // AlignLeft is the start edge in either direction
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+}
+
+namespace {
+
+// Watches the names of one list and cuts them all one way whenever one of them is resized.
+class NamesApart final : public QObject {
+public:
+    NamesApart(const QList<ElidedLabel*>& names, QObject* parent) : QObject(parent) {
+        for (ElidedLabel* name : names) {
+            names_ << name;
+            name->installEventFilter(this);
+        }
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() {
+        QList<ElidedLabel*> shown;
+        for (const QPointer<ElidedLabel>& name : std::as_const(names_))
+            if (name) shown << name;
+        const Qt::TextElideMode mode = apartCut({int(shown.size()), [&shown](int i) { return shown[i]->text(); },
+                                                 [&shown](int i, Qt::TextElideMode m) { return shown[i]->shownText(shown[i]->width(), m); }});
+        for (ElidedLabel* name : shown)
+            if (name->elideMode() != mode) name->setElideMode(mode);
+    }
+
+    QList<QPointer<ElidedLabel>> names_;
+};
+
+}  // namespace
+
+void keepNamesApart(const QList<ElidedLabel*>& names) {
+    if (!names.isEmpty()) new NamesApart(names, names.front());
 }
 
 ElidedLabel* elidedTitle(const QString& text, DvTextStyle style) {

@@ -22,7 +22,8 @@ public:
     void setTail(const QString& tail);
     QString tail() const { return tail_; }
     // What is drawn in `width`: the text cut to what the tail leaves, then the tail.
-    QString shownText(int width) const;
+    QString shownText(int width) const { return shownText(width, mode_); }
+    QString shownText(int width, Qt::TextElideMode mode) const;
     void setStruckThrough(bool on);
     bool struckThrough() const { return struck_; }
     void setWeight(int weight);
@@ -31,6 +32,7 @@ public:
     // Where the text is cut: at its end, or in its middle where names of one
     // list must keep the end that tells them apart.
     void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return mode_; }
     // The least it gives way to: this many letters of its text, then its "…" and tail
     // (0: the "…" and tail alone).
     void setLeastLetters(int letters);
@@ -43,7 +45,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-
     QString text_;
     QString tail_;
     qreal px_;
@@ -59,6 +60,11 @@ private:
 // no more than `width`; the tail is never cut.
 QString elidedBeforeTail(const QFont& font, const QString& text, const QString& tail, Qt::TextElideMode mode, qreal width,
                          Qt::LayoutDirection direction);
+
+// The names of one list (a card's tiles) cut by the lists' one rule
+// (`apartCut`) at the widths they are given, again whenever one is resized:
+// at their end while that keeps them apart, else in their middle.
+void keepNamesApart(const QList<ElidedLabel*>& names);
 
 // A page's title in a text style: a long name ends in "…" (its tooltip whole)
 // before it pushes the page's buttons out of the window.

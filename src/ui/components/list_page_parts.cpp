@@ -95,11 +95,14 @@ QLabel* makeCountLine() {
 namespace {
 
 // A list page's column: the figures and the toolbar as tall as they ask at its
-// width, the list and the rest at their least. The page scrolls down only where
-// the window is lower than that (a large text size in the smallest window), so
-// no figure card is ever squeezed to fit.
+// width, the list showing a few rows (DvLiveTable::leastHeight) and the rest at
+// their least. The page scrolls down only where the window is lower than that
+// (a large text size in the smallest window), so no figure card is squeezed to
+// fit and the list never shrinks to a row or two under them.
 class ListColumn final : public QWidget {
 public:
+    explicit ListColumn(QWidget* main) : main_(main) {}
+
     int heightForWidth(int width) const override {
         const QLayout* column = layout();
         const QMargins m = column->contentsMargins();
@@ -107,16 +110,30 @@ public:
         for (int i = 0; i < column->count(); ++i) {
             QLayoutItem* item = column->itemAt(i);
             if (item->isEmpty() && !item->spacerItem()) continue;
-            height += item->hasHeightForWidth() ? item->heightForWidth(width - m.left() - m.right()) : item->minimumSize().height();
+            int least = item->hasHeightForWidth() ? item->heightForWidth(width - m.left() - m.right()) : item->minimumSize().height();
+            if (item->widget() == main_) least = std::max(least, listLeast());
+            height += least;
         }
         return height;
     }
+
+private:
+    int listLeast() const {
+        QList<DvLiveTable*> lists = main_->findChildren<DvLiveTable*>();
+        if (auto* own = qobject_cast<DvLiveTable*>(main_)) lists << own;
+        int least = 0;
+        for (const DvLiveTable* list : std::as_const(lists))
+            if (list->isVisibleTo(main_) || list == main_) least = std::max(least, list->leastHeight() + std::max(0, main_->height() - list->height()));
+        return least;
+    }
+
+    QWidget* main_;
 };
 
 }  // namespace
 
 QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine) {
-    auto* page = new ListColumn;
+    auto* page = new ListColumn(main);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -125,8 +142,10 @@ QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidg
     column->addWidget(toolbar);
     column->addSpacing(12);
     column->addWidget(main, 1);
-    column->addSpacing(8);
-    column->addWidget(countLine);
+    if (countLine) {
+        column->addSpacing(8);
+        column->addWidget(countLine);
+    }
     QScrollArea* scroll = plainScroll(page);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;

@@ -43,8 +43,9 @@ QWidget* makeToolbar(const QList<QWidget*>& controls);
 // The count line under a list (small, subtle).
 QLabel* makeCountLine();
 // A list page's column: the figures, the toolbar, the main area taking the
-// rest of the height, and the count line; it scrolls down where the window is
-// too low for the figures and the toolbar whole beside the list at its least.
+// rest of the height, and the count line (none: a page that counts in its
+// toolbar); it scrolls down where the window is too low for the figures and
+// the toolbar whole above the list showing a few rows.
 QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine);
 // A list with a panel at its end (the ledger and the month's breakdown): the
 // panel keeps `width` until the list's figures and row buttons would leave its

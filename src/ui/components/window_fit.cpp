@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -27,6 +28,29 @@ private:
 
 }  // namespace
 
+QRect placeOver(const QWidget* window) {
+    QRect bound = window->screen() ? window->screen()->availableGeometry() : QRect();
+    if (const QWidget* under = window->parentWidget() ? window->parentWidget()->window() : nullptr; under && under->isVisible())
+        bound = bound.isValid() ? bound & under->frameGeometry() : under->frameGeometry();
+    return bound;
+}
+
+void keepInsidePlace(QWidget* window) {
+    if (!window->isWindow() || !window->isVisible()) return;
+    const QRect bound = placeOver(window);
+    if (!bound.isValid()) return;
+    const QRect frame = window->frameGeometry();
+    // Past the end first, then back from the start: a dialog larger than its place keeps its top and start in it.
+    auto shift = [](int start, int end, int boundStart, int boundEnd) {
+        int by = end > boundEnd ? boundEnd - end : 0;
+        if (start + by < boundStart) by = boundStart - start;
+        return by;
+    };
+    const QPoint by(shift(frame.left(), frame.right(), bound.left(), bound.right()),
+                    shift(frame.top(), frame.bottom(), bound.top(), bound.bottom()));
+    if (!by.isNull()) window->move(window->pos() + by);
+}
+
 int roomOver(const QWidget* dialog) {
     if (!dialog->isWindow()) return dialog->window()->isVisible() ? dialog->window()->height() : QWIDGETSIZE_MAX;
     int room = QWIDGETSIZE_MAX;
@@ -44,6 +68,7 @@ void growWindowToFit(QWidget* window) {
     int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width()) : layout->totalSizeHint().height();
     wanted = std::min(wanted, roomOver(window));
     if (window->height() < wanted) window->resize(window->width(), wanted);
+    keepInsidePlace(window);
 }
 
 void keepWindowFitted(QWidget* window) { new WindowFitter(window); }

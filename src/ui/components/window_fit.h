@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 namespace dv {
@@ -14,7 +15,15 @@ int roomOver(const QWidget* dialog);
 // rest down instead of squeezing the fields or drawing over them. Qt does not
 // do this by itself for layouts whose height follows their width. It never
 // shrinks the window and stops at `roomOver` it: a taller form scrolls inside.
+// A window that grew (or opened) past the end of its place moves back into it.
 void growWindowToFit(QWidget* window);
+
+// The screen's free area, and within it the window `window` stands over.
+QRect placeOver(const QWidget* window);
+// Moves a shown window the least that brings it inside `placeOver` it (its top
+// and start first where it is larger): a dialog that grows never leaves the
+// window under it, its buttons out of reach.
+void keepInsidePlace(QWidget* window);
 
 // Calls growWindowToFit on every layout request of `window` from now on.
 void keepWindowFitted(QWidget* window);

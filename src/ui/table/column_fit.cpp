@@ -1,6 +1,7 @@
 #include "ui/table/column_fit.h"
 
 #include "ui/components/dv_pill.h"
+#include "ui/components/read_apart.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
@@ -106,26 +107,29 @@ int cellWidth(const QTableView& view, const QModelIndex& i) {
 // Whether the rows of a column cut where they give way still read apart at
 // `width`: bills of one kind differ only at their end ("— November",
 // "— December"), two names may share their first words.
+// The rows of a column cut where they give way, at `width`: bills of one kind
+// differ only at their end ("— November", "— December"), two names may share
+// their first words.
+CutTexts cutAt(const QTableView& view, int c, const std::vector<int>& rows, int width) {
+    const auto index = [&view, c, &rows](int k) { return view.model()->index(rows[std::size_t(k)], c); };
+    return {int(rows.size()), [index](int k) { return index(k).data(Qt::DisplayRole).toString(); },
+            [&view, index, width](int k, Qt::TextElideMode mode) {
+                const QModelIndex i = index(k);
+                const QVariant fontData = i.data(Qt::FontRole);
+                QFont font = fontData.isValid() ? fontData.value<QFont>() : view.font();
+                const bool avatar = i.data(AvatarRole).isValid();
+                if (avatar) font.setWeight(QFont::DemiBold);
+                const int icon = i.data(Qt::DecorationRole).isValid() ? (view.iconSize().isValid() ? view.iconSize().width() + 6 : 22) : 0;
+                // A plain cell is measured as the delegate draws it: its icon's room, and a text in the other script cut beside its mark.
+                const auto* delegate = qobject_cast<const TableCellDelegate*>(view.itemDelegateForIndex(i));
+                const bool plain = !avatar && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid() && !i.data(PillToneRole).isValid();
+                const int room = delegate && plain ? delegate->plainTextRoom(view, i, width) : width - kTextInset - icon - (avatar ? kAvatar : 0);
+                return QFontMetrics(font).elidedText(i.data(Qt::DisplayRole).toString(), mode, room);
+            }};
+}
+
 bool readsApart(const QTableView& view, int c, const std::vector<int>& rows, int width, Qt::TextElideMode mode) {
-    QHash<QString, QString> textOf;  // by what is shown
-    for (int r : rows) {
-        const QModelIndex i = view.model()->index(r, c);
-        const QString text = i.data(Qt::DisplayRole).toString();
-        const QVariant fontData = i.data(Qt::FontRole);
-        QFont font = fontData.isValid() ? fontData.value<QFont>() : view.font();
-        const bool avatar = i.data(AvatarRole).isValid();
-        if (avatar) font.setWeight(QFont::DemiBold);
-        const int icon = i.data(Qt::DecorationRole).isValid() ? (view.iconSize().isValid() ? view.iconSize().width() + 6 : 22) : 0;
-        // A plain cell is measured as the delegate draws it: its icon's room, and a text in the other script cut beside its mark.
-        const auto* delegate = qobject_cast<const TableCellDelegate*>(view.itemDelegateForIndex(i));
-        const bool plain = !avatar && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid() && !i.data(PillToneRole).isValid();
-        const int room = delegate && plain ? delegate->plainTextRoom(view, i, width) : width - kTextInset - icon - (avatar ? kAvatar : 0);
-        const QString shown = QFontMetrics(font).elidedText(text, mode, room);
-        const auto seen = textOf.constFind(shown);
-        if (seen != textOf.constEnd() && *seen != text) return false;
-        textOf.insert(shown, text);
-    }
-    return true;
+    return readApart(cutAt(view, c, rows, width), mode);
 }
 
 // The least width from `from` up to `to` at which they read apart.
@@ -374,10 +378,12 @@ private:
         if (again) widths = widthsFor(needs, room);
         for (int c = 0; c < columns && delegate; ++c) {
             const int w = widths[std::size_t(c)];
-            const bool endApart = !modes[std::size_t(c)] || w >= needs[std::size_t(c)].want || readsApart(*view_, c, rows, w, Qt::ElideRight);
-            const bool middle = !endApart && (readsApart(*view_, c, rows, w, Qt::ElideMiddle) ||
-                                              readApartWidth(*view_, c, rows, w, needs[std::size_t(c)].want, Qt::ElideMiddle) <
-                                                  readApartWidth(*view_, c, rows, w, needs[std::size_t(c)].want, Qt::ElideRight));
+            // The lists' one rule (apartCut); where neither cut reads apart here, the one that does the sooner.
+            const bool cut = modes[std::size_t(c)] && w < needs[std::size_t(c)].want;
+            const bool middle = cut && (apartCut(cutAt(*view_, c, rows, w)) == Qt::ElideMiddle ||
+                                        (!readsApart(*view_, c, rows, w, Qt::ElideRight) &&
+                                         readApartWidth(*view_, c, rows, w, needs[std::size_t(c)].want, Qt::ElideMiddle) <
+                                             readApartWidth(*view_, c, rows, w, needs[std::size_t(c)].want, Qt::ElideRight)));
             if (delegate->setCutInMiddle(c, middle)) view_->viewport()->update();
         }
         for (int c = 0; c < columns; ++c)

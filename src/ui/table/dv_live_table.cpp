@@ -164,6 +164,14 @@ int DvLiveTable::leastWidth() const {
     return fittedLeastWidth(*table_) + width() - table_->viewport()->width() + (barRoom ? bar->sizeHint().width() : 0);
 }
 
+int DvLiveTable::leastHeight() const {
+    if (stack_->currentWidget() != table_) return 0;
+    const int rows = std::clamp(model_->rowCount(), 1, kLeastRows);
+    const int frame = 2 * table_->frameWidth();
+    const int bar = table_->horizontalScrollBar()->isVisibleTo(this) ? table_->horizontalScrollBar()->height() : 0;
+    return table_->horizontalHeader()->sizeHint().height() + rows * rowHeight() + frame + bar;
+}
+
 void DvLiveTable::remember() {
     selectedIds_.clear();
     for (const QModelIndex& i : table_->selectionModel()->selectedRows()) selectedIds_ << model_->rowId(i.row());
@@ -171,6 +179,9 @@ void DvLiveTable::remember() {
     const int top = table_->rowAt(0);
     topId_ = top >= 0 ? model_->rowId(top) : QString();
     topOffset_ = top >= 0 ? table_->rowViewportPosition(top) : 0;
+    const QModelIndex current = table_->selectionModel()->currentIndex();
+    currentInView_ = current.isValid() && table_->viewport()->rect().intersects(table_->visualRect(current));
+    atTop_ = table_->verticalScrollBar()->value() == 0;
 }
 
 void DvLiveTable::restore() {
@@ -184,11 +195,39 @@ void DvLiveTable::restore() {
     if (!currentId_.isEmpty())
         if (const int row = model_->rowOfId(currentId_); row >= 0 && selection->currentIndex().row() != row)
             selection->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
-    if (topId_.isEmpty()) return;
-    const int top = model_->rowOfId(topId_);
-    if (top < 0) return;
     table_->doItemsLayout();
-    table_->verticalScrollBar()->setValue(top * rowHeight() - topOffset_);
+    if (const int top = topId_.isEmpty() ? -1 : model_->rowOfId(topId_); top >= 0)
+        table_->verticalScrollBar()->setValue(top * rowHeight() - topOffset_);
+    showActedOn();
+}
+
+// Keeping the top row keeps the user's place, but a row the change was about
+// would then lie just outside the view: the current row that moved, or a record
+// a commit brought in at the view's edge (a void re-opens the oldest installment
+// above the first row of a list at its top). Rows that arrive elsewhere, or more
+// than a user's act brings, leave the place as it is.
+void DvLiveTable::showActedOn() {
+    constexpr int kActedOnRows = 4;
+    const QRect view = table_->viewport()->rect();
+    const auto shows = [this, &view](int row) {
+        const QRect at = table_->visualRect(model_->index(row, 0));
+        return view.contains(QRect(view.left(), at.top(), 1, at.height()));
+    };
+    if (currentInView_)
+        if (const QModelIndex current = table_->selectionModel()->currentIndex(); current.isValid() && !shows(current.row()))
+            table_->scrollTo(current);
+    const QStringList& arrived = model_->arrivedIds();
+    if (arrived.isEmpty() || arrived.size() > kActedOnRows) return;
+    const QRect edge = view.adjusted(0, -rowHeight(), 0, rowHeight());
+    int nearest = -1;
+    for (const QString& id : arrived) {
+        const int row = model_->rowOfId(id);
+        if (row < 0) continue;
+        if (shows(row)) return;
+        const QRect at = table_->visualRect(model_->index(row, 0));
+        if (nearest < 0 && ((atTop_ && at.bottom() < view.top()) || edge.intersects(at))) nearest = row;
+    }
+    if (nearest >= 0) table_->scrollTo(model_->index(nearest, 0));
 }
 
 void DvLiveTable::setLoadingView(QWidget* view) {

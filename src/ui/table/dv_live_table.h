@@ -14,7 +14,9 @@ class LiveTableModelBase;
 // A list screen's table over a LiveTableModel: the query's loading, empty and
 // error (the failure's code) states in place of the rows, rows of one fixed
 // height, and after every refresh the same records selected and the same
-// record at the top of the viewport.
+// record at the top of the viewport; a row that a change of the data brought
+// in at the view's edge (a payment voided re-opens its installment above the
+// first row) or moved (the current row) is then scrolled into view.
 class DvLiveTable final : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +43,10 @@ public:
     // The width its rows need before they scroll sideways: the columns at their
     // least, the frame and a down scroll bar's room; 0 while no rows show.
     int leastWidth() const;
+    // The height that shows its header and `kLeastRows` rows (fewer when it has
+    // fewer) while rows show; 0 otherwise. A list page's column keeps it.
+    static constexpr int kLeastRows = 5;
+    int leastHeight() const;
     // On: a filter that leaves no row shows the header over no rows, not an empty state.
     void setHeaderOnNoMatches(bool on);
     QLabel* errorCodeLabel() const { return errorCode_; }
@@ -61,6 +67,7 @@ private:
     void applyRowHeight();
     void remember();
     void restore();
+    void showActedOn();
 
     LiveTableModelBase* model_;
     QTableView* table_;
@@ -78,6 +85,8 @@ private:
     QString currentId_;
     QString topId_;
     int topOffset_ = 0;
+    bool currentInView_ = false;
+    bool atTop_ = false;  // the list stood at its first row
 };
 
 }  // namespace dv

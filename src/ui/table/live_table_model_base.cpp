@@ -18,7 +18,7 @@ int blocks(const std::vector<bool>& marks) {
 
 LiveTableModelBase::LiveTableModelBase(LiveQueryBase& query, QObject* parent)
     : QAbstractTableModel(parent), query_(&query), lastState_(query.state()) {
-    connect(&query, &LiveQueryBase::changed, this, &LiveTableModelBase::onQueryChanged);
+    connect(&query, &LiveQueryBase::changed, this, &LiveTableModelBase::onQueryRun);
 }
 
 LiveTableModelBase::LiveTableModelBase(QObject* parent) : QAbstractTableModel(parent), lastState_(LiveQueryBase::State::Loading) {}
@@ -26,8 +26,8 @@ LiveTableModelBase::LiveTableModelBase(QObject* parent) : QAbstractTableModel(pa
 void LiveTableModelBase::watch(LiveQueryBase* query) {
     if (query_) disconnect(query_, nullptr, this, nullptr);
     query_ = query;
-    if (query) connect(query, &LiveQueryBase::changed, this, &LiveTableModelBase::onQueryChanged);
-    onQueryChanged();
+    if (query) connect(query, &LiveQueryBase::changed, this, &LiveTableModelBase::onQueryRun);
+    onQueryChanged();  // a new window: what it shows first did not arrive by a commit
 }
 
 int LiveTableModelBase::rowOfId(const QString& id) const {
@@ -44,6 +44,12 @@ void LiveTableModelBase::setHighlightedId(const QString& id) {
         if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+void LiveTableModelBase::onQueryRun() {
+    commitRun_ = true;
+    onQueryChanged();
+    commitRun_ = false;
+}
+
 void LiveTableModelBase::onQueryChanged() {
     if (state() == LiveQueryBase::State::Data) rebuild();
     if (state() != lastState_) {
@@ -54,6 +60,7 @@ void LiveTableModelBase::onQueryChanged() {
 
 void LiveTableModelBase::apply(std::vector<Entry> next, int sourceRows) {
     emit aboutToRefresh();
+    arrived_.clear();
     sourceRows_ = sourceRows;
     if (shown_.empty() || next.empty()) {
         if (!shown_.empty() || !next.empty()) reset(std::move(next));
@@ -164,6 +171,8 @@ void LiveTableModelBase::insertNew(const std::vector<Entry>& next, std::size_t f
         }
         std::size_t end = i + 1;
         while (end < to && !oldPos.contains(next[end].id)) ++end;
+        if (commitRun_)
+            for (std::size_t k = i; k < end; ++k) arrived_ << next[k].id;
         beginInsertRows({}, int(i), int(end - 1));
         shown_.insert(shown_.begin() + qsizetype(i), next.begin() + qsizetype(i), next.begin() + qsizetype(end));
         endInsertRows();

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     // The record whose row is tinted (primarySoft); empty: none.
     void setHighlightedId(const QString& id);
     const QString& highlightedId() const { return highlighted_; }
+    // Records that a run of the same query (a commit: a void, a payment, a
+    // restore) brought into the list at the last refresh, in list order; a new
+    // window, filter or order brings none. Read it at `refreshed`.
+    const QStringList& arrivedIds() const { return arrived_; }
 
 signals:
     // Around every refresh, so a view can keep its selection and scroll by id.
@@ -66,6 +71,7 @@ private:
         std::size_t tail = 0;
     };
     void onQueryChanged();
+    void onQueryRun();
     void reset(std::vector<Entry> next);
     // Removes, reorders and inserts the rows between head and tail; false
     // (and nothing done) when a reset serves the view better.
@@ -79,6 +85,8 @@ private:
     std::vector<Entry> shown_;
     int sourceRows_ = 0;
     LiveQueryBase::State lastState_;
+    bool commitRun_ = false;  // the refresh under way is a run of the query followed, not a new one
+    QStringList arrived_;
 };
 
 }  // namespace dv

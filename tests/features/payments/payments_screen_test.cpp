@@ -475,6 +475,37 @@ TEST_F(PaymentsScreenTest, AListErrorAfterTheFirstRowsReplacesTheBodyInBothLangu
     CurrentLanguage::set(QStringLiteral("ar"));
 }
 
+// A void re-opens the oldest installment, partly paid, above the first row of
+// the worklist: the list stays at its top with that row in view, where keeping
+// its top record would leave it scrolled down with the row just above its edge.
+TEST_F(PaymentsScreenTest, AVoidKeepsTheReopenedRowInViewOnTheWorklist) {
+    std::vector<std::pair<QString, std::int64_t>> dues;
+    for (int i = 0; i < 30; ++i) dues.push_back({QDate(2023, 1, 1).addMonths(i).toString(Qt::ISODate), 100000});
+    const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("w"), QStringLiteral("CN-9"), dues);
+    pay(s.contractId, 50000);
+    pay(s.contractId, 50000);
+    const QString second = awaitResult(f.database().run<QString>([](DbSession& db) -> Result<QString> {
+                               return std::get<QString>(db.select(QStringLiteral("SELECT id FROM payments ORDER BY receipt_no DESC LIMIT 1")).at(0, 0));
+                           })).value();
+    PaymentsScreen* screen = openScreen();
+    screen->window()->resize(1100, 700);
+    QTableView* view = screen->worklistTable()->table()->view();
+    auto* model = screen->worklistTable()->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 29; }, kAwaitLimitMs));
+    ASSERT_EQ(model->rowOfId(s.installmentIds[0]), -1) << "paid in full";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0) << "the list overflows its view";
+    ASSERT_EQ(view->verticalScrollBar()->value(), 0);
+
+    ASSERT_TRUE(awaitResult(f.get<PaymentsRepository>().voidPayment(second, QStringLiteral("خطأ"))).isOk());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowOfId(s.installmentIds[0]) >= 0; }, kAwaitLimitMs));
+    const QModelIndex reopened = model->index(model->rowOfId(s.installmentIds[0]), 0);
+    EXPECT_EQ(reopened.row(), 0) << "the oldest comes first";
+    EXPECT_EQ(model->row(reopened.row()).state(), InstallmentState::partial);
+    const QRect at = view->visualRect(reopened);
+    EXPECT_TRUE(view->viewport()->rect().contains(QRect(0, at.top(), 1, at.height()))) << at.top() << " in " << view->viewport()->height();
+}
+
 TEST_F(PaymentsScreenTest, VoidNeedsAReasonAndReportsTheOutcome) {
     const PaymentScenario s = writePaymentScenario(f.database(), QStringLiteral("v"), QStringLiteral("CN-6"), {{"2025-06-01", 100000}});
     pay(s.contractId, 100000);

@@ -1,8 +1,10 @@
 #include "ui/components/dv_snack_bar.h"
+#include "ui/components/export_snack.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -29,4 +31,35 @@ TEST(DvSnackBar, LargeTextWidensTheBarSoItsActionsStayWhole) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
     EXPECT_LE(bar->geometry().right(), window.width() - 24);
     EXPECT_GE(bar->geometry().left(), 24);
+}
+
+// A notice that stays until dismissed (the restore's, with its path) takes room
+// of its own at the bottom of the window: the page ends above it instead of
+// lying under it (the dashboard's cash-flow card), and has the room back once
+// the notice goes. A passing bar takes none.
+TEST(DvSnackBar, ANoticeThatStaysTakesRoomAtTheBottomOfTheWindow) {
+    QWidget window;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    window.resize(1100, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DvSnackBarHost host;
+    host.attach(&window);
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+    host.show(QStringLiteral("Saved"));
+    settle();
+    EXPECT_EQ(page->geometry().bottom(), window.rect().bottom()) << "a passing bar lies over the page";
+    host.show(SnackMessage{QStringLiteral("The backup was restored. The data from before the restore was kept at: /home/user/data/kept"),
+                           QStringLiteral("Show in folder"), [] {}, kSnackUntilDismissed, {}});
+    settle();
+    DvSnackBar* bar = host.current();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(page->geometry().bottom(), bar->geometry().top());
+    bar->closeButton()->click();
+    QTest::qWait(20);
+    settle();
+    EXPECT_EQ(page->geometry().bottom(), window.rect().bottom());
 }

@@ -35,15 +35,16 @@ private:
     std::function<void()> open_;
 };
 
-// A tenant's name, cut in its middle with an ellipsis (its tooltip whole) where
-// room is short: two tenants of one first name still read apart by their ends.
-// It may begin in the other script and still starts at the reading start.
-ElidedLabel* nameLine(const QString& name) {
+// A tenant's name, cut with an ellipsis (its tooltip whole) where room is
+// short, as the names of its card are cut (keepNamesApart): two cousins, or two
+// tenants of one first name, still read apart. It may begin in the other
+// script and still starts at the reading start.
+ElidedLabel* nameLine(const QString& name, QList<ElidedLabel*>& names) {
     const TextStyleSpec& spec = textStyleSpec(DvTextStyle::BodyMedium);
     auto* label = new ElidedLabel(inUiDirection(name), spec.size, &AppColorTokens::textPrimary);
     label->setWeight(600);
-    label->setElideMode(Qt::ElideMiddle);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    names << label;
     return label;
 }
 
@@ -109,12 +110,13 @@ void ExpiringCard::setRows(const std::vector<ExpiringContract>& rows) {
         rows_->addWidget(emptyNote(DvIcon::CalendarEvent, DvTheme::tokens().textSubtle, noContractsEndingText()), 1);
         return;
     }
+    QList<ElidedLabel*> names;
     for (std::size_t i = 0; i < rows.size() && i < 3; ++i) {
         const ExpiringContract& r = rows[i];
         auto* tile = new Tile([this, id = r.contractId] { navigator_.go(QStringLiteral("/contracts/") + id); });
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        text->addWidget(nameLine(r.tenantName));
+        text->addWidget(nameLine(r.tenantName, names));
         // The units give way; the contract number is read whole.
         text->addWidget(r.units ? linePart(*r.units, r.contractNo) : linePart(QString(), r.contractNo));
         auto* line = new QHBoxLayout;
@@ -128,6 +130,7 @@ void ExpiringCard::setRows(const std::vector<ExpiringContract>& rows) {
         box->addWidget(dvDivider(nullptr));
         rows_->addWidget(tile);
     }
+    keepNamesApart(names);
     rows_->addStretch();
     rows_->addWidget(viewAll(navigator_, QStringLiteral("/contracts")), 0, Qt::AlignLeading);
 }
@@ -158,12 +161,13 @@ void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
     }
     const QString locale = CurrentLanguage::localeName();
     const QString danger = DvTheme::tokens().danger.name();
+    QList<ElidedLabel*> names;
     for (std::size_t i = 0; i < rows.size() && i < 6; ++i) {
         const OverdueRow& r = rows[i];
         auto* tile = new Tile([this, id = r.contractId] { navigator_.go(QStringLiteral("/contracts/") + id); });
         auto* first = new QHBoxLayout;
         first->setSpacing(8);
-        first->addWidget(nameLine(r.tenantName), 1);
+        first->addWidget(nameLine(r.tenantName, names), 1);
         if (r.partiallyPaid) first->addWidget(new DvPill(bi(QStringLiteral("مدفوع جزئيًا"), QStringLiteral("Partially paid")), DvPillTone::warn));
         QStringList what;
         if (r.units) what << *r.units;
@@ -194,6 +198,7 @@ void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
         box->addWidget(dvDivider(nullptr));
         rows_->addWidget(tile);
     }
+    keepNamesApart(names);
     rows_->addStretch();
 }
 

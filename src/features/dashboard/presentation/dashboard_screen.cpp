@@ -20,6 +20,7 @@
 #include "l10n/occupancy_text.h"
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_page.h"
+#include "ui/components/figure_card_grid.h"
 #include "ui/components/progress_ring.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
@@ -52,7 +53,10 @@ DashboardScreen::DashboardScreen(const PageContext& context, QWidget* parent)
     auto* grid = new QGridLayout(body_);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(16);
-    for (int i = 0; i < 4; ++i) grid->addWidget(cards_[i], 0, i * 3, 1, 3);
+    // The key figures wrap in balanced rows (two and two) before a figure is cut.
+    auto* figures = new FigureCardGrid(16);
+    for (KpiCard* card : cards_) figures->addCard(card);
+    grid->addWidget(figures, 0, 0, 1, 12);
     grid->addWidget(cashFlow_, 1, 0, 1, 8);
     grid->addWidget(expiring_, 1, 8, 1, 4);
     overdue_->setFixedHeight(380);
@@ -60,9 +64,8 @@ DashboardScreen::DashboardScreen(const PageContext& context, QWidget* parent)
     grid->addWidget(map_, 2, 7, 1, 5);
     for (int c = 0; c < 12; ++c) grid->setColumnStretch(c, 1);
     grid->setRowStretch(3, 1);
+    // The cards wrap their texts and rows to the width; narrower than one card, the page scrolls sideways too.
     auto* scroll = plainScroll(body_);
-    // The page scrolls down only: its cards wrap or shrink their texts to the width.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_ = scroll;
 
     spinner_ = new QWidget;

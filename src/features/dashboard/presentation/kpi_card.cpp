@@ -8,12 +8,14 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace dv {
 
 namespace {
 constexpr int kPadding = 16;
-constexpr qreal kSmallestFigure = 0.5;  // of the headline size: a long amount shrinks this far before it is cut
 
 // A line shown at its own width that asks for none: the card, not the text, sets the room.
 class LineLabel final : public QLabel {
@@ -22,10 +24,9 @@ public:
 };
 }  // namespace
 
-// Nothing in the card holds it wider than its share of the row: the label and
-// the caption wrap, the figure shrinks to its room and its suffix goes under
-// it when the line is short, so a text that grows (the overdue figure at
-// midnight) never makes the page scroll sideways.
+// The card asks for the room of its figure whole; the label and the caption
+// wrap and the suffix goes under the figure when the line is short. A row of
+// cards (FigureCardLayout) wraps before a card is narrower than its figure.
 KpiCard::KpiCard(const QString& label, std::function<void()> action, QWidget* parent)
     : QFrame(parent), action_(std::move(action)), value_(new LineLabel), suffix_(new LineLabel), caption_(new TrendLabel) {
     setProperty("dvCard", true);
@@ -59,38 +60,20 @@ void KpiCard::show(const QString& value, const QString& suffix, Role valueRole, 
     caption_->setCaption(caption);
     valueRole_ = valueRole;
     captionRole_ = captionRole;
-    fitValue();
     recolour();
+    updateGeometry();  // the figure's width is the card's least
 }
 
-// The figure's size: the headline's, or smaller until it fits the card's width.
-void KpiCard::fitValue() {
-    const TextStyleSpec& spec = textStyleSpec(DvTextStyle::HeadlineMedium);
-    const qreal full = spec.size * DvTheme::textScale();
-    const int room = width() - 2 * kPadding;
-    qreal px = full;
-    QFont font = dvFont(spec.size, spec.weight, DvTheme::textScale());
-    while (px > full * kSmallestFigure && QFontMetrics(font).horizontalAdvance(value_->text()) > room) {
-        px -= 1;
-        font.setPixelSize(qRound(px));
-    }
-    const int shown = px < full ? qRound(px) : 0;
-    if (shown == valuePx_) return;
-    valuePx_ = shown;
-    recolour();
+QSize KpiCard::minimumSizeHint() const {
+    const QSize least = QFrame::minimumSizeHint();
+    const int figure = QFontMetrics(value_->font()).horizontalAdvance(value_->text()) + 1;
+    return {std::max(least.width(), figure + 2 * kPadding), least.height()};
 }
 
 void KpiCard::recolour() {
     const AppColorTokens& t = DvTheme::tokens();
-    QString valueStyle = QStringLiteral("color: %1;").arg((t.*valueRole_).name());
-    if (valuePx_ > 0) valueStyle += QStringLiteral(" font-size: %1px;").arg(valuePx_);
-    value_->setStyleSheet(valueStyle);
+    value_->setStyleSheet(QStringLiteral("color: %1;").arg((t.*valueRole_).name()));
     caption_->setStyleSheet(QStringLiteral("color: %1;").arg((t.*captionRole_).name()));
-}
-
-void KpiCard::resizeEvent(QResizeEvent* e) {
-    QFrame::resizeEvent(e);
-    fitValue();
 }
 
 void KpiCard::mouseReleaseEvent(QMouseEvent* e) {
@@ -100,10 +83,7 @@ void KpiCard::mouseReleaseEvent(QMouseEvent* e) {
 
 void KpiCard::changeEvent(QEvent* e) {
     QFrame::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
-        valuePx_ = -1;  // the text scale may have changed: fit again
-        fitValue();
-    }
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange) updateGeometry();
 }
 
 }  // namespace dv

@@ -13,7 +13,7 @@ namespace dv {
 
 // A key-figure card: label, value (with an optional small suffix) and caption,
 // each value and caption in its colour role; a click runs the card's action.
-// Its texts wrap or shrink to the card's width, never widening it.
+// It asks for its figure's width whole; its label and caption wrap.
 class KpiCard final : public QFrame {
     Q_OBJECT
 public:
@@ -30,14 +30,13 @@ public:
     TrendLabel* captionLabel() const { return caption_; }
     Role valueRole() const { return valueRole_; }
     Role captionRole() const { return captionRole_; }
+    QSize minimumSizeHint() const override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void fitValue();
     void recolour();
 
     std::function<void()> action_;
@@ -46,7 +45,6 @@ private:
     TrendLabel* caption_;
     Role valueRole_ = &AppColorTokens::textPrimary;
     Role captionRole_ = &AppColorTokens::textSubtle;
-    int valuePx_ = 0;  // the figure's size when it is shrunk to fit; 0 the headline's
 };
 
 }  // namespace dv

@@ -48,22 +48,15 @@ OwnersScreen::OwnersScreen(const PageContext& context, QWidget* parent)
     clear_ = makeClearFiltersButton();
     count_ = makeCountLine();
     // The count stands at the end of the search line: owners have no figures under the table.
-    auto* searchLine = new QHBoxLayout;
-    searchLine->setSpacing(12);
-    searchLine->addWidget(search_);
-    searchLine->addStretch();
-    searchLine->addWidget(clear_);
-    searchLine->addWidget(count_);
-
-    auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(cards_);
-    column->addSpacing(12);
-    column->addLayout(searchLine);
-    column->addSpacing(12);
-    column->addWidget(table_, 1);
+    auto* searchLine = new QWidget;
+    auto* searchRow = new QHBoxLayout(searchLine);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->setSpacing(12);
+    searchRow->addWidget(search_);
+    searchRow->addStretch();
+    searchRow->addWidget(clear_);
+    searchRow->addWidget(count_);
+    QWidget* list = makeListColumn(cards_, searchLine, table_, nullptr);
 
     const ListPage page = makeListPage(this,
                                        {.title = bi(QStringLiteral("المُلّاك"), QStringLiteral("Owners")),

@@ -92,21 +92,8 @@ PaymentsScreen::PaymentsScreen(const PageContext& context, QWidget* parent)
     views_->addWidget(receiptsTable_);
     for (DvEmptyState* e : empties_) views_->addWidget(e);
 
-    count_ = new QLabel;
-    setTextStyle(count_, DvTextStyle::BodySmall);
-    count_->setProperty("dvTone", QStringLiteral("subtle"));
-
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(cards_);
-    column->addSpacing(12);
-    column->addWidget(buildToolbar());
-    column->addSpacing(12);
-    column->addWidget(viewsBox, 1);
-    column->addSpacing(8);
-    column->addWidget(count_);
+    count_ = makeCountLine();
+    QWidget* content = makeListColumn(cards_, buildToolbar(), viewsBox, count_);
 
     error_ = new QLabel;
     error_->setAlignment(Qt::AlignCenter);
@@ -182,16 +169,9 @@ QWidget* PaymentsScreen::buildToolbar() {
                        {bi(QStringLiteral("شيك"), QStringLiteral("Cheque")), QStringLiteral("cheque")},
                        {bi(QStringLiteral("بطاقة"), QStringLiteral("Card")), QStringLiteral("card")}},
                       std::nullopt);
-    clear_ = new QPushButton(dvIcon(DvIcon::FilterOff, palette().color(QPalette::PlaceholderText), 16),
-                             bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
-    clear_->setProperty("dvButton", QStringLiteral("text"));
+    clear_ = makeClearFiltersButton();
 
-    auto* toolbar = new QWidget;
-    auto* flow = new DvFlowLayout(12, toolbar);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : {viewSwitch, static_cast<QWidget*>(search_), filterBox_, static_cast<QWidget*>(property_),
-                       static_cast<QWidget*>(method_), static_cast<QWidget*>(clear_)})
-        flow->addWidget(w);
+    QWidget* toolbar = makeToolbar({viewSwitch, search_, filterBox_, property_, method_, clear_});
 
     connect(viewGroup_, &QButtonGroup::idClicked, controller_, [this](int id) { controller_->setView(PaymentsView(id)); });
     connect(search_, &QLineEdit::textEdited, controller_, &PaymentsListController::setQuery);

@@ -259,6 +259,39 @@ TEST_F(PropertiesScreensTest, BuildingModeReadsFloorsAndUnitsAndRefusesWhatIsNot
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM properties")), 0);
 }
 
+// The smallest window at Larger text: the dialog opens inside the window (and the
+// screen), and "Multi-unit building" grows it by two fields and a line without
+// pushing Create and Cancel out of either.
+TEST_F(PropertiesScreensTest, TheDialogGrownByABuildingKeepsItsButtonsInsideItsWindow) {
+    for (const double scale : {1.0, 1.3}) {
+        SCOPED_TRACE(scale);
+        DvTheme::instance().apply(Brightness::Light, scale);
+        QWidget window;
+        window.setGeometry(0, 0, 1100, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QPointer<NewPropertyDialog> d = new NewPropertyDialog(f, &window);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        const auto settle = [] {
+            for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        const QRect place = window.frameGeometry() & window.screen()->availableGeometry();
+        const auto inside = [&](const QWidget* w) { return place.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); };
+        d->show();
+        settle();
+        EXPECT_TRUE(place.contains(d->frameGeometry())) << "opens inside";
+        const int single = d->height();
+        d->buildingCard()->click();
+        settle();
+        EXPECT_GT(d->height(), single) << "the building's fields take room of their own";
+        EXPECT_TRUE(place.contains(d->frameGeometry()));
+        EXPECT_TRUE(inside(d->confirmButton()));
+        EXPECT_TRUE(inside(d->cancelButton()));
+        d->close();
+    }
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+}
+
 TEST_F(PropertiesScreensTest, RentIsOptionalButMustReadAsAnAmount) {
     NewPropertyDialog d(f);
     d.nameField()->setText(QStringLiteral("فيلا"));
