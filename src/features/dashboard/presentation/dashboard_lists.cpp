@@ -48,12 +48,14 @@ ElidedLabel* nameLine(const QString& name, QList<ElidedLabel*>& names) {
     return label;
 }
 
-// A tile's second line: `lead` cut with an ellipsis where room is short, then
-// " · " and `whole`, drawn right after the cut with no gap.
+// A tile's second line: `lead` cut with an ellipsis where room is short, to a
+// few letters and never to "…" alone, then " · " and `whole`, drawn right after
+// the cut with no gap.
 ElidedLabel* linePart(const QString& lead, const QString& whole) {
     auto* line = new ElidedLabel(lead.isEmpty() ? QString() : inUiDirection(lead), textStyleSpec(DvTextStyle::BodySmall).size,
                                  &AppColorTokens::textSubtle);
     line->setTail(inUiDirection(lead.isEmpty() ? whole : QStringLiteral(" · ") + whole));
+    line->setLeastLetters(6);
     return line;
 }
 
@@ -114,15 +116,17 @@ void ExpiringCard::setRows(const std::vector<ExpiringContract>& rows) {
     for (std::size_t i = 0; i < rows.size() && i < 3; ++i) {
         const ExpiringContract& r = rows[i];
         auto* tile = new Tile([this, id = r.contractId] { navigator_.go(QStringLiteral("/contracts/") + id); });
-        auto* text = new QVBoxLayout;
-        text->setSpacing(2);
-        text->addWidget(nameLine(r.tenantName, names));
-        // The units give way; the contract number is read whole.
-        text->addWidget(r.units ? linePart(*r.units, r.contractNo) : linePart(QString(), r.contractNo));
-        auto* line = new QHBoxLayout;
+        // The days left stand beside the name, so the units under them have the tile's width;
+        // the units give way, the contract number is read whole.
+        auto* first = new QHBoxLayout;
+        first->setSpacing(8);
+        first->addWidget(nameLine(r.tenantName, names), 1);
+        first->addWidget(new DvPill(QString::number(r.daysLeft) + bi(QStringLiteral(" يوم"), QStringLiteral(" days")), daysLeftTone(r.daysLeft)));
+        auto* line = new QVBoxLayout;
         line->setContentsMargins(0, 8, 0, 8);
-        line->addLayout(text, 1);
-        line->addWidget(new DvPill(QString::number(r.daysLeft) + bi(QStringLiteral(" يوم"), QStringLiteral(" days")), daysLeftTone(r.daysLeft)));
+        line->setSpacing(2);
+        line->addLayout(first);
+        line->addWidget(r.units ? linePart(*r.units, r.contractNo) : linePart(QString(), r.contractNo));
         auto* box = new QVBoxLayout(tile);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);

@@ -255,8 +255,10 @@ void UnitDetailDialog::showContracts() {
     for (const PropertyContractRow& c : rows) {
         auto* line = new TapArea([this, to = QStringLiteral("/contracts/") + c.id] { leaveFor(to); });
         line->setObjectName(QStringLiteral("contract-") + c.id);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(4, 6, 4, 6);
+        auto* lines = new QVBoxLayout(line);
+        lines->setContentsMargins(4, 6, 4, 6);
+        lines->setSpacing(2);
+        auto* row = new QHBoxLayout;
         row->setSpacing(10);
         auto* number = new ElidedLabel(c.contractNo, 13, &AppColorTokens::textPrimary);
         number->setCodeFace(true);
@@ -269,13 +271,15 @@ void UnitDetailDialog::showContracts() {
         auto* tenant = new ElidedLabel(c.tenantName, 13, &AppColorTokens::textMuted);
         tenant->setMinimumWidth(72);
         row->addWidget(tenant, 1);
-        auto* dates = new ElidedLabel(shortDateSpan(c.startDate, c.endDate, 2), 12, &AppColorTokens::textSubtle);
-        dates->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        row->addWidget(dates);
         auto* rent = new ElidedLabel(formatMoneyPlain(Money(c.rentAmountMinor)), 13, &AppColorTokens::textPrimary);
         rent->setWeight(600);
         rent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(rent);
+        lines->addLayout(row);
+        // The date span, whole in both calendars, takes the line under them as in the contract lists.
+        auto* dates = new ElidedLabel(shortDateSpan(c.startDate, c.endDate, 2), 12, &AppColorTokens::textSubtle);
+        dates->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        lines->addWidget(dates, 0, Qt::AlignLeading);
         contractLines_->addWidget(line);
     }
 }
