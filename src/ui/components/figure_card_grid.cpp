@@ -52,14 +52,28 @@ int FigureCardLayout::columnsFor(int width) const {
     return 1;
 }
 
-// Each row as tall as its tallest card wants.
-int FigureCardLayout::rowsHeight(int columns) const {
+namespace {
+
+// What a card wants at the width of its cell: a card whose texts wrap (a key figure's
+// label and caption) grows taller as its cell narrows.
+int cardHeight(const QLayoutItem* card, int cell) {
+    const int height = std::max(card->sizeHint().height(), card->minimumSize().height());
+    return card->hasHeightForWidth() ? std::max(height, card->heightForWidth(cell)) : height;
+}
+
+}  // namespace
+
+int FigureCardLayout::cellWidth(int width, int columns) const {
+    return (width - (columns - 1) * spacing()) / columns;
+}
+
+// Each row as tall as its tallest card wants at the cells' width.
+int FigureCardLayout::rowsHeight(int columns, int cell) const {
     const QList<QLayoutItem*> cards = shown();
     int height = 0;
     for (int first = 0; first < cards.size(); first += columns) {
         int tallest = 0;
-        for (int i = first; i < std::min(int(cards.size()), first + columns); ++i)
-            tallest = std::max(tallest, std::max(cards[i]->sizeHint().height(), cards[i]->minimumSize().height()));
+        for (int i = first; i < std::min(int(cards.size()), first + columns); ++i) tallest = std::max(tallest, cardHeight(cards[i], cell));
         height += (first > 0 ? spacing() : 0) + tallest;
     }
     return height;
@@ -67,19 +81,21 @@ int FigureCardLayout::rowsHeight(int columns) const {
 
 int FigureCardLayout::heightForWidth(int width) const {
     const QMargins m = contentsMargins();
-    return rowsHeight(columnsFor(width - m.left() - m.right())) + m.top() + m.bottom();
+    const int inside = width - m.left() - m.right();
+    const int columns = columnsFor(inside);
+    return rowsHeight(columns, cellWidth(inside, columns)) + m.top() + m.bottom();
 }
 
 // As narrow as one card; as low as the cards in one row: a parent asks the height for its width.
 QSize FigureCardLayout::minimumSize() const {
     const QMargins m = contentsMargins();
-    return QSize(widestCard(), rowsHeight(std::max(1, int(shown().size())))).grownBy(m);
+    return QSize(widestCard(), rowsHeight(std::max(1, int(shown().size())), widestCard())).grownBy(m);
 }
 
 QSize FigureCardLayout::sizeHint() const {
     const QMargins m = contentsMargins();
     const int count = int(shown().size());
-    return QSize(count * widestCard() + std::max(0, count - 1) * spacing(), rowsHeight(std::max(1, count))).grownBy(m);
+    return QSize(count * widestCard() + std::max(0, count - 1) * spacing(), rowsHeight(std::max(1, count), widestCard())).grownBy(m);
 }
 
 void FigureCardLayout::setGeometry(const QRect& rect) {
@@ -89,12 +105,12 @@ void FigureCardLayout::setGeometry(const QRect& rect) {
     if (cards.isEmpty()) return;
     const int columns = columnsFor(inside.width());
     const int gap = spacing();
-    const int cell = (inside.width() - (columns - 1) * gap) / columns;
+    const int cell = cellWidth(inside.width(), columns);
     int y = inside.top();
     for (int first = 0; first < cards.size(); first += columns) {
         const int last = std::min(int(cards.size()), first + columns);
         int tallest = 0;
-        for (int i = first; i < last; ++i) tallest = std::max(tallest, std::max(cards[i]->sizeHint().height(), cards[i]->minimumSize().height()));
+        for (int i = first; i < last; ++i) tallest = std::max(tallest, cardHeight(cards[i], cell));
         for (int i = first; i < last; ++i) {
             const QRect at(inside.left() + (i - first) * (cell + gap), y, cell, tallest);
             cards[i]->setGeometry(QStyle::visualRect(parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight, inside, at));

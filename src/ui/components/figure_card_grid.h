@@ -35,7 +35,8 @@ public:
 private:
     QList<QLayoutItem*> shown() const;
     int widestCard() const;
-    int rowsHeight(int columns) const;
+    int rowsHeight(int columns, int cell) const;
+    int cellWidth(int width, int columns) const;
 
     QList<QLayoutItem*> items_;
 };

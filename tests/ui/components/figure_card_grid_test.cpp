@@ -5,6 +5,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QMap>
 #include <QScrollArea>
@@ -81,4 +82,34 @@ TEST(FigureCardGrid, CardsKeepTheirRoomAndWrapIntoBalancedRows) {
         }
     }
     DvTheme::instance().apply(Brightness::Light, 1.0);
+}
+
+// A card whose caption wraps (a figure narrow beside a long caption) is given
+// the height its wrapped lines need at the width of its cell, not the height of
+// its caption on one line.
+TEST(FigureCardGrid, ARowIsAsTallAsItsWrappedCaptionsNeedAtTheCellsWidth) {
+    auto* grid = new FigureCardGrid(16);
+    QList<QWidget*> cards;
+    for (int i = 0; i < 4; ++i) {
+        auto* card = new QFrame;
+        auto* column = new QVBoxLayout(card);
+        auto* caption = new QLabel(QStringLiteral("Contracts ending within 90 days, none of them renewed yet"));
+        caption->setWordWrap(true);
+        column->addWidget(caption);
+        column->addWidget(new QLabel(QStringLiteral("0")));
+        grid->addCard(card);
+        cards << card;
+    }
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(grid);
+    column->addStretch();
+    page->resize(520, 600);
+    page->show();
+    for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* card : cards) {
+        ASSERT_TRUE(card->hasHeightForWidth());
+        EXPECT_GE(card->height(), card->heightForWidth(card->width())) << "a wrapped caption cut";
+    }
+    delete page;
 }
