@@ -187,8 +187,10 @@ TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
     activate({2025, 1, 1}, {2025, 12, 31}, 150000, 0);
     activate({2025, 1, 1}, {2026, 12, 31}, 90000, 1);
     ContractsScreen* s = list();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->view()->model()->rowCount() == 2; }, test::kAwaitLimitMs));
-    EXPECT_EQ(s->countLine()->text(), QStringLiteral("2 contracts"));
+    // The rows, the count line and the cards each answer from a query of their own.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return s->table()->view()->model()->rowCount() == 2 && s->countLine()->text() == QStringLiteral("2 contracts"); },
+        test::kAwaitLimitMs));
     QAbstractItemModel* m = s->table()->view()->model();
     EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("C-2025-0001")) << "earliest end first";
     EXPECT_EQ(m->index(0, 0).data(Qt::FontRole).value<QFont>().family(), dvCodeFont(13).family()) << "a record code";
@@ -196,7 +198,8 @@ TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
     EXPECT_EQ(m->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), DvTheme::tokens().danger);
     EXPECT_EQ(m->index(0, 6).data(SubTextRole).toString(), QStringLiteral("Expires in 30 days"));
     EXPECT_EQ(m->index(1, 6).data(SubTextRole).toString(), QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s->cards()->card(2)->isVisible(); }, test::kAwaitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->cards()->card(2)->isVisible() && s->cards()->card(2)->figure()->text() == QStringLiteral("1"); },
+                                test::kAwaitLimitMs));
     EXPECT_EQ(s->cards()->card(0)->figure()->text(), QStringLiteral("2"));
     EXPECT_EQ(s->cards()->card(2)->figure()->text(), QStringLiteral("1"));
 
@@ -210,10 +213,10 @@ TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
     s->clearButton()->click();
     EXPECT_EQ(s->searchField()->text(), QString());
     EXPECT_EQ(s->controller()->state().sortColumn, ContractSortColumn::Rent);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->rowCount() == 2 && m->index(0, 0).data().toString() == QStringLiteral("C-2025-0002"); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->rowCount() == 2 && m->index(0, 0).data().toString() == QStringLiteral("C-2025-0002") &&
+                                             s->countLine()->text() == QStringLiteral("2 contracts"); },
                                 test::kAwaitLimitMs))
         << "cheaper rent first";
-    EXPECT_EQ(s->countLine()->text(), QStringLiteral("2 contracts"));
 
     // A row opens its contract in place of the list.
     s->table()->view()->clicked(m->index(0, 1));

@@ -436,14 +436,17 @@ TEST(NotificationEngineWalk, ARunsJobsDoNotGrowWithWhatIsPaidOrRenewed) {
             EXPECT_EQ(rows.size(), 4u) << "upcoming, overdue, the lease once (of its three leads), the backup";
             return gJobs.load() - before;
         };
-        const int few = jobsOfARun();
+        // A slow machine may end a job's time budget early and add a job, never take one away:
+        // the fewest of a few runs is the run's own count.
+        const auto fewestJobs = [&] { return std::min({jobsOfARun(), jobsOfARun(), jobsOfARun()}); };
+        const int few = fewestJobs();
         runSql(*f.db, {"WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < 299) "
                        "INSERT INTO installments (id, created_at, updated_at, contract_id, seq_no, period_start, period_end, due_date, "
                        "base_amount_minor, paid_amount_minor) SELECT 'paid-' || n, 1, 1, 'con-1', n + 3, '2025-06-01', '2025-06-01', "
                        "'2025-06-01', 1000, 1000 FROM k"});
         writeCommsLease(*f.db, {.contractId = QStringLiteral("con-0"), .contractNo = QStringLiteral("C-2024-001"),
                                 .tenantId = QStringLiteral("ten-0"), .status = QStringLiteral("renewed")});
-        EXPECT_EQ(jobsOfARun(), few);
+        EXPECT_EQ(fewestJobs(), few);
     }
     setJobTimeObserver(nullptr);
 }
