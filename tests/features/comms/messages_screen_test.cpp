@@ -440,8 +440,11 @@ TEST_F(MessagesScreenTest, AHeldDeleteSkipsOneDraftWhileTheQueueReloadsUnderIt) 
             if (status(id) == QLatin1String("cancelled")) skipped << id;
         EXPECT_EQ(skipped, c.pressedOnHeader ? QStringList() : QStringList{ids.front()});
         // What is left is let go of before the next hold.
-        for (const QString& id : ids)
-            if (status(id) == QLatin1String("draft")) ASSERT_TRUE(awaitResult(repo().cancelDraft(id)).isOk());
+        for (const QString& id : ids) {
+            if (status(id) == QLatin1String("draft")) {
+                ASSERT_TRUE(awaitResult(repo().cancelDraft(id)).isOk());
+            }
+        }
     }
 }
 
