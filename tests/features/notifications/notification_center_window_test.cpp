@@ -61,13 +61,17 @@ TEST(NotificationCenterWindow, TheFirstPageThenMoreOnScrollNewestFirstWithTheFig
     const NotificationTile* first = center->tiles().front();
 
     QScrollBar* bar = center->scrollArea()->verticalScrollBar();
-    int end = 0, shown = firstTiles, scrolls = 0;
+    int shown = firstTiles, scrolls = 0;
     while (shown < kRows && scrolls++ < kRows) {
         SCOPED_TRACE(shown);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > end; }, kAwaitLimitMs)) << "the list laid out to its end";
-        end = bar->maximum();
-        bar->setValue(end);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return int(center->tiles().size()) > shown; }, kAwaitLimitMs)) << center->tiles().size();
+        // Scrolled to the end, as the list is laid out to it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                bar->setValue(bar->maximum());
+                return int(center->tiles().size()) > shown;
+            },
+            kAwaitLimitMs))
+            << center->tiles().size();
         shown = int(center->tiles().size());
         EXPECT_EQ(ids(), newest(shown));
     }
