@@ -16,9 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <string>
-#include <string_view>
-#include <unordered_set>
 
 namespace dv::bench {
 
@@ -102,46 +99,6 @@ sqlite3_stmt* Raw::statement(const QString& sql) {
     }
     statements_.insert(sql, st);
     return st;
-}
-
-std::size_t Raw::queryWithLookUps(const QString& sql, const std::vector<QString>& binds,
-                                  const std::vector<std::pair<int, QString>>& lookUps) {
-    sqlite3_stmt* st = statement(sql);
-    if (!st) return 0;
-    std::vector<sqlite3_stmt*> lookUp;
-    for (const auto& [column, text] : lookUps) lookUp.push_back(statement(text));
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::vector<std::unordered_set<std::string, Hash, std::equal_to<>>> seen(lookUps.size());
-    std::vector<QByteArray> held;
-    bindAll(st, binds, held);
-    const bool own = sqlite3_get_autocommit(db_) != 0;
-    if (own) sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
-    std::size_t rows = 0, bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-            else bytes += static_cast<std::size_t>(sqlite3_column_int64(st, c) & 1);
-        for (std::size_t k = 0; k < lookUps.size(); ++k) {
-            const int c = lookUps[k].first;
-            const char* id = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const std::string_view key(id ? id : "", static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
-            if (!id || !lookUp[k] || seen[k].find(key) != seen[k].end()) continue;
-            seen[k].emplace(key);
-            const int size = static_cast<int>(key.size());
-            sqlite3_bind_text(lookUp[k], 1, id, size, SQLITE_STATIC);
-            if (sqlite3_step(lookUp[k]) == SQLITE_ROW) bytes += static_cast<std::size_t>(sqlite3_column_bytes(lookUp[k], 0));
-            sqlite3_reset(lookUp[k]);
-        }
-    }
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (own) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    sink_ += bytes;
-    return rows;
 }
 
 void Raw::plan(const QString& sql, const std::vector<QString>& binds) {

@@ -21,7 +21,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -98,11 +97,6 @@ public:
     void plan(const QString& sql, const std::vector<QString>& binds = {});
     // Gives the number of rows.
     std::size_t query(const QString& sql, const std::vector<QString>& binds = {});
-    // As query(), with each distinct id of a look-up's column (first) read
-    // once by its statement (second, the id bound to ?1), as a report that
-    // looks its names up by id reads them.
-    std::size_t queryWithLookUps(const QString& sql, const std::vector<QString>& binds,
-                                 const std::vector<std::pair<int, QString>>& lookUps);
     // Keeps the cells of each query's first row, as text (off by default: it costs).
     void keepFirstRow(bool keep) { keepFirstRow_ = keep; }
     const QStringList& firstRow() const { return firstRow_; }

@@ -1,7 +1,6 @@
 // The nine reports over twelve months and one dashboard compute on a large
 // office (see dalvor-gen-office), each beside the same statements run raw
-// through the SQLCipher C API on the same file (with the look-ups of its ids,
-// once per distinct id, where a report has them).
+// through the SQLCipher C API on the same file.
 //   reports_bench [--db office.db | --scale 1] [--today 2026-03-01] [--runs 7] [--plan]
 //                 [--sql "setup;; statement" or @file] [--only KEY]
 // The file is copied first, so runs start from the same data. The income
@@ -137,10 +136,7 @@ int main(int argc, char** argv) {
                 return r.isOk() ? r.value().rows.size() : 0;
             },
             [&] {
-                std::vector<std::pair<int, QString>> lookUps;
-                for (const report_queries::LookUp& l : report_queries::lookUps(kind)) lookUps.emplace_back(l.column, l.sql);
-                const std::size_t n = lookUps.empty() ? raw.query(report_queries::main(kind), binds)
-                                                      : raw.queryWithLookUps(report_queries::main(kind), binds, lookUps);
+                const std::size_t n = raw.query(report_queries::main(kind), binds);
                 return second.isEmpty() ? n : n + raw.query(second, binds);
             }));
     }

@@ -53,13 +53,13 @@ QString main(ReportKind kind) {
     case ReportKind::Income:
         // The counted payments come in the report's order (day, then the time
         // each was recorded) from an index that holds all it shows of them, so
-        // nothing is sorted and no payment's row is read. The tenant's name and
-        // the contract's number are looked up once per id (lookUps): a year's
-        // payments name each tenant and contract about nine times, and a seek
-        // per row into both was most of the statement's time.
+        // nothing is sorted and no payment's row is read; the names and
+        // numbers are read by id from indexes that hold them.
         return QStringLiteral(
-                   "SELECT p.paid_on, p.receipt_no, p.tenant_id, p.contract_id, p.method, p.amount_minor "
+                   "SELECT p.paid_on, p.receipt_no, t.full_name_ar, c.contract_no, p.method, p.amount_minor "
                    "FROM payments p INDEXED BY idx_perf_payments_income "
+                   "JOIN tenants t INDEXED BY idx_perf_tenants_name ON t.id = p.tenant_id "
+                   "JOIN contracts c INDEXED BY idx_perf_contracts_number ON c.id = p.contract_id "
                    "WHERE %1 AND %2 ORDER BY p.paid_on, p.created_at, p.receipt_no")
             .arg(kCountedPayments, byContract(QStringLiteral("p.contract_id")));
     case ReportKind::Expenses:
@@ -159,13 +159,6 @@ QString main(ReportKind kind) {
             .arg(byOwnProperty(QStringLiteral("m.property_id")));
     }
     return {};
-}
-
-std::vector<LookUp> lookUps(ReportKind kind) {
-    if (kind != ReportKind::Income) return {};
-    // Read from the indexes that hold them.
-    return {{2, QStringLiteral("SELECT full_name_ar FROM tenants INDEXED BY idx_perf_tenants_name WHERE id = ?1")},
-            {3, QStringLiteral("SELECT contract_no FROM contracts INDEXED BY idx_perf_contracts_number WHERE id = ?1")}};
 }
 
 QString second(ReportKind kind) {

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <vector>
-
 namespace dv::report_queries {
 
 // The fixed statements of the reports. Every one binds the same four values:
@@ -16,15 +14,5 @@ namespace dv::report_queries {
 QString main(ReportKind kind);
 // The second statement of "vat" (input VAT) and "cash_flow" (money out).
 QString second(ReportKind kind);
-
-// A column of a report's statement that holds ids of another table, and the
-// statement that reads the one text the report shows for an id (bound to ?1).
-struct LookUp {
-    int column;
-    QString sql;
-};
-// The look-ups of "income" (its tenants' names, its contracts' numbers), each
-// run once per distinct id; none for the other reports.
-std::vector<LookUp> lookUps(ReportKind kind);
 
 }  // namespace dv::report_queries

@@ -11,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,12 +62,6 @@ private:
     TextArena texts_;
 };
 
-// Hashes stored bytes, found without making a key of them.
-struct BytesHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // The cells of a column whose texts repeat (days, methods, statuses, a
 // property's name over its units): each distinct stored text is made into
 // its cell once. The last text and a few more are found by comparing bytes,
@@ -90,6 +83,10 @@ public:
 private:
     using Entry = std::pair<const std::string, QString>;
     static constexpr std::size_t kFew = 8;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
 
     const Entry* find(std::string_view key) const {
         if (cells_.size() > kFew) {
@@ -108,7 +105,7 @@ private:
     }
 
     Make make_;
-    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> cells_;  // nodes stay put as it grows
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> cells_;  // nodes stay put as it grows
     std::vector<const Entry*> few_;  // the first kFew, searched in turn while there are no more
     const Entry* last_ = nullptr;
 };
@@ -136,36 +133,6 @@ private:
     bool hasLast_ = false;
     std::int64_t lastValue_ = 0;
     QString last_;
-};
-
-// The cells of a column of ids of another table whose one text the report
-// shows (a payment's tenant by name): each distinct id is looked up once by
-// its statement (the id bound to ?1, one text column) on the report's own
-// connection, and its text shared by every row that names it. An id that
-// finds no row gives no cell, and its row is left out as a join would leave it.
-class CellsById {
-public:
-    CellsById(SqliteConnection& connection, const QString& lookUp) : connection_(connection), lookUp_(connection.cached(lookUp)) {}
-
-    const QString* operator()(const ReportRows& rows, int c) {
-        const QByteArrayView b = rows.bytes(c);
-        const std::string_view key(b.data(), static_cast<std::size_t>(b.size()));
-        auto it = cells_.find(key);
-        if (it == cells_.end()) it = cells_.emplace(std::string(key), lookUp(b)).first;
-        return it->second ? &*it->second : nullptr;
-    }
-
-private:
-    std::optional<QString> lookUp(QByteArrayView id) {
-        SqliteConnection::Run run(connection_, lookUp_, {SqlValue(QString::fromUtf8(id))});
-        if (!run.next()) return std::nullopt;
-        sqlite3_stmt* const st = run.statement();
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-    }
-
-    SqliteConnection& connection_;
-    SqliteConnection::Prepared& lookUp_;
-    std::unordered_map<std::string, std::optional<QString>, BytesHash, std::equal_to<>> cells_;
 };
 
 // A row of cells moved into place: one allocation, no count raised.

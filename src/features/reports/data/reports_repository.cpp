@@ -146,35 +146,27 @@ private:
 };
 
 // Turns each row of the report's statement into its cells as it is stepped:
-// a long report is never held twice, once as cells and once as texts. A row
-// whose cells come back empty (an id that names nothing) is left out.
+// a long report is never held twice, once as cells and once as texts.
 template <class Cells>
 void eachRow(DbSession& s, ReportKind kind, const std::vector<SqlValue>& binds, ReportData& out, RowProgress* progress,
              Cells cells) {
     ReportRows rows(s.connection(), report_queries::main(kind), binds);
     for (bool first = true; rows.next(); first = false) {
         if (first) out.rows.reserve(rows.rowsLastRun());
-        QStringList made = cells(rows);
-        if (made.isEmpty()) continue;
-        out.rows.push_back(std::move(made));
+        out.rows.push_back(cells(rows));
         if (progress) progress->rowMade(rows, out.rows);
     }
 }
 
 ReportData income(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    const std::vector<report_queries::LookUp> lookUps = report_queries::lookUps(ReportKind::Income);
-    CellsById names(s.connection(), lookUps[0].sql), numbers(s.connection(), lookUps[1].sql);
     CellsByText dates(shortDateCell), methods;
     CellsByNumber amounts(money);
     ReportData out;
     std::int64_t total = 0;
     eachRow(s, ReportKind::Income, binds, out, progress, [&](ReportRows& row) {
-        const QString* name = names(row, lookUps[0].column);
-        const QString* number = numbers(row, lookUps[1].column);
-        if (!name || !number) return QStringList();
         const std::int64_t amount = row.integer(5);
         total += amount;
-        return rowOf(dates(row, 0), row.text(1), *name, *number, methods(row, 4), amounts(amount));
+        return rowOf(dates(row, 0), row.text(1), row.text(2), row.text(3), methods(row, 4), amounts(amount));
     });
     out.totals = blanks(5) << money(total);
     return out;
