@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QWidget>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -42,6 +43,12 @@ QPixmap blurredCorners(const CardShadow& look) {
 
 QRect cardShadowArea(const QRect& card, const CardShadow& look) {
     return card.translated(0, look.offsetY).adjusted(-look.blur, -look.blur, look.blur, look.blur);
+}
+
+void updateCardShadow(QWidget& under, const QRect& before, const QRect& now, const CardShadow& look) {
+    if (now == before) return;
+    under.update(cardShadowArea(before, look));
+    under.update(cardShadowArea(now, look));
 }
 
 void paintCardShadow(QPainter& p, const QRect& card, const CardShadow& look) {

@@ -4,6 +4,7 @@
 #include <QRect>
 
 class QPainter;
+class QWidget;
 
 namespace dv {
 
@@ -21,5 +22,8 @@ struct CardShadow {
 void paintCardShadow(QPainter& p, const QRect& card, const CardShadow& look = {});
 // Where it paints: to update as the card moves or changes size.
 QRect cardShadowArea(const QRect& card, const CardShadow& look = {});
+// After a card moved from `before`: `under`, whose paint draws its shadow,
+// paints again where the shadow was and where it now is.
+void updateCardShadow(QWidget& under, const QRect& before, const QRect& now, const CardShadow& look = {});
 
 }  // namespace dv

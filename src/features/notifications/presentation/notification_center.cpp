@@ -243,11 +243,7 @@ void NotificationCenter::place() {
     const QRect before = panel_->geometry();
     panel_->setFixedHeight(height);
     panel_->move(panelPlace(height));
-    // The shadow is this widget's own paint: where it was and where it is.
-    if (panel_->geometry() != before) {
-        update(cardShadowArea(before));
-        update(cardShadowArea(panel_->geometry()));
-    }
+    updateCardShadow(*this, before, panel_->geometry());
 }
 
 QPoint NotificationCenter::panelPlace(int height) const {

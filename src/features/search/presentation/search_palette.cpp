@@ -291,11 +291,7 @@ void SearchPalette::place() {
     const int width = std::min(kWidth, window->width() - 32);
     const QRect before = panel_->geometry();
     panel_->setGeometry((window->width() - width) / 2, kTop, width, height);
-    // The shadow is this widget's own paint: where it was and where it is.
-    if (panel_->geometry() != before) {
-        update(cardShadowArea(before, kShadow));
-        update(cardShadowArea(panel_->geometry(), kShadow));
-    }
+    updateCardShadow(*this, before, panel_->geometry(), kShadow);
 }
 
 void SearchPalette::move(int delta) {
