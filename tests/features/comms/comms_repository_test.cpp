@@ -210,6 +210,37 @@ TEST_F(CommsRepositoryTest, ADraftSetAsideWhileOpenIsStillSentAndTheWaitingCopie
     EXPECT_EQ(awaitResult(repo.markSentManual(deleted, std::nullopt)).failure(), AppFailure(NotFoundFailure{"message_outbox", deleted}));
 }
 
+// A Delete pressed on a line an engine run has just set aside (a newer copy
+// of its rule and record drafted in its place, the queue not yet read again)
+// skips that reminder: the copy that replaced it gives way with it, those of
+// another record stay.
+TEST_F(CommsRepositoryTest, ASkipOfACopySetAsideSinceItShowedAnswersTheCopyThatReplacedIt) {
+    // Both owed and overdue: the copies' occasion holds throughout.
+    execSql(*db, {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
+    addCommsInstallment(*db, "con-1", "inst-2", "2026-02-05", 150000);
+    const auto draft = [&](const QString& key, const QString& installment) {
+        DraftOptions o{.ruleKey = QStringLiteral("tnt.rent_overdue")};
+        o.dedupKey = key;
+        return compose("tnt.rent_overdue", "en", o,
+                       {.entityTable = QStringLiteral("installments"), .entityId = installment, .installmentId = installment})
+            .value()->id;
+    };
+    const QString shown = draft(QStringLiteral("k/1"), QStringLiteral("inst-1"));
+    const QString other = draft(QStringLiteral("k/3"), QStringLiteral("inst-2"));
+    clock->advanceMs(60'000);
+    const QString newer = draft(QStringLiteral("k/2"), QStringLiteral("inst-1"));
+    execSql(*db, {QStringLiteral("UPDATE message_outbox SET status = 'superseded' WHERE id = '%1'").arg(shown)});
+    clock->advanceMs(60'000);
+
+    ASSERT_TRUE(awaitResult(repo.cancelDraft(shown)).isOk());
+    EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {shown}), QStringLiteral("cancelled"));
+    EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {newer}), QStringLiteral("superseded"));
+    EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {other}), QStringLiteral("draft"));
+    EXPECT_EQ(journal("comm.cancelled"), 1);
+    // Skipped is final: a second press has nothing to skip.
+    EXPECT_EQ(awaitResult(repo.cancelDraft(shown)).failure(), AppFailure(NotFoundFailure{"message_outbox", shown}));
+}
+
 TEST_F(CommsRepositoryTest, SaveTemplateChecksTheBodyFirst) {
     const QString id = messageTemplateSeedId("tnt.custom", "en");
     struct Case {

@@ -63,9 +63,9 @@ QFuture<Result<ComposeRefs>> CommsRepository::withTenantLease(const ComposeRefs&
 
 namespace {
 
-// A row the user may still send: a draft, or a rule's draft the engine set
-// aside while it was open (a newer copy drafted, its day gone by). Sent,
-// skipped and deleted rows are final.
+// A row the user may still send or skip: a draft, or a rule's draft the
+// engine set aside while it was open or shown (a newer copy drafted, its day
+// gone by). Sent, skipped and deleted rows are final.
 QString sendableRowSql() {
     return QStringLiteral("id = ?1 AND deleted_at IS NULL AND (status = 'draft' OR (rule_key IS NOT NULL AND status IN ('%1', '%2')))")
         .arg(queue_drafts::kSupersededStatus, queue_drafts::kLapsedStatus);
@@ -96,9 +96,12 @@ QFuture<VoidResult> CommsRepository::markSentManual(const QString& id, const std
 QFuture<VoidResult> CommsRepository::cancelDraft(const QString& id) const {
     const MessageOutboxTable* t = &db_.tables().messageOutbox();
     return db_.transaction<Unit>([=](DbSession& s) -> VoidResult {
-        // Only a draft is skipped: sent, cancelled and set-aside rows stay as they are.
+        // As with a send: a rule's copy set aside since the queue showed it
+        // (an engine run drafted a newer one) is still skipped, and its
+        // settling then answers the copy that replaced it. Sent and skipped
+        // rows stay as they are.
         if (s.update(*t, MessageOutboxCompanion{.updatedAt = s.clock().nowMs(), .status = outbox_status::kCancelled},
-                     QStringLiteral("id = ?1 AND status = 'draft'"), {id}) == 0)
+                     sendableRowSql(), {id}) == 0)
             return NotFoundFailure{kOutbox, id};
         s.journal(id, kOutbox, kUpdate, std::nullopt, QStringLiteral("comm.cancelled"));
         settleCopiesOf(s, *t, id);

@@ -67,7 +67,10 @@ public:
     // rule and record still waiting are set aside, so nobody is reminded
     // twice. Sent, skipped or deleted: NotFoundFailure.
     QFuture<VoidResult> markSentManual(const QString& id, const std::optional<QString>& finalBody) const;
-    // Draft -> "cancelled". Any other row: NotFoundFailure.
+    // A draft, or a rule's draft set aside since it showed (a newer copy
+    // drafted by a run), -> "cancelled": the copies of its rule and record
+    // still waiting give way, as for a send. Sent, skipped or deleted:
+    // NotFoundFailure.
     QFuture<VoidResult> cancelDraft(const QString& id) const;
 
     QFuture<Result<std::optional<MessageTemplate>>> getTemplate(const QString& templateKey, const QString& locale) const;
