@@ -144,8 +144,8 @@ private:
     // Once the rules are done: pages of the unread rows that may show,
     // oldest first, of which those that will not show again are made read, so
     // that the bell counts what may show rather than every row ever told: a
-    // notice with a later one of its rule and record (the later one speaks
-    // while either would hold), a reminder before a day that has gone by, a
+    // notice with a later unread one of its rule and record (told before
+    // readOlderOf did so at once), a reminder before a day that has gone by, a
     // lease's once it no longer runs or is no longer expired (those states do
     // not come back). A rent notice of an installment no longer owed is kept
     // instead (`kept_at`): out of the bell's and the list's reads, still
@@ -176,18 +176,19 @@ private:
                            "WHEN 'rent_overdue' THEN %1 "
                            "WHEN 'backup_stale' THEN %1 "
                            "WHEN 'rent_upcoming' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND i.due_date < ?1) "
-                           "WHEN 'contract_expiring' THEN %1 OR NOT EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND %3 "
-                           "AND c.end_date >= ?1) "
-                           "WHEN 'contract_expired' THEN NOT EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id "
-                           "AND c.deleted_at IS NULL AND c.status = 'expired') "
+                           "WHEN 'contract_expiring' THEN %1 OR NOT EXISTS (SELECT 1 FROM %3 AND c.end_date >= ?1) "
+                           "WHEN 'contract_expired' THEN NOT EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_expired_id "
+                           "WHERE c.id = n.entity_id AND c.deleted_at IS NULL AND c.status = 'expired') "
                            "ELSE 0 END AS settled, n.rule_key IN ('rent_overdue', 'rent_upcoming') AND NOT EXISTS "
                            "(SELECT 1 FROM %2) AS kept "
                            "FROM notifications n WHERE n.rowid IN (SELECT rowid FROM notifications INDEXED BY idx_perf_notifications_bell "
                            "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL AND (created_at, rowid) > (?2, ?3) "
                            "ORDER BY created_at, rowid LIMIT ?4) ORDER BY n.created_at, n.rowid")
-                .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
-                                    "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
-                     owingInstallmentByIdSql(QStringLiteral("i"), QStringLiteral("n.entity_id")), runningContractSql(QStringLiteral("c"))),
+                .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m INDEXED BY idx_perf_notifications_unread_record "
+                                    "WHERE m.read_at IS NULL AND m.kept_at IS NULL AND m.rule_key = n.rule_key "
+                                    "AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
+                     owingInstallmentByIdSql(QStringLiteral("i"), QStringLiteral("n.entity_id")),
+                     runningContractByIdSql(QStringLiteral("c"), QStringLiteral("n.entity_id"))),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -260,11 +261,30 @@ private:
                                                                   n.title, n.body, folded ? SqlValue(std::int64_t{nowMs_}) : SqlValue()});
                 if (wrote.empty() || folded) continue;
                 if (f.showOnce) shown.insert(n.entityId);
+                if (kRetold.count(n.ruleKey) > 0) readOlderOf(n);
                 written.push_back(n);
             }
         });
         shownOnce_ = std::move(shown);
         std::move(written.begin(), written.end(), std::back_inserter(inserted_));
+    }
+
+    // A rule that tells one record more than once: its later row speaks for
+    // the record, so the older unread ones are read as it is told, in its
+    // own transaction (the settling's mark, made at once), and the bell
+    // never finds an unread row with a later one (NotificationsRepository).
+    // With the clock set back, a row told of an earlier time than the
+    // record's last is itself the older one.
+    inline static const std::set<QString> kRetold = {QStringLiteral("rent_overdue"), QStringLiteral("contract_expiring"),
+                                                     QStringLiteral("backup_stale")};
+    void readOlderOf(const Notification& n) {
+        s_->execute(QStringLiteral("UPDATE notifications INDEXED BY idx_perf_notifications_unread_record SET read_at = ?1 "
+                                   "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL AND rule_key = ?2 "
+                                   "AND entity_table = ?3 AND entity_id = ?4 AND created_at < ?5"),
+                    {nowMs_, n.ruleKey, n.entityTable, n.entityId, n.createdAt});
+        s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE id = ?5 AND EXISTS (SELECT 1 FROM notifications m "
+                                   "WHERE m.rule_key = ?2 AND m.entity_table = ?3 AND m.entity_id = ?4 AND m.created_at > ?6)"),
+                    {nowMs_, n.ruleKey, n.entityTable, n.entityId, n.id, n.createdAt});
     }
 
     bool enabled(const QString& key) const {
