@@ -66,12 +66,19 @@ const QString kOwingInstallments =
 // dismissed: its key is kept, so it never comes again, and it never shows.
 const QString kInsertFinding = QStringLiteral(
     "INSERT OR IGNORE INTO notifications (id, created_at, rule_key, entity_table, entity_id, dedup_key, title, body, "
-    "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING id");
+    "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING rowid");
 
 // The leases of `walk` with their primary tenant: %1 the rule's terms, %2 its days.
 QString contractsOf(const Walk& walk) {
     return QStringLiteral("SELECT c.id AS slice_key, c.id, c.contract_no, t.full_name_ar, %2 AS days FROM ") + walk.from +
            reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE ") + walk.terms + QStringLiteral(" AND %1");
+}
+
+// Of a candidate whose key `key` (an SQL expression) names, whether no row
+// has it yet: one seek into the keys' index, so that a run renders and writes
+// what it finds anew, not every finding it told in the weeks before.
+QString untold(const QString& key) {
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM notifications told WHERE told.dedup_key = ") + key + QStringLiteral(")");
 }
 
 // The database is closing: the evaluation ends where it is.
@@ -254,6 +261,7 @@ private:
         s_->transaction([&] {
             written.clear();
             shown = shownOnce_;
+            std::optional<std::pair<std::int64_t, std::int64_t>> told;  // the rowids of its retold rows
             for (const Finding& f : batch) {
                 const Notification& n = f.row;
                 const bool folded = f.showOnce && shown.count(n.entityId) > 0;
@@ -261,9 +269,13 @@ private:
                                                                   n.title, n.body, folded ? SqlValue(std::int64_t{nowMs_}) : SqlValue()});
                 if (wrote.empty() || folded) continue;
                 if (f.showOnce) shown.insert(n.entityId);
-                if (kRetold.count(n.ruleKey) > 0) readOlderOf(n);
+                if (kRetold.count(n.ruleKey) > 0) {
+                    const std::int64_t rowid = std::get<std::int64_t>(wrote.at(0, 0));
+                    told = told ? std::pair{std::min(told->first, rowid), std::max(told->second, rowid)} : std::pair{rowid, rowid};
+                }
                 written.push_back(n);
             }
+            if (told) readOlderOf(told->first, told->second);
         });
         shownOnce_ = std::move(shown);
         std::move(written.begin(), written.end(), std::back_inserter(inserted_));
@@ -271,20 +283,26 @@ private:
 
     // A rule that tells one record more than once: its later row speaks for
     // the record, so the older unread ones are read as it is told, in its
-    // own transaction (the settling's mark, made at once), and the bell
+    // batch's transaction (the settling's mark, made at once; `first` to
+    // `last` the rowids of the batch's rows of such rules), and the bell
     // never finds an unread row with a later one (NotificationsRepository).
     // With the clock set back, a row told of an earlier time than the
     // record's last is itself the older one.
     inline static const std::set<QString> kRetold = {QStringLiteral("rent_overdue"), QStringLiteral("contract_expiring"),
                                                      QStringLiteral("backup_stale")};
-    void readOlderOf(const Notification& n) {
-        s_->execute(QStringLiteral("UPDATE notifications INDEXED BY idx_perf_notifications_unread_record SET read_at = ?1 "
-                                   "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL AND rule_key = ?2 "
-                                   "AND entity_table = ?3 AND entity_id = ?4 AND created_at < ?5"),
-                    {nowMs_, n.ruleKey, n.entityTable, n.entityId, n.createdAt});
-        s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE id = ?5 AND EXISTS (SELECT 1 FROM notifications m "
-                                   "WHERE m.rule_key = ?2 AND m.entity_table = ?3 AND m.entity_id = ?4 AND m.created_at > ?6)"),
-                    {nowMs_, n.ruleKey, n.entityTable, n.entityId, n.id, n.createdAt});
+    inline static const QString kRetoldSql = QStringLiteral("('rent_overdue', 'contract_expiring', 'backup_stale')");
+    void readOlderOf(std::int64_t firstRowid, std::int64_t lastRowid) {
+        s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid IN (SELECT o.rowid FROM notifications n "
+                                   "JOIN notifications o INDEXED BY idx_perf_notifications_unread_record ON o.read_at IS NULL "
+                                   "AND o.kept_at IS NULL AND o.dismissed_at IS NULL AND o.rule_key = n.rule_key "
+                                   "AND o.entity_table = n.entity_table AND o.entity_id = n.entity_id AND o.created_at < n.created_at "
+                                   "WHERE n.rowid BETWEEN ?2 AND ?3 AND n.dismissed_at IS NULL AND n.rule_key IN %1)").arg(kRetoldSql),
+                    {nowMs_, firstRowid, lastRowid});
+        s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid BETWEEN ?2 AND ?3 AND read_at IS NULL AND rule_key IN %1 "
+                                   "AND EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = notifications.rule_key "
+                                   "AND m.entity_table = notifications.entity_table AND m.entity_id = notifications.entity_id "
+                                   "AND m.created_at > notifications.created_at)").arg(kRetoldSql),
+                    {nowMs_, firstRowid, lastRowid});
     }
 
     bool enabled(const QString& key) const {
@@ -330,7 +348,9 @@ private:
     bool rentUpcoming() {
         const auto l = leads(QStringLiteral("rent_upcoming"));
         if (l.empty()) return false;
-        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"), QStringLiteral("0")),
+        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2") +
+                                                                               untold(QStringLiteral("'rent_upcoming/' || i.id")),
+                                                                           QStringLiteral("0")),
                                        {today_, todayPlus(l.front())});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -342,7 +362,9 @@ private:
     }
 
     bool rentOverdue() {
-        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date < ?1"),
+        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date < ?1") +
+                                                                  untold(QStringLiteral("'rent_overdue/' || i.id || '/' || "
+                                                                                        "(CAST(julianday(?1) - julianday(i.due_date) AS INTEGER) / 7)")),
                                                               QStringLiteral("CAST(julianday(?1) - julianday(i.due_date) AS INTEGER)")),
                                        {today_});
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -362,7 +384,8 @@ private:
         if (lead_ >= l.size()) return false;
         const int lead = l[lead_];
         const SqlRows rows = nextSlice(kRunningWalk,
-                                       contractsOf(kRunningWalk).arg(QStringLiteral("c.end_date >= ?1 AND c.end_date <= ?2"),
+                                       contractsOf(kRunningWalk).arg(QStringLiteral("c.end_date >= ?1 AND c.end_date <= ?2") +
+                                                                         untold(QStringLiteral("'contract_expiring/' || c.id || '/%1'").arg(lead)),
                                                                      QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
                                        {today_, todayPlus(lead)});
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -379,7 +402,8 @@ private:
     }
 
     bool contractExpired() {
-        const SqlRows rows = nextSlice(kExpiredWalk, contractsOf(kExpiredWalk).arg(QStringLiteral("1"), QStringLiteral("0")), {});
+        const SqlRows rows = nextSlice(kExpiredWalk, contractsOf(kExpiredWalk).arg(QStringLiteral("1") + untold(QStringLiteral("'contract_expired/' || c.id")),
+                                                                  QStringLiteral("0")), {});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             const QString id = text(r, "id");
@@ -395,7 +419,8 @@ private:
         const SqlRows rows = nextSlice(kAttachmentsWalk,
                                        QStringLiteral("SELECT a.rowid AS slice_key, a.id, COALESCE(a.title, a.original_name) AS name, "
                                                       "a.expiry_date FROM attachments a WHERE a.deleted_at IS NULL "
-                                                      "AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?1"),
+                                                      "AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?1") +
+                                           untold(QStringLiteral("'document_expiry/' || a.id")),
                                        {todayPlus(l.front())});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -410,7 +435,8 @@ private:
         const SqlRows rows = nextSlice(kTicketsWalk,
                                        QStringLiteral("SELECT m.rowid AS slice_key, m.id, m.title, m.scheduled_on "
                                                       "FROM maintenance_tickets m WHERE m.deleted_at IS NULL AND m.closed_at IS NULL "
-                                                      "AND m.scheduled_on IS NOT NULL AND m.scheduled_on <= ?1"),
+                                                      "AND m.scheduled_on IS NOT NULL AND m.scheduled_on <= ?1") +
+                                           untold(QStringLiteral("'maintenance_due/' || m.id || '/' || m.scheduled_on")),
                                        {today_});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
