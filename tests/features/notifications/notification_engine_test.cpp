@@ -348,6 +348,25 @@ TEST_F(NotificationEngineTest, ARecordToldAnewReadsItsOlderNoticeInTheSameWrite)
     EXPECT_EQ(rowCount(), 3) << "the rows and keys stay";
 }
 
+// A file told before older notices were read at once may hold an unread
+// notice under a later one the user has since read: the run's settling reads
+// it, or the bell would count what the list hides.
+TEST_F(NotificationEngineTest, AnOlderNoticeLeftUnreadUnderAReadLaterOneIsSettledRead) {
+    for (const char* rule : {"rent_upcoming", "contract_expired", "document_expiry", "maintenance_due", "backup_stale"})
+        setReminderRule(*f.db, QString::fromLatin1(rule), QStringLiteral("[0]"), false);
+    setReminderRule(*f.db, QStringLiteral("contract_expiring"), QStringLiteral("[]"));
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    addCommsInstallment(*f.db, "con-1", "late", "2026-03-10", 200000);
+    f.clock->set(march14());
+    evaluate();
+    f.clock->set(march14().addDays(14));
+    evaluate();
+    exec(QStringLiteral("UPDATE notifications SET read_at = NULL WHERE dedup_key = 'rent_overdue/late/0'"));
+    exec(QStringLiteral("UPDATE notifications SET read_at = 1 WHERE dedup_key = 'rent_overdue/late/2'"));
+    evaluate();
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT COUNT(*) FROM notifications WHERE read_at IS NULL")), 0);
+}
+
 TEST_F(NotificationEngineTest, BackupStaleByContractsAndLastBackup) {
     setLastBackupAt(*f.db, "0");
     EXPECT_TRUE(evaluate().empty()) << "no contract rows at all";

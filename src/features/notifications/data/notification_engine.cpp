@@ -151,7 +151,7 @@ private:
     // Once the rules are done: pages of the unread rows that may show,
     // oldest first, of which those that will not show again are made read, so
     // that the bell counts what may show rather than every row ever told: a
-    // notice with a later unread one of its rule and record (told before
+    // notice with a later one of its rule and record (told before
     // readOlderOf did so at once), a reminder before a day that has gone by, a
     // lease's once it no longer runs or is no longer expired (those states do
     // not come back). A rent notice of an installment no longer owed is kept
@@ -191,9 +191,11 @@ private:
                            "FROM notifications n WHERE n.rowid IN (SELECT rowid FROM notifications INDEXED BY idx_perf_notifications_bell "
                            "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL AND (created_at, rowid) > (?2, ?3) "
                            "ORDER BY created_at, rowid LIMIT ?4) ORDER BY n.created_at, n.rowid")
-                .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m INDEXED BY idx_perf_notifications_unread_record "
-                                    "WHERE m.read_at IS NULL AND m.kept_at IS NULL AND m.rule_key = n.rule_key "
-                                    "AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
+                // Any later row, read ones too: a file whose older rows were
+                // left unread under a later one the user has since read is
+                // settled here (one seek per row into the record's index).
+                .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
+                                    "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
                      owingInstallmentByIdSql(QStringLiteral("i"), QStringLiteral("n.entity_id")),
                      runningContractByIdSql(QStringLiteral("c"), QStringLiteral("n.entity_id"))),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
