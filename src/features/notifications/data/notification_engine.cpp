@@ -289,18 +289,21 @@ private:
     // `last` the rowids of the batch's rows of such rules), and the bell
     // never finds an unread row with a later one (NotificationsRepository).
     // With the clock set back, a row told of an earlier time than the
-    // record's last is itself the older one.
+    // record's last is itself the older one. The batch's rows are read by
+    // their rowids alone (NOT INDEXED, CROSS JOIN: the planner would
+    // otherwise walk every row years have told of the rules, by rule_key)
+    // and each looks up its record's rows by seeks.
     inline static const std::set<QString> kRetold = {QStringLiteral("rent_overdue"), QStringLiteral("contract_expiring"),
                                                      QStringLiteral("backup_stale")};
     inline static const QString kRetoldSql = QStringLiteral("('rent_overdue', 'contract_expiring', 'backup_stale')");
     void readOlderOf(std::int64_t firstRowid, std::int64_t lastRowid) {
-        s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid IN (SELECT o.rowid FROM notifications n "
-                                   "JOIN notifications o INDEXED BY idx_perf_notifications_unread_record ON o.read_at IS NULL "
+        s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid IN (SELECT o.rowid FROM notifications n NOT INDEXED "
+                                   "CROSS JOIN notifications o INDEXED BY idx_perf_notifications_unread_record ON o.read_at IS NULL "
                                    "AND o.kept_at IS NULL AND o.dismissed_at IS NULL AND o.rule_key = n.rule_key "
                                    "AND o.entity_table = n.entity_table AND o.entity_id = n.entity_id AND o.created_at < n.created_at "
                                    "WHERE n.rowid BETWEEN ?2 AND ?3 AND n.dismissed_at IS NULL AND n.rule_key IN %1)").arg(kRetoldSql),
                     {nowMs_, firstRowid, lastRowid});
-        s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid BETWEEN ?2 AND ?3 AND read_at IS NULL AND rule_key IN %1 "
+        s_->execute(QStringLiteral("UPDATE notifications NOT INDEXED SET read_at = ?1 WHERE rowid BETWEEN ?2 AND ?3 AND read_at IS NULL AND rule_key IN %1 "
                                    "AND EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = notifications.rule_key "
                                    "AND m.entity_table = notifications.entity_table AND m.entity_id = notifications.entity_id "
                                    "AND m.created_at > notifications.created_at)").arg(kRetoldSql),
