@@ -200,6 +200,11 @@ const char* const kPerformanceIndexes[] = {
     // (not dismissed, not kept for a void) and stopped at its last row.
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_record ON notifications "
     "(rule_key, entity_table, entity_id, created_at, dismissed_at)",
+    // The same of the unread rows not kept alone, few whatever years have
+    // told: where the bell, and the engine as it tells a record anew, look for
+    // a record's later or older unread rows.
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_unread_record ON notifications "
+    "(rule_key, entity_table, entity_id, created_at, dismissed_at) WHERE read_at IS NULL AND kept_at IS NULL",
     "CREATE INDEX IF NOT EXISTS idx_perf_notifications_shown ON notifications (created_at) "
     "WHERE dismissed_at IS NULL AND kept_at IS NULL",
     // The unread rows that may show, with all the bell asks of each: its count

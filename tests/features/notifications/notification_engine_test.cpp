@@ -319,6 +319,54 @@ TEST_F(NotificationEngineTest, ALeasesNoticesThatWillNotShowAgainAreSettledRead)
     EXPECT_EQ(rowCount(), 3);
 }
 
+// A record told anew reads its older unread notice in the same write, not at
+// the run's end: a read between the run's jobs (the bell woken by another
+// write) finds one unread notice per record, as the bell's own count assumes.
+// With the clock set back, the row told of the earlier time is the older one.
+TEST_F(NotificationEngineTest, ARecordToldAnewReadsItsOlderNoticeInTheSameWrite) {
+    for (const char* rule : {"rent_upcoming", "contract_expired", "document_expiry", "maintenance_due", "backup_stale"})
+        setReminderRule(*f.db, QString::fromLatin1(rule), QStringLiteral("[0]"), false);
+    setReminderRule(*f.db, QStringLiteral("contract_expiring"), QStringLiteral("[]"));
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    addCommsInstallment(*f.db, "con-1", "late", "2026-03-10", 200000);  // 4 days late
+    const auto unreadKeys = [&] {
+        return f.text(QStringLiteral("SELECT group_concat(dedup_key, ' ') FROM (SELECT dedup_key FROM notifications "
+                                     "WHERE read_at IS NULL ORDER BY dedup_key)"));
+    };
+    const struct {
+        int days;
+        const char* unread;
+    } weeks[] = {{0, "rent_overdue/late/0"}, {14, "rent_overdue/late/2"}, {7, "rent_overdue/late/2"}};
+    for (const auto& w : weeks) {
+        f.clock->set(march14().addDays(w.days));
+        const QFuture<std::vector<Notification>> run = engine.evaluate(textsFrom(AppLocalizationsEn()));
+        // Posted now: after the run's first job (its findings), before the next (the settling).
+        EXPECT_EQ(unreadKeys(), QString::fromLatin1(w.unread)) << w.days << " days on, between the run's jobs";
+        awaitResult(run);
+        EXPECT_EQ(unreadKeys(), QString::fromLatin1(w.unread)) << w.days << " days on, after the run";
+    }
+    EXPECT_EQ(rowCount(), 3) << "the rows and keys stay";
+}
+
+// A file told before older notices were read at once may hold an unread
+// notice under a later one the user has since read: the run's settling reads
+// it, or the bell would count what the list hides.
+TEST_F(NotificationEngineTest, AnOlderNoticeLeftUnreadUnderAReadLaterOneIsSettledRead) {
+    for (const char* rule : {"rent_upcoming", "contract_expired", "document_expiry", "maintenance_due", "backup_stale"})
+        setReminderRule(*f.db, QString::fromLatin1(rule), QStringLiteral("[0]"), false);
+    setReminderRule(*f.db, QStringLiteral("contract_expiring"), QStringLiteral("[]"));
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    addCommsInstallment(*f.db, "con-1", "late", "2026-03-10", 200000);
+    f.clock->set(march14());
+    evaluate();
+    f.clock->set(march14().addDays(14));
+    evaluate();
+    exec(QStringLiteral("UPDATE notifications SET read_at = NULL WHERE dedup_key = 'rent_overdue/late/0'"));
+    exec(QStringLiteral("UPDATE notifications SET read_at = 1 WHERE dedup_key = 'rent_overdue/late/2'"));
+    evaluate();
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT COUNT(*) FROM notifications WHERE read_at IS NULL")), 0);
+}
+
 TEST_F(NotificationEngineTest, BackupStaleByContractsAndLastBackup) {
     setLastBackupAt(*f.db, "0");
     EXPECT_TRUE(evaluate().empty()) << "no contract rows at all";

@@ -66,12 +66,19 @@ const QString kOwingInstallments =
 // dismissed: its key is kept, so it never comes again, and it never shows.
 const QString kInsertFinding = QStringLiteral(
     "INSERT OR IGNORE INTO notifications (id, created_at, rule_key, entity_table, entity_id, dedup_key, title, body, "
-    "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING id");
+    "read_at, dismissed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) RETURNING rowid");
 
 // The leases of `walk` with their primary tenant: %1 the rule's terms, %2 its days.
 QString contractsOf(const Walk& walk) {
     return QStringLiteral("SELECT c.id AS slice_key, c.id, c.contract_no, t.full_name_ar, %2 AS days FROM ") + walk.from +
            reminder_sql::kPrimaryTenant.arg(QStringLiteral("c.id")) + QStringLiteral("WHERE ") + walk.terms + QStringLiteral(" AND %1");
+}
+
+// Of a candidate whose key `key` (an SQL expression) names, whether no row
+// has it yet: one seek into the keys' index, so that a run renders and writes
+// what it finds anew, not every finding it told in the weeks before.
+QString untold(const QString& key) {
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM notifications told WHERE told.dedup_key = ") + key + QStringLiteral(")");
 }
 
 // The database is closing: the evaluation ends where it is.
@@ -144,8 +151,8 @@ private:
     // Once the rules are done: pages of the unread rows that may show,
     // oldest first, of which those that will not show again are made read, so
     // that the bell counts what may show rather than every row ever told: a
-    // notice with a later one of its rule and record (the later one speaks
-    // while either would hold), a reminder before a day that has gone by, a
+    // notice with a later one of its rule and record (told before
+    // readOlderOf did so at once), a reminder before a day that has gone by, a
     // lease's once it no longer runs or is no longer expired (those states do
     // not come back). A rent notice of an installment no longer owed is kept
     // instead (`kept_at`): out of the bell's and the list's reads, still
@@ -176,18 +183,21 @@ private:
                            "WHEN 'rent_overdue' THEN %1 "
                            "WHEN 'backup_stale' THEN %1 "
                            "WHEN 'rent_upcoming' THEN EXISTS (SELECT 1 FROM installments i WHERE i.id = n.entity_id AND i.due_date < ?1) "
-                           "WHEN 'contract_expiring' THEN %1 OR NOT EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id AND %3 "
-                           "AND c.end_date >= ?1) "
-                           "WHEN 'contract_expired' THEN NOT EXISTS (SELECT 1 FROM contracts c WHERE c.id = n.entity_id "
-                           "AND c.deleted_at IS NULL AND c.status = 'expired') "
+                           "WHEN 'contract_expiring' THEN %1 OR NOT EXISTS (SELECT 1 FROM %3 AND c.end_date >= ?1) "
+                           "WHEN 'contract_expired' THEN NOT EXISTS (SELECT 1 FROM contracts c INDEXED BY idx_perf_contracts_expired_id "
+                           "WHERE c.id = n.entity_id AND c.deleted_at IS NULL AND c.status = 'expired') "
                            "ELSE 0 END AS settled, n.rule_key IN ('rent_overdue', 'rent_upcoming') AND NOT EXISTS "
                            "(SELECT 1 FROM %2) AS kept "
                            "FROM notifications n WHERE n.rowid IN (SELECT rowid FROM notifications INDEXED BY idx_perf_notifications_bell "
                            "WHERE read_at IS NULL AND kept_at IS NULL AND dismissed_at IS NULL AND (created_at, rowid) > (?2, ?3) "
                            "ORDER BY created_at, rowid LIMIT ?4) ORDER BY n.created_at, n.rowid")
+                // Any later row, read ones too: a file whose older rows were
+                // left unread under a later one the user has since read is
+                // settled here (one seek per row into the record's index).
                 .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
                                     "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
-                     owingInstallmentByIdSql(QStringLiteral("i"), QStringLiteral("n.entity_id")), runningContractSql(QStringLiteral("c"))),
+                     owingInstallmentByIdSql(QStringLiteral("i"), QStringLiteral("n.entity_id")),
+                     runningContractByIdSql(QStringLiteral("c"), QStringLiteral("n.entity_id"))),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -253,6 +263,7 @@ private:
         s_->transaction([&] {
             written.clear();
             shown = shownOnce_;
+            std::optional<std::pair<std::int64_t, std::int64_t>> told;  // the rowids of its retold rows
             for (const Finding& f : batch) {
                 const Notification& n = f.row;
                 const bool folded = f.showOnce && shown.count(n.entityId) > 0;
@@ -260,11 +271,43 @@ private:
                                                                   n.title, n.body, folded ? SqlValue(std::int64_t{nowMs_}) : SqlValue()});
                 if (wrote.empty() || folded) continue;
                 if (f.showOnce) shown.insert(n.entityId);
+                if (kRetold.count(n.ruleKey) > 0) {
+                    const std::int64_t rowid = std::get<std::int64_t>(wrote.at(0, 0));
+                    told = told ? std::pair{std::min(told->first, rowid), std::max(told->second, rowid)} : std::pair{rowid, rowid};
+                }
                 written.push_back(n);
             }
+            if (told) readOlderOf(told->first, told->second);
         });
         shownOnce_ = std::move(shown);
         std::move(written.begin(), written.end(), std::back_inserter(inserted_));
+    }
+
+    // A rule that tells one record more than once: its later row speaks for
+    // the record, so the older unread ones are read as it is told, in its
+    // batch's transaction (the settling's mark, made at once; `first` to
+    // `last` the rowids of the batch's rows of such rules), and the bell
+    // never finds an unread row with a later one (NotificationsRepository).
+    // With the clock set back, a row told of an earlier time than the
+    // record's last is itself the older one. The batch's rows are read by
+    // their rowids alone (NOT INDEXED, CROSS JOIN: the planner would
+    // otherwise walk every row years have told of the rules, by rule_key)
+    // and each looks up its record's rows by seeks.
+    inline static const std::set<QString> kRetold = {QStringLiteral("rent_overdue"), QStringLiteral("contract_expiring"),
+                                                     QStringLiteral("backup_stale")};
+    inline static const QString kRetoldSql = QStringLiteral("('rent_overdue', 'contract_expiring', 'backup_stale')");
+    void readOlderOf(std::int64_t firstRowid, std::int64_t lastRowid) {
+        s_->execute(QStringLiteral("UPDATE notifications SET read_at = ?1 WHERE rowid IN (SELECT o.rowid FROM notifications n NOT INDEXED "
+                                   "CROSS JOIN notifications o INDEXED BY idx_perf_notifications_unread_record ON o.read_at IS NULL "
+                                   "AND o.kept_at IS NULL AND o.dismissed_at IS NULL AND o.rule_key = n.rule_key "
+                                   "AND o.entity_table = n.entity_table AND o.entity_id = n.entity_id AND o.created_at < n.created_at "
+                                   "WHERE n.rowid BETWEEN ?2 AND ?3 AND n.dismissed_at IS NULL AND n.rule_key IN %1)").arg(kRetoldSql),
+                    {nowMs_, firstRowid, lastRowid});
+        s_->execute(QStringLiteral("UPDATE notifications NOT INDEXED SET read_at = ?1 WHERE rowid BETWEEN ?2 AND ?3 AND read_at IS NULL AND rule_key IN %1 "
+                                   "AND EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = notifications.rule_key "
+                                   "AND m.entity_table = notifications.entity_table AND m.entity_id = notifications.entity_id "
+                                   "AND m.created_at > notifications.created_at)").arg(kRetoldSql),
+                    {nowMs_, firstRowid, lastRowid});
     }
 
     bool enabled(const QString& key) const {
@@ -310,7 +353,9 @@ private:
     bool rentUpcoming() {
         const auto l = leads(QStringLiteral("rent_upcoming"));
         if (l.empty()) return false;
-        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2"), QStringLiteral("0")),
+        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date > ?1 AND i.due_date <= ?2") +
+                                                                               untold(QStringLiteral("'rent_upcoming/' || i.id")),
+                                                                           QStringLiteral("0")),
                                        {today_, todayPlus(l.front())});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -322,7 +367,9 @@ private:
     }
 
     bool rentOverdue() {
-        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date < ?1"),
+        const SqlRows rows = nextSlice(kOwingWalk, kOwingInstallments.arg(QStringLiteral("i.due_date < ?1") +
+                                                                  untold(QStringLiteral("'rent_overdue/' || i.id || '/' || "
+                                                                                        "(CAST(julianday(?1) - julianday(i.due_date) AS INTEGER) / 7)")),
                                                               QStringLiteral("CAST(julianday(?1) - julianday(i.due_date) AS INTEGER)")),
                                        {today_});
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -342,7 +389,8 @@ private:
         if (lead_ >= l.size()) return false;
         const int lead = l[lead_];
         const SqlRows rows = nextSlice(kRunningWalk,
-                                       contractsOf(kRunningWalk).arg(QStringLiteral("c.end_date >= ?1 AND c.end_date <= ?2"),
+                                       contractsOf(kRunningWalk).arg(QStringLiteral("c.end_date >= ?1 AND c.end_date <= ?2") +
+                                                                         untold(QStringLiteral("'contract_expiring/' || c.id || '/%1'").arg(lead)),
                                                                      QStringLiteral("CAST(julianday(c.end_date) - julianday(?1) AS INTEGER)")),
                                        {today_, todayPlus(lead)});
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -359,7 +407,8 @@ private:
     }
 
     bool contractExpired() {
-        const SqlRows rows = nextSlice(kExpiredWalk, contractsOf(kExpiredWalk).arg(QStringLiteral("1"), QStringLiteral("0")), {});
+        const SqlRows rows = nextSlice(kExpiredWalk, contractsOf(kExpiredWalk).arg(QStringLiteral("1") + untold(QStringLiteral("'contract_expired/' || c.id")),
+                                                                  QStringLiteral("0")), {});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
             const QString id = text(r, "id");
@@ -375,7 +424,8 @@ private:
         const SqlRows rows = nextSlice(kAttachmentsWalk,
                                        QStringLiteral("SELECT a.rowid AS slice_key, a.id, COALESCE(a.title, a.original_name) AS name, "
                                                       "a.expiry_date FROM attachments a WHERE a.deleted_at IS NULL "
-                                                      "AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?1"),
+                                                      "AND a.expiry_date IS NOT NULL AND a.expiry_date <= ?1") +
+                                           untold(QStringLiteral("'document_expiry/' || a.id")),
                                        {todayPlus(l.front())});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);
@@ -390,7 +440,8 @@ private:
         const SqlRows rows = nextSlice(kTicketsWalk,
                                        QStringLiteral("SELECT m.rowid AS slice_key, m.id, m.title, m.scheduled_on "
                                                       "FROM maintenance_tickets m WHERE m.deleted_at IS NULL AND m.closed_at IS NULL "
-                                                      "AND m.scheduled_on IS NOT NULL AND m.scheduled_on <= ?1"),
+                                                      "AND m.scheduled_on IS NOT NULL AND m.scheduled_on <= ?1") +
+                                           untold(QStringLiteral("'maintenance_due/' || m.id || '/' || m.scheduled_on")),
                                        {today_});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SqlRow r = rows.row(i);

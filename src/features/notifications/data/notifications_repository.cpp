@@ -64,14 +64,28 @@ QString stillHolds(const QString& n) {
 // and so does one whose key is its record alone (an upcoming due day, an
 // expired lease, a document), whose record has no other row: the key is
 // unique. Asked per row, newest first, so a window stops at its last row
-// (idx_perf_notifications_record, idx_perf_notifications_shown).
-const QString kVisible =
-    QStringLiteral("n.kept_at IS NULL AND n.dismissed_at IS NULL AND (n.snoozed_until IS NULL OR n.snoozed_until < ?1) AND ") + stillHolds(QStringLiteral("n")) +
-    QStringLiteral(" AND NOT (n.rule_key IN ('rent_overdue', 'contract_expiring', 'maintenance_due', 'backup_stale') "
-                   "AND EXISTS (SELECT 1 FROM notifications m "
-                   "WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id "
-                   "AND (m.created_at > n.created_at OR (m.created_at = n.created_at AND m.dismissed_at IS NULL AND m.rowid > n.rowid)) AND ") +
-    stillHolds(QStringLiteral("m")) + QStringLiteral("))");
+// (idx_perf_notifications_record, idx_perf_notifications_shown). `later`
+// names the record's later rows looked at, as "m", ending in WHERE or AND.
+QString visibleAmong(const QString& later) {
+    return QStringLiteral("n.kept_at IS NULL AND n.dismissed_at IS NULL AND (n.snoozed_until IS NULL OR n.snoozed_until < ?1) AND ") +
+           stillHolds(QStringLiteral("n")) +
+           QStringLiteral(" AND NOT (n.rule_key IN ('rent_overdue', 'contract_expiring', 'maintenance_due', 'backup_stale') "
+                          "AND EXISTS (SELECT 1 FROM ") +
+           later +
+           QStringLiteral(" m.rule_key = n.rule_key AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id "
+                          "AND (m.created_at > n.created_at OR (m.created_at = n.created_at AND m.dismissed_at IS NULL AND m.rowid > n.rowid)) AND ") +
+           stillHolds(QStringLiteral("m")) + QStringLiteral("))");
+}
+
+// What the list shows, read rows included: every later row of the record counts.
+const QString kVisible = visibleAmong(QStringLiteral("notifications m WHERE"));
+// What the bell counts, of the unread rows: an unread row's later rows that
+// speak for it are unread and not kept too, as the engine reads the older
+// rows of a record as it tells a later one (NotificationEngine), so the bell
+// asks its own few rows (idx_perf_notifications_unread_record), not every
+// row years of weeks have told of the record.
+const QString kVisibleUnread = visibleAmong(
+    QStringLiteral("notifications m INDEXED BY idx_perf_notifications_unread_record WHERE m.read_at IS NULL AND m.kept_at IS NULL AND"));
 
 // The tables whose rows decide whether a finding holds.
 const QSet<QString> kReads = {kTable,
@@ -233,7 +247,7 @@ std::unique_ptr<LiveQuery<std::int64_t>> NotificationsRepository::watchUnreadCou
             const qint64 cutOff = s.clock().nowMs();
             // The unread rows that may show only, each asked whether it does, from their index alone.
             const SqlRows rows = s.select(QStringLiteral("SELECT COUNT(*) AS n FROM notifications n INDEXED BY idx_perf_notifications_bell "
-                                                         "WHERE n.read_at IS NULL AND ") + kVisible,
+                                                         "WHERE n.read_at IS NULL AND ") + kVisibleUnread,
                                           visibleBinds(s, cutOff, today));
             next->store(nextSnoozeEnd(s, cutOff));
             return rows.empty() ? 0 : readInteger(rows.row(0).value(QStringLiteral("n"))).value_or(0);
