@@ -1,6 +1,7 @@
 // The dashboard through the run's frame: root view, router and the database
 // on its temporary file, in the default Arabic.
 #include "app/router/app_router.h"
+#include "core/formatting/dual_date.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "app/router/router_view.h"
 #include "app/shell/app_shell.h"
@@ -258,6 +259,42 @@ TEST_F(DashboardFlow, TwoNamesThatDifferInTheirMiddleReadApart) {
         const QString a = shown[0]->shownText(shown[0]->width()), b = shown[1]->shownText(shown[1]->width());
         if (scale > 1.0) ASSERT_NE(a, shown[0]->text()) << "cut at Larger in the smallest window";
         EXPECT_NE(a, b) << scale;
+    }
+    f.scope->prefs().setTextScale(1.0);
+}
+
+// A lease of "شقة 12" in a building of a long name: where the overdue line is
+// short of room, the building's name gives way and the unit's kind and number,
+// the month and the due date read whole after it.
+TEST_F(DashboardFlow, TheOverdueLineKeepsTheUnitWholeAndCutsItsBuilding) {
+    const QString building = QStringLiteral("عمارة الياسمين السكنية الكبرى للإسكان العائلي");
+    const auto site = test::writeContractPremises(f.scope->database(), QStringLiteral("u"), 1, 1);
+    test::runSql(f.scope->database(), {QStringLiteral("UPDATE properties SET name = '%1' WHERE id = '%2'").arg(building, site.propertyId),
+                                       QStringLiteral("UPDATE property_nodes SET name = 'شقة 12' WHERE id = '%1'").arg(site.nodeIds[0])});
+    test::writeContractRow(f.scope->database(), {.id = QStringLiteral("u-c"), .contractNo = QStringLiteral("C-2026-0050"),
+                                                 .startDate = QStringLiteral("2026-01-01"), .endDate = QStringLiteral("2027-06-30"),
+                                                 .nodeIds = {site.nodeIds[0]}, .tenantIds = {site.tenantIds[0]}});
+    test::writeInstallmentRow(f.scope->database(), {.id = QStringLiteral("u-i"), .contractId = QStringLiteral("u-c"),
+                                                    .periodStart = QStringLiteral("2026-11-01"), .periodEnd = QStringLiteral("2026-11-30"),
+                                                    .baseMinor = 1234500});
+    DashboardScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    root->resize(1100, 700);
+    for (const double scale : {1.3, 1.0}) {
+        f.scope->prefs().setTextScale(scale);
+        ElidedLabel* line = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (ElidedLabel* l : page->overdue()->findChildren<ElidedLabel*>())
+                if (l->isVisible() && l->toolTip().contains(building)) line = l;
+            return line != nullptr;
+        }, test::kAwaitLimitMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QString shown = line->shownText(line->width());
+        EXPECT_FALSE(shown.contains(building)) << scale << ": cut in the smallest window";
+        EXPECT_TRUE(shown.contains(QStringLiteral(" — شقة 12 · ") + formatMonthYear(QStringLiteral("2026-11"), QStringLiteral("ar")) +
+                                   QStringLiteral(" · ") + shortDateCell(QStringLiteral("2026-11-01"))))
+            << scale << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(line->text().left(7))) << scale << ": the building keeps its first letters";
     }
     f.scope->prefs().setTextScale(1.0);
 }

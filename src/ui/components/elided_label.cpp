@@ -11,6 +11,8 @@
 #include <QTextOption>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace dv {
 
 ElidedLabel::ElidedLabel(const QString& text, qreal px, Role role, QWidget* parent)
@@ -21,14 +23,21 @@ ElidedLabel::ElidedLabel(const QString& text, qreal px, Role role, QWidget* pare
 
 void ElidedLabel::setText(const QString& text) {
     text_ = text;
-    setToolTip(text_ + tail_);
+    setToolTip(whole());
     updateGeometry();
     update();
 }
 
 void ElidedLabel::setTail(const QString& tail) {
     tail_ = tail;
-    setToolTip(text_ + tail_);
+    setToolTip(whole());
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setKept(const QString& kept) {
+    kept_ = kept;
+    setToolTip(whole());
     updateGeometry();
     update();
 }
@@ -57,7 +66,15 @@ QString elidedBeforeTail(const QFont& font, const QString& text, const QString& 
 }
 
 QString ElidedLabel::shownText(int width, Qt::TextElideMode mode) const {
-    return elidedBeforeTail(paintFont(), text_, tail_, mode, width, layoutDirection());
+    const QFont font = paintFont();
+    const QString shown = elidedBeforeTail(font, text_, kept_ + tail_, mode, width, layoutDirection());
+    if (kept_.isEmpty()) return shown;
+    // The text keeps its least letters and its "…"; past that the kept part gives way before the tail.
+    const qsizetype lead = shown.size() - kept_.size() - tail_.size();
+    if (shown.left(lead) == text_ || lead - 1 >= std::min<qsizetype>(leastLetters_, text_.size())) return shown;
+    const QString least = text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) : text_;
+    const qreal room = width - QFontMetricsF(font).horizontalAdvance(least);
+    return least + elidedBeforeTail(font, kept_, tail_, Qt::ElideRight, room, layoutDirection());
 }
 
 void ElidedLabel::setStruckThrough(bool on) {
@@ -96,16 +113,17 @@ QFont ElidedLabel::paintFont() const {
 QSize ElidedLabel::sizeHint() const {
     // Rounded up: a hint cut to whole pixels would elide its own text.
     const QFontMetricsF m(paintFont());
-    return {qCeil(m.horizontalAdvance(text_ + tail_)) + 1, qCeil(m.height())};
+    return {qCeil(m.horizontalAdvance(whole())) + 1, qCeil(m.height())};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QFont font = paintFont();
     const QFontMetricsF m(font);
-    const QString least = leastLetters_ > 0 && text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) + tail_
-                          : leastLetters_ > 0                             ? text_ + tail_
-                          : tail_.isEmpty()                               ? QString()
-                                                                          : QChar(0x2026) + tail_;
+    const QString kept = kept_.size() > leastLetters_ ? kept_.left(leastLetters_) + QChar(0x2026) : kept_;
+    const QString least = leastLetters_ > 0 && text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) + kept + tail_
+                          : leastLetters_ > 0                             ? text_ + kept + tail_
+                          : tail_.isEmpty() && kept.isEmpty()             ? QString()
+                                                                          : QChar(0x2026) + kept + tail_;
     return {least.isEmpty() ? 0 : qCeil(m.horizontalAdvance(least)) + 1, QFontMetrics(font).height()};
 }
 

@@ -26,12 +26,14 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/feature_fixture.h"
+#include "support/fixtures/payment_fixtures.h"
 #include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/table/dv_live_table.h"
+#include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/code_font.h"
 #include "ui/theme/dv_theme.h"
@@ -222,6 +224,50 @@ TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
     s->table()->view()->clicked(m->index(0, 1));
     ASSERT_FALSE(f.navigatorCalls().calls.isEmpty());
     EXPECT_EQ(f.navigatorCalls().calls.back(), QStringLiteral("go /contracts/") + m->index(0, 0).data(RowIdRole).toString());
+}
+
+// A lease of "شقة 12" in a building of a long name, in the room the smallest
+// and the default window leave the page, at both text sizes: the unit's kind and
+// number read whole under its building, which gives way; the lease's end reads
+// whole inside the list's view.
+TEST_F(ContractsScreensTest, AUnitKeepsItsKindAndNumberAndTheLeaseEndItsDate) {
+    setToday({2026, 12, 14});
+    runSql(db(), {QStringLiteral("UPDATE properties SET name = 'عمارة الياسمين السكنية الكبرى للإسكان العائلي' WHERE id = '%1'").arg(premises.propertyId),
+                  QStringLiteral("UPDATE property_nodes SET name = 'شقة 12' WHERE id = '%1'").arg(premises.nodeIds[0]),
+                  QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن محمد بن عبدالعزيز الدوسري' WHERE id = '%1'").arg(premises.tenantIds[0])});
+    activate({2026, 1, 1}, {2026, 12, 31}, 1250000, 0);
+    const QSize shell(221, 28);  // the rail and the footer around a section's page
+    for (const char* language : {"ar", "en"}) {
+        CurrentLanguage::set(QString::fromLatin1(language));
+        ContractsScreen* s = list();
+        QTableView* view = s->table()->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; }, test::kAwaitLimitMs));
+        const QModelIndex unit = view->model()->index(0, 2), end = view->model()->index(0, 6);
+        EXPECT_EQ(unit.data().toString(), QStringLiteral("عمارة الياسمين السكنية الكبرى للإسكان العائلي"));
+        EXPECT_EQ(unit.data(SubTextRole).toString(), QStringLiteral("شقة 12"));
+        auto* delegate = qobject_cast<TableCellDelegate*>(view->itemDelegate());
+        ASSERT_NE(delegate, nullptr);
+        for (const double scale : {1.3, 1.0})
+            for (const QSize window : {QSize(1100, 700), QSize(1280, 800)}) {
+                DvTheme::instance().apply(Brightness::Light, scale);
+                f.window.resize(window - shell);
+                for (int pass = 0; pass < 3; ++pass) {  // the layouts, then the columns' fit
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    QCoreApplication::processEvents();
+                }
+                const auto trace = [&] { return std::string(language) + " " + std::to_string(window.width()) + " at " + std::to_string(scale); };
+                EXPECT_LE(QFontMetrics(cellSecondLineFont(unit)).horizontalAdvance(unit.data(SubTextRole).toString()), view->columnWidth(2) - 16)
+                    << trace();
+                QStyleOptionViewItem option;
+                option.initFrom(view);
+                option.rect = view->visualRect(end);
+                EXPECT_FALSE(delegate->textIsCut(option, end)) << trace() << ": " << view->columnWidth(6) << " px";
+                EXPECT_TRUE(view->viewport()->rect().contains(option.rect)) << trace() << ": the lease's end inside the view";
+            }
+        DvTheme::instance().apply(Brightness::Light, 1.0);
+        f.window.resize(800, 600);
+        delete s;
+    }
 }
 
 // ---- the new-contract dialog
