@@ -11,6 +11,7 @@
 #include "ui/components/filter_combo.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/table/column_fit.h"
+#include "ui/table/dv_live_table.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
@@ -758,6 +759,19 @@ void checkFigureRoom(QWidget& w, QStringList& out) {
     checkCardRoom(w, out);
 }
 
+// A list page's list (in its list column) shows its least rows, or all it has,
+// under the page's figures: the page scrolls down before the list shrinks.
+void checkListKeepsItsRows(const QTableView& table, QStringList& out) {
+    bool inColumn = false;
+    for (const QWidget* p = table.parentWidget(); p && !inColumn; p = p->parentWidget()) inColumn = p->objectName() == QLatin1String("list-column");
+    if (!inColumn || !table.model()) return;
+    const int rows = std::min(table.model()->rowCount(), DvLiveTable::kLeastRows);
+    const int need = rows * table.verticalHeader()->defaultSectionSize();
+    if (rows > 0 && table.viewport()->height() < need - kSlack)
+        out << QStringLiteral("list shows fewer rows than it keeps: %1 rows need %2 px, its view has %3 (%4)")
+                   .arg(rows).arg(need).arg(table.viewport()->height()).arg(where(&table));
+}
+
 void settleLayouts() {
     for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
@@ -792,6 +806,7 @@ QStringList layoutFaults(QWidget* root, const LayoutRules& rules) {
             const bool report = table->objectName() == QLatin1String("report-table");
             checkTable(*table, report ? rules.reportsMayScroll : rules.listsMayScroll, out);
             if (table->model() && table->model()->columnCount() > 0) checkTableEdges(*table, rules, out);
+            checkListKeepsItsRows(*table, out);
         }
         if (auto* list = qobject_cast<QAbstractItemView*>(w)) checkSidewaysReach(*list, out);
         if (auto* table = qobject_cast<QTableView*>(w); table && table->model()) checkCellsReadMoreThanAnEllipsis(*table, out);
