@@ -155,10 +155,9 @@ void DvLiveTable::updateShowing() {
     case Showing::Error: page = error_; break;
     }
     stack_->setCurrentWidget(page);
-    // The rows' least width counts only while they show, and a list column keeps the height of up to kLeastRows of them.
-    const int leastRows = next == Showing::Rows ? std::min(model_->rowCount(), kLeastRows) : 0;
-    const bool fewer = std::exchange(leastRows_, leastRows) != leastRows;
-    if (changed || fewer) updateGeometry();
+    // The rows' least width counts only while they show, and a list column keeps
+    // the height of up to kLeastRows of them: asked again as they come and go.
+    if (changed || next == Showing::Rows) updateGeometry();
 }
 
 int DvLiveTable::leastWidth() const {

@@ -80,7 +80,6 @@ private:
     Showing showing_ = Showing::Loading;
     bool headerOnNoMatches_ = false;
     int baseRowHeight_ = kRowHeight;
-    int leastRows_ = 0;  // the rows leastHeight counts
 
     QStringList selectedIds_;
     QString currentId_;

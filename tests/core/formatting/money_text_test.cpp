@@ -32,7 +32,7 @@ namespace {
 QString drawnOrder(const QString& logical, bool rightToLeft) {
     UErrorCode error = U_ZERO_ERROR;
     UBiDi* bidi = ubidi_open();
-    ubidi_setPara(bidi, logical.utf16(), int32_t(logical.size()), rightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &error);
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(logical.utf16()), int32_t(logical.size()), rightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &error);
     std::u16string out(std::size_t(logical.size()) + 8, u'\0');
     const int32_t length = ubidi_writeReordered(bidi, out.data(), int32_t(out.size()), UBIDI_REMOVE_BIDI_CONTROLS, &error);
     ubidi_close(bidi);
