@@ -70,11 +70,14 @@ QString ElidedLabel::shownText(int width, Qt::TextElideMode mode) const {
     const QString shown = elidedBeforeTail(font, text_, kept_ + tail_, mode, width, layoutDirection());
     if (kept_.isEmpty()) return shown;
     // The text keeps its least letters and its "…"; past that the kept part gives way before the tail.
+    const QFontMetricsF m(font);
     const qsizetype lead = shown.size() - kept_.size() - tail_.size();
-    if (shown.left(lead) == text_ || lead - 1 >= std::min<qsizetype>(leastLetters_, text_.size())) return shown;
+    const bool whole = shown.left(lead) == text_;
+    if ((whole && m.horizontalAdvance(shown) <= width) || (!whole && lead - 1 >= std::min<qsizetype>(leastLetters_, text_.size()))) return shown;
     const QString least = text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) : text_;
-    const qreal room = width - QFontMetricsF(font).horizontalAdvance(least);
-    return least + elidedBeforeTail(font, kept_, tail_, Qt::ElideRight, room, layoutDirection());
+    // Short of room for even a "…" of it, the kept part goes whole: the text's "…" tells of the cut.
+    if (width - m.horizontalAdvance(least + tail_) < m.horizontalAdvance(QString(QChar(0x2026)))) return least + tail_;
+    return least + elidedBeforeTail(font, kept_, tail_, Qt::ElideRight, width - m.horizontalAdvance(least), layoutDirection());
 }
 
 void ElidedLabel::setStruckThrough(bool on) {
@@ -119,11 +122,11 @@ QSize ElidedLabel::sizeHint() const {
 QSize ElidedLabel::minimumSizeHint() const {
     const QFont font = paintFont();
     const QFontMetricsF m(font);
-    const QString kept = kept_.size() > leastLetters_ ? kept_.left(leastLetters_) + QChar(0x2026) : kept_;
-    const QString least = leastLetters_ > 0 && text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) + kept + tail_
-                          : leastLetters_ > 0                             ? text_ + kept + tail_
-                          : tail_.isEmpty() && kept.isEmpty()             ? QString()
-                                                                          : QChar(0x2026) + kept + tail_;
+    // A kept part gives way whole at the least (shownText).
+    const QString least = leastLetters_ > 0 && text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) + tail_
+                          : leastLetters_ > 0                             ? text_ + tail_
+                          : tail_.isEmpty()                               ? QString()
+                                                                          : QChar(0x2026) + tail_;
     return {least.isEmpty() ? 0 : qCeil(m.horizontalAdvance(least)) + 1, QFontMetrics(font).height()};
 }
 
