@@ -9,6 +9,7 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/elided_label.h"
 #include "ui/components/filter_combo.h"
+#include "ui/components/read_apart.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/table/column_fit.h"
 #include "ui/table/dv_live_table.h"
@@ -231,24 +232,24 @@ bool cellLinesFault(const QTableView& v, const QModelIndex& i, const QFont& font
     return false;
 }
 
-// Whether the rows in view of column `c`, cut by `mode` to `width`, still read apart.
+// Whether the rows in view of column `c`, cut by `mode` to `width`, still read
+// apart by the lists' one rule (readApart).
 bool readApartAt(const QTableView& v, int c, int width, Qt::TextElideMode mode) {
     const QAbstractItemModel* model = v.model();
     const int first = std::max(0, v.rowAt(0)), last = std::min(model->rowCount() - 1, first + 30);
-    QHash<QString, QString> shownFor;
-    for (int r = first; r <= last; ++r) {
-        const QModelIndex i = model->index(r, c);
-        const QVariant fontData = i.data(Qt::FontRole);
-        const QString text = i.data(Qt::DisplayRole).toString();
-        // A plain cell's room as the application's delegate draws it (a text in the other script beside its mark).
-        const auto* cells = qobject_cast<const TableCellDelegate*>(v.itemDelegateForIndex(i));
-        const bool plain = !i.data(AvatarRole).isValid() && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid();
-        const int room = cells && plain ? cells->plainTextRoom(v, i, width) : width - 16 - (i.data(AvatarRole).isValid() ? kAvatar : 0);
-        const QString shown = QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font()).elidedText(text, mode, room);
-        if (const QString other = shownFor.value(shown); !other.isEmpty() && other != text) return false;
-        shownFor.insert(shown, text);
-    }
-    return true;
+    const auto index = [model, c, first](int k) { return model->index(first + k, c); };
+    return readApart({std::max(0, last - first + 1), [index](int k) { return index(k).data(Qt::DisplayRole).toString(); },
+                      [&v, index, width](int k, Qt::TextElideMode cut) {
+                          const QModelIndex i = index(k);
+                          const QVariant fontData = i.data(Qt::FontRole);
+                          // A plain cell's room as the application's delegate draws it (a text in the other script beside its mark).
+                          const auto* cells = qobject_cast<const TableCellDelegate*>(v.itemDelegateForIndex(i));
+                          const bool plain = !i.data(AvatarRole).isValid() && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid();
+                          const int room = cells && plain ? cells->plainTextRoom(v, i, width) : width - 16 - (i.data(AvatarRole).isValid() ? kAvatar : 0);
+                          return QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font())
+                              .elidedText(i.data(Qt::DisplayRole).toString(), cut, room);
+                      }},
+                     mode);
 }
 
 // The least a text column keeps before the table may scroll sideways: its
