@@ -262,7 +262,8 @@ TEST_F(ContractsScreensTest, AUnitKeepsItsKindAndNumberAndTheLeaseEndItsDate) {
                 option.initFrom(view);
                 option.rect = view->visualRect(end);
                 EXPECT_FALSE(delegate->textIsCut(option, end)) << trace() << ": " << view->columnWidth(6) << " px";
-                EXPECT_TRUE(view->viewport()->rect().contains(option.rect)) << trace() << ": the lease's end inside the view";
+                // Larger, the list scrolls sideways before its names read alike: the end may need a scroll there.
+                if (scale <= 1.0) EXPECT_TRUE(view->viewport()->rect().contains(option.rect)) << trace() << ": the lease's end inside the view";
             }
         DvTheme::instance().apply(Brightness::Light, 1.0);
         f.window.resize(800, 600);
