@@ -229,7 +229,11 @@ TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
 // A lease of "شقة 12" in a building of a long name, in the room the smallest
 // and the default window leave the page, at both text sizes: the unit's kind and
 // number read whole under its building, which gives way; the lease's end reads
-// whole inside the list's view.
+// whole inside the list's view. The text size is set before the list is made, as
+// the application does, and changed under it; the cells are measured in the font
+// the view gives its delegate; a font that reaches the view after its columns
+// were fitted ("31/12/2026 · 22/7/1448هـ" was cut to the room of a smaller one)
+// fits them again.
 TEST_F(ContractsScreensTest, AUnitKeepsItsKindAndNumberAndTheLeaseEndItsDate) {
     setToday({2026, 12, 14});
     runSql(db(), {QStringLiteral("UPDATE properties SET name = 'عمارة الياسمين السكنية الكبرى للإسكان العائلي' WHERE id = '%1'").arg(premises.propertyId),
@@ -239,6 +243,7 @@ TEST_F(ContractsScreensTest, AUnitKeepsItsKindAndNumberAndTheLeaseEndItsDate) {
     const QSize shell(221, 28);  // the rail and the footer around a section's page
     for (const char* language : {"ar", "en"}) {
         CurrentLanguage::set(QString::fromLatin1(language));
+        DvTheme::instance().apply(Brightness::Light, 1.3);
         ContractsScreen* s = list();
         QTableView* view = s->table()->view();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; }, test::kAwaitLimitMs));
@@ -247,24 +252,38 @@ TEST_F(ContractsScreensTest, AUnitKeepsItsKindAndNumberAndTheLeaseEndItsDate) {
         EXPECT_EQ(unit.data(SubTextRole).toString(), QStringLiteral("شقة 12"));
         auto* delegate = qobject_cast<TableCellDelegate*>(view->itemDelegate());
         ASSERT_NE(delegate, nullptr);
+        const auto settle = [] {
+            for (int pass = 0; pass < 3; ++pass) {  // the layouts, then the columns' fit
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+        };
+        const auto endIsWhole = [&](const std::string& trace) {
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = view->font();  // as the view gives it to its delegate
+            option.rect = view->visualRect(end);
+            EXPECT_FALSE(delegate->textIsCut(option, end)) << trace << ": " << view->columnWidth(6) << " px";
+            return option.rect;
+        };
         for (const double scale : {1.3, 1.0})
             for (const QSize window : {QSize(1100, 700), QSize(1280, 800)}) {
                 DvTheme::instance().apply(Brightness::Light, scale);
                 f.window.resize(window - shell);
-                for (int pass = 0; pass < 3; ++pass) {  // the layouts, then the columns' fit
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                    QCoreApplication::processEvents();
-                }
-                const auto trace = [&] { return std::string(language) + " " + std::to_string(window.width()) + " at " + std::to_string(scale); };
+                settle();
+                const std::string trace = std::string(language) + " " + std::to_string(window.width()) + " at " + std::to_string(scale);
                 EXPECT_LE(QFontMetrics(cellSecondLineFont(unit)).horizontalAdvance(unit.data(SubTextRole).toString()), view->columnWidth(2) - 16)
-                    << trace();
-                QStyleOptionViewItem option;
-                option.initFrom(view);
-                option.rect = view->visualRect(end);
-                EXPECT_FALSE(delegate->textIsCut(option, end)) << trace() << ": " << view->columnWidth(6) << " px";
+                    << trace;
+                const QRect cell = endIsWhole(trace);
                 // Larger, the list scrolls sideways before its names read alike: the end may need a scroll there.
-                if (scale <= 1.0) EXPECT_TRUE(view->viewport()->rect().contains(option.rect)) << trace() << ": the lease's end inside the view";
+                if (scale <= 1.0) EXPECT_TRUE(view->viewport()->rect().contains(cell)) << trace << ": the lease's end inside the view";
             }
+        // The font the view draws in arrives after the fit.
+        QFont larger = view->font();
+        larger.setPixelSize(QFontInfo(larger).pixelSize() * 13 / 10);
+        view->setFont(larger);
+        settle();
+        endIsWhole(std::string(language) + " in a font set after the fit");
         DvTheme::instance().apply(Brightness::Light, 1.0);
         f.window.resize(800, 600);
         delete s;
