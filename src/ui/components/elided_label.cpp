@@ -35,8 +35,9 @@ void ElidedLabel::setTail(const QString& tail) {
     update();
 }
 
-void ElidedLabel::setKept(const QString& kept) {
+void ElidedLabel::setKept(const QString& kept, const QString& spare) {
     kept_ = kept;
+    spare_ = spare;
     setToolTip(whole());
     updateGeometry();
     update();
@@ -67,17 +68,30 @@ QString elidedBeforeTail(const QFont& font, const QString& text, const QString& 
 
 QString ElidedLabel::shownText(int width, Qt::TextElideMode mode) const {
     const QFont font = paintFont();
-    const QString shown = elidedBeforeTail(font, text_, kept_ + tail_, mode, width, layoutDirection());
-    if (kept_.isEmpty()) return shown;
-    // The text keeps its least letters and its "…"; past that the kept part gives way before the tail.
+    const QString after = kept_ + spare_ + tail_;
+    const QString shown = elidedBeforeTail(font, text_, after, mode, width, layoutDirection());
+    if (kept_.isEmpty() && spare_.isEmpty()) return shown;
+    // The text keeps its least letters and its "…"; past that the spare part gives way (a few
+    // letters of it, or none), then the text goes on down to its "…": the kept part stays whole.
     const QFontMetricsF m(font);
-    const qsizetype lead = shown.size() - kept_.size() - tail_.size();
+    const qsizetype lead = shown.size() - after.size();
     const bool whole = shown.left(lead) == text_;
     if ((whole && m.horizontalAdvance(shown) <= width) || (!whole && lead - 1 >= std::min<qsizetype>(leastLetters_, text_.size()))) return shown;
     const QString least = text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) : text_;
-    // Short of room for even a "…" of it, the kept part goes whole: the text's "…" tells of the cut.
-    if (width - m.horizontalAdvance(least + tail_) < m.horizontalAdvance(QString(QChar(0x2026)))) return least + tail_;
-    return least + elidedBeforeTail(font, kept_, tail_, Qt::ElideRight, width - m.horizontalAdvance(least), layoutDirection());
+    const qreal room = width - m.horizontalAdvance(least + kept_);
+    if (!spare_.isEmpty()) {
+        const QString cut = elidedBeforeTail(font, spare_, tail_, Qt::ElideRight, room, layoutDirection());
+        if (cut.size() - tail_.size() > std::min<qsizetype>(leastLetters_, spare_.size()) && m.horizontalAdvance(cut) <= room)
+            return least + kept_ + cut;
+    }
+    if (m.horizontalAdvance(tail_) <= room) return least + kept_ + tail_;
+    const QString ellipsis(QChar(0x2026));
+    if (m.horizontalAdvance(ellipsis + kept_ + tail_) <= width) {
+        const QString text = elidedBeforeTail(font, text_, kept_ + tail_, mode, width, layoutDirection());
+        return text.size() > kept_.size() + tail_.size() ? text : ellipsis + kept_ + tail_;
+    }
+    // Short of room for the kept part whole, it gives way before the tail.
+    return ellipsis + elidedBeforeTail(font, kept_, tail_, Qt::ElideRight, width - m.horizontalAdvance(ellipsis), layoutDirection());
 }
 
 void ElidedLabel::setStruckThrough(bool on) {
@@ -122,11 +136,11 @@ QSize ElidedLabel::sizeHint() const {
 QSize ElidedLabel::minimumSizeHint() const {
     const QFont font = paintFont();
     const QFontMetricsF m(font);
-    // A kept part gives way whole at the least (shownText).
     const QString least = leastLetters_ > 0 && text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) + tail_
                           : leastLetters_ > 0                             ? text_ + tail_
                           : tail_.isEmpty()                               ? QString()
                                                                           : QChar(0x2026) + tail_;
+    // The kept and spare parts ask no room: a long unit's name gives way too, after the rest (shownText).
     return {least.isEmpty() ? 0 : qCeil(m.horizontalAdvance(least)) + 1, QFontMetrics(font).height()};
 }
 

@@ -61,15 +61,15 @@ ElidedLabel* linePart(const QString& lead, const QString& whole) {
 }
 
 // A tile's second line that starts with a lease's units: the building's name
-// gives way first, to a few letters, then what follows it (the unit's kind and
-// number, then `after`); `whole` is read whole at its end. The tip gives every unit.
+// gives way first, to a few letters, then `after` (the month), then the
+// building on to its "…"; the unit's kind and number and `whole` are read whole.
+// The tip gives every unit.
 ElidedLabel* placeLine(const std::optional<QString>& units, const QString& after, const QString& whole) {
     if (!units || units->isEmpty()) return linePart(after, whole);
     const UnitsLabel place = UnitsLabel::of(*units);
     ElidedLabel* line = linePart(place.building, whole);
-    QString kept = place.unit.isEmpty() ? QString() : QStringLiteral(" — ") + place.unit;
-    if (!after.isEmpty()) kept += QStringLiteral(" · ") + after;
-    line->setKept(kept);
+    line->setKept(place.unit.isEmpty() ? QString() : QStringLiteral(" — ") + place.unit,
+                  after.isEmpty() ? QString() : QStringLiteral(" · ") + after);
     line->setToolTip(*units + (after.isEmpty() ? QString() : QStringLiteral(" · ") + after) + QStringLiteral(" · ") + whole);
     return line;
 }
