@@ -50,6 +50,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -288,6 +289,36 @@ TEST_F(ContractsScreensTest, AUnitKeepsItsKindAndNumberAndTheLeaseEndItsDate) {
         f.window.resize(800, 600);
         delete s;
     }
+}
+
+// Larger in the smallest window the list scrolls sideways: a lease's end cut by
+// the view's edge shows no part of its date (a cut date reads as another), and
+// its part in view holds a "…" rather than reading as an empty cell.
+TEST_F(ContractsScreensTest, AFigureCutByTheViewsEdgeShowsItIsThere) {
+    setToday({2026, 12, 14});
+    runSql(db(), {QStringLiteral("UPDATE properties SET name = 'عمارة الياسمين السكنية الكبرى للإسكان العائلي' WHERE id = '%1'").arg(premises.propertyId),
+                  QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن محمد بن عبدالعزيز الدوسري' WHERE id = '%1'").arg(premises.tenantIds[0])});
+    activate({2026, 1, 1}, {2027, 6, 30}, 1250000, 0);
+    DvTheme::instance().apply(Brightness::Light, 1.3);
+    ContractsScreen* s = list();
+    QTableView* view = s->table()->view();
+    f.window.resize(QSize(1100, 700) - QSize(221, 28));
+    const QModelIndex end = view->model()->index(0, 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view->model()->rowCount() == 1 && TableCellDelegate::cutAtViewEdge(*view, view->visualRect(end), end);
+    }, test::kAwaitLimitMs)) << "the lease's end at the view's edge";
+    const QRect cell = view->visualRect(end);
+    const QRect shown = cell.intersected(view->viewport()->rect());
+    ASSERT_GE(shown.width(), 24);
+    const QImage picture = view->viewport()->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QRgb ground = picture.pixel(QPoint(shown.left() + 2, shown.top() + 2) * ratio);
+    int inked = 0;  // in the cell's middle third: no row divider there
+    for (int y = cell.top() + cell.height() / 3; y < cell.top() + 2 * cell.height() / 3; ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x) inked += picture.pixel(QPoint(x, y) * ratio) != ground;
+    EXPECT_GT(inked, 0) << "the lease's end drawn blank in its " << shown.width() << " px in view";
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    delete s;
 }
 
 // ---- the new-contract dialog
