@@ -504,7 +504,8 @@ void checkTableEdges(const QTableView& v, const LayoutRules& rules, QStringList&
         if (actions || right <= 0 || left >= room || !figureCell(model->index(first, c))) continue;
         for (const DrawnText& d : drawn) {
             const qreal x = d.rect.center().x();
-            if (d.text.trimmed().isEmpty() || x < left || x >= right) continue;
+            // The "…" that stands for a figure the edge cuts (TableCellDelegate::cutAtViewEdge) shows none of it.
+            if (d.text.trimmed().isEmpty() || d.text.trimmed() == QString(QChar(0x2026)) || x < left || x >= right) continue;
             out << QStringLiteral("figure shown partly at the view's edge: \"%1\" in %2 of its %3 px (%4)")
                        .arg(shortText(d.text)).arg(std::min(right, room) - std::max(left, 0)).arg(v.columnWidth(c)).arg(at);
             break;
@@ -537,6 +538,7 @@ void checkCellsReadMoreThanAnEllipsis(QTableView& v, QStringList& out) {
         shown.remove(QChar(0x200F)).remove(QChar(0x200E));
         const QModelIndex i = it.key().first;
         if (shown.trimmed() != QString(QChar(0x2026)) || i.data(Qt::DisplayRole).toString().trimmed() == QString(QChar(0x2026))) continue;
+        if (TableCellDelegate::cutAtViewEdge(v, v.visualRect(i), i)) continue;  // a figure or buttons past the edge, whole once scrolled to
         out << QStringLiteral("cell reads only \u2026: \"%1\" in %2 px (%3)").arg(shortText(i.data(Qt::DisplayRole).toString())).arg(v.columnWidth(i.column())).arg(where(&v));
         return;
     }
