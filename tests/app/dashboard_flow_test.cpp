@@ -1,6 +1,7 @@
 // The dashboard through the run's frame: root view, router and the database
 // on its temporary file, in the default Arabic.
 #include "app/router/app_router.h"
+#include "core/formatting/dual_date.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "app/router/router_view.h"
 #include "app/shell/app_shell.h"
@@ -260,6 +261,58 @@ TEST_F(DashboardFlow, TwoNamesThatDifferInTheirMiddleReadApart) {
         EXPECT_NE(a, b) << scale;
     }
     f.scope->prefs().setTextScale(1.0);
+}
+
+// A lease of "شقة 12" ("Flat 12") in a building of a long name: where the
+// overdue line is short of room, the building's name gives way with "…", then the
+// month, and the unit's kind and number and the due date read whole after it,
+// in both languages and at both text sizes in the smallest window.
+TEST_F(DashboardFlow, TheOverdueLineKeepsTheUnitWholeAndCutsItsBuilding) {
+    const auto site = test::writeContractPremises(f.scope->database(), QStringLiteral("u"), 1, 1);
+    test::writeContractRow(f.scope->database(), {.id = QStringLiteral("u-c"), .contractNo = QStringLiteral("C-2026-0050"),
+                                                 .startDate = QStringLiteral("2026-01-01"), .endDate = QStringLiteral("2027-06-30"),
+                                                 .nodeIds = {site.nodeIds[0]}, .tenantIds = {site.tenantIds[0]}});
+    test::writeInstallmentRow(f.scope->database(), {.id = QStringLiteral("u-i"), .contractId = QStringLiteral("u-c"),
+                                                    .periodStart = QStringLiteral("2026-11-01"), .periodEnd = QStringLiteral("2026-11-30"),
+                                                    .baseMinor = 1234500});
+    const struct {
+        const char* language;
+        QString building;
+        QString unit;
+    } cases[] = {
+        {"ar", QStringLiteral("عمارة الياسمين السكنية الكبرى للإسكان العائلي"), QStringLiteral("شقة 12")},
+        {"en", QStringLiteral("Al Yasmin Grand Residential Tower for Family Housing"), QStringLiteral("Flat 12")},
+    };
+    for (const auto& c : cases) {
+        test::runSql(f.scope->database(), {QStringLiteral("UPDATE properties SET name = '%1' WHERE id = '%2'").arg(c.building, site.propertyId),
+                                           QStringLiteral("UPDATE property_nodes SET name = '%1' WHERE id = '%2'").arg(c.unit, site.nodeIds[0])});
+        f.scope->prefs().setLocale(QString::fromLatin1(c.language));
+        for (const double scale : {1.3, 1.0}) {
+            f.scope->prefs().setTextScale(scale);
+            DashboardScreen* page = open();
+            ASSERT_NE(page, nullptr);
+            root->resize(1100, 700);
+            ElidedLabel* line = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                for (ElidedLabel* l : page->overdue()->findChildren<ElidedLabel*>())
+                    if (l->isVisible() && l->toolTip().contains(c.building)) line = l;
+                return line != nullptr;
+            }, test::kAwaitLimitMs));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QString shown = line->shownText(line->width());
+            const std::string trace = std::string(c.language) + " at " + std::to_string(scale) + ": " + shown.toStdString();
+            EXPECT_FALSE(shown.contains(c.building)) << trace << " (cut in the smallest window)";
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << trace;
+            const QString unit = QStringLiteral(" — ") + c.unit;
+            QString after = shown.mid(shown.indexOf(unit) + unit.size());
+            after.removeIf([](QChar ch) { return ch.category() == QChar::Other_Format; });  // the line's direction marks
+            EXPECT_TRUE(shown.contains(unit) && after.startsWith(QStringLiteral(" · "))) << trace << " (the unit whole)";
+            EXPECT_TRUE(shown.endsWith(QStringLiteral(" · ") + shortDateCell(QStringLiteral("2026-11-01")))) << trace;
+            root.reset();
+        }
+    }
+    f.scope->prefs().setTextScale(1.0);
+    f.scope->prefs().setLocale(QStringLiteral("ar"));
 }
 
 // One expense of 850.00 with 75.00 VAT: the expenses page counts 925.00 and

@@ -43,7 +43,7 @@ struct Office {
 // one expired and one terminated, payments on the first with one voided.
 Office seedOffice(AppDatabase& db) {
     using namespace dv::test;
-    const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("برج الريان"), .units = 4});
+    const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("عمارة الياسمين السكنية"), .units = 4});
     const SeededBuilding villas = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("فلل النخيل"), .units = 2});
     Office o;
     o.units = tower.unitIds;

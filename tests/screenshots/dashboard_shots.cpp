@@ -32,6 +32,9 @@ void seedOffice(AppDatabase& db) {
     const ContractPremises villas = writeContractPremises(db, QStringLiteral("v"), 2, 1);
     runSql(db, {QStringLiteral("UPDATE properties SET gps_lat = 24.7136, gps_lng = 46.6753 WHERE id = 't-prop'"),
                 QStringLiteral("UPDATE properties SET name = 'فلل الياسمين' WHERE id = 'v-prop'"),
+                // A long building's name gives way before its units' kinds and numbers ("شقة 12").
+                QStringLiteral("UPDATE properties SET name = 'عمارة الياسمين السكنية الكبرى' WHERE id = 't-prop'"),
+                QStringLiteral("UPDATE property_nodes SET name = replace(name, 'وحدة ', 'شقة 1') WHERE property_id = 't-prop'"),
                 // A long unit name: the overdue line cuts it and goes on with its figures.
                 QStringLiteral("UPDATE property_nodes SET name = 'الشقة الفندقية الكبرى في الدور الثالث عشر — الجناح الشرقي' "
                                "WHERE id = 't-node-3'")});

@@ -30,7 +30,7 @@ void seedLedger(AppDatabase& db) {
     using namespace dv::test;
     runSql(db, {QStringLiteral("UPDATE expense_categories SET name_ar = 'خدمات الكهرباء والمياه والصرف الصحي للمباني والمرافق المشتركة', "
                                "name_en = 'Electricity, water and sewerage for the buildings and shared facilities' WHERE id = 'ec-utilities'")});
-    const ExpenseSite tower = writeExpenseSite(db, QStringLiteral("t"), QStringLiteral("برج الريان"), QStringLiteral("شقة 4"));
+    const ExpenseSite tower = writeExpenseSite(db, QStringLiteral("t"), QStringLiteral("عمارة الياسمين السكنية"), QStringLiteral("شقة 12"));
     const ExpenseSite villas = writeExpenseSite(db, QStringLiteral("v"), QStringLiteral("فلل النخيل"), QStringLiteral("فيلا 2"));
     struct Line {
         const char* id;

@@ -9,8 +9,10 @@
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/elided_label.h"
 #include "ui/components/filter_combo.h"
+#include "ui/components/read_apart.h"
 #include "ui/form/dv_form_dialog.h"
 #include "ui/table/column_fit.h"
+#include "ui/table/dv_live_table.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
@@ -230,24 +232,24 @@ bool cellLinesFault(const QTableView& v, const QModelIndex& i, const QFont& font
     return false;
 }
 
-// Whether the rows in view of column `c`, cut by `mode` to `width`, still read apart.
+// Whether the rows in view of column `c`, cut by `mode` to `width`, still read
+// apart by the lists' one rule (readApart).
 bool readApartAt(const QTableView& v, int c, int width, Qt::TextElideMode mode) {
     const QAbstractItemModel* model = v.model();
     const int first = std::max(0, v.rowAt(0)), last = std::min(model->rowCount() - 1, first + 30);
-    QHash<QString, QString> shownFor;
-    for (int r = first; r <= last; ++r) {
-        const QModelIndex i = model->index(r, c);
-        const QVariant fontData = i.data(Qt::FontRole);
-        const QString text = i.data(Qt::DisplayRole).toString();
-        // A plain cell's room as the application's delegate draws it (a text in the other script beside its mark).
-        const auto* cells = qobject_cast<const TableCellDelegate*>(v.itemDelegateForIndex(i));
-        const bool plain = !i.data(AvatarRole).isValid() && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid();
-        const int room = cells && plain ? cells->plainTextRoom(v, i, width) : width - 16 - (i.data(AvatarRole).isValid() ? kAvatar : 0);
-        const QString shown = QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font()).elidedText(text, mode, room);
-        if (const QString other = shownFor.value(shown); !other.isEmpty() && other != text) return false;
-        shownFor.insert(shown, text);
-    }
-    return true;
+    const auto index = [model, c, first](int k) { return model->index(first + k, c); };
+    return readApart({std::max(0, last - first + 1), [index](int k) { return index(k).data(Qt::DisplayRole).toString(); },
+                      [&v, index, width](int k, Qt::TextElideMode cut) {
+                          const QModelIndex i = index(k);
+                          const QVariant fontData = i.data(Qt::FontRole);
+                          // A plain cell's room as the application's delegate draws it (a text in the other script beside its mark).
+                          const auto* cells = qobject_cast<const TableCellDelegate*>(v.itemDelegateForIndex(i));
+                          const bool plain = !i.data(AvatarRole).isValid() && !i.data(SubTextRole).isValid() && !i.data(TagRole).isValid();
+                          const int room = cells && plain ? cells->plainTextRoom(v, i, width) : width - 16 - (i.data(AvatarRole).isValid() ? kAvatar : 0);
+                          return QFontMetrics(fontData.isValid() ? fontData.value<QFont>() : v.font())
+                              .elidedText(i.data(Qt::DisplayRole).toString(), cut, room);
+                      }},
+                     mode);
 }
 
 // The least a text column keeps before the table may scroll sideways: its
@@ -502,7 +504,8 @@ void checkTableEdges(const QTableView& v, const LayoutRules& rules, QStringList&
         if (actions || right <= 0 || left >= room || !figureCell(model->index(first, c))) continue;
         for (const DrawnText& d : drawn) {
             const qreal x = d.rect.center().x();
-            if (d.text.trimmed().isEmpty() || x < left || x >= right) continue;
+            // The "…" that stands for a figure the edge cuts (TableCellDelegate::cutAtViewEdge) shows none of it.
+            if (d.text.trimmed().isEmpty() || d.text.trimmed() == QString(QChar(0x2026)) || x < left || x >= right) continue;
             out << QStringLiteral("figure shown partly at the view's edge: \"%1\" in %2 of its %3 px (%4)")
                        .arg(shortText(d.text)).arg(std::min(right, room) - std::max(left, 0)).arg(v.columnWidth(c)).arg(at);
             break;
@@ -535,6 +538,7 @@ void checkCellsReadMoreThanAnEllipsis(QTableView& v, QStringList& out) {
         shown.remove(QChar(0x200F)).remove(QChar(0x200E));
         const QModelIndex i = it.key().first;
         if (shown.trimmed() != QString(QChar(0x2026)) || i.data(Qt::DisplayRole).toString().trimmed() == QString(QChar(0x2026))) continue;
+        if (TableCellDelegate::cutAtViewEdge(v, v.visualRect(i), i)) continue;  // a figure or buttons past the edge, whole once scrolled to
         out << QStringLiteral("cell reads only \u2026: \"%1\" in %2 px (%3)").arg(shortText(i.data(Qt::DisplayRole).toString())).arg(v.columnWidth(i.column())).arg(where(&v));
         return;
     }
@@ -758,6 +762,19 @@ void checkFigureRoom(QWidget& w, QStringList& out) {
     checkCardRoom(w, out);
 }
 
+// A list page's list (in its list column) shows its least rows, or all it has,
+// under the page's figures: the page scrolls down before the list shrinks.
+void checkListKeepsItsRows(const QTableView& table, QStringList& out) {
+    bool inColumn = false;
+    for (const QWidget* p = table.parentWidget(); p && !inColumn; p = p->parentWidget()) inColumn = p->objectName() == QLatin1String("list-column");
+    if (!inColumn || !table.model()) return;
+    const int rows = std::min(table.model()->rowCount(), DvLiveTable::kLeastRows);
+    const int need = rows * table.verticalHeader()->defaultSectionSize();
+    if (rows > 0 && table.viewport()->height() < need - kSlack)
+        out << QStringLiteral("list shows fewer rows than it keeps: %1 rows need %2 px, its view has %3 (%4)")
+                   .arg(rows).arg(need).arg(table.viewport()->height()).arg(where(&table));
+}
+
 void settleLayouts() {
     for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
@@ -792,6 +809,7 @@ QStringList layoutFaults(QWidget* root, const LayoutRules& rules) {
             const bool report = table->objectName() == QLatin1String("report-table");
             checkTable(*table, report ? rules.reportsMayScroll : rules.listsMayScroll, out);
             if (table->model() && table->model()->columnCount() > 0) checkTableEdges(*table, rules, out);
+            checkListKeepsItsRows(*table, out);
         }
         if (auto* list = qobject_cast<QAbstractItemView*>(w)) checkSidewaysReach(*list, out);
         if (auto* table = qobject_cast<QTableView*>(w); table && table->model()) checkCellsReadMoreThanAnEllipsis(*table, out);

@@ -40,7 +40,9 @@ namespace dv::shots {
 //   text gave way to "…" alone;
 // - a line that gives way (an ElidedLabel) drawn past its width (its tail cut
 //   with no "…") or reading "…" alone, and a page's subtitle whose lines are
-//   wider or taller than it.
+//   wider or taller than it;
+// - a list page's list showing fewer rows than it keeps (DvLiveTable::kLeastRows,
+//   or all it has) under the page's figures.
 // It cannot see rich-text labels, painted texts outside the table cells
 // (charts, cards that draw their own text), or what only shows on hover or
 // after a click.

@@ -32,7 +32,7 @@ struct Office {
 // 2026-12-14, and receipts with one voided and one by transfer.
 Office seedOffice(AppDatabase& db) {
     using namespace dv::test;
-    const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("برج الريان"), .units = 3});
+    const SeededBuilding tower = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("عمارة الياسمين السكنية"), .units = 3});
     const SeededBuilding villas = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("فلل النخيل"), .units = 1});
     const QString salem = seedTenant(db, {.fullNameAr = QStringLiteral("سالم بن عبدالله القحطاني")});
     const QString noura = seedTenant(db, {.fullNameAr = QStringLiteral("نورة الحربي")});
@@ -92,6 +92,25 @@ DV_SCREENSHOT("payments.worklist_cousins", [](ShotContext& c) {
     dv::test::seedCousins(c.app().database());
     auto* shot = new ScreenShot(c.app(), QStringLiteral("/payments"));
     return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == PaymentsScreen::Showing::Worklist; });
+});
+
+// Two payers whose names differ only in the father's name, each with a receipt
+// beside the others: cut in their middle they would read alike.
+DV_SCREENSHOT("payments.receipts_fathers", [](ShotContext& c) {
+    using namespace dv::test;
+    AppDatabase& db = c.app().database();
+    seedOffice(db);
+    const SeededBuilding building = seedBuilding(db, {.ownerId = defaultOwnerId(db), .name = QStringLiteral("برج الياسمين"), .units = 2});
+    const QString fathers[] = {QStringLiteral("محمد"), QStringLiteral("خالد")};
+    for (int i = 0; i < 2; ++i) {
+        const QString tenant = seedTenant(db, {.fullNameAr = QStringLiteral("عبدالرحمن بن %1 بن عبدالعزيز الدوسري").arg(fathers[i])});
+        const QString contract = seedContract(db, {.contractNo = QStringLiteral("C-2026-003%1").arg(i + 1), .tenantIds = {tenant},
+                                                   .unitIds = {building.unitIds[std::size_t(i)]}});
+        seedPayment(db, {.contractId = contract, .tenantId = tenant, .receiptNo = QStringLiteral("RCP-2026-00002%1").arg(i),
+                         .paidOn = QStringLiteral("2026-12-0%1").arg(i + 6), .amountMinor = 6000000 + i * 600000});
+    }
+    auto* shot = new ScreenShot(c.app(), QStringLiteral("/payments?view=receipts"));
+    return settled(shot, {1280, 800}, [shot] { return shot->page->showing() == PaymentsScreen::Showing::Receipts; });
 });
 
 DV_SCREENSHOT("payments.receipts_highlight", [](ShotContext& c) {

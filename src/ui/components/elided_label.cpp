@@ -11,6 +11,8 @@
 #include <QTextOption>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace dv {
 
 ElidedLabel::ElidedLabel(const QString& text, qreal px, Role role, QWidget* parent)
@@ -21,14 +23,22 @@ ElidedLabel::ElidedLabel(const QString& text, qreal px, Role role, QWidget* pare
 
 void ElidedLabel::setText(const QString& text) {
     text_ = text;
-    setToolTip(text_ + tail_);
+    setToolTip(whole());
     updateGeometry();
     update();
 }
 
 void ElidedLabel::setTail(const QString& tail) {
     tail_ = tail;
-    setToolTip(text_ + tail_);
+    setToolTip(whole());
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setKept(const QString& kept, const QString& spare) {
+    kept_ = kept;
+    spare_ = spare;
+    setToolTip(whole());
     updateGeometry();
     update();
 }
@@ -57,7 +67,31 @@ QString elidedBeforeTail(const QFont& font, const QString& text, const QString& 
 }
 
 QString ElidedLabel::shownText(int width, Qt::TextElideMode mode) const {
-    return elidedBeforeTail(paintFont(), text_, tail_, mode, width, layoutDirection());
+    const QFont font = paintFont();
+    const QString after = kept_ + spare_ + tail_;
+    const QString shown = elidedBeforeTail(font, text_, after, mode, width, layoutDirection());
+    if (kept_.isEmpty() && spare_.isEmpty()) return shown;
+    // The text keeps its least letters and its "…"; past that the spare part gives way (a few
+    // letters of it, or none), then the text goes on down to its "…": the kept part stays whole.
+    const QFontMetricsF m(font);
+    const qsizetype lead = shown.size() - after.size();
+    const bool whole = shown.left(lead) == text_;
+    if ((whole && m.horizontalAdvance(shown) <= width) || (!whole && lead - 1 >= std::min<qsizetype>(leastLetters_, text_.size()))) return shown;
+    const QString least = text_.size() > leastLetters_ ? text_.left(leastLetters_) + QChar(0x2026) : text_;
+    const qreal room = width - m.horizontalAdvance(least + kept_);
+    if (!spare_.isEmpty()) {
+        const QString cut = elidedBeforeTail(font, spare_, tail_, Qt::ElideRight, room, layoutDirection());
+        if (cut.size() - tail_.size() > std::min<qsizetype>(leastLetters_, spare_.size()) && m.horizontalAdvance(cut) <= room)
+            return least + kept_ + cut;
+    }
+    if (m.horizontalAdvance(tail_) <= room) return least + kept_ + tail_;
+    const QString ellipsis(QChar(0x2026));
+    if (m.horizontalAdvance(ellipsis + kept_ + tail_) <= width) {
+        const QString text = elidedBeforeTail(font, text_, kept_ + tail_, mode, width, layoutDirection());
+        return text.size() > kept_.size() + tail_.size() ? text : ellipsis + kept_ + tail_;
+    }
+    // Short of room for the kept part whole, it gives way before the tail.
+    return ellipsis + elidedBeforeTail(font, kept_, tail_, Qt::ElideRight, width - m.horizontalAdvance(ellipsis), layoutDirection());
 }
 
 void ElidedLabel::setStruckThrough(bool on) {
@@ -96,7 +130,7 @@ QFont ElidedLabel::paintFont() const {
 QSize ElidedLabel::sizeHint() const {
     // Rounded up: a hint cut to whole pixels would elide its own text.
     const QFontMetricsF m(paintFont());
-    return {qCeil(m.horizontalAdvance(text_ + tail_)) + 1, qCeil(m.height())};
+    return {qCeil(m.horizontalAdvance(whole())) + 1, qCeil(m.height())};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -106,6 +140,7 @@ QSize ElidedLabel::minimumSizeHint() const {
                           : leastLetters_ > 0                             ? text_ + tail_
                           : tail_.isEmpty()                               ? QString()
                                                                           : QChar(0x2026) + tail_;
+    // The kept and spare parts ask no room: a long unit's name gives way too, after the rest (shownText).
     return {least.isEmpty() ? 0 : qCeil(m.horizontalAdvance(least)) + 1, QFontMetrics(font).height()};
 }
 

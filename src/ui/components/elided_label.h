@@ -10,7 +10,10 @@ namespace dv {
 // One line of text cut with an ellipsis to its width, in a token colour read
 // at paint time, optionally struck through, semi-bold or in the code face. A
 // tail (a date, a number after the text) is drawn whole right after the cut
-// text, with no gap between them.
+// text, with no gap between them. A kept part between them (a unit's kind and
+// number after its building's name) stays whole; a spare part after it (the
+// month) gives way once the text is down to its least letters, and goes; then
+// the text gives way on to its "…".
 class ElidedLabel final : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +24,11 @@ public:
     void setText(const QString& text);
     void setTail(const QString& tail);
     QString tail() const { return tail_; }
-    // What is drawn in `width`: the text cut to what the tail leaves, then the tail.
+    void setKept(const QString& kept, const QString& spare = {});
+    QString kept() const { return kept_; }
+    // What is drawn in `width`: the text cut to what the kept and spare parts
+    // and the tail leave, then they; short of its least letters, the spare part
+    // cut or left out, then the text cut further.
     QString shownText(int width) const { return shownText(width, mode_); }
     QString shownText(int width, Qt::TextElideMode mode) const;
     void setStruckThrough(bool on);
@@ -45,7 +52,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QString whole() const { return text_ + kept_ + spare_ + tail_; }
+
     QString text_;
+    QString kept_;
+    QString spare_;
     QString tail_;
     qreal px_;
     Role role_;

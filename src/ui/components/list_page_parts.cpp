@@ -134,6 +134,7 @@ private:
 
 QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine) {
     auto* page = new ListColumn(main);
+    page->setObjectName(QStringLiteral("list-column"));  // the layout check finds a page's list by it
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

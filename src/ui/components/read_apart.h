@@ -14,7 +14,8 @@ struct CutTexts {
     std::function<QString(int, Qt::TextElideMode)> shown;
 };
 
-// Whether no two different texts are shown alike when cut by `mode`.
+// Whether no two different texts are shown alike when cut by `mode`, and no cut
+// text shows only what another's whole also begins and ends with.
 bool readApart(const CutTexts& texts, Qt::TextElideMode mode);
 
 // The one rule that keeps the names of a list apart (the tables' cells, the

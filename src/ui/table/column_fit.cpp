@@ -277,6 +277,7 @@ public:
         view->horizontalHeader()->setMinimumSectionSize(24);  // the font-sized default would overrule the fit
         view->horizontalHeader()->setTextElideMode(Qt::ElideRight);  // a header that gives way shows it is cut
         view->viewport()->installEventFilter(this);
+        view->installEventFilter(this);
         QAbstractItemModel* model = view->model();
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             seen_.clear();
@@ -295,6 +296,13 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The view itself is not read here: its viewport sends events while the view is being destroyed.
         if (watched == viewport_ && event->type() == QEvent::Resize) fit();
+        // A new text size reaches the view's font after the style sheet's own pass, which may
+        // resize it in a font of its own first: the widths are measured again in the font drawn.
+        if (watched != viewport_ && event->type() == QEvent::FontChange) {
+            seen_.clear();
+            seenSecond_.clear();
+            later();
+        }
         return QObject::eventFilter(watched, event);
     }
 

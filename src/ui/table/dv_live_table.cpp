@@ -84,7 +84,10 @@ void DvLiveTable::setRowHeight(int pixels) {
 
 // A name over its second line needs the room its two fonts take.
 void DvLiveTable::applyRowHeight() {
-    table_->verticalHeader()->setDefaultSectionSize(qRound(baseRowHeight_ * std::max(1.0, DvTheme::textScale())));
+    const int height = qRound(baseRowHeight_ * std::max(1.0, DvTheme::textScale()));
+    if (height == rowHeight()) return;
+    table_->verticalHeader()->setDefaultSectionSize(height);
+    updateGeometry();  // the least height a list column keeps for its rows
 }
 
 int DvLiveTable::rowHeight() const { return table_->verticalHeader()->defaultSectionSize(); }
@@ -152,7 +155,9 @@ void DvLiveTable::updateShowing() {
     case Showing::Error: page = error_; break;
     }
     stack_->setCurrentWidget(page);
-    if (changed) updateGeometry();  // the rows' least width counts only while they show
+    // The rows' least width counts only while they show, and a list column keeps
+    // the height of up to kLeastRows of them: asked again as they come and go.
+    if (changed || next == Showing::Rows) updateGeometry();
 }
 
 int DvLiveTable::leastWidth() const {

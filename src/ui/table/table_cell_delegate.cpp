@@ -13,6 +13,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QToolTip>
 
 #include <algorithm>
@@ -91,8 +92,14 @@ int TableCellDelegate::actionAt(const QRect& cell, const QList<CellAction>& acti
 bool TableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) {
     const QVariant actions = index.data(ActionsRole);
-    if (event && event->type() == QEvent::ToolTip && actions.isValid() && view && cutAtViewEdge(*view, option.rect, index)) {
-        QToolTip::hideText();  // drawn blank: no button to tell of
+    if (event && event->type() == QEvent::ToolTip && view && cutAtViewEdge(*view, option.rect, index)) {
+        // Drawn as a "…": the tip gives the figure whole, or what its buttons do.
+        QStringList whole;
+        for (const CellAction& a : actions.value<QList<CellAction>>()) whole << (a.label.isEmpty() ? a.tooltip : a.label);
+        if (!actions.isValid()) whole << index.data(Qt::DisplayRole).toString() << index.data(SubTextRole).toString();
+        whole.removeAll(QString());
+        if (whole.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(event->globalPos(), whole.join(QLatin1Char('\n')), view);
         return true;
     }
     if (event && event->type() == QEvent::ToolTip && actions.isValid()) {
@@ -241,13 +248,23 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // A row the screen points at (the model's highlighted record) is tinted, whatever the cell draws.
     if (const QVariant tint = index.data(Qt::BackgroundRole); tint.canConvert<QColor>())
         painter->fillRect(option.rect, tint.value<QColor>());
-    // Cut by the view's edge a figure reads as another (",600.00" for 2,600.00): it shows once scrolled wholly into view.
+    // Cut by the view's edge a figure reads as another (",600.00" for 2,600.00): it shows once scrolled wholly into view;
+    // till then its part in view holds a "…" (its tooltip gives it whole), so the cell does not read as empty.
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget); view && cutAtViewEdge(*view, option.rect, index)) {
         initStyleOption(&opt, index);
         opt.text.clear();
         opt.icon = QIcon();
         opt.features &= ~QStyleOptionViewItem::HasDecoration;
         (opt.widget ? opt.widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const QRect shown = option.rect.intersected(view->viewport()->rect()).adjusted(kEdge, 0, -kEdge, 0);
+        const QString mark(QChar(0x2026));
+        if (QFontMetrics(opt.font).horizontalAdvance(mark) <= shown.width()) {
+            painter->save();
+            painter->setFont(opt.font);
+            painter->setPen(DvTheme::tokens().textSubtle);
+            painter->drawText(shown, Qt::AlignCenter, mark);
+            painter->restore();
+        }
         return;
     }
     if (index.data(ActionsRole).isValid()) {

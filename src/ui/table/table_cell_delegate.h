@@ -50,7 +50,8 @@ public:
     bool setCutInMiddle(int column, bool middle);
 
     // A figure (an amount, a date, a record number, a pill) or a row's buttons
-    // that the view's edge cuts: drawn blank, and a press on it does nothing.
+    // that the view's edge cuts: drawn as a "…" with the whole in its tooltip,
+    // and a press on it does nothing.
     static bool cutAtViewEdge(const QAbstractItemView& view, const QRect& cell, const QModelIndex& index);
 
 private:

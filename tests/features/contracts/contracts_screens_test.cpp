@@ -26,12 +26,14 @@
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/contract_fixtures.h"
 #include "support/fixtures/feature_fixture.h"
+#include "support/fixtures/payment_fixtures.h"
 #include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/dv_tabs.h"
 #include "ui/table/dv_live_table.h"
+#include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
 #include "ui/theme/code_font.h"
 #include "ui/theme/dv_theme.h"
@@ -48,6 +50,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -222,6 +225,100 @@ TEST_F(ContractsScreensTest, ListShowsCardsRowsAndFollowsItsFilters) {
     s->table()->view()->clicked(m->index(0, 1));
     ASSERT_FALSE(f.navigatorCalls().calls.isEmpty());
     EXPECT_EQ(f.navigatorCalls().calls.back(), QStringLiteral("go /contracts/") + m->index(0, 0).data(RowIdRole).toString());
+}
+
+// A lease of "شقة 12" in a building of a long name, in the room the smallest
+// and the default window leave the page, at both text sizes: the unit's kind and
+// number read whole under its building, which gives way; the lease's end reads
+// whole inside the list's view. The text size is set before the list is made, as
+// the application does, and changed under it; the cells are measured in the font
+// the view gives its delegate; a font that reaches the view after its columns
+// were fitted ("31/12/2026 · 22/7/1448هـ" was cut to the room of a smaller one)
+// fits them again.
+TEST_F(ContractsScreensTest, AUnitKeepsItsKindAndNumberAndTheLeaseEndItsDate) {
+    setToday({2026, 12, 14});
+    runSql(db(), {QStringLiteral("UPDATE properties SET name = 'عمارة الياسمين السكنية الكبرى للإسكان العائلي' WHERE id = '%1'").arg(premises.propertyId),
+                  QStringLiteral("UPDATE property_nodes SET name = 'شقة 12' WHERE id = '%1'").arg(premises.nodeIds[0]),
+                  QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن محمد بن عبدالعزيز الدوسري' WHERE id = '%1'").arg(premises.tenantIds[0])});
+    activate({2026, 1, 1}, {2026, 12, 31}, 1250000, 0);
+    const QSize shell(221, 28);  // the rail and the footer around a section's page
+    for (const char* language : {"ar", "en"}) {
+        CurrentLanguage::set(QString::fromLatin1(language));
+        DvTheme::instance().apply(Brightness::Light, 1.3);
+        ContractsScreen* s = list();
+        QTableView* view = s->table()->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; }, test::kAwaitLimitMs));
+        const QModelIndex unit = view->model()->index(0, 2), end = view->model()->index(0, 6);
+        EXPECT_EQ(unit.data().toString(), QStringLiteral("عمارة الياسمين السكنية الكبرى للإسكان العائلي"));
+        EXPECT_EQ(unit.data(SubTextRole).toString(), QStringLiteral("شقة 12"));
+        auto* delegate = qobject_cast<TableCellDelegate*>(view->itemDelegate());
+        ASSERT_NE(delegate, nullptr);
+        const auto settle = [] {
+            for (int pass = 0; pass < 3; ++pass) {  // the layouts, then the columns' fit
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+        };
+        const auto endIsWhole = [&](const std::string& trace) {
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = view->font();  // as the view gives it to its delegate
+            option.rect = view->visualRect(end);
+            EXPECT_FALSE(delegate->textIsCut(option, end)) << trace << ": " << view->columnWidth(6) << " px";
+            return option.rect;
+        };
+        for (const double scale : {1.3, 1.0})
+            for (const QSize window : {QSize(1100, 700), QSize(1280, 800)}) {
+                DvTheme::instance().apply(Brightness::Light, scale);
+                f.window.resize(window - shell);
+                settle();
+                const std::string trace = std::string(language) + " " + std::to_string(window.width()) + " at " + std::to_string(scale);
+                EXPECT_LE(QFontMetrics(cellSecondLineFont(unit)).horizontalAdvance(unit.data(SubTextRole).toString()), view->columnWidth(2) - 16)
+                    << trace;
+                const QRect cell = endIsWhole(trace);
+                // Larger, the list scrolls sideways before its names read alike: the end may need a scroll there.
+                if (scale <= 1.0) EXPECT_TRUE(view->viewport()->rect().contains(cell)) << trace << ": the lease's end inside the view";
+            }
+        // The font the view draws in arrives after the fit.
+        QFont larger = view->font();
+        larger.setPixelSize(QFontInfo(larger).pixelSize() * 13 / 10);
+        view->setFont(larger);
+        settle();
+        endIsWhole(std::string(language) + " in a font set after the fit");
+        DvTheme::instance().apply(Brightness::Light, 1.0);
+        f.window.resize(800, 600);
+        delete s;
+    }
+}
+
+// Larger in the smallest window the list scrolls sideways: a lease's end cut by
+// the view's edge shows no part of its date (a cut date reads as another), and
+// its part in view holds a "…" rather than reading as an empty cell.
+TEST_F(ContractsScreensTest, AFigureCutByTheViewsEdgeShowsItIsThere) {
+    setToday({2026, 12, 14});
+    runSql(db(), {QStringLiteral("UPDATE properties SET name = 'عمارة الياسمين السكنية الكبرى للإسكان العائلي' WHERE id = '%1'").arg(premises.propertyId),
+                  QStringLiteral("UPDATE tenants SET full_name_ar = 'عبدالرحمن بن محمد بن عبدالعزيز الدوسري' WHERE id = '%1'").arg(premises.tenantIds[0])});
+    activate({2026, 1, 1}, {2027, 6, 30}, 1250000, 0);
+    DvTheme::instance().apply(Brightness::Light, 1.3);
+    ContractsScreen* s = list();
+    QTableView* view = s->table()->view();
+    f.window.resize(QSize(1100, 700) - QSize(221, 28));
+    const QModelIndex end = view->model()->index(0, 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view->model()->rowCount() == 1 && TableCellDelegate::cutAtViewEdge(*view, view->visualRect(end), end);
+    }, test::kAwaitLimitMs)) << "the lease's end at the view's edge";
+    const QRect cell = view->visualRect(end);
+    const QRect shown = cell.intersected(view->viewport()->rect());
+    ASSERT_GE(shown.width(), 24);
+    const QImage picture = view->viewport()->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QRgb ground = picture.pixel(QPoint(shown.left() + 2, shown.top() + 2) * ratio);
+    int inked = 0;  // in the cell's middle third: no row divider there
+    for (int y = cell.top() + cell.height() / 3; y < cell.top() + 2 * cell.height() / 3; ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x) inked += picture.pixel(QPoint(x, y) * ratio) != ground;
+    EXPECT_GT(inked, 0) << "the lease's end drawn blank in its " << shown.width() << " px in view";
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    delete s;
 }
 
 // ---- the new-contract dialog

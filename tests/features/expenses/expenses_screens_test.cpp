@@ -154,7 +154,9 @@ TEST_F(ExpensesScreensTest, ScopeUnitStoresTheUnitAndItsPropertyAndTheRowNamesBo
                                     "AND property_id = 'exp-prop-a' AND vat_amount_minor IS NULL AND payee IS NULL")),
               1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->table()->showing() == DvLiveTable::Showing::Rows; }, test::kAwaitLimitMs));
-    EXPECT_EQ(cell(s, 0, 3), QStringLiteral("Nada Tower — Flat 1"));
+    // The unit under its building, on a line of its own kept whole.
+    EXPECT_EQ(cell(s, 0, 3), QStringLiteral("Nada Tower"));
+    EXPECT_EQ(s->table()->view()->model()->index(0, 3).data(SubTextRole).toString(), QStringLiteral("Flat 1"));
     EXPECT_EQ(cell(s, 0, 5), QStringLiteral("250.00"));
 }
 

@@ -205,6 +205,36 @@ TEST(LayoutCheck, ARowCutAtTheBottomOfAViewThatNeverScrollsFails) {
     }
 }
 
+// A list page's list shows its least rows (or all it has) under the page's
+// figures; a view squeezed to fewer is a fault, one outside a list column is not.
+TEST(LayoutCheck, AListPageShowingFewerRowsThanItKeepsFails) {
+    const struct {
+        int rows;
+        int height;
+        bool inColumn;
+        int faults;
+    } cases[] = {{8, 5 * 30, true, 0}, {8, 2 * 30 + 15, true, 1}, {3, 3 * 30, true, 0}, {8, 2 * 30, false, 0}};
+    for (const auto& c : cases) {
+        QWidget root;
+        auto* column = new QWidget;
+        if (c.inColumn) column->setObjectName(QStringLiteral("list-column"));
+        auto* view = new QTableView;
+        QStandardItemModel model(c.rows, 1);
+        view->setModel(&model);
+        view->horizontalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(30);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setFixedHeight(c.height);
+        auto* rows = new QVBoxLayout(column);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->addWidget(view);
+        rows->addStretch(1);
+        (new QVBoxLayout(&root))->addWidget(column);
+        EXPECT_EQ(countOf(faultsOf(root, {400, 400}), QStringLiteral("list shows fewer rows than it keeps")), c.faults)
+            << c.rows << " rows in " << c.height << " px";
+    }
+}
+
 // What must read whole in a list: a date, a second line (it has no tooltip),
 // and both lines inside their row. A name after its avatar gives way with an ellipsis.
 TEST(LayoutCheck, ADateOrASecondLineCutFails) {

@@ -12,6 +12,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/units_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +57,20 @@ ElidedLabel* linePart(const QString& lead, const QString& whole) {
                                  &AppColorTokens::textSubtle);
     line->setTail(inUiDirection(lead.isEmpty() ? whole : QStringLiteral(" · ") + whole));
     line->setLeastLetters(6);
+    return line;
+}
+
+// A tile's second line that starts with a lease's units: the building's name
+// gives way first, to a few letters, then `after` (the month), then the
+// building on to its "…"; the unit's kind and number and `whole` are read whole.
+// The tip gives every unit.
+ElidedLabel* placeLine(const std::optional<QString>& units, const QString& after, const QString& whole) {
+    if (!units || units->isEmpty()) return linePart(after, whole);
+    const UnitsLabel place = UnitsLabel::of(*units);
+    ElidedLabel* line = linePart(place.building, whole);
+    line->setKept(place.unit.isEmpty() ? QString() : QStringLiteral(" — ") + place.unit,
+                  after.isEmpty() ? QString() : QStringLiteral(" · ") + after);
+    line->setToolTip(*units + (after.isEmpty() ? QString() : QStringLiteral(" · ") + after) + QStringLiteral(" · ") + whole);
     return line;
 }
 
@@ -126,7 +141,7 @@ void ExpiringCard::setRows(const std::vector<ExpiringContract>& rows) {
         line->setContentsMargins(0, 8, 0, 8);
         line->setSpacing(2);
         line->addLayout(first);
-        line->addWidget(r.units ? linePart(*r.units, r.contractNo) : linePart(QString(), r.contractNo));
+        line->addWidget(placeLine(r.units, QString(), r.contractNo));
         auto* box = new QVBoxLayout(tile);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
@@ -173,14 +188,12 @@ void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
         first->setSpacing(8);
         first->addWidget(nameLine(r.tenantName, names), 1);
         if (r.partiallyPaid) first->addWidget(new DvPill(bi(QStringLiteral("مدفوع جزئيًا"), QStringLiteral("Partially paid")), DvPillTone::warn));
-        QStringList what;
-        if (r.units) what << *r.units;
-        what << (r.description && !r.description->isEmpty() ? *r.description : formatMonthYear(r.periodStart, locale));
-        // The units and the installment give way (with their tip); the due date is read whole, right after the cut.
+        const QString period = r.description && !r.description->isEmpty() ? *r.description : formatMonthYear(r.periodStart, locale);
+        // The building, then the installment and the unit give way (with their tip); the due date is read whole, right after the cut.
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         text->addLayout(first);
-        text->addWidget(linePart(what.join(QStringLiteral(" · ")), shortDateCell(r.dueDate)));
+        text->addWidget(placeLine(r.units, period, shortDateCell(r.dueDate)));
         auto* amount = new QLabel(formatMoneyPlain(r.remaining));
         amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(danger));
         auto* late = new QLabel(daysLateText(r.daysLate));

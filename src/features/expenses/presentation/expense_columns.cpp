@@ -37,12 +37,9 @@ std::vector<TableColumn<ExpenseListItem>> expenseColumns() {
          },
          .elide = Qt::ElideMiddle},  // bills of one kind differ at the end ("— November", "— December")
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
-         .text = [](const Row& r) {
-             QStringList parts;
-             if (r.propertyName) parts << *r.propertyName;
-             if (r.nodeName) parts << *r.nodeName;
-             return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(" — "));
-         },
+         // The unit under its building, whole: the building's name gives way before the unit's kind and number.
+         .text = [](const Row& r) { return r.propertyName.value_or(QStringLiteral("—")); },
+         .subText = [](const Row& r) { return r.nodeName.value_or(QString()); },
          .tone = muted, .name = true},
         {.headerAr = QStringLiteral("المستفيد"), .headerEn = QStringLiteral("Payee"),
          .text = [](const Row& r) { return r.expense.payee.value_or(QStringLiteral("—")); },

@@ -6,6 +6,7 @@
 #include "features/contracts/presentation/parts/contract_labels.h"
 #include "l10n/bi_text.h"
 #include "l10n/left_to_right.h"
+#include "ui/units_label.h"
 
 #include <QStringList>
 
@@ -56,33 +57,11 @@ QString rentCellText(const TenantRowData& row) {
     return formatMoneyPlain(Money(periods.front().amountMinor)) + QLatin1Char(' ') + othersMark(periods.size() - 1);
 }
 
-namespace {
-QStringList unitsOf(const TenantRowData& row) {
-    return row.unitNames ? row.unitNames->split(QStringLiteral(" + "), Qt::SkipEmptyParts) : QStringList();
-}
-}  // namespace
+QString unitCellText(const TenantRowData& row) { return UnitsLabel::of(row.unitNames.value_or(QString())).building; }
 
-namespace {
-const QString kUnitOfBuilding = QStringLiteral(" — ");
-}  // namespace
+QString unitCellSubText(const TenantRowData& row) { return UnitsLabel::of(row.unitNames.value_or(QString())).unit; }
 
-QString unitCellText(const TenantRowData& row) {
-    const QStringList units = unitsOf(row);
-    if (units.isEmpty()) return QStringLiteral("—");
-    return units.front().section(kUnitOfBuilding, 0, 0);
-}
-
-QString unitCellSubText(const TenantRowData& row) {
-    const QStringList units = unitsOf(row);
-    if (units.isEmpty()) return {};
-    const QString unit = units.front().section(kUnitOfBuilding, 1);
-    if (units.size() == 1) return unit;
-    return (unit.isEmpty() ? QString() : unit + QLatin1Char(' ')) + othersMark(std::size_t(units.size() - 1));
-}
-
-QString unitToolTip(const TenantRowData& row) {
-    return unitsOf(row).join(QLatin1Char('\n'));
-}
+QString unitToolTip(const TenantRowData& row) { return UnitsLabel::of(row.unitNames.value_or(QString())).toolTip(); }
 
 QString rentToolTip(const TenantRowData& row) {
     QStringList lines;

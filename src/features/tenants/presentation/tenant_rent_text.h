@@ -27,7 +27,8 @@ std::vector<PeriodRent> rentsByPeriod(const std::vector<TenantRent>& rents);
 QString rentCellText(const TenantRowData& row);
 // The unit cell: the first unit's building, and under it the unit itself and
 // "+n" for the others (a second line kept whole: the building's name gives way
-// before the unit's kind and number); the tooltip gives each unit whole on its line.
+// before the unit's kind and number); the tooltip gives each unit whole on its
+// line where there are several (UnitsLabel).
 QString unitCellText(const TenantRowData& row);
 QString unitCellSubText(const TenantRowData& row);
 QString unitToolTip(const TenantRowData& row);

@@ -7,6 +7,7 @@
 #include "features/contracts/presentation/parts/contract_labels.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
+#include "ui/units_label.h"
 
 namespace dv {
 
@@ -25,8 +26,11 @@ std::vector<TableColumn<ContractRowData>> contractColumns() {
          },
          .name = true},
         {.headerAr = QStringLiteral("الوحدة"), .headerEn = QStringLiteral("Unit"),
-         .text = [orDash](const Row& r) { return orDash(r.unitNames); },
-         .tone = alwaysTone(CellTone::muted), .name = true, .elide = Qt::ElideMiddle},
+         // The unit under its building, whole: the building's name gives way before the unit's kind and number.
+         .text = [](const Row& r) { return UnitsLabel::of(r.unitNames.value_or(QString())).building; },
+         .subText = [](const Row& r) { return UnitsLabel::of(r.unitNames.value_or(QString())).unit; },
+         .tone = alwaysTone(CellTone::muted),
+         .toolTip = [](const Row& r) { return UnitsLabel::of(r.unitNames.value_or(QString())).toolTip(); }, .name = true},
         {.headerAr = QStringLiteral("الحالة"), .headerEn = QStringLiteral("Status"),
          .text = [](const Row& r) { return contractStatusText(r.contract.status); },
          .pill = [](const Row& r) -> std::optional<DvPillTone> { return contractListTone(r.contract.status); }, .width = 120},
