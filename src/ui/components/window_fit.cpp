@@ -1,7 +1,9 @@
 #include "ui/components/window_fit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -26,11 +28,40 @@ private:
     QWidget* window_;
 };
 
+// Keeps every dialog of the application inside its place as it opens and
+// whenever it changes size (Qt centres a dialog over the window of its parent:
+// a picker taller than the form it was opened from stood past the edge of the
+// application's window).
+class DialogPlacement final : public QObject {
+public:
+    explicit DialogPlacement(QObject* app) : QObject(app) { app->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Resize) && watched->isWidgetType())
+            if (auto* w = static_cast<QWidget*>(watched); w->isWindow() && w->windowType() == Qt::Dialog && w->parentWidget())
+                keepInsidePlace(w);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The application's window under a dialog, however many dialogs stand between.
+const QWidget* windowUnder(const QWidget* dialog) {
+    const QWidget* under = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    while (under && under->parentWidget()) under = under->parentWidget()->window();
+    return under && under->isVisible() ? under : nullptr;
+}
+
 }  // namespace
+
+void keepDialogsInPlace() {
+    static QPointer<DialogPlacement> placement;
+    if (!placement && QCoreApplication::instance()) placement = new DialogPlacement(QCoreApplication::instance());
+}
 
 QRect placeOver(const QWidget* window) {
     QRect bound = window->screen() ? window->screen()->availableGeometry() : QRect();
-    if (const QWidget* under = window->parentWidget() ? window->parentWidget()->window() : nullptr; under && under->isVisible())
+    if (const QWidget* under = windowUnder(window))
         bound = bound.isValid() ? bound & under->frameGeometry() : under->frameGeometry();
     return bound;
 }
@@ -55,8 +86,7 @@ int roomOver(const QWidget* dialog) {
     if (!dialog->isWindow()) return dialog->window()->isVisible() ? dialog->window()->height() : QWIDGETSIZE_MAX;
     int room = QWIDGETSIZE_MAX;
     if (const QScreen* screen = dialog->screen()) room = screen->availableGeometry().height();
-    if (const QWidget* under = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr; under && under->isVisible())
-        room = std::min(room, under->height());
+    if (const QWidget* under = windowUnder(dialog)) room = std::min(room, under->height());
     return room;
 }
 
@@ -68,7 +98,6 @@ void growWindowToFit(QWidget* window) {
     int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width()) : layout->totalSizeHint().height();
     wanted = std::min(wanted, roomOver(window));
     if (window->height() < wanted) window->resize(window->width(), wanted);
-    keepInsidePlace(window);
 }
 
 void keepWindowFitted(QWidget* window) { new WindowFitter(window); }
