@@ -21,7 +21,7 @@ bool looksLikeFormula(const QString& cell) {
 }
 
 QString csvCell(const QString& text) {
-    QString cell = text;
+    QString cell = spreadsheetCell(text);
     if (looksLikeFormula(cell)) cell.prepend(QLatin1Char('\''));
     // A lone CR ends a record for most readers, just as LF does.
     static const QString quoteWhen = QStringLiteral("\",\n\r");

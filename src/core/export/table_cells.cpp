@@ -18,4 +18,9 @@ bool isNumberCell(const QString& text) {
     return whole.size() + fraction.size() <= kSpreadsheetDigits;
 }
 
+QString spreadsheetCell(const QString& text) {
+    if (text.startsWith(QChar(0x200E)) && isNumberCell(text.mid(1))) return text.mid(1);
+    return text;
+}
+
 }  // namespace dv

@@ -11,4 +11,8 @@ namespace dv {
 inline constexpr int kSpreadsheetDigits = 15;
 bool isNumberCell(const QString& text);
 
+// A cell as a spreadsheet takes it: a number without the left-to-right mark a
+// negative amount carries for the screen (formatMoneyPlain), any other text as it is.
+QString spreadsheetCell(const QString& text);
+
 }  // namespace dv

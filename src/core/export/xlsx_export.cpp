@@ -52,8 +52,9 @@ QString escapedCellText(const QString& text) {
     return s;
 }
 
-QString cellXml(const QString& text, bool mayBeNumber) {
-    if (text.isEmpty()) return QStringLiteral("<c/>");
+QString cellXml(const QString& shown, bool mayBeNumber) {
+    if (shown.isEmpty()) return QStringLiteral("<c/>");
+    const QString text = spreadsheetCell(shown);
     if (mayBeNumber && isNumberCell(text)) return QStringLiteral("<c t=\"n\"><v>%1</v></c>").arg(QString(text).remove(QLatin1Char(',')));
     const QString clean = escapedCellText(text);
     if (clean.isEmpty()) return QStringLiteral("<c/>");

@@ -27,8 +27,11 @@ QString formatMoneyPlain(Money amount) {
     const QString whole = QString::number(magnitude / 100);
 
     QString out;
-    out.reserve(whole.size() + whole.size() / 3 + 4);
-    if (a < 0) out += QLatin1Char('-');
+    out.reserve(whole.size() + whole.size() / 3 + 5);
+    // A left-to-right mark before the minus makes the digits and the sign one
+    // left-to-right run: in a right-to-left line the sign otherwise takes the
+    // line's direction and is drawn after the figure ("1,234.56-").
+    if (a < 0) out += QChar(0x200E) + QLatin1Char('-');
     for (qsizetype i = 0; i < whole.size(); ++i) {
         if (i > 0 && (whole.size() - i) % 3 == 0) out += QLatin1Char(',');
         out += whole[i];

@@ -9,7 +9,9 @@
 namespace dv {
 
 // "1,234,567.89", "-0.05", "0.00": grouped whole part, always two decimals, no
-// currency. Integer arithmetic only; every int64 amount is written exactly.
+// currency. Integer arithmetic only; every int64 amount is written exactly. A
+// negative amount is led by a left-to-right mark (U+200E), so its minus stays
+// before its digits in a right-to-left line (exports drop it: spreadsheetCell).
 QString formatMoneyPlain(Money amount);
 // formatMoneyPlain, or "—" for zero (list cells and statement lines).
 QString formatMoneyPlainOrDash(Money amount);

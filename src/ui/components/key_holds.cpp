@@ -34,7 +34,10 @@ bool KeyHolds::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::ApplicationStateChange:
         // Releases now go to another application: no key is known to be held.
-        if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive) keys_.clear();
+        // The time of each key's last release stays: the press of a repeat
+        // whose release came just before still carries it.
+        if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
+            for (Key& key : keys_) key.down = false;
         break;
     default: break;
     }

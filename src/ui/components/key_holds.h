@@ -23,7 +23,8 @@ public:
     // A widget that asks startsHold calls it when it is made.
     static void watch();
     // Whether this press begins a hold of its key (false: a repeat of a hold).
-    // Asked once for each press a widget takes.
+    // Asked once for every press of a key the widget acts on, also one it then
+    // lets pass: a press left untold would leave its hold unknown.
     static bool startsHold(const QKeyEvent& press);
 
 protected:

@@ -17,8 +17,6 @@ namespace {
 
 bool isWebLink(const QString& target) { return systemOpenUrl(target).scheme().startsWith(QLatin1String("http")); }
 
-QString copyLinkLabel() { return bi(QStringLiteral("نسخ الرابط"), QStringLiteral("Copy link")); }
-
 // A zero-width space after each of `marks`: a chance for the label to break a
 // piece that has no space in it, where a reader expects it.
 QString breakableAfter(const QString& text, QStringView marks) {
@@ -34,6 +32,8 @@ QString breakableAfter(const QString& text, QStringView marks) {
 QString leftToRight(const QString& text) { return QChar(0x202A) + text + QChar(0x202C); }
 
 }  // namespace
+
+QString copyLinkText() { return bi(QStringLiteral("نسخ الرابط"), QStringLiteral("Copy link")); }
 
 // The mark keeps the line's last space from pushing its first letter out of the bar.
 QString textWithFolder(const QString& lead, const QString& folder) {
@@ -61,7 +61,7 @@ QString notOpenedText(const QString& target) {
 }
 
 void showLinkNotOpened(SnackBars& bars, const QString& message, const QString& link) {
-    SnackMessage notice{message, copyLinkLabel(), [link] { QApplication::clipboard()->setText(link); }, kExportedSnackStays, {}};
+    SnackMessage notice{message, copyLinkText(), [link] { QApplication::clipboard()->setText(link); }, kExportedSnackStays, {}};
     bars.show(std::move(notice));
 }
 

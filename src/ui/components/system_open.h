@@ -51,6 +51,8 @@ QString notOpenedText(const QString& target);
 // A link no program took (a chat, a map): `message`, and "Copy link" puts the
 // link on the clipboard. The bar stays until it is closed.
 void showLinkNotOpened(SnackBars& bars, const QString& message, const QString& link);
+// The label of the action that puts such a link on the clipboard.
+QString copyLinkText();
 
 // After `lead`, the file's name on a line of its own and its folder on the next,
 // each kept left to right inside an Arabic line. A label may wrap the folder

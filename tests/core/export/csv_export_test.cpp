@@ -29,6 +29,8 @@ TEST(CsvExport, QuotingAndFormulaGuard) {
         {"two\nlines", "\"two\nlines\""},
         {"1,000.00", "\"1,000.00\""},
         {"-250", "-250"},
+        {"\u200E-1,250.00", "\"-1,250.00\""},  // a negative amount as the screen shows it: a number, its mark dropped
+        {"\u200E-x", "\u200E-x"},
         {"-", "'-"},
         {"-x", "'-x"},
         {"=SUM(A1)", "'=SUM(A1)"},

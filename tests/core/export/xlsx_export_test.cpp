@@ -97,6 +97,7 @@ TEST(XlsxExport, CellKinds) {
     const struct { const char* cell; QString xml; } cases[] = {
         {"1,000.00", "<c t=\"n\"><v>1000.00</v></c>"},
         {"-250", "<c t=\"n\"><v>-250</v></c>"},
+        {"\u200E-1,250.00", "<c t=\"n\"><v>-1250.00</v></c>"},  // as the screen shows it, its mark dropped
         {"0", "<c t=\"n\"><v>0</v></c>"},
         {"0.50", "<c t=\"n\"><v>0.50</v></c>"},
         {"", "<c/>"},

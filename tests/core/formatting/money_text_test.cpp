@@ -1,8 +1,10 @@
 #include "core/formatting/money_text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ubidi.h>
 
 #include <cstdint>
+#include <string>
 
 using namespace dv;
 
@@ -12,16 +14,44 @@ TEST(MoneyText, PlainForm) {
         const char* text;
     } cases[] = {
         {123456789, "1,234,567.89"},
-        {-5, "-0.05"},
+        {-5, "\u200E-0.05"},
         {0, "0.00"},
         {100, "1.00"},
         {99999, "999.99"},
         {100000, "1,000.00"},
-        {-123456, "-1,234.56"},
+        {-123456, "\u200E-1,234.56"},
         {INT64_MAX, "92,233,720,368,547,758.07"},
-        {INT64_MIN, "-92,233,720,368,547,758.08"},
+        {INT64_MIN, "\u200E-92,233,720,368,547,758.08"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatMoneyPlain(Money(c.minor)), QString::fromLatin1(c.text)) << c.minor;
+    for (const auto& c : cases) EXPECT_EQ(formatMoneyPlain(Money(c.minor)), QString::fromUtf8(c.text)) << c.minor;
+}
+
+namespace {
+// `logical` as the Unicode bidirectional algorithm lays it out from left to
+// right in a paragraph of that direction, its marks dropped: what the eye reads.
+QString drawnOrder(const QString& logical, bool rightToLeft) {
+    UErrorCode error = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_open();
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(logical.utf16()), int32_t(logical.size()), rightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &error);
+    std::u16string out(std::size_t(logical.size()) + 8, u'\0');
+    const int32_t length = ubidi_writeReordered(bidi, out.data(), int32_t(out.size()), UBIDI_REMOVE_BIDI_CONTROLS, &error);
+    ubidi_close(bidi);
+    EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
+    return QString::fromStdU16String(out.substr(0, std::size_t(std::max(0, length))));
+}
+}  // namespace
+
+// A negative amount keeps its minus before its digits in an Arabic line as in an
+// English one, alone, with its currency word, and inside a sentence.
+TEST(MoneyText, NegativeAmountReadsWithItsMinusFirstInEitherDirection) {
+    const QString rial = QStringLiteral("ر.س");
+    const QString plain = formatMoneyPlain(Money(-123456));
+    EXPECT_EQ(drawnOrder(plain, true), QStringLiteral("-1,234.56"));
+    EXPECT_EQ(drawnOrder(plain, false), QStringLiteral("-1,234.56"));
+    EXPECT_EQ(drawnOrder(formatMoney(Money(-123456), rial), true), QStringLiteral("س.ر -1,234.56"));
+    EXPECT_EQ(drawnOrder(formatMoney(Money(-5800000), QStringLiteral("SAR")), false), QStringLiteral("-58,000.00 SAR"));
+    EXPECT_TRUE(drawnOrder(QStringLiteral("الصافي: ") + formatMoney(Money(-5800000), rial), true).contains(QStringLiteral("-58,000.00")));
+    EXPECT_EQ(drawnOrder(formatMoney(Money(123456), rial), true), QStringLiteral("س.ر 1,234.56"));
 }
 
 TEST(MoneyText, CurrencyWordFollowsTheLanguageUnlessASymbolIsGiven) {

@@ -397,6 +397,7 @@ public:
     FixedFolders folders{tempDir(QStringLiteral("write-settles"))};
     IntegrityService integrity{*db, folders, *clock};
     using CommsDraftEngineTest::evaluate;
+    using CommsDraftEngineTest::moveTo;
     using AppDbFixture::db;
     using AppDbFixture::text;
 };
@@ -455,6 +456,14 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"TheLeaseRenewed", "tnt.lease_expiring", "[400]", 0, "msg/tnt.lease_expiring/con-1/400", "",
                   [](WriteSettlesTest& t) {
                       ASSERT_TRUE(awaitResult(t.contracts.renew(QStringLiteral("con-1"), QDate(2028, 1, 31), std::nullopt, QDate(2027, 2, 1))).isOk());
+                  }},
+        WriteCase{"TheLeaseMarkedExpired", "tnt.lease_expiring", "[400]", 0, "msg/tnt.lease_expiring/con-1/400", "",
+                  [](WriteSettlesTest& t) {
+                      // Its end went by with no run since; marking it expired ends the reminder.
+                      t.moveTo(QDate(2027, 2, 1));
+                      const auto expired = awaitResult(t.contracts.markExpired());
+                      ASSERT_TRUE(expired.isOk());
+                      ASSERT_EQ(expired.value(), 1);
                   }}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 

@@ -82,9 +82,10 @@ protected:
     // at one server time; or as presses alone.
     enum class Repeats { ReadTogether, ReadApart, PressesAlone };
     // A key held on `target` through `repeats` repeats and let go, each event
-    // at the next server time; before each repeat `next(i)` moves to where it lands.
+    // at the next server time; before each repeat `next(i)` moves to where it
+    // lands, and `between(i)` comes between its release and its press.
     void holdKey(QWidget& target, Qt::Key key, Qt::KeyboardModifiers modifiers, Repeats how, int repeats,
-                 const std::function<void(int)>& next = {}) {
+                 const std::function<void(int)>& next = {}, const std::function<void(int)>& between = {}) {
         const auto send = [&](QEvent::Type type, bool marked) {
             QKeyEvent event(type, key, modifiers, QString(), marked);
             event.setTimestamp(serverTime_);
@@ -95,6 +96,7 @@ protected:
             serverTime_ += 33;
             if (next) next(i);
             if (how != Repeats::PressesAlone) send(QEvent::KeyRelease, how == Repeats::ReadTogether);
+            if (between) between(i);
             send(QEvent::KeyPress, how == Repeats::ReadTogether);
         }
         serverTime_ += 40;
@@ -380,6 +382,69 @@ TEST_F(MessagesScreenTest, AHeldKeySkipsOrSendsOnceHoweverItsRepeatsArrive) {
             if (status(id) == QLatin1String("cancelled")) acted << id;
         for (std::size_t i = asked; i < composer->requests.size(); ++i) acted << composer->requests[i].existingDraftId.value_or(QString());
         EXPECT_EQ(acted, QStringList({ids.front(), ids.back()})) << (skip ? "skipped" : "sent");
+    }
+}
+
+// A held Delete is one press while an engine run reloads the queue under it:
+// its repeats land on the group's header, on lines not yet read and on the
+// drafts that move up, and the application may lose the display between a
+// repeat's release and its press. It skips the draft it was pressed on and no
+// other; pressed on a header, it skips none.
+TEST_F(MessagesScreenTest, AHeldDeleteSkipsOneDraftWhileTheQueueReloadsUnderIt) {
+    const struct {
+        const char* what;
+        Repeats repeats;
+        bool pressedOnHeader;
+        bool leavesMidway;
+    } cases[] = {
+        {"repeats read apart", Repeats::ReadApart, false, false},
+        {"repeats read together", Repeats::ReadTogether, false, false},
+        {"repeats read apart, the display lost between a release and its press", Repeats::ReadApart, false, true},
+        {"repeats as presses alone, pressed on the header", Repeats::PressesAlone, true, false},
+        {"repeats read apart, pressed on the header", Repeats::ReadApart, true, false},
+    };
+    constexpr int kRepeats = 6;
+    const QString overdueRule = QStringLiteral("tnt.rent_overdue");
+    const ComposeRefs lease{.entityTable = QStringLiteral("contracts"), .entityId = QStringLiteral("con-1"), .contractId = QStringLiteral("con-1")};
+    ReviewQueueTab* queue = openQueue();
+    ReviewQueueModel& model = *queue->model();
+    ReviewQueueView& view = *queue->view();
+    const auto setState = [](Qt::ApplicationState state) {
+        QApplicationStateChangeEvent change(state);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList ids = overdueDrafts(kRepeats + 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.draft(model.indexOfDraft(ids.back())) != nullptr; }, test::kAwaitLimitMs));
+        view.setFocus();
+        view.setCurrentIndex(c.pressedOnHeader ? model.groupIndex(overdueRule) : model.indexOfDraft(ids.front()));
+        // Before each repeat a run drafts again and the lines reload; the repeat
+        // lands on the header, then on the group's first line, in turn.
+        const auto reload = [&](int i) {
+            const QString drafted = ruleDraft(QStringLiteral("tnt.lease_expiring"), QStringLiteral("tnt.lease_expiring"), lease);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model.indexOfDraft(drafted).isValid(); }, test::kAwaitLimitMs));
+            const QModelIndex group = model.groupIndex(overdueRule);
+            view.setCurrentIndex(i % 2 ? group : model.index(0, 0, group));
+        };
+        const auto leave = [&](int i) {
+            if (!c.leavesMidway || i != 2) return;  // a repeat that lands on a draft
+            setState(Qt::ApplicationInactive);
+            setState(Qt::ApplicationActive);
+        };
+        holdKey(view, Qt::Key_Delete, Qt::NoModifier, c.repeats, kRepeats, reload, leave);
+        // Any skip asked for is written before a job posted after it ends.
+        ASSERT_TRUE(awaitResult(f.database().run<Unit>([](DbSession&) -> Result<Unit> { return Unit{}; })).isOk());
+        QStringList skipped;
+        for (const QString& id : ids)
+            if (status(id) == QLatin1String("cancelled")) skipped << id;
+        EXPECT_EQ(skipped, c.pressedOnHeader ? QStringList() : QStringList{ids.front()});
+        // What is left is let go of before the next hold.
+        for (const QString& id : ids) {
+            if (status(id) == QLatin1String("draft")) {
+                ASSERT_TRUE(awaitResult(repo().cancelDraft(id)).isOk());
+            }
+        }
     }
 }
 

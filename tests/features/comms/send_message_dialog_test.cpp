@@ -521,35 +521,60 @@ TEST_F(SendMessageDialogTest, TheAttachmentsNameKeepsItsNumberWhole) {
     }
 }
 
-// Neither WhatsApp nor the browser takes the chat: the dialog says so (not that
-// the recipient was unknown), offers the link to copy and keeps the draft.
-TEST_F(SendMessageDialogTest, AChatNoProgramOpensIsSaidWithItsLinkToCopyInBothLanguages) {
+// Neither WhatsApp nor the browser takes the chat: the dialog itself says so
+// (not that the recipient was unknown), offers the link to copy, asks nothing
+// and records nothing as sent; a message of its own or a queue draft stays a
+// draft, and a later try that opens clears what was said.
+TEST_F(SendMessageDialogTest, AChatNoProgramOpensIsSaidInTheDialogWithItsLinkToCopyInBothLanguages) {
     addCommsTenantPhone(f.database(), "ten-1", "+966501234567", "mobile", true);
+    runSql(f.database(), {QStringLiteral("UPDATE installments SET due_date = '2026-02-05'")});
     const struct {
         const char* language;
+        bool queueDraft;
         const char* text;
         const char* copy;
     } cases[] = {
-        {"ar", "تعذّر فتح المحادثة في واتساب أو في المتصفح. انسخ الرابط وافتحه بنفسك، والمسودة محفوظة.", "نسخ الرابط"},
-        {"en", "The chat could not be opened in WhatsApp or the browser. Copy the link and open it yourself; the draft is kept.",
+        {"ar", false, "تعذّر فتح المحادثة في واتساب أو في المتصفح. انسخ الرابط وافتحه بنفسك، والمسودة محفوظة.", "نسخ الرابط"},
+        {"en", false, "The chat could not be opened in WhatsApp or the browser. Copy the link and open it yourself; the draft is kept.",
+         "Copy link"},
+        {"en", true, "The chat could not be opened in WhatsApp or the browser. Copy the link and open it yourself; the draft is kept.",
          "Copy link"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.queueDraft ? ", a queue draft" : ", a message of its own"));
         CurrentLanguage::set(QString::fromLatin1(c.language));
-        auto* d = open(tenantMessage());
+        SendMessageRequest request = tenantMessage();
+        if (c.queueDraft) {
+            const QString id = ruleDraft(QStringLiteral("tnt.rent_overdue"), QStringLiteral("tnt.rent_overdue"), installmentRefs());
+            request = {.audience = QStringLiteral("tenant"), .refs = installmentRefs(), .existingDraftId = id,
+                       .existingTemplateKey = QStringLiteral("tnt.rent_overdue")};
+        }
+        auto* d = open(request);
+        const QString desktop = waDesktopUri(QStringLiteral("966501234567"), d->textEdit()->toPlainText());
         const QString web = waMeUri(QStringLiteral("966501234567"), d->textEdit()->toPlainText());
-        launcher().refused.insert(web);
+        launcher().handled.insert(QStringLiteral("whatsapp"));
+        launcher().refused = {desktop, web};
+        ASSERT_TRUE(d->openButton()->isEnabled());
         QTest::mouseClick(d->openButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == QString::fromUtf8(c.text); }, test::kAwaitLimitMs)) << snackText().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->problemLine()->isVisible(); }, test::kAwaitLimitMs));
+        EXPECT_EQ(d->problemLine()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(snackText(), QString()) << "said where the user is, not under the dialog";
         EXPECT_FALSE(d->isConfirming());
         EXPECT_TRUE(d->openButton()->isEnabled());
         ASSERT_TRUE(d->draftId());
         EXPECT_EQ(text("SELECT status FROM message_outbox WHERE id = ?1", {*d->draftId()}), QStringLiteral("draft"));
-        QPushButton* copy = f.snackBarHost().current()->actionButton();
-        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(text("SELECT coalesce(sent_at, '') FROM message_outbox WHERE id = ?1", {*d->draftId()}), QString());
+        QPushButton* copy = d->copyLinkButton();
+        ASSERT_TRUE(copy->isVisible());
         EXPECT_EQ(copy->text(), QString::fromUtf8(c.copy));
         copy->click();
         EXPECT_EQ(QApplication::clipboard()->text(), web);
+        // The browser now takes it: the question comes and nothing failed is said.
+        launcher().refused.clear();
+        QTest::mouseClick(d->openButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->isConfirming(); }, test::kAwaitLimitMs));
+        EXPECT_FALSE(d->problemLine()->isVisible());
+        EXPECT_FALSE(copy->isVisible());
         d->close();
     }
 }

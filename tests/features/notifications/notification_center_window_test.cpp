@@ -1,3 +1,4 @@
+#include "core/formatting/money_text.h"
 #include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/presentation/notification_center.h"
@@ -18,9 +19,10 @@ using namespace dv::test;
 namespace {
 
 // A long list comes a window at a time: the first page newest first, each
-// row told with its installment's figures of the moment, the next page
-// fetched as the list is scrolled near its end, until the list ends; a tile
-// already shown is kept.
+// row told with its installment's figures of the moment; tiles only for what
+// the panel shows and a little more, the next as the list is scrolled near
+// its end, fetching the next page once the fetched rows have tiles, until the
+// list ends; a tile already shown is kept.
 TEST(NotificationCenterWindow, TheFirstPageThenMoreOnScrollNewestFirstWithTheFiguresOfTheMoment) {
     AppDbFixture f;
     f.clock->set(QDateTime(QDate(2026, 3, 14), QTime(10, 0), Qt::UTC));
@@ -47,23 +49,33 @@ TEST(NotificationCenterWindow, TheFirstPageThenMoreOnScrollNewestFirstWithTheFig
         for (int k = kRows; k > kRows - count; --k) out << QStringLiteral("n-%1").arg(k);
         return out;
     };
+    const auto overdueBody = [](int k) { return formatMoneyPlain(Money(k * 10000)) + QStringLiteral(" ر.س متأخر منذ 10 يوم"); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !center->tiles().empty(); }, kAwaitLimitMs));
-    EXPECT_EQ(ids(), newest(NotificationCenter::kPage));
+    const int firstTiles = int(center->tiles().size());
+    EXPECT_LT(firstTiles, NotificationCenter::kPage) << "tiles for what shows, not for the whole page";
+    EXPECT_EQ(ids(), newest(firstTiles));
+    EXPECT_EQ(center->panel()->height(), NotificationCenter::kMaxHeight) << "the first tiles fill the panel";
     EXPECT_EQ(center->tiles().front()->row().body, QStringLiteral("4,500.00 ر.س متأخر منذ 10 يوم"));
-    EXPECT_EQ(center->tiles().back()->row().body, QStringLiteral("2,600.00 ر.س متأخر منذ 10 يوم"));
+    EXPECT_EQ(center->tiles().back()->row().body, overdueBody(kRows - firstTiles + 1));
     EXPECT_EQ(center->tiles().front()->titleLabel()->font().weight(), QFont::DemiBold) << "unread";
     const NotificationTile* first = center->tiles().front();
 
     QScrollBar* bar = center->scrollArea()->verticalScrollBar();
-    int end = 0;
-    for (const int shown : {2 * NotificationCenter::kPage, kRows}) {
+    int shown = firstTiles, scrolls = 0;
+    while (shown < kRows && scrolls++ < kRows) {
         SCOPED_TRACE(shown);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > end; }, kAwaitLimitMs)) << "the list laid out to its end";
-        end = bar->maximum();
-        bar->setValue(end);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return int(center->tiles().size()) == shown; }, kAwaitLimitMs)) << center->tiles().size();
+        // Scrolled to the end, as the list is laid out to it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                bar->setValue(bar->maximum());
+                return int(center->tiles().size()) > shown;
+            },
+            kAwaitLimitMs))
+            << center->tiles().size();
+        shown = int(center->tiles().size());
         EXPECT_EQ(ids(), newest(shown));
     }
+    EXPECT_EQ(shown, kRows);
     EXPECT_EQ(center->tiles().front(), first);
     EXPECT_EQ(center->tiles().back()->row().body, QStringLiteral("100.00 ر.س متأخر منذ 10 يوم"));
     center->closeCenter();

@@ -50,7 +50,7 @@ TEST_F(StatementPdfTest, TwoInstallmentsAndAPaymentReadAsTheBalanceDue) {
     const auto entries = statementOf(sc);
     EXPECT_EQ(statementTableRows(entries),
               (QList<QStringList>{{"1/1/2025 · 1/7/1446هـ", QStringLiteral("قسط 1"), "1,000.00", "—", "1,000.00"},
-                                  {"1/1/2025 · 1/7/1446هـ", QStringLiteral("سند RCP-2025-000001"), "—", "1,500.00", "-500.00"},
+                                  {"1/1/2025 · 1/7/1446هـ", QStringLiteral("سند RCP-2025-000001"), "—", "1,500.00", "\u200E-500.00"},
                                   {"1/2/2025 · 2/8/1446هـ", QStringLiteral("قسط 2"), "1,000.00", "—", "500.00"}}));
 
     const QString english = write(entries, en);

@@ -121,7 +121,7 @@ TEST_F(PropertyStatementTest, ANegativeNetIsDangerLineByLineAndInTheTotals) {
     seedExpense(db(), {.propertyId = spent.propertyId, .expenseDate = QStringLiteral("2025-02-01"), .amountMinor = 5000});
     StatementDialog* d = open(spent, QStringLiteral("مستودع"));
     ASSERT_EQ(d->model()->rowCount(), 3);
-    EXPECT_EQ(cell(d, 1, 4), QStringLiteral("-50.00"));
+    EXPECT_EQ(cell(d, 1, 4), QStringLiteral("\u200E-50.00"));
     EXPECT_EQ(color(d, 1, 4), DvTheme::tokens().danger);
     EXPECT_EQ(color(d, 2, 4), DvTheme::tokens().danger);
 }

@@ -92,7 +92,7 @@ TEST_F(ReportsTest, VatIsCashBasisPerAllocationAndNetsInputVat) {
     ASSERT_EQ(vat.rows.size(), 2u);
     EXPECT_EQ(vat.rows[0], (QStringList{QStringLiteral("output"), QStringLiteral("7.50")}));  // 652 + 98
     EXPECT_EQ(vat.rows[1], (QStringList{QStringLiteral("input"), QStringLiteral("15.00")}));
-    EXPECT_EQ(vat.totals, (QStringList{QStringLiteral("net"), QStringLiteral("-7.50")}));
+    EXPECT_EQ(vat.totals, (QStringList{QStringLiteral("net"), QStringLiteral("\u200E-7.50")}));
 
     // The property filter keeps the output of contract "ca" and drops the general expense.
     const ReportData filtered = run(QStringLiteral("vat"), "2025-01-01", "2025-01-31", {.propertyId = b.propertyId});
@@ -129,7 +129,7 @@ TEST_F(ReportsTest, CashFlowCountsExpensesWithoutVatMonthByMonth) {
     EXPECT_EQ(all.rows[0], (QStringList{QStringLiteral("2025-01"), QStringLiteral("1,500.00"), QStringLiteral("200.00"),
                                         QStringLiteral("1,300.00")}));
     EXPECT_EQ(all.rows[1], (QStringList{QStringLiteral("2025-03"), QStringLiteral("0.00"), QStringLiteral("60.00"),
-                                        QStringLiteral("-60.00")}));
+                                        QStringLiteral("\u200E-60.00")}));
     EXPECT_EQ(all.totals, (QStringList{QString(), QStringLiteral("1,500.00"), QStringLiteral("260.00"),
                                        QStringLiteral("1,240.00")}));
     EXPECT_EQ(run(QStringLiteral("cash_flow"), "2025-01-01", "2025-12-31", {.ownerId = a.ownerId}).rows[1][2],

@@ -9,12 +9,19 @@ QFuture<bool> openWhatsAppChat(UrlLauncher& launcher, QObject* context, const QS
                                const ClickToChatSettings& settings) {
     const QString desktop = waDesktopUri(digits, text);
     const QString web = waMeUri(digits, text, settings);
-    return continueOn(launcher.canOpen(desktop), context,
-              [&launcher, desktop, web](bool canOpenDesktop) {
-                  if (canOpenDesktop && launcher.open(desktop)) return true;
-                  return launcher.open(web);
-              })
-        .onFailed(context, [] { return false; });
+    return continueOn(launcher.canOpen(desktop), context, [&launcher, desktop, web](QFuture<bool> asked) {
+        try {
+            bool canOpenDesktop = false;
+            try {
+                canOpenDesktop = asked.result();
+            } catch (...) {  // no answer: the web link is tried
+            }
+            if (canOpenDesktop && launcher.open(desktop)) return true;
+            return launcher.open(web);
+        } catch (...) {
+            return false;
+        }
+    });
 }
 
 }  // namespace dv

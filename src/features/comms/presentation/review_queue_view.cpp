@@ -242,19 +242,22 @@ void ReviewQueueView::hover(const QPoint& pos) {
 void ReviewQueueView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     const int key = event->key();
-    // A send or a skip is not taken back: each acts once for a press, never
-    // for a held key's repeats, which would land on each next line in turn.
-    if (current.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        if (KeyHolds::startsHold(*event)) act(current, QueueLinePart::Send);
+    const bool sends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const bool skips = key == Qt::Key_Delete || key == Qt::Key_Backspace;
+    // A send or a skip is not taken back: each acts once for a hold, never for
+    // its repeats, which would land on each next line in turn. Every press of
+    // these keys is told, whatever line it lands on: one that falls on a header
+    // or an unread line while the queue reloads is still the hold's.
+    const bool starts = (sends || skips) && KeyHolds::startsHold(*event);
+    if (sends && current.isValid()) {
+        if (starts) act(current, QueueLinePart::Send);
         return;
     }
-    if (model_->draft(current) && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
-        // Only a plain press skips (the keypad's Delete too).
-        if (!KeyHolds::startsHold(*event)) return;
-        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            act(current, QueueLinePart::Skip);
-            return;
-        }
+    // Only a plain press skips (the keypad's Delete too).
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (skips && model_->draft(current) && (plain || !starts)) {
+        if (starts) act(current, QueueLinePart::Skip);
+        return;
     }
     if (current.isValid() && (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier))) {
         showLineMenuAtButtons(current);

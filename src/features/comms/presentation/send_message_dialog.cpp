@@ -4,6 +4,7 @@
 #include "core/domain/failure_text.h"
 #include "core/os/system_opener.h"
 #include "features/comms/application/comms_services.h"
+#include "features/comms/application/whatsapp_chat.h"
 #include "features/comms/data/url_launcher.h"
 #include "ui/components/system_open.h"
 #include "features/comms/domain/message_labels.h"
@@ -26,7 +27,9 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -90,9 +93,17 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     problem_->setWordWrap(true);
     problem_->setProperty("dvTone", "danger");
     problem_->hide();
+    // Under a chat no program opened: its link, to open by hand.
+    copyLink_ = new QPushButton(copyLinkText());
+    copyLink_->setObjectName(QStringLiteral("copyChatLink"));
+    copyLink_->setProperty("dvButton", QStringLiteral("text"));
+    copyLink_->hide();
+    auto* problemRow = new QHBoxLayout;
+    problemRow->addWidget(problem_, 1);
+    problemRow->addWidget(copyLink_, 0, Qt::AlignTop);
     auto* root = new QVBoxLayout(this);
     root->addWidget(title_);
-    root->addWidget(problem_);
+    root->addLayout(problemRow);
     root->addWidget(pages_, 1);
 
     // Compose page.
@@ -232,6 +243,7 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     connect(reopen_, &QPushButton::clicked, this, [this] { showQuestion(false); });
     connect(open_, &QPushButton::clicked, this, &SendMessageDialog::openWhatsApp);
     connect(markSent_, &QPushButton::clicked, this, &SendMessageDialog::markSent);
+    connect(copyLink_, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(chatLink_); });
     connect(useCurrent_, &QPushButton::clicked, this, &SendMessageDialog::useCurrentText);
     connect(text_, &QPlainTextEdit::textChanged, this, &SendMessageDialog::refresh);
     connect(templates_, &QComboBox::activated, this, [this](int i) { chooseTemplate(templates_->itemData(i).toString()); });
@@ -507,11 +519,17 @@ QString SendMessageDialog::settledElsewhere() {
 }
 
 void SendMessageDialog::showProblem(const std::optional<AppFailure>& failure) {
-    problem_->setText(!failure ? QString()
-                      : failure->is<NotFoundFailure>() ? withFailureCode(settledElsewhere(), failure->code())
-                                                        : failureText(*failure));
-    problem_->setVisible(failure.has_value());
-    problem_->setAccessibleName(spokenText(problem_->text()));
+    sayProblem(!failure ? QString()
+               : failure->is<NotFoundFailure>() ? withFailureCode(settledElsewhere(), failure->code())
+                                                 : failureText(*failure));
+}
+
+void SendMessageDialog::sayProblem(const QString& text, const QString& link) {
+    problem_->setText(text);
+    problem_->setVisible(!text.isEmpty());
+    problem_->setAccessibleName(spokenText(text));
+    chatLink_ = link;
+    copyLink_->setVisible(!link.isEmpty());
 }
 
 QString SendMessageDialog::chatNotOpened() {
@@ -521,26 +539,15 @@ QString SendMessageDialog::chatNotOpened() {
 }
 
 void SendMessageDialog::launch(const QString& digits, const QString& text) {
-    const QString desktop = waDesktopUri(digits, text);
     const QString web = waMeUri(digits, text);
-    continueOn(launcher_.canOpen(desktop), this, [this, desktop, web](QFuture<bool> asked) {
-            bool opened = false;
-            try {
-                bool can = false;
-                try {
-                    can = asked.result();
-                } catch (...) {  // no answer: the web link is tried
-                }
-                if (can) opened = launcher_.open(desktop);
-                if (!opened) opened = launcher_.open(web);
-            } catch (...) {
-                opened = false;
-            }
-            opening_ = false;
-            if (opened) showQuestion(true);
-            else showLinkNotOpened(services_.snackBars(), chatNotOpened(), web);
-            refresh();
-        });
+    continueOn(openWhatsAppChat(launcher_, this, digits, text), this, [this, web](bool opened) {
+        opening_ = false;
+        // Said here, where the user is: nothing was handed over, so there is
+        // nothing to ask about and nothing is recorded; the draft stays for the next try.
+        if (opened) showQuestion(true);
+        else sayProblem(chatNotOpened(), web);
+        refresh();
+    });
 }
 
 void SendMessageDialog::markSent() {

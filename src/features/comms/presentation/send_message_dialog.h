@@ -83,9 +83,11 @@ public:
     // in the dialog (with the failure's code), the text kept, the question open.
     static QString settledElsewhere();
 
-    // Neither WhatsApp nor the browser took the chat's link: said with
-    // "Copy link" (the web link), the stored draft kept for the next try.
+    // Neither WhatsApp nor the browser took the chat's link: said in the
+    // dialog with "Copy link" (the web link), the stored draft kept for the
+    // next try and nothing recorded as sent.
     static QString chatNotOpened();
+    QPushButton* copyLinkButton() const { return copyLink_; }
 
     // As wide as its contents up to a readable measure: a long name is cut, not the window widened.
     QSize sizeHint() const override;
@@ -99,6 +101,8 @@ private:
     void launch(const QString& digits, const QString& text);
     void markSent();
     void showProblem(const std::optional<AppFailure>& failure);
+    // The problem line's text ("" hides it), with "Copy link" for `link` when given.
+    void sayProblem(const QString& text, const QString& link = {});
     void showQuestion(bool on);
     void fillTemplates();
     void refresh();
@@ -134,6 +138,8 @@ private:
     QStackedWidget* pages_;
     QLabel* title_;
     QLabel* problem_;
+    QPushButton* copyLink_;
+    QString chatLink_;
     QProgressBar* progress_;
     QWidget* body_;
     QWidget* choiceRow_;

@@ -7,6 +7,7 @@
 #include "features/notifications/domain/notification_target.h"
 #include "features/notifications/presentation/notification_tile.h"
 #include "l10n/bi_text.h"
+#include "ui/components/card_shadow.h"
 #include "ui/components/dv_divider.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +44,12 @@ QLabel* centred(const QString& text, QWidget* parent) {
     l->setContentsMargins(16, 24, 16, 24);
     setTextStyle(l, DvTextStyle::BodySmall);
     return l;
+}
+
+// A line's height in the list, at the panel's width.
+int laidHeight(QWidget* w) {
+    w->ensurePolished();
+    return w->hasHeightForWidth() ? w->heightForWidth(NotificationCenter::kWidth - 2) : w->sizeHint().height();
 }
 
 }  // namespace
@@ -80,11 +86,6 @@ NotificationCenter::NotificationCenter(QWidget* anchor, const NotificationsRepos
     panel_->setObjectName(QStringLiteral("notificationPanel"));
     panel_->setProperty("dvCard", true);
     panel_->setFixedWidth(kWidth);
-    auto* shadow = new QGraphicsDropShadowEffect(panel_);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    panel_->setGraphicsEffect(shadow);
 
     auto* title = new QLabel(bi(QStringLiteral("التنبيهات"), QStringLiteral("Notifications")), panel_);
     setTextStyle(title, DvTextStyle::TitleMedium);
@@ -142,15 +143,25 @@ NotificationCenter::NotificationCenter(QWidget* anchor, const NotificationsRepos
 
 void NotificationCenter::fetchMoreNearTheEnd() {
     const QScrollBar* bar = scroll_->verticalScrollBar();
-    // A full window may have more behind it; the next one is asked while the
-    // last screenful is still to come, and the tiles stay until it arrives.
-    if (!active_->value() || int(active_->value()->size()) < window_ || window_ >= NotificationsRepository::kMaxShown) return;
-    // Measured once the tiles of the last page are laid out: on a busy machine
-    // the scroll range may still be that of the page before, which would ask
-    // for the next page twice.
-    if (int(tiles().size()) < int(active_->value()->size())) return;
+    if (!active_->value()) return;  // a wider window on its way
+    // Measured once the tiles laid last are: on a busy machine the scroll
+    // range may still be that of the tiles before, which would ask twice.
     QCoreApplication::sendPostedEvents(scroll_->widget(), QEvent::LayoutRequest);
-    if (bar->maximum() - bar->value() > scroll_->viewport()->height()) return;
+    const int below = bar->maximum() - bar->value();
+    // Another screenful of tiles for the rows fetched, as the last made come
+    // into view; else the next window (a full one may have more behind it),
+    // asked while the last screenful is still to come; the tiles stay until
+    // it arrives.
+    const int rows = int(active_->value()->size());
+    if (int(tiles().size()) < rows) {
+        if (below >= kAhead) return;
+        room_ += kMaxHeight;
+        render();
+        return;
+    }
+    if (below > scroll_->viewport()->height()) return;
+    if (rows < window_ || window_ >= NotificationsRepository::kMaxShown) return;
+    room_ += kMaxHeight;
     window_ += kPage;
     active_ = repository_.watchActive(texts_, window_);
     connect(active_.get(), &LiveQueryBase::changed, this, &NotificationCenter::render);
@@ -187,22 +198,29 @@ void NotificationCenter::render() {
     } else if (!active_->value() || active_->value()->empty()) {
         states_->setCurrentWidget(empty_);
     } else {
-        bool first = true;
+        // Tiles for what the panel shows and a little more; the rest as the
+        // list is scrolled near its end (fetchMoreNearTheEnd).
+        int height = 0;
         for (const Notification& row : *active_->value()) {
-            if (!first) list_->addWidget(dvDivider(scroll_->widget()));
-            first = false;
-            const auto old = kept.find(row.id);
-            if (old != kept.end() && old->second->shows(row)) {
-                list_->addWidget(old->second);
-                kept.erase(old);
-                continue;
+            if (height >= room_) break;
+            if (height > 0) {
+                QWidget* line = dvDivider(scroll_->widget());
+                list_->addWidget(line);
+                height += laidHeight(line);
             }
-            auto* tile = new NotificationTile(row, scroll_->widget());
-            const QString id = row.id;
-            connect(tile, &NotificationTile::opened, this, [this, row] { openRow(row); });
-            connect(tile, &NotificationTile::snoozed, this, [this, id] { repository_.snooze(id); });
-            connect(tile, &NotificationTile::dismissed, this, [this, id] { repository_.dismiss(id); });
+            NotificationTile* tile = nullptr;
+            if (const auto old = kept.find(row.id); old != kept.end() && old->second->shows(row)) {
+                tile = old->second;
+                kept.erase(old);
+            } else {
+                tile = new NotificationTile(row, scroll_->widget());
+                const QString id = row.id;
+                connect(tile, &NotificationTile::opened, this, [this, row] { openRow(row); });
+                connect(tile, &NotificationTile::snoozed, this, [this, id] { repository_.snooze(id); });
+                connect(tile, &NotificationTile::dismissed, this, [this, id] { repository_.dismiss(id); });
+            }
             list_->addWidget(tile);
+            height += laidHeight(tile);
         }
         states_->setCurrentWidget(scroll_);
     }
@@ -219,19 +237,19 @@ void NotificationCenter::place() {
     int listHeight = states_->currentWidget()->sizeHint().height();
     if (states_->currentWidget() == scroll_) {
         listHeight = 2;  // the card's border
-        for (int i = 0; i < list_->count(); ++i) {
-            QWidget* w = list_->itemAt(i)->widget();
-            w->ensurePolished();
-            listHeight += w->hasHeightForWidth() ? w->heightForWidth(kWidth - 2) : w->sizeHint().height();
-        }
+        for (int i = 0; i < list_->count() && listHeight < kMaxHeight; ++i) listHeight += laidHeight(list_->itemAt(i)->widget());
     }
     const int height = std::max(kHeaderHeight + 1, std::min({kMaxHeight, kHeaderHeight + 1 + listHeight, window->height() - 2 * kEdge}));
+    const QRect before = panel_->geometry();
     panel_->setFixedHeight(height);
+    panel_->move(panelPlace(height));
+    updateCardShadow(*this, before, panel_->geometry());
+}
+
+QPoint NotificationCenter::panelPlace(int height) const {
+    const QWidget* window = parentWidget();
     const bool rtl = isRightToLeft();
-    if (!anchor_ || anchor_ == window) {
-        panel_->move(rtl ? kEdge : width() - kWidth - kEdge, kEdge);
-        return;
-    }
+    if (!anchor_ || anchor_ == window) return {rtl ? kEdge : width() - kWidth - kEdge, kEdge};
     const QRect bell(anchor_->mapTo(window, QPoint(0, 0)), anchor_->size());
     const int x = rtl ? bell.right() + 1 - kWidth : bell.left();
     const bool below = window->height() - bell.bottom() >= bell.top();
@@ -239,8 +257,8 @@ void NotificationCenter::place() {
     // A bell nearer the edge than kEdge keeps the panel's edge on its own.
     const int left = std::min(kEdge, std::max(0, bell.left()));
     const int right = std::min(kEdge, std::max(0, width() - 1 - bell.right()));
-    panel_->move(std::clamp(x, left, std::max(left, width() - kWidth - right)),
-                 std::clamp(y, kEdge, std::max(kEdge, window->height() - height - kEdge)));
+    return {std::clamp(x, left, std::max(left, width() - kWidth - right)),
+            std::clamp(y, kEdge, std::max(kEdge, window->height() - height - kEdge))};
 }
 
 void NotificationCenter::openRow(const Notification& row) {
@@ -287,6 +305,7 @@ void NotificationCenter::mousePressEvent(QMouseEvent* event) {
 void NotificationCenter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.26)));  // the barrier's black at 26%
+    paintCardShadow(p, panel_->geometry());
 }
 
 }  // namespace dv

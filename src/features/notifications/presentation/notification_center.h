@@ -28,7 +28,8 @@ class NotificationTile;
 // Clicking outside the panel or Escape closes it; a tile's click marks it
 // read, closes and goes to its record. The list comes a window at a time:
 // the first page fills the panel, the next is fetched as the list is
-// scrolled near its end, and only the fetched rows have tiles.
+// scrolled near its end; tiles are made for what the panel shows and a
+// screenful more, the next as the list is scrolled.
 class NotificationCenter final : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +66,7 @@ private:
     void render();
     void fetchMoreNearTheEnd();
     void place();
+    QPoint panelPlace(int height) const;
     void openRow(const Notification& row);
 
     QPointer<QWidget> anchor_;
@@ -72,6 +74,10 @@ private:
     Navigate navigate_;
     NotificationTexts texts_;  // the language the interface speaks as the centre opens
     int window_ = kPage;
+    // How far past what shows tiles are made, and the height the tiles made
+    // so far are to fill: the panel's and that much more.
+    static constexpr int kAhead = kMaxHeight / 4;
+    int room_ = kMaxHeight + kAhead;
     std::unique_ptr<LiveQuery<std::vector<Notification>>> active_;
     QWidget* panel_;
     QPushButton* markAll_;

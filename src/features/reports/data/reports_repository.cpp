@@ -101,6 +101,9 @@ public:
     void rowMade(const ReportRows& row, const std::vector<QStringList>& made) {
         constexpr std::size_t kRowsBetweenTells = 256;
         if (!shared_ || made.size() % kRowsBetweenTells != 0) return;
+        // A run whose statement gives its rows faster than the engine asks
+        // stops here, before it tells a row.
+        if (shared_->cancelled()) throw DbException(QStringLiteral("report cancelled"));
         shared_->hand(std::vector<QStringList>(made.begin() + std::ptrdiff_t(handed_), made.end()));
         handed_ = made.size();
         int perMille = -1;

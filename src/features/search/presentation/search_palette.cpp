@@ -14,6 +14,7 @@
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/components/card_shadow.h"
 #include "ui/components/dv_divider.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/widget_font.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +38,8 @@
 
 namespace dv {
 namespace {
+
+const CardShadow kShadow{.blur = 32, .offsetY = 8, .color = QColor(0, 0, 0, 70)};
 
 enum Page { ListPage, HintPage, NoResultsPage, EmptyPage };
 
@@ -87,11 +89,6 @@ SearchPalette::SearchPalette(QWidget* window, FeatureServices& services)
 
     panel_->setObjectName(QStringLiteral("searchPalettePanel"));
     panel_->setProperty("dvCard", true);
-    auto* shadow = new QGraphicsDropShadowEffect(panel_);
-    shadow->setBlurRadius(32);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 70));
-    panel_->setGraphicsEffect(shadow);
 
     // 1. The field, its icon and the spinner at its end.
     field_->setObjectName(QStringLiteral("searchField"));
@@ -292,7 +289,9 @@ void SearchPalette::place() {
         height = kMaxHeight;
     }
     const int width = std::min(kWidth, window->width() - 32);
+    const QRect before = panel_->geometry();
     panel_->setGeometry((window->width() - width) / 2, kTop, width, height);
+    updateCardShadow(*this, before, panel_->geometry(), kShadow);
 }
 
 void SearchPalette::move(int delta) {
@@ -375,6 +374,7 @@ void SearchPalette::mousePressEvent(QMouseEvent* event) {
 void SearchPalette::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 66));  // black at 26%
+    paintCardShadow(p, panel_->geometry(), kShadow);
 }
 
 }  // namespace dv

@@ -80,6 +80,7 @@ RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, bool canChooseFil
         item->setData(Qt::AccessibleTextRole, spokenText(archiveTimeText(b.modified) + QStringLiteral(", ") + formatBytes(b.size) +
                                                          QStringLiteral(", ") + b.name));
         QWidget* line = archiveLine(b);
+        line->ensurePolished();  // its labels' own font sizes count in the height it asks for
         item->setSizeHint(line->sizeHint());
         list_->setItemWidget(item, line);
         line->installEventFilter(this);
@@ -120,9 +121,10 @@ void RestoreDialog::changeEvent(QEvent* event) {
 }
 
 // A line's labels that take a new font ask their line for a new layout: the
-// line's height in the list follows it (the dialog's own change can come first).
+// line's height in the list follows it at once, before anything is drawn at
+// the old height (the dialog's own change can come first).
 bool RestoreDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest) QMetaObject::invokeMethod(this, &RestoreDialog::fitLines, Qt::QueuedConnection);
+    if (event->type() == QEvent::LayoutRequest) fitLines();
     return QDialog::eventFilter(watched, event);
 }
 
