@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -28,19 +29,28 @@ private:
     QWidget* window_;
 };
 
-// Keeps every dialog of the application inside its place as it opens and
-// whenever it changes size (Qt centres a dialog over the window of its parent:
-// a picker taller than the form it was opened from stood past the edge of the
-// application's window).
+// Keeps every dialog of the application inside its place once Qt has placed
+// it, and whenever a shown one changes size (Qt centres a dialog over the
+// window of its parent: a picker taller than the form it was opened from stood
+// past the edge of the application's window). Not on Show: the filter runs
+// before the dialog's own show handling centres it, and a move there would
+// count as a place of its own, so Qt would leave it where it was made.
+// ShowToParent follows that handling; a resize counts only once the dialog's
+// window shows (a form growing to fit as it opens is centred at its new size).
 class DialogPlacement final : public QObject {
 public:
     explicit DialogPlacement(QObject* app) : QObject(app) { app->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::Show || type == QEvent::Resize) && watched->isWidgetType())
-            if (auto* w = static_cast<QWidget*>(watched); w->isWindow() && w->windowType() == Qt::Dialog && w->parentWidget())
+        if ((type == QEvent::ShowToParent || type == QEvent::Resize) && watched->isWidgetType())
+            if (auto* w = static_cast<QWidget*>(watched); w->isWindow() && w->windowType() == Qt::Dialog && w->parentWidget()) {
+                if (type == QEvent::Resize && !(w->windowHandle() && w->windowHandle()->isVisible())) return false;
+                // Brought inside as it opens, it keeps no place of its own: shown again, Qt centres it again.
+                const bool ownPlace = w->testAttribute(Qt::WA_Moved);
                 keepInsidePlace(w);
+                if (type == QEvent::ShowToParent) w->setAttribute(Qt::WA_Moved, ownPlace);
+            }
         return QObject::eventFilter(watched, event);
     }
 };

@@ -24,11 +24,13 @@ QRect placeOver(const QWidget* window);
 // Moves a shown window the least that brings it inside `placeOver` it (its top
 // and start first where it is larger).
 void keepInsidePlace(QWidget* window);
-// From now on every dialog with a parent is kept inside its place as it opens
-// and whenever its size changes (keepInsidePlace): a dialog that grows, or a
-// picker opened from a form near the window's edge, never stands past the
-// application's window or the screen, its buttons out of reach. Once, however
-// often asked; the run asks as its window is made, the tests' main as it starts.
+// From now on every dialog with a parent opens where Qt places it (centred
+// over its parent's window) and is moved, the least, only where that place or
+// a later change of its size would leave its own (keepInsidePlace): a dialog
+// that grows, or a picker opened from a form near the window's edge, never
+// stands past the application's window or the screen, its buttons out of
+// reach. Once, however often asked; the run asks as its window is made, the
+// tests' main as it starts.
 void keepDialogsInPlace();
 
 // Calls growWindowToFit on every layout request of `window` from now on.
