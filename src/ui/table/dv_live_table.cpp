@@ -175,7 +175,10 @@ int DvLiveTable::leastHeight() const {
     if (stack_->currentWidget() != table_) return 0;
     const int rows = std::clamp(model_->rowCount(), 1, kLeastRows);
     const int frame = 2 * table_->frameWidth();
-    const int bar = table_->horizontalScrollBar()->isVisibleTo(this) ? table_->horizontalScrollBar()->height() : 0;
+    // The sideways bar's room counts whether it shows or not, as leastWidth counts the down bar's: the bar
+    // comes as the list narrows (a page's own bar calls it), after its column has taken this height.
+    const QScrollBar* sideways = table_->horizontalScrollBar();
+    const int bar = table_->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ? sideways->sizeHint().height() : 0;
     return table_->horizontalHeader()->sizeHint().height() + rows * rowHeight() + frame + bar;
 }
 
