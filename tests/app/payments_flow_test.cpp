@@ -17,6 +17,8 @@
 #include "features/comms/application/message_composer.h"
 #include "features/notifications/application/recording_notifier.h"
 #include "features/payments/application/payments_list_controller.h"
+#include "core/domain/money.h"
+#include "features/payments/data/payments_repository.h"
 #include "features/payments/presentation/parts/payments_tables.h"
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/record_payment_dialog.h"
@@ -46,6 +48,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -146,6 +149,9 @@ TEST_F(PaymentsFlow, RecordAPaymentFromTheWorklistThenSendItsReceipt) {
     dialog->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, test::kAwaitLimitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, test::kAwaitLimitMs));
+    // The bar takes room of its own at the window's bottom: the page ends above it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LT(root->routerView()->geometry().bottom(), f.scope->snackBarHost().current()->geometry().top());
     EXPECT_EQ(notifier.shown.size(), 1);
     EXPECT_TRUE(notifier.shown[0].first.startsWith(QStringLiteral("دفعة جديدة — ")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT paid_amount_minor FROM installments")), 450000);
@@ -261,6 +267,77 @@ TEST_F(PaymentsFlow, AHighlightedReceiptFromTheRouteIsVoidedFromItsRow) {
     QTableView* view = page->receiptsTable()->table()->view();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.scope->router().location() == QStringLiteral("/contracts/") + contract + QStringLiteral("?tab=payments"); }, test::kAwaitLimitMs));
+}
+
+// After a void the worklist shows the installment it re-opened, the oldest,
+// which comes back above the rows of a list scrolled down: at once when the
+// list is shown, or as it shows again when the void was made while the
+// receipts or another section were shown.
+TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
+    AppDatabase& db = f.scope->database();
+    QString oldest;
+    for (int i = 0; i < 29; ++i) {
+        const QString id = test::seedInstallment(db, {.contractId = contract, .seqNo = 100 + i,
+                                                      .dueDate = QDate(2024, 1, 1).addMonths(i).toString(Qt::ISODate), .baseMinor = 100000});
+        if (i == 0) oldest = id;
+    }
+    root->resize(1100, 700);
+    f.scope->router().go(QStringLiteral("/payments"));
+    PaymentsScreen* page = screen();
+    ASSERT_NE(page, nullptr);
+    enum class Where { Shown, Receipts, OtherSection };
+    for (const Where where : {Where::Shown, Where::Receipts, Where::OtherSection}) {
+        SCOPED_TRACE(int(where));
+        // The oldest installment paid in full leaves the open ones.
+        ASSERT_TRUE(test::awaitResult(f.scope->get<PaymentsRepository>().recordPayment(Money(100000), contract, QStringLiteral("cash"),
+                                                                                   QDate(2026, 12, 10), std::nullopt))
+                        .isOk());
+        const QString payment = test::awaitResult(db.run<QString>([](DbSession& s) -> Result<QString> {
+                                    return std::get<QString>(
+                                        s.select(QStringLiteral("SELECT id FROM payments ORDER BY receipt_no DESC LIMIT 1")).at(0, 0));
+                                })).value();
+        page = screen();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, test::kAwaitLimitMs));
+        auto* model = page->worklistTable()->model();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 29 && model->rowOfId(oldest) < 0; }, test::kAwaitLimitMs));
+        QTableView* view = page->worklistTable()->table()->view();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        view->scrollToBottom();
+        ASSERT_GT(view->verticalScrollBar()->value(), 0) << "the list overflows its view";
+
+        switch (where) {
+        case Where::Shown:
+            ASSERT_TRUE(test::awaitResult(f.scope->get<PaymentsRepository>().voidPayment(payment, QStringLiteral("خطأ"))).isOk());
+            break;
+        case Where::Receipts: {
+            page->viewButton(PaymentsView::receipts)->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page->receiptsTable()->model()->rowOfId(payment) >= 0; }, test::kAwaitLimitMs));
+            clickAction(page->receiptsTable()->table(), page->receiptsTable()->model()->rowOfId(payment), 6, 3);
+            auto* dialog = page->findChild<VoidReceiptDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            dialog->reasonField()->setText(QStringLiteral("سند مكرر"));
+            dialog->confirmButton()->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowOfId(oldest) >= 0; }, test::kAwaitLimitMs));
+            page->viewButton(PaymentsView::worklist)->click();
+            break;
+        }
+        case Where::OtherSection:
+            f.scope->router().go(QStringLiteral("/dashboard"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isVisible(); }, test::kAwaitLimitMs));
+            ASSERT_TRUE(test::awaitResult(f.scope->get<PaymentsRepository>().voidPayment(payment, QStringLiteral("خطأ"))).isOk());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowOfId(oldest) >= 0; }, test::kAwaitLimitMs));
+            f.scope->router().go(QStringLiteral("/payments"));
+            ASSERT_EQ(screen(), page) << "the section keeps its page";
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist && model->rowOfId(oldest) >= 0; },
+                                    test::kAwaitLimitMs));
+        const auto inView = [&] {
+            const QRect at = view->visualRect(model->index(model->rowOfId(oldest), 0));
+            return view->isVisible() && view->viewport()->rect().contains(QRect(0, at.top(), 1, at.height()));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(inView, test::kAwaitLimitMs)) << view->visualRect(model->index(model->rowOfId(oldest), 0)).top();
+    }
 }
 
 TEST_F(PaymentsFlow, FiltersAndTheViewSwitchFromTheToolbar) {

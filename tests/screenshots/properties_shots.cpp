@@ -203,15 +203,15 @@ DV_SCREENSHOT("properties.table_skeleton", [](ShotContext&) {
 
 // As high as the smallest window: the form scrolls inside, its buttons in view.
 DV_SCREENSHOT("properties.new_dialog_building", [](ShotContext& c) { return newBuildingDialog(c); }, QSize{720, 700});
-// The chosen structure: a primary border on a tinted fill.
 // The smallest window: "Multi-unit building" chosen with the dialog open over
-// the window grows it by the building's fields, and it stays inside the window.
+// the window grows it by the building's fields, and it stays inside the window;
+// a long name and owner as an office writes them.
 DV_SCREENSHOT("properties.new_dialog_building_window", [](ShotContext& c) {
-    dv::test::seedOwner(c.app().database(), {.name = QStringLiteral("خالد بن سعد الدوسري")});
+    dv::test::seedOwner(c.app().database(), {.name = QStringLiteral("شركة خالد بن سعد الدوسري للاستثمار والتطوير العقاري")});
     auto* page = new QWidget;
     page->setProperty("dvSurface", QStringLiteral("background"));
     auto* dialog = new NewPropertyDialog(c.app(), page);
-    dialog->nameField()->setText(QStringLiteral("برج الياسمين"));
+    dialog->nameField()->setText(QStringLiteral("برج الياسمين السكني التجاري — حي النرجس، طريق الملك سلمان"));
     settled(page, {1100, 700}, [] { return true; });
     dialog->show();
     waitUntil([dialog] { return !dialog->typeField()->text().isEmpty() && dialog->ownerField()->isVisible(); }, "owners and types");
@@ -220,6 +220,7 @@ DV_SCREENSHOT("properties.new_dialog_building_window", [](ShotContext& c) {
     return page;
 }, QSize{1100, 700});
 
+// The chosen structure: a primary border on a tinted fill.
 DV_SCREENSHOT("properties.structure_card", [](ShotContext& c) { return partOf<StructureCard>(newBuildingDialog(c), 1); }, QSize{720, 320});
 
 DV_SCREENSHOT("properties.detail_overview", [](ShotContext& c) { return detail(c, PropertyDetailScreen::Overview); }, QSize{1280, 860});

@@ -6,6 +6,7 @@
 #include "core/formatting/money_text.h"
 #include "l10n/bi_text.h"
 #include "support/test_env.h"
+#include "ui/components/window_fit.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QApplication>
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DalvorShots"));
     dv::DvTheme::loadFonts();
+    dv::keepDialogsInPlace();  // as the run does
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const double textScale = argc > 3 ? QString::fromLocal8Bit(argv[3]).toDouble() : 1.0;  // 1.3: the largest preset

@@ -15,6 +15,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include "ui/components/progress_ring.h"
+#include "ui/components/window_fit.h"
 #include "ui/theme/text_styles.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ RootView::RootView(AppScope& scope, QWidget* parent) : QWidget(parent), scope_(s
     setProperty("dvSurface", QStringLiteral("background"));
     setAttribute(Qt::WA_StyledBackground);
     systemBrightness();  // taken before the theme installs its palette
+    keepDialogsInPlace();
     connect(&scope.prefs(), &AppPrefs::changed, this, &RootView::applyPrefs);
     connect(&scope.lock(), &AppLockState::changed, this, &RootView::syncLock);
     connect(&scope, &AppScope::restoreCovering, this, &RootView::coverForRestore);

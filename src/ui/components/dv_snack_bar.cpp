@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -212,26 +211,26 @@ QList<DvSnackBar*> DvSnackBarHost::bars() const {
 
 void DvSnackBarHost::placeAll() {
     bars_.removeAll(QPointer<DvSnackBar>());
-    int lift = 0, room = 0;
+    int lift = 0;
     for (const QPointer<DvSnackBar>& bar : std::as_const(bars_)) {
         bar->place(lift);
         lift += bar->height() + 8;
-        if (bar->closeButton()) room = lift + kMargin;  // up to this bar and the gap under the bars
     }
-    keepRoom(room);
+    keepRoom(bars_.isEmpty() ? 0 : lift + kMargin);  // up to the top bar and the gap under the bars
 }
 
+// The window's own margin, not its layout's: every layout (the root view's
+// stack too) lays out within the window's contents rectangle.
 void DvSnackBarHost::keepRoom(int height) {
-    QLayout* layout = window_ ? window_->layout() : nullptr;
-    if (!layout) return;
-    QMargins margins = layout->contentsMargins();
+    if (!window_) return;
+    QMargins margins = window_->contentsMargins();
     if (!windowBottom_) {
         if (height == 0) return;
         windowBottom_ = margins.bottom();
     }
     margins.setBottom(*windowBottom_ + height);
     if (height == 0) windowBottom_.reset();
-    if (margins != layout->contentsMargins()) layout->setContentsMargins(margins);
+    if (margins != window_->contentsMargins()) window_->setContentsMargins(margins);
 }
 
 bool DvSnackBarHost::eventFilter(QObject* watched, QEvent* event) {

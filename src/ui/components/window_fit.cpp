@@ -1,10 +1,13 @@
 #include "ui/components/window_fit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -26,11 +29,49 @@ private:
     QWidget* window_;
 };
 
+// Keeps every dialog of the application inside its place once Qt has placed
+// it, and whenever a shown one changes size (Qt centres a dialog over the
+// window of its parent: a picker taller than the form it was opened from stood
+// past the edge of the application's window). Not on Show: the filter runs
+// before the dialog's own show handling centres it, and a move there would
+// count as a place of its own, so Qt would leave it where it was made.
+// ShowToParent follows that handling; a resize counts only once the dialog's
+// window shows (a form growing to fit as it opens is centred at its new size).
+class DialogPlacement final : public QObject {
+public:
+    explicit DialogPlacement(QObject* app) : QObject(app) { app->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::ShowToParent || type == QEvent::Resize) && watched->isWidgetType())
+            if (auto* w = static_cast<QWidget*>(watched); w->isWindow() && w->windowType() == Qt::Dialog && w->parentWidget()) {
+                if (type == QEvent::Resize && !(w->windowHandle() && w->windowHandle()->isVisible())) return false;
+                // Brought inside as it opens, it keeps no place of its own: shown again, Qt centres it again.
+                const bool ownPlace = w->testAttribute(Qt::WA_Moved);
+                keepInsidePlace(w);
+                if (type == QEvent::ShowToParent) w->setAttribute(Qt::WA_Moved, ownPlace);
+            }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The application's window under a dialog, however many dialogs stand between.
+const QWidget* windowUnder(const QWidget* dialog) {
+    const QWidget* under = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    while (under && under->parentWidget()) under = under->parentWidget()->window();
+    return under && under->isVisible() ? under : nullptr;
+}
+
 }  // namespace
+
+void keepDialogsInPlace() {
+    static QPointer<DialogPlacement> placement;
+    if (!placement && QCoreApplication::instance()) placement = new DialogPlacement(QCoreApplication::instance());
+}
 
 QRect placeOver(const QWidget* window) {
     QRect bound = window->screen() ? window->screen()->availableGeometry() : QRect();
-    if (const QWidget* under = window->parentWidget() ? window->parentWidget()->window() : nullptr; under && under->isVisible())
+    if (const QWidget* under = windowUnder(window))
         bound = bound.isValid() ? bound & under->frameGeometry() : under->frameGeometry();
     return bound;
 }
@@ -55,8 +96,7 @@ int roomOver(const QWidget* dialog) {
     if (!dialog->isWindow()) return dialog->window()->isVisible() ? dialog->window()->height() : QWIDGETSIZE_MAX;
     int room = QWIDGETSIZE_MAX;
     if (const QScreen* screen = dialog->screen()) room = screen->availableGeometry().height();
-    if (const QWidget* under = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr; under && under->isVisible())
-        room = std::min(room, under->height());
+    if (const QWidget* under = windowUnder(dialog)) room = std::min(room, under->height());
     return room;
 }
 
@@ -68,7 +108,6 @@ void growWindowToFit(QWidget* window) {
     int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width()) : layout->totalSizeHint().height();
     wanted = std::min(wanted, roomOver(window));
     if (window->height() < wanted) window->resize(window->width(), wanted);
-    keepInsidePlace(window);
 }
 
 void keepWindowFitted(QWidget* window) { new WindowFitter(window); }

@@ -15,11 +15,15 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
 namespace dv {
+namespace {
+constexpr int kActedOnRows = 4;  // more than a user's act brings (an import) leaves the place as it is
+}  // namespace
 
 DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmptyState* noMatches, QWidget* parent)
     : QWidget(parent),
@@ -93,6 +97,9 @@ void DvLiveTable::applyRowHeight() {
 int DvLiveTable::rowHeight() const { return table_->verticalHeader()->defaultSectionSize(); }
 
 bool DvLiveTable::eventFilter(QObject* watched, QEvent* event) {
+    // Rows a commit brought while the list was out of sight come into view as it shows, once it is laid out.
+    if (watched == table_->viewport() && event->type() == QEvent::Show && !actedOn_.isEmpty())
+        QTimer::singleShot(0, this, &DvLiveTable::showActedOn);
     if (watched == table_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint pos = mouse->position().toPoint();
@@ -173,7 +180,10 @@ int DvLiveTable::leastHeight() const {
     if (stack_->currentWidget() != table_) return 0;
     const int rows = std::clamp(model_->rowCount(), 1, kLeastRows);
     const int frame = 2 * table_->frameWidth();
-    const int bar = table_->horizontalScrollBar()->isVisibleTo(this) ? table_->horizontalScrollBar()->height() : 0;
+    // The sideways bar's room counts whether it shows or not, as leastWidth counts the down bar's: the bar
+    // comes as the list narrows (a page's own bar calls it), after its column has taken this height.
+    const QScrollBar* sideways = table_->horizontalScrollBar();
+    const int bar = table_->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ? sideways->sizeHint().height() : 0;
     return table_->horizontalHeader()->sizeHint().height() + rows * rowHeight() + frame + bar;
 }
 
@@ -203,16 +213,21 @@ void DvLiveTable::restore() {
     table_->doItemsLayout();
     if (const int top = topId_.isEmpty() ? -1 : model_->rowOfId(topId_); top >= 0)
         table_->verticalScrollBar()->setValue(top * rowHeight() - topOffset_);
+    // A later run that brings none keeps what the last one brought.
+    if (const QStringList& arrived = model_->arrivedIds(); !arrived.isEmpty())
+        actedOn_ = arrived.size() <= kActedOnRows ? arrived : QStringList();
     showActedOn();
 }
 
-// Keeping the top row keeps the user's place, but a row the change was about
-// would then lie just outside the view: the current row that moved, or a record
-// a commit brought in at the view's edge (a void re-opens the oldest installment
-// above the first row of a list at its top). Rows that arrive elsewhere, or more
-// than a user's act brings, leave the place as it is.
+// Keeping the top row keeps the user's place, but the row a change was about
+// may then lie outside the view: the current row that moved, or a record a
+// commit brought in (a void re-opens the oldest installment above the first
+// row, wherever the list was scrolled). A selected row, or the current row in
+// view, is the user's place: then only a record brought in at the view's edge
+// comes into view. A list out of sight (another view or section shown while
+// the commit came) does this as it shows again.
 void DvLiveTable::showActedOn() {
-    constexpr int kActedOnRows = 4;
+    if (!table_->isVisible()) return;
     const QRect view = table_->viewport()->rect();
     const auto shows = [this, &view](int row) {
         const QRect at = table_->visualRect(model_->index(row, 0));
@@ -221,8 +236,7 @@ void DvLiveTable::showActedOn() {
     if (currentInView_)
         if (const QModelIndex current = table_->selectionModel()->currentIndex(); current.isValid() && !shows(current.row()))
             table_->scrollTo(current);
-    const QStringList& arrived = model_->arrivedIds();
-    if (arrived.isEmpty() || arrived.size() > kActedOnRows) return;
+    const QStringList arrived = std::exchange(actedOn_, {});
     const QRect edge = view.adjusted(0, -rowHeight(), 0, rowHeight());
     int nearest = -1;
     for (const QString& id : arrived) {
@@ -230,7 +244,8 @@ void DvLiveTable::showActedOn() {
         if (row < 0) continue;
         if (shows(row)) return;
         const QRect at = table_->visualRect(model_->index(row, 0));
-        if (nearest < 0 && ((atTop_ && at.bottom() < view.top()) || edge.intersects(at))) nearest = row;
+        const bool place = currentInView_ || !selectedIds_.isEmpty();
+        if (nearest < 0 && (!place || (atTop_ && at.bottom() < view.top()) || edge.intersects(at))) nearest = row;
     }
     if (nearest >= 0) table_->scrollTo(model_->index(nearest, 0));
 }

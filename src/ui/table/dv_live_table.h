@@ -15,8 +15,8 @@ class LiveTableModelBase;
 // error (the failure's code) states in place of the rows, rows of one fixed
 // height, and after every refresh the same records selected and the same
 // record at the top of the viewport; a row that a change of the data brought
-// in at the view's edge (a payment voided re-opens its installment above the
-// first row) or moved (the current row) is then scrolled into view.
+// in (a payment voided re-opens its installment above the first row) or moved
+// (the current row) is then scrolled into view, or as the list shows again.
 class DvLiveTable final : public QWidget {
     Q_OBJECT
 public:
@@ -87,6 +87,7 @@ private:
     int topOffset_ = 0;
     bool currentInView_ = false;
     bool atTop_ = false;  // the list stood at its first row
+    QStringList actedOn_;  // records the last commits brought into the list, until shown
 };
 
 }  // namespace dv

@@ -2,11 +2,14 @@
 
 #include "core/formatting/dual_date.h"
 #include "l10n/bi_text.h"
+#include "ui/components/window_fit.h"
 #include "ui/theme/dv_theme.h"
 #include "support/test_env.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,5 +242,43 @@ TEST(DualDateDialogTest, WeekdayNamesFitTheirColumnsAtEveryTextSize) {
         }
     }
     CurrentLanguage::set("ar");
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+}
+
+// Qt centres a dialog over the window of its parent, here the form the field
+// stands in: a form at the application window's edge put the taller picker
+// past that edge. The picker opens inside the application's window (and the
+// screen), from a form at its top and at its start, at both text sizes.
+TEST(DvDualDateFieldTest, ThePickerOpensInsideTheApplicationsWindow) {
+    keepDialogsInPlace();  // as the run's window does
+    struct Case {
+        const char* edge;
+        QRect window;  // within the offscreen screen of 800 × 600
+        QPoint form;   // the form's place within the window
+    };
+    for (const double scale : {1.0, 1.3})
+        for (const Case& c : {Case{"top", {0, 60, 800, 540}, {150, 0}}, Case{"start", {100, 0, 700, 600}, {0, 200}}}) {
+            SCOPED_TRACE(std::string(c.edge) + (scale > 1 ? " larger" : " normal"));
+            DvTheme::instance().apply(Brightness::Light, scale);
+            QWidget window;
+            window.setGeometry(c.window);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QDialog form(&window);
+            auto* field = new DvDualDateField(QStringLiteral("Paid on"), kRamadan1, &form);
+            field->setGeometry(10, 10, 280, field->sizeHint().height());
+            form.resize(300, 120);
+            form.move(window.geometry().topLeft() + c.form);
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            field->openPicker();
+            auto* picker = field->findChild<DualDateDialog*>();
+            ASSERT_NE(picker, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+            const QRect place = window.frameGeometry() & window.screen()->availableGeometry();
+            EXPECT_TRUE(place.contains(picker->frameGeometry()))
+                << picker->frameGeometry().x() << "," << picker->frameGeometry().y() << " " << picker->width() << "×" << picker->height();
+            picker->reject();
+        }
     DvTheme::instance().apply(Brightness::Light, 1.0);
 }

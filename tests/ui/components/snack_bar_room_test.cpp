@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -33,33 +34,44 @@ TEST(DvSnackBar, LargeTextWidensTheBarSoItsActionsStayWhole) {
     EXPECT_GE(bar->geometry().left(), 24);
 }
 
-// A notice that stays until dismissed (the restore's, with its path) takes room
-// of its own at the bottom of the window: the page ends above it instead of
-// lying under it (the dashboard's cash-flow card), and has the room back once
-// the notice goes. A passing bar takes none.
-TEST(DvSnackBar, ANoticeThatStaysTakesRoomAtTheBottomOfTheWindow) {
-    QWidget window;
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    window.resize(1100, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    DvSnackBarHost host;
-    host.attach(&window);
-    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
-    host.show(QStringLiteral("Saved"));
-    settle();
-    EXPECT_EQ(page->geometry().bottom(), window.rect().bottom()) << "a passing bar lies over the page";
-    host.show(SnackMessage{QStringLiteral("The backup was restored. The data from before the restore was kept at: /home/user/data/kept"),
-                           QStringLiteral("Show in folder"), [] {}, kSnackUntilDismissed, {}});
-    settle();
-    DvSnackBar* bar = host.current();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_LT(page->geometry().bottom(), bar->geometry().top());
-    bar->closeButton()->click();
-    QTest::qWait(20);
-    settle();
-    EXPECT_EQ(page->geometry().bottom(), window.rect().bottom());
+// Every bar, a passing one as much as a notice that stays until dismissed (the
+// restore's, with its path), takes room of its own at the bottom of the
+// window: the page ends above it instead of lying under it (a figure card at
+// the window's bottom), and has the room back once the bar goes. So in a window
+// laid out by a column and in one whose layout is a stack, as the root view's.
+TEST(DvSnackBar, EveryBarTakesRoomAtTheBottomOfTheWindow) {
+    struct Case {
+        const char* what;
+        SnackMessage message;
+    };
+    const Case cases[] = {
+        {"passing", SnackMessage{QStringLiteral("Payment recorded"), {}, {}, 4000, {}}},
+        {"with an action", SnackMessage{QStringLiteral("Payment recorded — receipt RCP-2026-000010"), QStringLiteral("Open receipt"), [] {}, 8000, {}}},
+        {"until dismissed", SnackMessage{QStringLiteral("The backup was restored. The data from before the restore was kept at: /home/user/data/kept"),
+                                         QStringLiteral("Show in folder"), [] {}, kSnackUntilDismissed, {}}},
+    };
+    for (const bool stacked : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (stacked ? " over a stack" : " over a column"));
+            QWidget window;
+            auto* page = new QWidget;
+            QLayout* layout = stacked ? static_cast<QLayout*>(new QStackedLayout(&window)) : new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(page);
+            window.resize(1100, 700);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            DvSnackBarHost host;
+            host.attach(&window);
+            const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+            host.show(c.message);
+            settle();
+            DvSnackBar* bar = host.current();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_LT(page->geometry().bottom(), bar->geometry().top());
+            bar->dismiss();
+            QTest::qWait(20);
+            settle();
+            EXPECT_EQ(page->geometry().bottom(), window.rect().bottom()) << "the room comes back";
+        }
 }

@@ -301,6 +301,27 @@ TEST(LiveTableModel, RowsHaveOneHeightAndColumnsFollowTheLayoutDirection) {
     }
 }
 
+// A list column keeps a list's least height for its rows; the sideways bar that
+// comes as the list narrows (a page's own down bar narrowing it) takes no row
+// of them: the height asked while every column fitted still shows five whole
+// rows under the bar, in both directions.
+TEST(LiveTableModel, TheLeastHeightKeepsItsRowsWhenTheSidewaysBarComes) {
+    TenantList list;
+    list.fx.insertAll(list.fx.tables().tenants(), list.many(8, QStringLiteral("n")));
+    DvLiveTable table(list.model.get(), new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
+    for (const auto dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(dir == Qt::LeftToRight ? "ltr" : "rtl");
+        showTable(table, dir);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 8; }, test::kAwaitLimitMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_FALSE(table.view()->horizontalScrollBar()->isVisible()) << "every column fits";
+        table.resize(table.leastWidth() - 40, table.leastHeight());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table.view()->horizontalScrollBar()->isVisible(); }, test::kAwaitLimitMs)) << "the columns scroll sideways";
+        EXPECT_GE(table.view()->viewport()->height(), DvLiveTable::kLeastRows * table.rowHeight());
+        EXPECT_EQ(table.leastHeight(), table.height()) << "asked again, the least is the same";
+    }
+}
+
 }  // namespace
 
 namespace {

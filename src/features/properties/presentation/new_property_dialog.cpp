@@ -65,8 +65,10 @@ NewPropertyDialog::NewPropertyDialog(FeatureServices& services, QWidget* parent)
         [types = types_] { return types->value() ? QList<PropertyType>(types->value()->begin(), types->value()->end()) : QList<PropertyType>(); },
         [](const PropertyType& t) { return typeName(t); });
 
-    addFieldRow({{QStringLiteral("name"), bi(QStringLiteral("اسم العقار"), QStringLiteral("Property name")), name_, 3},
-                 {QStringLiteral("type"), QString(), type_, 2}});
+    // The name takes the form's whole width as the other fields do: beside the
+    // type, whose hint stays whole, it was left a sliver at a large text size.
+    addField(QStringLiteral("name"), bi(QStringLiteral("اسم العقار"), QStringLiteral("Property name")), name_);
+    addField(QStringLiteral("type"), QString(), type_);
     addField(QStringLiteral("owner"), bi(QStringLiteral("المالك"), QStringLiteral("Owner")), owner_);
     auto* cards = new QWidget;
     auto* cardsRow = new QHBoxLayout(cards);

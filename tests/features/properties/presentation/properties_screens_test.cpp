@@ -261,34 +261,42 @@ TEST_F(PropertiesScreensTest, BuildingModeReadsFloorsAndUnitsAndRefusesWhatIsNot
 
 // The smallest window at Larger text: the dialog opens inside the window (and the
 // screen), and "Multi-unit building" grows it by two fields and a line without
-// pushing Create and Cancel out of either.
+// pushing Create and Cancel out of either, in both languages. The name is as
+// wide as the form's fields, more than three fifths of the dialog, and the
+// type's hint stays whole.
 TEST_F(PropertiesScreensTest, TheDialogGrownByABuildingKeepsItsButtonsInsideItsWindow) {
-    for (const double scale : {1.0, 1.3}) {
-        SCOPED_TRACE(scale);
-        DvTheme::instance().apply(Brightness::Light, scale);
-        QWidget window;
-        window.setGeometry(0, 0, 1100, 700);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QPointer<NewPropertyDialog> d = new NewPropertyDialog(f, &window);
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        const auto settle = [] {
-            for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        };
-        const QRect place = window.frameGeometry() & window.screen()->availableGeometry();
-        const auto inside = [&](const QWidget* w) { return place.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); };
-        d->show();
-        settle();
-        EXPECT_TRUE(place.contains(d->frameGeometry())) << "opens inside";
-        const int single = d->height();
-        d->buildingCard()->click();
-        settle();
-        EXPECT_GT(d->height(), single) << "the building's fields take room of their own";
-        EXPECT_TRUE(place.contains(d->frameGeometry()));
-        EXPECT_TRUE(inside(d->confirmButton()));
-        EXPECT_TRUE(inside(d->cancelButton()));
-        d->close();
-    }
+    const QString language = CurrentLanguage::localeName();
+    for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ar")})
+        for (const double scale : {1.0, 1.3}) {
+            SCOPED_TRACE(lang.toStdString() + (scale > 1 ? " larger" : " normal"));
+            CurrentLanguage::set(lang);
+            DvTheme::instance().apply(Brightness::Light, scale);
+            QWidget window;
+            window.setGeometry(0, 0, 1100, 700);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QPointer<NewPropertyDialog> d = new NewPropertyDialog(f, &window);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            const auto settle = [] {
+                for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            };
+            const QRect place = window.frameGeometry() & window.screen()->availableGeometry();
+            const auto inside = [&](const QWidget* w) { return place.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); };
+            d->show();
+            settle();
+            EXPECT_TRUE(place.contains(d->frameGeometry())) << "opens inside";
+            const int single = d->height();
+            d->buildingCard()->click();
+            settle();
+            EXPECT_GT(d->height(), single) << "the building's fields take room of their own";
+            EXPECT_TRUE(place.contains(d->frameGeometry()));
+            EXPECT_TRUE(inside(d->confirmButton()));
+            EXPECT_TRUE(inside(d->cancelButton()));
+            EXPECT_GE(d->nameField()->width() * 5, d->width() * 3) << d->nameField()->width() << " of " << d->width();
+            EXPECT_GE(d->typeField()->width(), d->typeField()->minimumSizeHint().width()) << "the type's hint whole";
+            d->close();
+        }
+    CurrentLanguage::set(language);
     DvTheme::instance().apply(Brightness::Light, 1.0);
 }
 
