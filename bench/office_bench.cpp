@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace dv::bench {
 
@@ -112,9 +116,40 @@ void Raw::plan(const QString& sql, const std::vector<QString>& binds) {
     sqlite3_reset(st);
 }
 
-std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds) {
+std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds) { return query(sql, binds, {}); }
+
+namespace {
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+// Texts read by id in one run; none for an id without a row.
+using TextsById = std::unordered_map<std::string, std::optional<std::string>, BytesHash, std::equal_to<>>;
+
+const std::optional<std::string>& textById(sqlite3_stmt* read, TextsById& texts, sqlite3_stmt* row, int column) {
+    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    const std::string_view key(id ? id : "", static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+    auto it = texts.find(key);
+    if (it != texts.end()) return it->second;
+    std::optional<std::string> text;
+    sqlite3_bind_text64(read, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (sqlite3_step(read) == SQLITE_ROW)
+        text.emplace(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)),
+                     static_cast<std::size_t>(sqlite3_column_bytes(read, 0)));
+    sqlite3_reset(read);
+    return texts.emplace(std::string(key), std::move(text)).first->second;
+}
+}  // namespace
+
+std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds, const std::vector<TextById>& byId) {
     sqlite3_stmt* st = statement(sql);
     if (!st) return 0;
+    std::vector<sqlite3_stmt*> reads;
+    for (const TextById& b : byId) {
+        reads.push_back(statement(b.sql));
+        if (!reads.back()) return 0;
+    }
+    std::vector<TextsById> texts(byId.size());
     std::vector<QByteArray> held;
     bindAll(st, binds, held);
     const bool own = sqlite3_get_autocommit(db_) != 0;  // else the caller's transaction holds
@@ -127,8 +162,18 @@ std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds) {
                 firstRow_ << QStringLiteral("%1=%2").arg(QString::fromUtf8(sqlite3_column_name(st, c)),
                                                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
         }
+        std::size_t looked = 0;
+        bool found = true;
+        for (std::size_t i = 0; i < byId.size() && found; ++i) {
+            const std::optional<std::string>& text = textById(reads[i], texts[i], st, byId[i].column);
+            found = text.has_value();
+            if (found) looked += text->size();
+        }
+        if (!found) continue;
         ++rows;
+        bytes += looked;
         for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+            if (std::any_of(byId.begin(), byId.end(), [c](const TextById& b) { return b.column == c; })) continue;
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_INTEGER: bytes += static_cast<std::size_t>(sqlite3_column_int64(st, c) & 1); break;
             case SQLITE_FLOAT: bytes += sqlite3_column_double(st, c) > 0 ? 1 : 0; break;

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,6 +63,13 @@ private:
     TextArena texts_;
 };
 
+// Hashes stored bytes, so that a map keyed by strings is searched with a
+// view of the engine's bytes, no string made for the search.
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The cells of a column whose texts repeat (days, methods, statuses, a
 // property's name over its units): each distinct stored text is made into
 // its cell once. The last text and a few more are found by comparing bytes,
@@ -83,10 +91,6 @@ public:
 private:
     using Entry = std::pair<const std::string, QString>;
     static constexpr std::size_t kFew = 8;
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
 
     const Entry* find(std::string_view key) const {
         if (cells_.size() > kFew) {
@@ -105,9 +109,44 @@ private:
     }
 
     Make make_;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> cells_;  // nodes stay put as it grows
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> cells_;  // nodes stay put as it grows
     std::vector<const Entry*> few_;  // the first kFew, searched in turn while there are no more
     const Entry* last_ = nullptr;
+};
+
+// The texts a one-row read gives by id (`SELECT text FROM t WHERE id = ?1`),
+// each id read once in a run and its cell shared by every row that names it;
+// an id without a row reads as none. Made before the statement whose rows
+// name the ids: its statement is found again by key at each read, so it
+// survives the connection emptying its cache of statements.
+class TextsById {
+public:
+    TextsById(SqliteConnection& connection, const QString& sql)
+        : connection_(connection), sql_(sql), key_(newStatementKey()) {
+        connection_.cached(key_, sql_);
+    }
+
+    // The text for an id given as its stored UTF-8; null for none.
+    const QString* operator()(QByteArrayView id) {
+        const std::string_view key(id.data(), static_cast<std::size_t>(id.size()));
+        auto it = texts_.find(key);
+        if (it == texts_.end()) it = texts_.emplace(std::string(key), read(id)).first;
+        return it->second ? &*it->second : nullptr;
+    }
+
+private:
+
+    std::optional<QString> read(QByteArrayView id) {
+        SqliteConnection::Run run(connection_, connection_.cached(key_, sql_), id);
+        if (!run.next()) return std::nullopt;
+        return textColumn(run.statement(), 0, arena_).value_or(QString());
+    }
+
+    SqliteConnection& connection_;
+    const QString sql_;
+    const std::uint64_t key_;
+    TextArena arena_;
+    std::unordered_map<std::string, std::optional<QString>, BytesHash, std::equal_to<>> texts_;
 };
 
 // The cells of numbers that repeat (rents, instalments, most dues 0, days):
