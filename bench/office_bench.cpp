@@ -1,6 +1,7 @@
 #include "office_bench.h"
 
 #include "core/db/app_database.h"
+#include "core/db/id_table.h"
 #include "core/db/sql_text_functions.h"
 #include "support/fixtures/office_generator.h"
 
@@ -19,7 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace dv::bench {
 
@@ -119,25 +120,31 @@ void Raw::plan(const QString& sql, const std::vector<QString>& binds) {
 std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds) { return query(sql, binds, {}); }
 
 namespace {
-struct BytesHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// Texts read by id in one run, as places in one buffer of their bytes: the
+// same table the layer keeps its cells in.
+struct TextsById {
+    IdTable<std::pair<std::uint32_t, std::uint32_t>> places;
+    std::string bytes;
 };
-// Texts read by id in one run; none for an id without a row.
-using TextsById = std::unordered_map<std::string, std::optional<std::string>, BytesHash, std::equal_to<>>;
 
-const std::optional<std::string>& textById(sqlite3_stmt* read, TextsById& texts, sqlite3_stmt* row, int column) {
+// The size of the text for the id in `row`'s column, read by `read` the first
+// time; none for an id without a row.
+std::optional<std::size_t> textById(sqlite3_stmt* read, TextsById& texts, sqlite3_stmt* row, int column) {
     const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    const std::string_view key(id ? id : "", static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
-    auto it = texts.find(key);
-    if (it != texts.end()) return it->second;
-    std::optional<std::string> text;
-    sqlite3_bind_text64(read, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (sqlite3_step(read) == SQLITE_ROW)
-        text.emplace(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)),
-                     static_cast<std::size_t>(sqlite3_column_bytes(read, 0)));
-    sqlite3_reset(read);
-    return texts.emplace(std::string(key), std::move(text)).first->second;
+    const std::string_view key(id, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+    const auto* place = texts.places(key, [&](std::string_view k) {
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> made;
+        sqlite3_bind_text64(read, 1, k.data(), k.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (sqlite3_step(read) == SQLITE_ROW) {
+            const auto size = static_cast<std::uint32_t>(sqlite3_column_bytes(read, 0));
+            made.emplace(static_cast<std::uint32_t>(texts.bytes.size()), size);
+            texts.bytes.append(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)), size);
+        }
+        sqlite3_reset(read);
+        return made;
+    });
+    if (!place) return std::nullopt;
+    return place->second;
 }
 }  // namespace
 
@@ -165,9 +172,9 @@ std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds, co
         std::size_t looked = 0;
         bool found = true;
         for (std::size_t i = 0; i < byId.size() && found; ++i) {
-            const std::optional<std::string>& text = textById(reads[i], texts[i], st, byId[i].column);
-            found = text.has_value();
-            if (found) looked += text->size();
+            const std::optional<std::size_t> size = textById(reads[i], texts[i], st, byId[i].column);
+            found = size.has_value();
+            if (found) looked += *size;
         }
         if (!found) continue;
         ++rows;

@@ -1,6 +1,7 @@
 // The nine reports over twelve months and one dashboard compute on a large
 // office (see dalvor-gen-office), each beside the same statements run raw
-// through the SQLCipher C API on the same file.
+// through the SQLCipher C API on the same file (a text read by id once per
+// distinct id, kept in the same table, as the layer reads it).
 //   reports_bench [--db office.db | --scale 1] [--today 2026-03-01] [--runs 7] [--plan]
 //                 [--sql "setup;; statement" or @file] [--only KEY]
 // The file is copied first, so runs start from the same data. The income

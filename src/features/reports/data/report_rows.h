@@ -2,6 +2,7 @@
 
 #include "core/db/sqlite_connection.h"
 #include "core/db/statement_row.h"
+#include "core/db/id_table.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -63,13 +64,6 @@ private:
     TextArena texts_;
 };
 
-// Hashes stored bytes, so that a map keyed by strings is searched with a
-// view of the engine's bytes, no string made for the search.
-struct BytesHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // The cells of a column whose texts repeat (days, methods, statuses, a
 // property's name over its units): each distinct stored text is made into
 // its cell once. The last text and a few more are found by comparing bytes,
@@ -91,6 +85,10 @@ public:
 private:
     using Entry = std::pair<const std::string, QString>;
     static constexpr std::size_t kFew = 8;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
 
     const Entry* find(std::string_view key) const {
         if (cells_.size() > kFew) {
@@ -109,7 +107,7 @@ private:
     }
 
     Make make_;
-    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> cells_;  // nodes stay put as it grows
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> cells_;  // nodes stay put as it grows
     std::vector<const Entry*> few_;  // the first kFew, searched in turn while there are no more
     const Entry* last_ = nullptr;
 };
@@ -128,16 +126,13 @@ public:
 
     // The text for an id given as its stored UTF-8; null for none.
     const QString* operator()(QByteArrayView id) {
-        const std::string_view key(id.data(), static_cast<std::size_t>(id.size()));
-        auto it = texts_.find(key);
-        if (it == texts_.end()) it = texts_.emplace(std::string(key), read(id)).first;
-        return it->second ? &*it->second : nullptr;
+        return texts_(std::string_view(id.data(), static_cast<std::size_t>(id.size())),
+                      [this](std::string_view key) { return read(key); });
     }
 
 private:
-
-    std::optional<QString> read(QByteArrayView id) {
-        SqliteConnection::Run run(connection_, connection_.cached(key_, sql_), id);
+    std::optional<QString> read(std::string_view id) {
+        SqliteConnection::Run run(connection_, connection_.cached(key_, sql_), QByteArrayView(id.data(), qsizetype(id.size())));
         if (!run.next()) return std::nullopt;
         return textColumn(run.statement(), 0, arena_).value_or(QString());
     }
@@ -146,7 +141,7 @@ private:
     const QString sql_;
     const std::uint64_t key_;
     TextArena arena_;
-    std::unordered_map<std::string, std::optional<QString>, BytesHash, std::equal_to<>> texts_;
+    IdTable<QString> texts_;
 };
 
 // The cells of numbers that repeat (rents, instalments, most dues 0, days):
