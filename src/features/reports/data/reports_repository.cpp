@@ -175,12 +175,12 @@ ReportData income(DbSession& s, const std::vector<SqlValue>& binds, RowProgress*
     ReportData out;
     std::int64_t total = 0;
     eachRow(s, ReportKind::Income, binds, out, progress, [&](ReportRows& row) -> std::optional<QStringList> {
-        const QString* name = names(row.bytes(byId[0].column));
-        const QString* number = name ? numbers(row.bytes(byId[1].column)) : nullptr;
+        std::optional<QString> name = names(row.bytes(byId[0].column));
+        std::optional<QString> number = name ? numbers(row.bytes(byId[1].column)) : std::nullopt;
         if (!number) return std::nullopt;
         const std::int64_t amount = row.integer(5);
         total += amount;
-        return rowOf(dates(row, 0), row.text(1), *name, *number, methods(row, 4), amounts(amount));
+        return rowOf(dates(row, 0), row.text(1), std::move(*name), std::move(*number), methods(row, 4), amounts(amount));
     });
     out.totals = blanks(5) << money(total);
     return out;
