@@ -1,6 +1,7 @@
 #include "office_bench.h"
 
 #include "core/db/app_database.h"
+#include "core/db/id_table.h"
 #include "core/db/sql_text_functions.h"
 #include "support/fixtures/office_generator.h"
 
@@ -16,6 +17,10 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace dv::bench {
 
@@ -112,9 +117,46 @@ void Raw::plan(const QString& sql, const std::vector<QString>& binds) {
     sqlite3_reset(st);
 }
 
-std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds) {
+std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds) { return query(sql, binds, {}); }
+
+namespace {
+// Texts read by id in one run, as places in one buffer of their bytes: the
+// same table the layer keeps its cells in.
+struct TextsById {
+    IdTable<std::pair<std::uint32_t, std::uint32_t>> places;
+    std::string bytes;
+};
+
+// The size of the text for the id in `row`'s column, read by `read` the first
+// time; none for an id without a row.
+std::optional<std::size_t> textById(sqlite3_stmt* read, TextsById& texts, sqlite3_stmt* row, int column) {
+    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    const std::string_view key(id, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+    const auto* place = texts.places(key, [&](std::string_view k) {
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> made;
+        sqlite3_bind_text64(read, 1, k.data(), k.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (sqlite3_step(read) == SQLITE_ROW) {
+            const auto size = static_cast<std::uint32_t>(sqlite3_column_bytes(read, 0));
+            made.emplace(static_cast<std::uint32_t>(texts.bytes.size()), size);
+            texts.bytes.append(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)), size);
+        }
+        sqlite3_reset(read);
+        return made;
+    });
+    if (!place) return std::nullopt;
+    return place->second;
+}
+}  // namespace
+
+std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds, const std::vector<TextById>& byId) {
     sqlite3_stmt* st = statement(sql);
     if (!st) return 0;
+    std::vector<sqlite3_stmt*> reads;
+    for (const TextById& b : byId) {
+        reads.push_back(statement(b.sql));
+        if (!reads.back()) return 0;
+    }
+    std::vector<TextsById> texts(byId.size());
     std::vector<QByteArray> held;
     bindAll(st, binds, held);
     const bool own = sqlite3_get_autocommit(db_) != 0;  // else the caller's transaction holds
@@ -127,8 +169,18 @@ std::size_t Raw::query(const QString& sql, const std::vector<QString>& binds) {
                 firstRow_ << QStringLiteral("%1=%2").arg(QString::fromUtf8(sqlite3_column_name(st, c)),
                                                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
         }
+        std::size_t looked = 0;
+        bool found = true;
+        for (std::size_t i = 0; i < byId.size() && found; ++i) {
+            const std::optional<std::size_t> size = textById(reads[i], texts[i], st, byId[i].column);
+            found = size.has_value();
+            if (found) looked += *size;
+        }
+        if (!found) continue;
         ++rows;
+        bytes += looked;
         for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+            if (std::any_of(byId.begin(), byId.end(), [c](const TextById& b) { return b.column == c; })) continue;
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_INTEGER: bytes += static_cast<std::size_t>(sqlite3_column_int64(st, c) & 1); break;
             case SQLITE_FLOAT: bytes += sqlite3_column_double(st, c) > 0 ? 1 : 0; break;

@@ -97,6 +97,14 @@ public:
     void plan(const QString& sql, const std::vector<QString>& binds = {});
     // Gives the number of rows.
     std::size_t query(const QString& sql, const std::vector<QString>& binds = {});
+    // A column holding an id in place of its text: `sql` reads the text (the
+    // id bound to ?1, one row or none) once per distinct id of the run, kept
+    // in a map by id; a row whose id reads none is left out.
+    struct TextById {
+        int column = 0;
+        QString sql;
+    };
+    std::size_t query(const QString& sql, const std::vector<QString>& binds, const std::vector<TextById>& byId);
     // Keeps the cells of each query's first row, as text (off by default: it costs).
     void keepFirstRow(bool keep) { keepFirstRow_ = keep; }
     const QStringList& firstRow() const { return firstRow_; }

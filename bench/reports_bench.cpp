@@ -1,6 +1,7 @@
 // The nine reports over twelve months and one dashboard compute on a large
 // office (see dalvor-gen-office), each beside the same statements run raw
-// through the SQLCipher C API on the same file.
+// through the SQLCipher C API on the same file (a text read by id once per
+// distinct id, kept in the same table, as the layer reads it).
 //   reports_bench [--db office.db | --scale 1] [--today 2026-03-01] [--runs 7] [--plan]
 //                 [--sql "setup;; statement" or @file] [--only KEY]
 // The file is copied first, so runs start from the same data. The income
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
             std::printf("report %s:\n", qPrintable(reportKey(kind)));
             raw.plan(report_queries::main(kind), rawBinds(kind));
             if (!report_queries::second(kind).isEmpty()) raw.plan(report_queries::second(kind), rawBinds(kind));
+            for (const report_queries::ColumnById& b : report_queries::byId(kind)) raw.plan(b.sql, {QString()});
         }
         std::printf("dashboard compute:\n");
         for (const DashboardStatement& st : dashboardSql) raw.plan(st.sql, st.binds);
@@ -126,6 +128,8 @@ int main(int argc, char** argv) {
     for (ReportKind kind : kinds) {
         const QString second = report_queries::second(kind);
         const std::vector<QString> binds = rawBinds(kind);
+        std::vector<Raw::TextById> byId;
+        for (const report_queries::ColumnById& b : report_queries::byId(kind)) byId.push_back({b.column, b.sql});
         reportFigures.push_back(bench.measure(
             QStringLiteral("report ") + reportKey(kind),
             [&] {
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
                 return r.isOk() ? r.value().rows.size() : 0;
             },
             [&] {
-                const std::size_t n = raw.query(report_queries::main(kind), binds);
+                const std::size_t n = raw.query(report_queries::main(kind), binds, byId);
                 return second.isEmpty() ? n : n + raw.query(second, binds);
             }));
     }

@@ -244,6 +244,19 @@ SqliteConnection::Run::Run(SqliteConnection& connection, Prepared& p, BindSlots 
     start();
 }
 
+SqliteConnection::Run::Run(SqliteConnection& connection, Prepared& p, QByteArrayView utf8Key)
+    : c_(connection), p_(p) {
+    c_.beforeRun(p);
+    const int rc = sqlite3_bind_text64(p.stmt, 1, utf8Key.data(), static_cast<sqlite3_uint64>(utf8Key.size()),
+                                       SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) {
+        sqlite3_clear_bindings(p.stmt);
+        failBinding(p.stmt, rc);
+    }
+    // The key is not kept: the statement lets go of it when the run ends.
+    start();
+}
+
 void SqliteConnection::Run::start() {
     if (!p_.plainRead) before_ = sqlite3_total_changes64(c_.db_);
 }

@@ -3,6 +3,7 @@
 #include "core/db/sql_value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 
@@ -71,6 +72,10 @@ public:
         // `bind` hands them to the binder in column order.
         using BindSlots = void (*)(const void* row, SlotBinder& to);
         Run(SqliteConnection& connection, Prepared& p, BindSlots bind, const void* row);
+        // Binds one text to ?1 as the UTF-8 given, not copied: a read by a key
+        // taken from another statement's row, no string made between. The
+        // bytes must stay as they are while the run lives.
+        Run(SqliteConnection& connection, Prepared& p, QByteArrayView utf8Key);
         ~Run();
         Run(const Run&) = delete;
         Run& operator=(const Run&) = delete;

@@ -5,6 +5,7 @@
 // and numbers read from their own indexes) against plain statements of the
 // same rules, on a mixed office, over several periods and every filter.
 #include "core/db/app_database.h"
+#include "core/formatting/dual_date.h"
 #include "core/formatting/money_text.h"
 #include "features/reports/data/report_queries.h"
 #include "features/reports/data/reports_repository.h"
@@ -234,11 +235,15 @@ TEST_F(ReportQueryShapesTest, GiveWhatThePlainStatementsGive) {
 
             // Income: the same payments with the same names, in the same order.
             const SqlRows plainIncome = select(kPlainIncome, binds);
-            const SqlRows income = select(report_queries::main(ReportKind::Income), binds);
-            ASSERT_EQ(income.size(), plainIncome.size());
-            for (std::size_t r = 0; r < income.size(); ++r)
-                for (int c = 0; c < 6; ++c) EXPECT_EQ(income.at(r, c), plainIncome.at(r, c)) << r << " " << c;
-            incomeRows += static_cast<int>(income.size());
+            const ReportData income = run(ReportKind::Income, from, to, f);
+            ASSERT_EQ(income.rows.size(), plainIncome.size());
+            for (std::size_t r = 0; r < plainIncome.size(); ++r)
+                EXPECT_EQ(income.rows[r], (QStringList{shortDateCell(textAt(plainIncome, r, 0)), textAt(plainIncome, r, 1),
+                                                       textAt(plainIncome, r, 2), textAt(plainIncome, r, 3),
+                                                       textAt(plainIncome, r, 4),
+                                                       formatMoneyPlain(Money(intAt(plainIncome, r, 5)))}))
+                    << r;
+            incomeRows += static_cast<int>(plainIncome.size());
 
             // Overdue: the same installments in the same order.
             const SqlRows overdueKeys = select(kPlainOverdueKeys, binds);

@@ -53,13 +53,12 @@ QString main(ReportKind kind) {
     case ReportKind::Income:
         // The counted payments come in the report's order (day, then the time
         // each was recorded) from an index that holds all it shows of them, so
-        // nothing is sorted and no payment's row is read; the names and
-        // numbers are read by id from indexes that hold them.
+        // nothing is sorted and no payment's row is read. They give their
+        // tenant's and contract's ids: the name and number of each are read
+        // once (byId), not once per payment.
         return QStringLiteral(
-                   "SELECT p.paid_on, p.receipt_no, t.full_name_ar, c.contract_no, p.method, p.amount_minor "
+                   "SELECT p.paid_on, p.receipt_no, p.tenant_id, p.contract_id, p.method, p.amount_minor "
                    "FROM payments p INDEXED BY idx_perf_payments_income "
-                   "JOIN tenants t INDEXED BY idx_perf_tenants_name ON t.id = p.tenant_id "
-                   "JOIN contracts c INDEXED BY idx_perf_contracts_number ON c.id = p.contract_id "
                    "WHERE %1 AND %2 ORDER BY p.paid_on, p.created_at, p.receipt_no")
             .arg(kCountedPayments, byContract(QStringLiteral("p.contract_id")));
     case ReportKind::Expenses:
@@ -171,6 +170,12 @@ QString second(ReportKind kind) {
         return perMonth(QStringLiteral("expenses e"), QStringLiteral("e.expense_date"),
                         QStringLiteral("e.deleted_at IS NULL AND ") + filter, QStringLiteral("e.amount_minor"));
     return {};
+}
+
+std::vector<ColumnById> byId(ReportKind kind) {
+    if (kind != ReportKind::Income) return {};
+    return {{2, QStringLiteral("SELECT full_name_ar FROM tenants INDEXED BY idx_perf_tenants_name WHERE id = ?1")},
+            {3, QStringLiteral("SELECT contract_no FROM contracts INDEXED BY idx_perf_contracts_number WHERE id = ?1")}};
 }
 
 }  // namespace dv::report_queries

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace dv::report_queries {
 
 // The fixed statements of the reports. Every one binds the same four values:
@@ -14,5 +16,16 @@ namespace dv::report_queries {
 QString main(ReportKind kind);
 // The second statement of "vat" (input VAT) and "cash_flow" (money out).
 QString second(ReportKind kind);
+
+// A column of main()'s rows that holds an id in place of the text shown: the
+// text is read by `sql` (the id bound to ?1, one row or none) once per
+// distinct id of the run. A row whose id reads no row is left out, as a join
+// would leave it. The income report's tenant names and contract numbers:
+// over a period most payments' tenants and contracts have paid before.
+struct ColumnById {
+    int column = 0;
+    QString sql;
+};
+std::vector<ColumnById> byId(ReportKind kind);
 
 }  // namespace dv::report_queries

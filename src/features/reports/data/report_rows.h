@@ -2,6 +2,8 @@
 
 #include "core/db/sqlite_connection.h"
 #include "core/db/statement_row.h"
+#include "core/db/copies_ahead.h"
+#include "core/db/id_table.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -11,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,10 +77,10 @@ public:
     QString operator()(ReportRows& rows, int c) {
         const QByteArrayView b = rows.bytes(c);
         const std::string_view key(b.data(), static_cast<std::size_t>(b.size()));
-        if (last_ && key == last_->first) return last_->second;
+        if (last_ && key == last_->first) return copies_(last_->second);
         last_ = find(key);
         if (!last_) last_ = add(key, b);
-        return last_->second;
+        return copies_(last_->second);
     }
 
 private:
@@ -108,6 +111,42 @@ private:
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> cells_;  // nodes stay put as it grows
     std::vector<const Entry*> few_;  // the first kFew, searched in turn while there are no more
     const Entry* last_ = nullptr;
+    CopiesAhead copies_;  // goes before the cells
+};
+
+// The texts a one-row read gives by id (`SELECT text FROM t WHERE id = ?1`),
+// each id read once in a run and its cell shared by every row that names it;
+// an id without a row reads as none. Made before the statement whose rows
+// name the ids: its statement is found again by key at each read, so it
+// survives the connection emptying its cache of statements.
+class TextsById {
+public:
+    TextsById(SqliteConnection& connection, const QString& sql)
+        : connection_(connection), sql_(sql), key_(newStatementKey()) {
+        connection_.cached(key_, sql_);
+    }
+
+    // The text for an id given as its stored UTF-8; none for an id without a row.
+    std::optional<QString> operator()(QByteArrayView id) {
+        const QString* text = texts_(std::string_view(id.data(), static_cast<std::size_t>(id.size())),
+                                     [this](std::string_view key) { return read(key); });
+        if (!text) return std::nullopt;
+        return copies_(*text);
+    }
+
+private:
+    std::optional<QString> read(std::string_view id) {
+        SqliteConnection::Run run(connection_, connection_.cached(key_, sql_), QByteArrayView(id.data(), qsizetype(id.size())));
+        if (!run.next()) return std::nullopt;
+        return textColumn(run.statement(), 0, arena_).value_or(QString());
+    }
+
+    SqliteConnection& connection_;
+    const QString sql_;
+    const std::uint64_t key_;
+    TextArena arena_;
+    IdTable<QString> texts_;
+    CopiesAhead copies_;  // goes before the texts
 };
 
 // The cells of numbers that repeat (rents, instalments, most dues 0, days):
@@ -118,21 +157,20 @@ public:
     explicit CellsByNumber(Make make) : make_(make) {}
 
     QString operator()(std::int64_t value) {
-        if (hasLast_ && value == lastValue_) return last_;
+        if (last_ && value == lastValue_) return copies_(*last_);
         auto it = cells_.constFind(value);
         if (it == cells_.cend()) it = cells_.insert(value, make_(value));
-        hasLast_ = true;
         lastValue_ = value;
-        last_ = *it;
-        return last_;
+        last_ = &*it;  // until the next insert moves the cells
+        return copies_(*last_);
     }
 
 private:
     Make make_;
     QHash<std::int64_t, QString> cells_;
-    bool hasLast_ = false;
     std::int64_t lastValue_ = 0;
-    QString last_;
+    const QString* last_ = nullptr;
+    CopiesAhead copies_;  // goes before the cells
 };
 
 // A row of cells moved into place: one allocation, no count raised.

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
+#include <type_traits>
 
 namespace dv {
 namespace {
@@ -146,27 +148,39 @@ private:
 };
 
 // Turns each row of the report's statement into its cells as it is stepped:
-// a long report is never held twice, once as cells and once as texts.
+// a long report is never held twice, once as cells and once as texts. Cells
+// given as an optional leave out the rows given none.
 template <class Cells>
 void eachRow(DbSession& s, ReportKind kind, const std::vector<SqlValue>& binds, ReportData& out, RowProgress* progress,
              Cells cells) {
     ReportRows rows(s.connection(), report_queries::main(kind), binds);
     for (bool first = true; rows.next(); first = false) {
         if (first) out.rows.reserve(rows.rowsLastRun());
-        out.rows.push_back(cells(rows));
+        auto made = cells(rows);
+        if constexpr (std::is_same_v<decltype(made), QStringList>) {
+            out.rows.push_back(std::move(made));
+        } else {
+            if (!made) continue;
+            out.rows.push_back(std::move(*made));
+        }
         if (progress) progress->rowMade(rows, out.rows);
     }
 }
 
 ReportData income(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
+    const std::vector<report_queries::ColumnById> byId = report_queries::byId(ReportKind::Income);
+    TextsById names(s.connection(), byId[0].sql), numbers(s.connection(), byId[1].sql);
     CellsByText dates(shortDateCell), methods;
     CellsByNumber amounts(money);
     ReportData out;
     std::int64_t total = 0;
-    eachRow(s, ReportKind::Income, binds, out, progress, [&](ReportRows& row) {
+    eachRow(s, ReportKind::Income, binds, out, progress, [&](ReportRows& row) -> std::optional<QStringList> {
+        std::optional<QString> name = names(row.bytes(byId[0].column));
+        std::optional<QString> number = name ? numbers(row.bytes(byId[1].column)) : std::nullopt;
+        if (!number) return std::nullopt;
         const std::int64_t amount = row.integer(5);
         total += amount;
-        return rowOf(dates(row, 0), row.text(1), row.text(2), row.text(3), methods(row, 4), amounts(amount));
+        return rowOf(dates(row, 0), row.text(1), std::move(*name), std::move(*number), methods(row, 4), amounts(amount));
     });
     out.totals = blanks(5) << money(total);
     return out;
