@@ -328,6 +328,8 @@ TEST_F(CommsRepositoryTest, LiveListsOfTemplatesRulesQueueAndHistory) {
     const auto third = compose("tnt.rent_due_today", "ar", {.dedupKey = "k3", .ruleKey = QStringLiteral("tnt.rent_due_today")});
     ASSERT_TRUE(awaitResult(repo.cancelDraft(third.value()->id)).isOk());
     EXPECT_TRUE(QTest::qWaitFor([&] { return queueCount->value() == 2; }, test::kAwaitLimitMs));
+    // The list runs again on its own: it may still hold the rows before the skip.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->value() && queue->value()->size() == 2; }, test::kAwaitLimitMs));
     const auto queued = liveValue(*queue);
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(*queued.at(0).ruleKey, QStringLiteral("tnt.rent_overdue"));
