@@ -211,12 +211,15 @@ QList<DvSnackBar*> DvSnackBarHost::bars() const {
 
 void DvSnackBarHost::placeAll() {
     bars_.removeAll(QPointer<DvSnackBar>());
-    int lift = 0;
+    int lift = 0, room = 0;
     for (const QPointer<DvSnackBar>& bar : std::as_const(bars_)) {
         bar->place(lift);
         lift += bar->height() + 8;
+        if (bar->closeButton()) room = lift + kMargin;  // up to this bar and the gap under the bars
     }
-    keepRoom(bars_.isEmpty() ? 0 : lift + kMargin);  // up to the top bar and the gap under the bars
+    // A passing bar lies over the page for its few seconds: taking room for it
+    // squeezed the whole page (a list down to a sliver) at a large text size.
+    keepRoom(room);
 }
 
 // The window's own margin, not its layout's: every layout (the root view's

@@ -63,9 +63,9 @@ private:
 
 // Shows snack bars over one window, one at a time, unless a message asks to
 // stand beside the current one (SnackMessage::besideCurrent): then stacked upwards.
-// Bars take room of their own at the bottom of the window while they show:
-// the window's layout ends above them, so no figure of a page lies under one
-// (a page scrolls what would have into view).
+// A bar that stays until dismissed (a restore's notice, a file's) takes room of
+// its own at the bottom of the window while it shows: the window's layout ends
+// above it, so a page scrolls what would lie under it into view.
 class DvSnackBarHost final : public QObject, public SnackBars {
     Q_OBJECT
 public:

@@ -34,21 +34,23 @@ TEST(DvSnackBar, LargeTextWidensTheBarSoItsActionsStayWhole) {
     EXPECT_GE(bar->geometry().left(), 24);
 }
 
-// Every bar, a passing one as much as a notice that stays until dismissed (the
-// restore's, with its path), takes room of its own at the bottom of the
-// window: the page ends above it instead of lying under it (a figure card at
-// the window's bottom), and has the room back once the bar goes. So in a window
-// laid out by a column and in one whose layout is a stack, as the root view's.
-TEST(DvSnackBar, EveryBarTakesRoomAtTheBottomOfTheWindow) {
+// A notice that stays until dismissed (the restore's, with its path) takes
+// room of its own at the bottom of the window: the page ends above it instead
+// of lying under it, and has the room back once the bar goes. A passing bar
+// lies over the page for its few seconds and takes none, so the page is never
+// squeezed for it. So in a window laid out by a column and in one whose layout
+// is a stack, as the root view's.
+TEST(DvSnackBar, ANoticeThatStaysTakesRoomAtTheBottomOfTheWindowAndAPassingBarNone) {
     struct Case {
         const char* what;
         SnackMessage message;
+        bool takesRoom;
     };
     const Case cases[] = {
-        {"passing", SnackMessage{QStringLiteral("Payment recorded"), {}, {}, 4000, {}}},
-        {"with an action", SnackMessage{QStringLiteral("Payment recorded — receipt RCP-2026-000010"), QStringLiteral("Open receipt"), [] {}, 8000, {}}},
+        {"passing", SnackMessage{QStringLiteral("Payment recorded"), {}, {}, 4000, {}}, false},
+        {"with an action", SnackMessage{QStringLiteral("Payment recorded — receipt RCP-2026-000010"), QStringLiteral("Open receipt"), [] {}, 8000, {}}, false},
         {"until dismissed", SnackMessage{QStringLiteral("The backup was restored. The data from before the restore was kept at: /home/user/data/kept"),
-                                         QStringLiteral("Show in folder"), [] {}, kSnackUntilDismissed, {}}},
+                                         QStringLiteral("Show in folder"), [] {}, kSnackUntilDismissed, {}}, true},
     };
     for (const bool stacked : {false, true})
         for (const Case& c : cases) {
@@ -68,7 +70,8 @@ TEST(DvSnackBar, EveryBarTakesRoomAtTheBottomOfTheWindow) {
             settle();
             DvSnackBar* bar = host.current();
             ASSERT_NE(bar, nullptr);
-            EXPECT_LT(page->geometry().bottom(), bar->geometry().top());
+            if (c.takesRoom) EXPECT_LT(page->geometry().bottom(), bar->geometry().top());
+            else EXPECT_EQ(page->geometry().bottom(), window.rect().bottom()) << "a passing bar takes no room";
             bar->dismiss();
             QTest::qWait(20);
             settle();
