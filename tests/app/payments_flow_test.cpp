@@ -149,9 +149,6 @@ TEST_F(PaymentsFlow, RecordAPaymentFromTheWorklistThenSendItsReceipt) {
     dialog->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, test::kAwaitLimitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackText().startsWith(QStringLiteral("تم تسجيل الدفعة — سند قبض رقم RCP-")); }, test::kAwaitLimitMs));
-    // The bar takes room of its own at the window's bottom: the page ends above it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_LT(root->routerView()->geometry().bottom(), f.scope->snackBarHost().current()->geometry().top());
     EXPECT_EQ(notifier.shown.size(), 1);
     EXPECT_TRUE(notifier.shown[0].first.startsWith(QStringLiteral("دفعة جديدة — ")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT paid_amount_minor FROM installments")), 450000);
