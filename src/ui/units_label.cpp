@@ -1,15 +1,15 @@
 #include "ui/units_label.h"
 
+#include "core/formatting/unit_labels.h"
 #include "l10n/left_to_right.h"
 
 namespace dv {
 
 UnitsLabel UnitsLabel::of(const QString& joined) {
-    static const QString kUnitOfBuilding = QStringLiteral(" — ");
-    UnitsLabel label{.building = QStringLiteral("—"), .unit = {}, .units = joined.split(QStringLiteral(" + "), Qt::SkipEmptyParts)};
+    UnitsLabel label{.building = QStringLiteral("—"), .unit = {}, .units = joined.split(kUnitsJoined, Qt::SkipEmptyParts)};
     if (label.units.isEmpty()) return label;
-    label.building = label.units.front().section(kUnitOfBuilding, 0, 0);
-    label.unit = label.units.front().section(kUnitOfBuilding, 1);
+    label.building = label.units.front().section(kUnitOfProperty, 0, 0);
+    label.unit = label.units.front().section(kUnitOfProperty, 1);
     if (label.units.size() > 1)
         label.unit += (label.unit.isEmpty() ? QString() : QStringLiteral(" ")) +
                       leftToRightEmbedded(QStringLiteral("+%1").arg(label.units.size() - 1));

@@ -7,8 +7,8 @@ namespace dv {
 QStringList propertyNamesIn(const QStringList& unitLabels) {
     std::set<QString> names;
     for (const QString& label : unitLabels)
-        for (const QString& piece : label.split(QStringLiteral(" + ")))
-            if (const QString name = piece.split(QStringLiteral(" — ")).first().trimmed(); !name.isEmpty()) names.insert(name);
+        for (const QString& piece : label.split(kUnitsJoined))
+            if (const QString name = piece.split(kUnitOfProperty).first().trimmed(); !name.isEmpty()) names.insert(name);
     return {names.begin(), names.end()};
 }
 
