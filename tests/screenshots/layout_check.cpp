@@ -476,9 +476,16 @@ void checkTableEdges(const QTableView& v, const LayoutRules& rules, QStringList&
             if (header->isSectionHidden(c) || model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty()) continue;
             const int left = header->sectionViewportPosition(c), right = left + header->sectionSize(c);
             QString shown;
-            for (const DrawnText& d : titles)
-                if (d.rect.center().x() >= left && d.rect.center().x() < right) shown += d.text;
-            if (shown.trimmed() == QString(QChar(0x2026)))
+            const int width = header->viewport()->width();
+            for (const DrawnText& d : titles) {
+                if (d.rect.center().x() < left || d.rect.center().x() >= right) continue;
+                shown += d.text;
+                if (d.rect.left() < -kSlack || d.rect.right() > width + kSlack)
+                    out << QStringLiteral("header shown partly at the view's edge: \"%1\" at %2..%3 in %4 px (%5)")
+                               .arg(shortText(d.text)).arg(qRound(d.rect.left())).arg(qRound(d.rect.right())).arg(width).arg(at);
+            }
+            // A title the view's edge cuts to a "…" says a column is there, as a figure's "…" does.
+            if (shown.trimmed() == QString(QChar(0x2026)) && left >= 0 && right <= width)
                 out << QStringLiteral("header reads only \u2026: \"%1\" in %2 px (%3)")
                            .arg(shortText(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()))
                            .arg(header->sectionSize(c)).arg(at);
@@ -501,13 +508,15 @@ void checkTableEdges(const QTableView& v, const LayoutRules& rules, QStringList&
             out << QStringLiteral("row action out of view: column %1 at %2..%3 in %4 px (%5)").arg(c).arg(left).arg(right).arg(room).arg(at);
             continue;
         }
-        if (actions || right <= 0 || left >= room || !figureCell(model->index(first, c))) continue;
+        if (actions || right <= 0 || left >= room) continue;
+        const bool figure = figureCell(model->index(first, c));
         for (const DrawnText& d : drawn) {
             const qreal x = d.rect.center().x();
-            // The "…" that stands for a figure the edge cuts (TableCellDelegate::cutAtViewEdge) shows none of it.
-            if (d.text.trimmed().isEmpty() || d.text.trimmed() == QString(QChar(0x2026)) || x < left || x >= right) continue;
-            out << QStringLiteral("figure shown partly at the view's edge: \"%1\" in %2 of its %3 px (%4)")
-                       .arg(shortText(d.text)).arg(std::min(right, room) - std::max(left, 0)).arg(v.columnWidth(c)).arg(at);
+            // A cell the edge cuts is drawn in its part in view (a figure whole or as a "…", a name cut with its "…").
+            if (d.text.trimmed().isEmpty() || x < left || x >= right || (d.rect.left() >= -kSlack && d.rect.right() <= room + kSlack)) continue;
+            out << QStringLiteral("%1 shown partly at the view's edge: \"%2\" in %3 of its %4 px (%5)")
+                       .arg(figure ? QStringLiteral("figure") : QStringLiteral("text"), shortText(d.text))
+                       .arg(std::min(right, room) - std::max(left, 0)).arg(v.columnWidth(c)).arg(at);
             break;
         }
     }
@@ -538,7 +547,8 @@ void checkCellsReadMoreThanAnEllipsis(QTableView& v, QStringList& out) {
         shown.remove(QChar(0x200F)).remove(QChar(0x200E));
         const QModelIndex i = it.key().first;
         if (shown.trimmed() != QString(QChar(0x2026)) || i.data(Qt::DisplayRole).toString().trimmed() == QString(QChar(0x2026))) continue;
-        if (TableCellDelegate::cutAtViewEdge(v, v.visualRect(i), i)) continue;  // a figure or buttons past the edge, whole once scrolled to
+        // A cell the view's edge cuts to a "…" (a figure or buttons, or a name) says what lies past it, whole once scrolled to.
+        if (const QRect cell = v.visualRect(i); TableCellDelegate::shownPart(v, cell).width() < cell.width()) continue;
         out << QStringLiteral("cell reads only \u2026: \"%1\" in %2 px (%3)").arg(shortText(i.data(Qt::DisplayRole).toString())).arg(v.columnWidth(i.column())).arg(where(&v));
         return;
     }

@@ -467,6 +467,8 @@ private:
 
 }  // namespace
 
+int cellWholeWidth(const QTableView& view, const QModelIndex& index) { return cellWidth(view, index); }
+
 int nameLeastWidth(const QFont& font) { return 4 * QFontMetrics(font).height() + kTextInset; }
 
 void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferredWidth, std::function<int(int column)> weight) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QFont;
+class QModelIndex;
 class QTableView;
 
 namespace dv {
@@ -34,6 +35,10 @@ void fitColumnsToWidth(QTableView* view, std::function<int(int column)> preferre
 // The sum of the narrowest widths the fit gives `view`'s columns before it
 // scrolls sideways (0 before its first fit or without a fit).
 int fittedLeastWidth(const QTableView& view);
+
+// The width `index`'s cell takes to draw whole in `view` (its text, second
+// line, pill, icon or buttons, and its edges).
+int cellWholeWidth(const QTableView& view, const QModelIndex& index);
 
 // The least a name column keeps in `font` before the table scrolls sideways.
 int nameLeastWidth(const QFont& font);

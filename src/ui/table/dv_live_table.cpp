@@ -105,13 +105,15 @@ bool DvLiveTable::eventFilter(QObject* watched, QEvent* event) {
         const QPoint pos = mouse->position().toPoint();
         const QModelIndex index = table_->indexAt(pos);
         if (mouse->button() == Qt::LeftButton && index.isValid()) {
-            // A button the view's edge cuts is drawn blank: pressing where it would be does nothing.
-            if (TableCellDelegate::cutAtViewEdge(*table_, table_->visualRect(index), index) && index.data(ActionsRole).isValid()) return true;
+            // Buttons the view's edge cuts are drawn in the cell's part in view, or as a "…" where they do not fit it:
+            // pressing there does nothing.
+            const QRect cell = table_->visualRect(index);
+            if (TableCellDelegate::cutAtViewEdge(*table_, cell, index) && index.data(ActionsRole).isValid()) return true;
             const QString id = model_->rowId(index.row());
             const QVariant actions = index.data(ActionsRole);
             if (actions.isValid()) {
                 const auto list = actions.value<QList<CellAction>>();
-                const int at = TableCellDelegate::actionAt(table_->visualRect(index), list, table_->layoutDirection(), pos);
+                const int at = TableCellDelegate::actionAt(TableCellDelegate::shownPart(*table_, cell), list, table_->layoutDirection(), pos);
                 if (at >= 0) {
                     emit actionTriggered(id, list[at].key);
                     return true;

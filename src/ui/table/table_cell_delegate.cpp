@@ -2,6 +2,7 @@
 
 #include "ui/components/dv_pill.h"
 #include "ui/table/table_column.h"
+#include "ui/table/column_fit.h"
 #include "ui/components/dv_avatar.h"
 #include "ui/components/leading_text.h"
 #include "ui/theme/code_font.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include <QTableView>
 #include <QToolTip>
 
 #include <algorithm>
@@ -89,10 +91,12 @@ int TableCellDelegate::actionAt(const QRect& cell, const QList<CellAction>& acti
     return -1;
 }
 
-bool TableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+bool TableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& given,
                                   const QModelIndex& index) {
     const QVariant actions = index.data(ActionsRole);
-    if (event && event->type() == QEvent::ToolTip && view && cutAtViewEdge(*view, option.rect, index)) {
+    QStyleOptionViewItem option = given;  // as drawn: in the cell's part in view
+    if (view) option.rect = shownPart(*view, given.rect);
+    if (event && event->type() == QEvent::ToolTip && view && cutAtViewEdge(*view, given.rect, index)) {
         // Drawn as a "…": the tip gives the figure whole, or what its buttons do.
         QStringList whole;
         for (const CellAction& a : actions.value<QList<CellAction>>()) whole << (a.label.isEmpty() ? a.tooltip : a.label);
@@ -233,30 +237,44 @@ bool TableCellDelegate::setCutInMiddle(int column, bool middle) {
     return true;
 }
 
-bool TableCellDelegate::cutAtViewEdge(const QAbstractItemView& view, const QRect& cell, const QModelIndex& index) {
+QRect TableCellDelegate::shownPart(const QAbstractItemView& view, const QRect& cell) {
     const QRect room = view.viewport()->rect();
-    if (cell.left() >= room.left() && cell.right() <= room.right()) return false;
-    const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-    return (align & Qt::AlignTrailing) || index.data(WholeRole).toBool() || index.data(PillToneRole).isValid() ||
-           index.data(TagRole).isValid() || index.data(ActionsRole).isValid();
+    const int left = std::max(cell.left(), room.left()), right = std::min(cell.right(), room.right());
+    return right < left ? QRect(cell.left(), cell.top(), 0, cell.height()) : QRect(left, cell.top(), right - left + 1, cell.height());
 }
 
-void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+bool TableCellDelegate::cutAtViewEdge(const QAbstractItemView& view, const QRect& cell, const QModelIndex& index) {
+    const QRect shown = shownPart(view, cell);
+    if (shown.width() >= cell.width()) return false;
+    const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    if (!(align & Qt::AlignTrailing) && !index.data(WholeRole).toBool() && !index.data(PillToneRole).isValid() &&
+        !index.data(TagRole).isValid() && !index.data(ActionsRole).isValid())
+        return false;
+    const auto* table = qobject_cast<const QTableView*>(&view);
+    return !table || cellWholeWidth(*table, index) > shown.width();
+}
+
+void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& given, const QModelIndex& index) const {
+    // A cell the view's edge cuts is drawn in its part in view, never clipped by the edge: a name
+    // gives way there with its "…", a figure stands whole there when that part holds it.
+    const auto* view = qobject_cast<const QAbstractItemView*>(given.widget);
+    QStyleOptionViewItem option = given;
+    if (view) option.rect = shownPart(*view, given.rect);
     // Rows are selected whole: no focus frame around one cell.
     QStyleOptionViewItem opt = option;
     opt.state &= ~QStyle::State_HasFocus;
     // A row the screen points at (the model's highlighted record) is tinted, whatever the cell draws.
     if (const QVariant tint = index.data(Qt::BackgroundRole); tint.canConvert<QColor>())
         painter->fillRect(option.rect, tint.value<QColor>());
-    // Cut by the view's edge a figure reads as another (",600.00" for 2,600.00): it shows once scrolled wholly into view;
-    // till then its part in view holds a "…" (its tooltip gives it whole), so the cell does not read as empty.
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget); view && cutAtViewEdge(*view, option.rect, index)) {
+    // A figure cut by the view's edge reads as another (",600.00" for 2,600.00): where its part in view does not hold it,
+    // it shows once scrolled further; till then that part holds a "…" (its tooltip gives it whole), not an empty cell.
+    if (view && cutAtViewEdge(*view, given.rect, index)) {
         initStyleOption(&opt, index);
         opt.text.clear();
         opt.icon = QIcon();
         opt.features &= ~QStyleOptionViewItem::HasDecoration;
         (opt.widget ? opt.widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-        const QRect shown = option.rect.intersected(view->viewport()->rect()).adjusted(kEdge, 0, -kEdge, 0);
+        const QRect shown = option.rect.adjusted(kEdge, 0, -kEdge, 0);
         const QString mark(QChar(0x2026));
         if (QFontMetrics(opt.font).horizontalAdvance(mark) <= shown.width()) {
             painter->save();

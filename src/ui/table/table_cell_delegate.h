@@ -49,9 +49,13 @@ public:
     // Answers whether that changed how the column is drawn.
     bool setCutInMiddle(int column, bool middle);
 
+    // The part of `cell` the view shows, sideways: a cell the view's edge cuts
+    // is drawn there (a name gives way to it with its "…", a figure that fits
+    // it stands whole in it), and its buttons are pressed there.
+    static QRect shownPart(const QAbstractItemView& view, const QRect& cell);
     // A figure (an amount, a date, a record number, a pill) or a row's buttons
-    // that the view's edge cuts: drawn as a "…" with the whole in its tooltip,
-    // and a press on it does nothing.
+    // that the view's edge cuts to less than it takes whole: drawn as a "…"
+    // with the whole in its tooltip, and a press on it does nothing.
     static bool cutAtViewEdge(const QAbstractItemView& view, const QRect& cell, const QModelIndex& index);
 
 private:

@@ -14,6 +14,8 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace dv {
 
 DvStyle::DvStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -56,9 +58,13 @@ void DvStyle::drawControl(ControlElement element, const QStyleOption* option, QP
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
     const auto* view = qobject_cast<const QHeaderView*>(widget);
     if (element == CE_HeaderLabel && header && view && view->textElideMode() != Qt::ElideNone) {
-        // A title wider than its section ends in "…" where it reads to, never clipped at either edge.
+        // A title wider than its section, or than the part of it the view's edge leaves in view, ends in "…"
+        // where it reads to and stands in that part: never clipped at either edge.
         QStyleOptionHeader cut(*header);
-        cut.text = QFontMetrics(p->font()).elidedText(header->text, view->textElideMode(), header->rect.width());
+        const QRect room = view->viewport()->rect();
+        cut.rect.setLeft(std::max(cut.rect.left(), room.left()));
+        cut.rect.setRight(std::min(cut.rect.right(), room.right()));
+        cut.text = QFontMetrics(p->font()).elidedText(header->text, view->textElideMode(), std::max(0, cut.rect.width()));
         QProxyStyle::drawControl(element, &cut, p, widget);
         return;
     }

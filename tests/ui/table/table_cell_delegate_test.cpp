@@ -1,0 +1,135 @@
+#include "ui/table/table_cell_delegate.h"
+
+#include "support/drawn_text.h"
+#include "support/test_env.h"
+#include "ui/table/table_column.h"
+#include "ui/theme/dv_theme.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace dv;
+using dv::test::DrawnText;
+using dv::test::drawnTexts;
+
+namespace {
+
+const QString kMark(QChar(0x2026));
+
+QString plain(QString text) { return text.remove(QChar(0x200E)).remove(QChar(0x200F)).trimmed(); }
+
+// What is drawn in `[left, right]` of a view's or header's viewport, each run checked against `wholes`:
+// inside the viewport `room` px wide, and whole or given way with its "…".
+QString checkRuns(const QList<DrawnText>& runs, int left, int right, int room, const QStringList& wholes, const std::string& where) {
+    QString shown;
+    for (const DrawnText& d : runs) {
+        const qreal x = d.rect.center().x();
+        const QString text = plain(d.text);
+        if (x < left || x > right || text.isEmpty()) continue;
+        shown += text;
+        EXPECT_TRUE(d.rect.left() >= -1 && d.rect.right() <= room + 1)
+            << where << ": \"" << text.toStdString() << "\" drawn at " << d.rect.left() << ".." << d.rect.right() << ", past the view's edge (0.." << room << ")";
+        EXPECT_TRUE(wholes.contains(text) || text.contains(kMark)) << where << ": \"" << text.toStdString() << "\" cut with no \u2026";
+    }
+    return shown;
+}
+
+}  // namespace
+
+// A list scrolled sideways: a cell or a header the view's edge cuts is drawn
+// in its part in view, never clipped by the edge. A name gives way there with
+// its "…"; a figure that part holds reads whole, one it does not hold reads "…".
+TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    struct Case {
+        Qt::LayoutDirection direction;
+        QString property, tenant, tenantHeader, renew;
+    };
+    const Case cases[] = {
+        {Qt::LeftToRight, QStringLiteral("Palm Tower Residences"), QStringLiteral("Abdulrahman bin Mohammed Al-Dosari"),
+         QStringLiteral("Tenant and leases"), QStringLiteral("Renew")},
+        {Qt::RightToLeft, QStringLiteral("برج النخيل السكني الكبير"), QStringLiteral("عبدالرحمن بن محمد بن عبدالعزيز الدوسري"),
+         QStringLiteral("المستأجر وعقوده"), QStringLiteral("تجديد")},
+    };
+    for (const Case& c : cases) {
+        QStandardItemModel model(1, 5);
+        model.setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Ends"), QStringLiteral("Rent"), c.tenantHeader, QString()});
+        model.setItem(0, 0, new QStandardItem(c.property));
+        auto* end = new QStandardItem(QStringLiteral("17/12/2027"));
+        end->setData(true, WholeRole);
+        end->setData(QStringLiteral("18/7/1449"), SubTextRole);
+        model.setItem(0, 1, end);
+        auto* rent = new QStandardItem(QStringLiteral("12,500.00"));
+        rent->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        model.setItem(0, 2, rent);
+        model.setItem(0, 3, new QStandardItem(c.tenant));
+        const QList<CellAction> actions{{QStringLiteral("renew"), DvIcon::Add, QString(), c.renew}};
+        auto* renew = new QStandardItem;
+        renew->setData(QVariant::fromValue(actions), ActionsRole);
+        model.setItem(0, 4, renew);
+
+        QTableView view;
+        view.setLayoutDirection(c.direction);
+        view.setModel(&model);
+        view.setItemDelegate(new TableCellDelegate(&view));
+        view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setTextElideMode(Qt::ElideRight);
+        view.horizontalHeader()->setTextElideMode(Qt::ElideRight);  // as the column fit sets it
+        view.setWordWrap(false);
+        view.verticalHeader()->hide();
+        view.setRowHeight(0, 48);
+        const QFontMetrics fm(view.font());
+        // What a figure takes whole: its text and its two edges, its second line too.
+        const auto need = [&](int column) {
+            const QModelIndex i = model.index(0, column);
+            const QString sub = i.data(SubTextRole).toString();
+            return std::max(fm.horizontalAdvance(i.data().toString()),
+                            sub.isEmpty() ? 0 : QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub)) + 24;
+        };
+        const int widths[] = {fm.horizontalAdvance(c.property) + 40, need(1) + 60, need(2) + 60, fm.horizontalAdvance(c.tenant) + 40,
+                              TableCellDelegate::actionsWidth(actions) + 40};
+        for (int col = 0; col < 5; ++col) view.setColumnWidth(col, widths[col]);
+        view.resize(widths[1] + widths[2] + 40, 160);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QScrollBar* bar = view.horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        const int room = view.viewport()->width();
+        QHeaderView* header = view.horizontalHeader();
+        int fitted = 0, cut = 0;  // figures read whole in their part in view; names given way there
+        for (int at = 0; at <= bar->maximum(); at = at == bar->maximum() ? at + 1 : std::min(at + 7, bar->maximum())) {
+            bar->setValue(at);
+            QCoreApplication::processEvents();
+            const QList<DrawnText> cells = drawnTexts(*view.viewport()), titles = drawnTexts(*header->viewport());
+            for (int col = 0; col < 5; ++col) {
+                const QModelIndex i = model.index(0, col);
+                const QRect cell = view.visualRect(i);
+                const int shown = std::min(cell.right(), room - 1) - std::max(cell.left(), 0) + 1;
+                if (shown <= 0) continue;
+                const std::string where = (c.direction == Qt::RightToLeft ? "RTL" : "LTR") + std::string(" at ") + std::to_string(at) +
+                                          ", column " + std::to_string(col) + " with " + std::to_string(shown) + " px in view";
+                const QString text = i.data().toString();
+                const QString drawn = checkRuns(cells, cell.left(), cell.right(), room, {text, i.data(SubTextRole).toString(), c.renew}, where);
+                const QString title = model.headerData(col, Qt::Horizontal).toString();
+                checkRuns(titles, cell.left(), cell.right(), room, {title}, where + " (header)");
+                if ((col == 1 || col == 2) && shown >= need(col)) {
+                    EXPECT_TRUE(drawn.contains(text)) << where << ": the figure its part in view holds reads \"" << drawn.toStdString() << "\"";
+                    fitted += shown < cell.width();
+                }
+                if ((col == 0 || col == 3) && shown < cell.width() - 40 && shown > 80) {
+                    EXPECT_TRUE(drawn.size() > 3 && drawn.contains(kMark)) << where << ": the name reads \"" << drawn.toStdString() << "\"";
+                    ++cut;
+                }
+            }
+        }
+        EXPECT_GT(fitted, 0) << "no figure was cut by the edge with room for it whole";
+        EXPECT_GT(cut, 0) << "no name was cut by the edge";
+    }
+}
