@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QHeaderView>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
 #include <QToolTip>
@@ -50,6 +52,15 @@ QColor cellToneColor(CellTone tone) {
     case CellTone::expense: return t.expenseAccent;
     }
     return t.textPrimary;
+}
+
+TableCellDelegate::TableCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+    auto* view = qobject_cast<QAbstractItemView*>(parent);
+    if (!view) return;
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [view] {
+        view->viewport()->update();
+        if (auto* table = qobject_cast<QTableView*>(view)) table->horizontalHeader()->viewport()->update();
+    });
 }
 
 QList<QRect> TableCellDelegate::actionRects(const QRect& cell, const QList<CellAction>& actions, Qt::LayoutDirection direction) {

@@ -22,7 +22,9 @@ QFont cellSecondLineFont(const QModelIndex& index);
 class TableCellDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Set on `parent` when it is a view: a cell or title the view's edge cuts is drawn in its part in view, so a
+    // sideways scroll (Qt moves the drawn pixels and paints only the strip it uncovers) paints the view and its header whole.
+    explicit TableCellDelegate(QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
