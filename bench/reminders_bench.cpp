@@ -30,6 +30,7 @@
 #include "core/async/continue_on.h"
 #include "core/db/app_database.h"
 #include "core/db/database_provider.h"
+#include "core/db/sqlite_connection.h"
 #include "core/formatting/calendar_date.h"
 #include "core/time/clock.h"
 #include "core/time/date_source.h"
@@ -56,6 +57,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -207,6 +210,21 @@ std::int64_t countOf(AppDatabase& db, const QString& sql, std::vector<SqlValue> 
                        return rows.empty() ? 0 : std::get<std::int64_t>(rows.at(0, 0));
                    }),
                    "a count");
+}
+
+// The connection's page cache counters since they were last taken: pages
+// read from the file (each decrypted), and pages written (each encrypted).
+struct Pages {
+    std::int64_t read = 0, written = 0;
+};
+Pages takePages(AppDatabase& db) {
+    return awaited(db.run<Pages>([](DbSession& s) -> Result<Pages> {
+                       int read = 0, written = 0, high = 0;
+                       sqlite3_db_status(s.connection().handle(), SQLITE_DBSTATUS_CACHE_MISS, &read, &high, 1);
+                       sqlite3_db_status(s.connection().handle(), SQLITE_DBSTATUS_CACHE_WRITE, &written, &high, 1);
+                       return Pages{read, written};
+                   }),
+                   "reading the page counters");
 }
 
 struct Line {
@@ -731,6 +749,7 @@ int main(int argc, char** argv) {
         };
         struct Week {
             Cost drafts, notices;
+            Pages noticePages;
             Longest longest;
             int reruns = 0;
             double worker() const { return (drafts.process - drafts.ui) + (notices.process - notices.ui); }
@@ -744,7 +763,9 @@ int main(int argc, char** argv) {
             resetLongest();
             Week w;
             w.drafts = costOf(db, [&] { drafted = waitFor(runDraftEngine(services)); });
+            (void)takePages(db);
             w.notices = costOf(db, [&] { told = waitFor(runNotificationEngine(notificationEngine)).size(); });
+            w.noticePages = takePages(db);
             w.longest = longest();
             w.reruns = reruns;
             return w;
@@ -758,9 +779,9 @@ int main(int argc, char** argv) {
         std::printf("\n%d weeks (both engines each week, live or alone by turns; worker CPU = process - UI thread; the bell, a payment's "
                     "re-runs and the centre after each week's runs, all live)\n",
                     weeks);
-        std::printf("  %-10s %-5s %6s %7s %9s %10s %9s %7s %8s %9s %5s %7s %7s %8s %11s %9s\n", "date", "mode", "drafts", "notices",
+        std::printf("  %-10s %-5s %6s %7s %9s %10s %9s %7s %8s %9s %5s %7s %7s %8s %11s %9s %s\n", "date", "mode", "drafts", "notices",
                     "drafts ms", "notices ms", "longest", "re-runs", "waiting", "occasions", "equal", "bell", "reads", "bell ms",
-                    "payment ms", "centre ms/tiles");
+                    "payment ms", "centre ms/tiles", "pages r/w");
         double worstJob = 0, worstBell = 0, worstRerun = 0, worstCentre = 0, liveSum = 0, aloneSum = 0, worstPair = 0;
         int liveWeeks = 0, aloneWeeks = 0, unequalWeeks = 0, bellMismatchWeeks = 0, unpaidWeeks = 0;
         double lastLive = 0;
@@ -822,11 +843,12 @@ int main(int argc, char** argv) {
                 yearOne = last;
                 yearOne->longestJob = yearJob;
             }
-            std::printf("  %-10s %-5s %6d %7zu %9.0f %10.0f %9.1f %7d %8lld %9lld %5s %7lld %7lld %8.1f %7.1f/%-3d %9.1f/%d\n",
+            std::printf("  %-10s %-5s %6d %7zu %9.0f %10.0f %9.1f %7d %8lld %9lld %5s %7lld %7lld %8.1f %7.1f/%-3d %9.1f/%-4d %lld/%lld\n",
                         qPrintable(last.date), alone ? "alone" : "live", drafted, told, w.drafts.process - w.drafts.ui,
                         w.notices.process - w.notices.ui, w.longest.cpuMs, w.reruns, static_cast<long long>(queued),
                         static_cast<long long>(o.total()), queued == o.total() ? "yes" : "NO", static_cast<long long>(shownUnread),
-                        static_cast<long long>(bellReads), bellCpu, rerun.cpuMs, rerun.jobs, opened.ui, tiles);
+                        static_cast<long long>(bellReads), bellCpu, rerun.cpuMs, rerun.jobs, opened.ui, tiles,
+                        static_cast<long long>(w.noticePages.read), static_cast<long long>(w.noticePages.written));
             std::fflush(stdout);
         }
         report(QStringLiteral("%1 weeks, longest database job of any weekly run").arg(weeks), worstJob, "ms", jobTargetMs());

@@ -197,9 +197,16 @@ const char* const kPerformanceIndexes[] = {
     // Notifications (NotificationsRepository's kVisible): whether a row is the
     // last told of its rule and record, from the index alone; the centre's
     // window (watchActive) walked newest first over the rows that may show
-    // (not dismissed, not kept for a void) and stopped at its last row.
-    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_record ON notifications "
-    "(rule_key, entity_table, entity_id, created_at, dismissed_at)",
+    // (not dismissed, not kept for a void) and stopped at its last row. Only
+    // the rules that tell a record more than once (reminder_sql::kRepeatedRules,
+    // which the lookups name): a week's new rows land all over an index by
+    // record, so one holding every row told, an upcoming due day's above all,
+    // would have each week's writes touch more of its pages with every year
+    // stored. No write changes rule_key, so marking a row read or kept
+    // leaves this index alone.
+    "CREATE INDEX IF NOT EXISTS idx_perf_notifications_repeated ON notifications "
+    "(rule_key, entity_table, entity_id, created_at, dismissed_at) "
+    "WHERE rule_key IN ('rent_overdue', 'contract_expiring', 'maintenance_due', 'backup_stale')",
     // The same of the unread rows not kept alone, few whatever years have
     // told: where the bell, and the engine as it tells a record anew, look for
     // a record's later or older unread rows.
@@ -256,7 +263,7 @@ const char* const kPerformanceIndexes[] = {
 
 // Read-speed indexes that others replaced: dropped at opening, so a file made
 // before keeps no index nothing reads.
-const char* const kRetiredPerformanceIndexes[] = {"idx_perf_payments_counted_day"};
+const char* const kRetiredPerformanceIndexes[] = {"idx_perf_payments_counted_day", "idx_perf_notifications_record"};
 
 }  // namespace
 

@@ -60,3 +60,37 @@ TEST(DatabaseProvider, PlainFileOfAnOlderVersionIsEncryptedAndMigrated) {
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM properties"), 3);
     EXPECT_TRUE(encrypted(path));
 }
+
+// A read-speed index another replaced is dropped at the next opening, and its
+// replacement made: a file made before keeps no index nothing reads, nor one
+// every write pays for.
+TEST(DatabaseProvider, AnOpeningDropsAReplacedReadIndexAndMakesItsReplacement) {
+    const struct {
+        const char* retired;
+        const char* made;  // its replacement, made at the opening
+    } cases[] = {
+        {"CREATE INDEX idx_perf_payments_counted_day ON payments (paid_on)", nullptr},
+        {"CREATE INDEX idx_perf_notifications_record ON notifications (rule_key, entity_table, entity_id, created_at, dismissed_at)",
+         "idx_perf_notifications_repeated"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dv::test::tempDir("provider-retired") + QStringLiteral("/data/dalvor.db");
+        const auto open = [&] { return std::make_unique<AppDatabase>(appDatabaseConfig(path, SecretBytes::fromText(kKey), std::make_shared<SystemClock>())); };
+        const QString sql = QString::fromLatin1(c.retired);
+        const QString name = sql.section(QLatin1Char(' '), 2, 2);
+        {
+            auto db = open();
+            ASSERT_TRUE(await(db->run<int>([&](DbSession& s) -> Result<int> {
+                            if (c.made) s.execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(c.made)));
+                            s.execute(sql);
+                            return 0;
+                        })).isOk());
+            ASSERT_EQ(scalar(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(name)), 1);
+        }
+        auto again = open();
+        EXPECT_EQ(scalar(*again, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(name)), 0) << c.retired;
+        if (c.made)
+            EXPECT_EQ(scalar(*again, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(c.made))), 1)
+                << c.made;
+    }
+}

@@ -300,6 +300,33 @@ TEST_F(NotificationEngineTest, APaidInstallmentsNoticeIsKeptOutOfTheBellUntilAVo
     EXPECT_EQ(rowCount(), 2) << "the rows and keys stay";
 }
 
+// An upcoming due day's notice is kept like an overdue one once its
+// installment is paid, and the void brings it back: found by its key, which
+// is its installment's alone, as the record's index holds only the rules
+// that tell a record more than once.
+TEST_F(NotificationEngineTest, AnUpcomingDueDaysKeptNoticeComesBackWithTheVoid) {
+    setReminderRule(*f.db, "rent_upcoming", "[5]");
+    writeCommsLease(*f.db, {.endDate = QStringLiteral("2027-03-04")});
+    addCommsInstallment(*f.db, "con-1", "soon", "2026-03-17", 150000);  // due in 3 days
+    setLastBackupAt(*f.db, QString::number(march14().toMSecsSinceEpoch()));
+    const NotificationsRepository repository(*f.db, *f.clock);
+    const PaymentsRepository payments(*f.db);
+    auto bell = repository.watchUnreadCount();
+    ASSERT_EQ(keys(evaluate()), QStringList{"rent_upcoming/soon"});
+    const auto r = awaitResult(payments.recordPayment(Money(150000), QStringLiteral("con-1"), QStringLiteral("cash"), march14().date(), std::nullopt));
+    ASSERT_TRUE(r.isOk());
+    const QString paid = f.text(QStringLiteral("SELECT id FROM payments WHERE receipt_no = ?1"), {r.value().receiptNo});
+    const auto state = [&] { return f.text(QStringLiteral("SELECT (read_at IS NULL) || ' ' || (kept_at IS NOT NULL) FROM notifications")); };
+    EXPECT_TRUE(evaluate().empty());
+    EXPECT_EQ(state(), "1 1") << "unread, kept";
+    settleLiveQueries(*f.db);
+    EXPECT_EQ(bell->value().value_or(-1), 0);
+    ASSERT_TRUE(awaitResult(payments.voidPayment(paid, QStringLiteral("سند مكرر"))).isOk());
+    EXPECT_EQ(state(), "1 0") << "back at once, unread";
+    settleLiveQueries(*f.db);
+    EXPECT_EQ(bell->value().value_or(-1), 1);
+}
+
 // A lease's notice that will not show again is made read, so the bell reads
 // it no longer: the 90-day one once the 60-day one is told, an expired
 // lease's once it is renewed (neither state comes back). Rows and keys stay.

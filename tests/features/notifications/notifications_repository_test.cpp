@@ -2,6 +2,7 @@
 #include "features/notifications/application/notification_texts_from.h"
 #include "features/notifications/data/notification_engine.h"
 #include "features/notifications/data/notifications_repository.h"
+#include "features/notifications/data/reminder_sql.h"
 #include "support/fixtures/date_change.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/comms_fixtures.h"
@@ -56,6 +57,24 @@ protected:
     const NotificationTexts ar = textsFrom(AppLocalizationsAr());
     const NotificationTexts en = textsFrom(AppLocalizationsEn());
 };
+
+// A lookup of a record's later rows names the rules that tell a record more
+// than once, which are the terms of the index holding only their rows: kept
+// alike, the lookup is a seek into that index, not a walk of every row stored.
+TEST_F(NotificationsRepositoryTest, ARecordsLaterRowsAreSoughtInTheIndexOfTheRulesThatRepeat) {
+    const auto plan = awaitResult(f.db->run<QString>([](DbSession& s) -> Result<QString> {
+        const SqlRows rows = s.select(QStringLiteral("EXPLAIN QUERY PLAN SELECT 1 FROM notifications m WHERE m.rule_key IN ") +
+                                          reminder_sql::kRepeatedRules +
+                                          QStringLiteral(" AND m.rule_key = ?1 AND m.entity_table = ?2 AND m.entity_id = ?3 AND m.created_at > ?4"),
+                                      {QStringLiteral("rent_overdue"), QStringLiteral("installments"), QStringLiteral("i-1"), std::int64_t{0}});
+        QString details;
+        for (std::size_t i = 0; i < rows.size(); ++i) details += std::get<QString>(rows.at(i, 3));
+        return details;
+    }));
+    ASSERT_TRUE(plan.isOk());
+    EXPECT_TRUE(plan.value().contains(QStringLiteral("COVERING INDEX idx_perf_notifications_repeated (rule_key=? AND entity_table=? AND entity_id=?")))
+        << qPrintable(plan.value());
+}
 
 TEST_F(NotificationsRepositoryTest, ListsTheLatestHundredVisibleRows) {
     for (int i = 0; i < 150; ++i) addNotification(*f.db, {.id = QStringLiteral("n%1").arg(i, 3, 10, QChar('0')), .createdAt = i});

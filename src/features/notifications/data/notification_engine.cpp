@@ -194,8 +194,9 @@ private:
                 // Any later row, read ones too: a file whose older rows were
                 // left unread under a later one the user has since read is
                 // settled here (one seek per row into the record's index).
-                .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
-                                    "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
+                .arg(QStringLiteral("EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key IN ") + reminder_sql::kRepeatedRules +
+                         QStringLiteral(" AND m.rule_key = n.rule_key AND m.entity_table = n.entity_table "
+                                        "AND m.entity_id = n.entity_id AND m.created_at > n.created_at)"),
                      owingInstallmentByIdSql(QStringLiteral("i"), QStringLiteral("n.entity_id")),
                      runningContractByIdSql(QStringLiteral("c"), QStringLiteral("n.entity_id"))),
             {today_, settledAt_, settledRowid_, std::int64_t(kSettleRows)});
@@ -304,9 +305,9 @@ private:
                                    "WHERE n.rowid BETWEEN ?2 AND ?3 AND n.dismissed_at IS NULL AND n.rule_key IN %1)").arg(kRetoldSql),
                     {nowMs_, firstRowid, lastRowid});
         s_->execute(QStringLiteral("UPDATE notifications NOT INDEXED SET read_at = ?1 WHERE rowid BETWEEN ?2 AND ?3 AND read_at IS NULL AND rule_key IN %1 "
-                                   "AND EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key = notifications.rule_key "
+                                   "AND EXISTS (SELECT 1 FROM notifications m WHERE m.rule_key IN %2 AND m.rule_key = notifications.rule_key "
                                    "AND m.entity_table = notifications.entity_table AND m.entity_id = notifications.entity_id "
-                                   "AND m.created_at > notifications.created_at)").arg(kRetoldSql),
+                                   "AND m.created_at > notifications.created_at)").arg(kRetoldSql, reminder_sql::kRepeatedRules),
                     {nowMs_, firstRowid, lastRowid});
     }
 

@@ -64,15 +64,14 @@ QString stillHolds(const QString& n) {
 // and so does one whose key is its record alone (an upcoming due day, an
 // expired lease, a document), whose record has no other row: the key is
 // unique. Asked per row, newest first, so a window stops at its last row
-// (idx_perf_notifications_record, idx_perf_notifications_shown). `later`
+// (idx_perf_notifications_repeated, idx_perf_notifications_shown). `later`
 // names the record's later rows looked at, as "m", ending in WHERE or AND.
 QString visibleAmong(const QString& later) {
     return QStringLiteral("n.kept_at IS NULL AND n.dismissed_at IS NULL AND (n.snoozed_until IS NULL OR n.snoozed_until < ?1) AND ") +
            stillHolds(QStringLiteral("n")) +
-           QStringLiteral(" AND NOT (n.rule_key IN ('rent_overdue', 'contract_expiring', 'maintenance_due', 'backup_stale') "
-                          "AND EXISTS (SELECT 1 FROM ") +
-           later +
-           QStringLiteral(" m.rule_key = n.rule_key AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id "
+           QStringLiteral(" AND NOT (n.rule_key IN ") + reminder_sql::kRepeatedRules + QStringLiteral(" AND EXISTS (SELECT 1 FROM ") +
+           later + QStringLiteral(" m.rule_key IN ") + reminder_sql::kRepeatedRules +
+           QStringLiteral(" AND m.rule_key = n.rule_key AND m.entity_table = n.entity_table AND m.entity_id = n.entity_id "
                           "AND (m.created_at > n.created_at OR (m.created_at = n.created_at AND m.dismissed_at IS NULL AND m.rowid > n.rowid)) AND ") +
            stillHolds(QStringLiteral("m")) + QStringLiteral("))");
 }
