@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -51,9 +52,18 @@ double cpuTimed(const std::function<void()>& f);
 // Runs the UI thread's events until `done` holds.
 void waitUntil(const std::function<bool()>& done);
 
+// Waits as a screen waits for a job (continueOn): the future's end comes to
+// this thread as a watcher's event, and the thread sleeps until then. A tick
+// checking the future woke it every millisecond, a few milliseconds of CPU
+// counted against a long job that the application never spends.
 template <typename T>
 void awaitFuture(const QFuture<T>& f) {
-    waitUntil([&] { return f.isFinished(); });
+    if (f.isFinished()) return;
+    QFutureWatcher<T> watcher;
+    bool ended = false;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, [&ended] { ended = true; });
+    watcher.setFuture(f);
+    while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Rows of a list, 1 for a single value.

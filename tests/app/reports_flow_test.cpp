@@ -302,6 +302,7 @@ TEST_F(ReportsFlow, ARunsRowsShowAsTheyComeAndItsResultCompletesThem) {
     ASSERT_TRUE(settled(page));
     ASSERT_EQ(table->model()->rowCount(), 301);
     EXPECT_EQ(cell(page, 299, 1), QStringLiteral("RCP-299"));
+    EXPECT_EQ(cell(page, 299, 4), QStringLiteral("نقدًا"));  // the rows the result completes are labelled too
     EXPECT_EQ(cell(page, 300, 0), QStringLiteral("الإجمالي"));
     EXPECT_EQ(cell(page, 300, 5), QStringLiteral("3,000.00"));
     EXPECT_EQ(resets.count(), 0);

@@ -1,5 +1,7 @@
 #include "features/reports/presentation/report_table_model.h"
 
+#include "features/reports/presentation/report_catalog.h"
+
 #include "ui/table/table_column.h"
 #include "ui/theme/dv_theme.h"
 
@@ -15,6 +17,7 @@ void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> nume
     beginResetModel();
     headers_ = std::move(headers);
     data_ = std::move(data);
+    if (data_.totals) data_.totals = labelledTotals(std::move(*data_.totals));
     numeric_ = std::move(numericColumns);
     dates_ = std::move(wholeColumns);
     codes_ = std::move(codeColumns);
@@ -31,6 +34,7 @@ void ReportTableModel::append(std::vector<QStringList> rows) {
 }
 
 void ReportTableModel::setTotals(QStringList totals) {
+    totals = labelledTotals(std::move(totals));
     if (data_.totals) {
         data_.totals = std::move(totals);
         const int last = reportRows();
@@ -58,9 +62,13 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const bool totals = index.row() >= static_cast<int>(data_.rows.size());
     // A date reads on two lines, as in the lists: the Gregorian date over the Hijri one ("1/9/2026 · 19/3/1448 AH").
-    const auto line = [&](int n) { return rowAt(index.row()).value(index.column()).section(kDateLines, n, n); };
+    const auto text = [&] {
+        const QString cell = rowAt(index.row()).value(index.column());
+        return totals ? cell : reportValueLabel(cell);  // the totals row was labelled as it came
+    };
+    const auto line = [&](int n) { return text().section(kDateLines, n, n); };
     switch (role) {
-    case Qt::DisplayRole: return dates_.contains(index.column()) ? line(0) : rowAt(index.row()).value(index.column());
+    case Qt::DisplayRole: return dates_.contains(index.column()) ? line(0) : text();
     case SubTextRole:
         if (dates_.contains(index.column()))
             if (const QString hijri = line(1); !hijri.isEmpty()) return hijri;

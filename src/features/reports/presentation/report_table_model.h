@@ -7,10 +7,12 @@
 
 namespace dv {
 
-// A labelled report result as a table: its rows, then the totals row (bold,
-// on the background colour); the numeric columns are aligned to the end, and
-// the whole columns (dates, record numbers) are never cut, the names give way
-// after the other texts.
+// A report result as a table: its rows, then the totals row (bold, on the
+// background colour); the numeric columns are aligned to the end, and the
+// whole columns (dates, record numbers) are never cut, the names give way
+// after the other texts. It takes the rows as the report gives them and shows
+// each stored key as its label (reportValueLabel) when the cell is read: a
+// long report's rows are not labelled one by one on the UI thread.
 class ReportTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -21,7 +23,7 @@ public:
     // The rows of a run still under way, after those shown: added, not
     // reset, so the view keeps its place.
     void append(std::vector<QStringList> rows);
-    // The run's end: its totals row after the rows.
+    // The run's end: its totals row after the rows (labelled here, "Total" in its free first cell).
     void setTotals(QStringList totals);
     // The rows shown, the totals row left out.
     int reportRows() const { return static_cast<int>(data_.rows.size()); }

@@ -405,7 +405,6 @@ void ReportsScreen::showProgress() {
 }
 
 void ReportsScreen::showRowsSoFar(std::vector<QStringList> rows) {
-    for (QStringList& row : rows) row = labelledRow(std::move(row));
     const bool first = streamed_ == 0;
     streamed_ += static_cast<int>(rows.size());
     if (!first) {
@@ -424,12 +423,8 @@ void ReportsScreen::showRowsSoFar(std::vector<QStringList> rows) {
 bool ReportsScreen::completeShownRows(const ReportData& result) {
     const auto shown = static_cast<std::size_t>(streamed_);
     if (shown == 0 || shown > result.rows.size()) return false;
-    std::vector<QStringList> rest;
-    rest.reserve(result.rows.size() - shown);
-    for (auto row = result.rows.begin() + static_cast<std::ptrdiff_t>(shown); row != result.rows.end(); ++row)
-        rest.push_back(labelledRow(*row));
-    model_->append(std::move(rest));
-    if (result.totals) model_->setTotals(labelledTotals(*result.totals));
+    model_->append(std::vector<QStringList>(result.rows.begin() + static_cast<std::ptrdiff_t>(shown), result.rows.end()));
+    if (result.totals) model_->setTotals(*result.totals);
     return true;
 }
 
@@ -488,7 +483,7 @@ void ReportsScreen::showState() {
         area_->setCurrentWidget(error_);
     } else if (hasRows) {
         if (!std::exchange(modelShowsResult_, true))
-            model_->show(reportHeaders(kind_), labelledReport(*result_), reportNumericColumns(kind_), reportWholeColumns(kind_),
+            model_->show(reportHeaders(kind_), *result_, reportNumericColumns(kind_), reportWholeColumns(kind_),
                  reportCodeColumns(kind_), reportNameColumns(kind_));
         area_->setCurrentWidget(tableCard_);
     } else {

@@ -137,7 +137,7 @@ private:
     quint64 runCounter_ = 0;
     std::shared_ptr<ReportProgress> progress_;  // of the newest run
     int streamed_ = 0;                          // rows of the newest run in the table so far
-    bool modelShowsResult_ = false;             // the table holds result_ labelled, totals and all
+    bool modelShowsResult_ = false;             // the table holds result_, totals and all
     std::optional<Shown> beforeRun_;
 
     ReportRail* rail_;
