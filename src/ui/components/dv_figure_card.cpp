@@ -2,13 +2,24 @@
 
 #include "ui/components/elided_label.h"
 #include "ui/components/trend_label.h"
+#include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dv {
+namespace {
+
+DvTextStyle figureStyle(bool compact) { return compact ? DvTextStyle::TitleMedium : DvTextStyle::TitleLarge; }
+QMargins insets(bool compact) { return compact ? QMargins(12, 8, 12, 8) : QMargins(16, 12, 16, 12); }
+int lineGap(bool compact) { return compact ? 2 : 4; }
+
+}  // namespace
 
 void setTone(QLabel* label, const QString& tone) {
     if (label->property("dvTone").toString() == tone) return;
@@ -25,11 +36,11 @@ FigureCard::FigureCard(const QString& label, QWidget* parent)
     name_->hide();
     setProperty("dvCard", true);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(4);
+    column->setContentsMargins(insets(false));
+    column->setSpacing(lineGap(false));
     setTextStyle(caption_, DvTextStyle::BodySmall);
     caption_->setProperty("dvTone", QStringLiteral("muted"));
-    setTextStyle(figure_, DvTextStyle::TitleLarge);
+    setTextStyle(figure_, figureStyle(false));
     setTextStyle(detail_, DvTextStyle::BodySmall);
     detail_->setProperty("dvTone", QStringLiteral("subtle"));
     detail_->hide();
@@ -60,6 +71,32 @@ void FigureCard::setChange(const TrendCaption& change, const QString& tone) {
     detail_->setCaption(change);
     detail_->setVisible(!change.text.isEmpty());
     setTone(detail_, tone.isEmpty() ? QStringLiteral("subtle") : tone);
+}
+
+void FigureCard::setCompact(bool compact) {
+    if (compact_ == compact) return;
+    compact_ = compact;
+    layout()->setContentsMargins(insets(compact));
+    layout()->setSpacing(lineGap(compact));
+    setTextStyle(figure_, figureStyle(compact));
+}
+
+QSize FigureCard::leastSize(bool compact) const {
+    // The figure is measured in the font of that size, as its label measures
+    // itself (a pixel to spare for rounding); the other lines keep theirs.
+    const QSize figure = figure_->isHidden() ? QSize()
+                                             : QFontMetrics(DvTheme::font(figureStyle(compact)))
+                                                   .boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, figure_->text())
+                                                   .size() + QSize(2, 0);
+    int width = caption_->minimumSizeHint().width();
+    int height = caption_->minimumSizeHint().height();
+    for (const QSize line : {figure, name_->isHidden() ? QSize() : name_->minimumSizeHint(), detail_->isHidden() ? QSize() : detail_->minimumSizeHint()})
+        if (line.isValid()) {
+            width = std::max(width, line.width());
+            height += lineGap(compact) + line.height();
+        }
+    const QMargins around = insets(compact) + contentsMargins();
+    return QSize(width, height).grownBy(around);
 }
 
 }  // namespace dv
