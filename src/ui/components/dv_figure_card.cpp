@@ -30,7 +30,7 @@ void setTone(QLabel* label, const QString& tone) {
 
 FigureCard::FigureCard(const QString& label, QWidget* parent)
     : QFrame(parent), caption_(new QLabel(label)), figure_(new QLabel), detail_(new TrendLabel) {
-    const TextStyleSpec& title = textStyleSpec(DvTextStyle::TitleLarge);
+    const TextStyleSpec& title = textStyleSpec(figureStyle(false));
     name_ = new ElidedLabel({}, title.size, &AppColorTokens::textPrimary);
     name_->setWeight(title.weight);
     name_->hide();
@@ -79,18 +79,22 @@ void FigureCard::setCompact(bool compact) {
     layout()->setContentsMargins(insets(compact));
     layout()->setSpacing(lineGap(compact));
     setTextStyle(figure_, figureStyle(compact));
+    const TextStyleSpec& figure = textStyleSpec(figureStyle(compact));
+    name_->setSize(figure.size);
+    name_->setWeight(figure.weight);
 }
 
 QSize FigureCard::leastSize(bool compact) const {
     // The figure is measured in the font of that size, as its label measures
-    // itself (a pixel to spare for rounding); the other lines keep theirs.
-    const QSize figure = figure_->isHidden() ? QSize()
-                                             : QFontMetrics(DvTheme::font(figureStyle(compact)))
-                                                   .boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, figure_->text())
-                                                   .size() + QSize(2, 0);
+    // itself (a pixel to spare for rounding), and a name given in its place is
+    // a line of that font that gives way to any width; the caption and the
+    // detail keep their size.
+    const QFontMetrics big(DvTheme::font(figureStyle(compact)));
+    const QSize figure = figure_->isHidden() ? QSize() : big.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, figure_->text()).size() + QSize(2, 0);
+    const QSize name = name_->isHidden() ? QSize() : QSize(0, big.height());
     int width = caption_->minimumSizeHint().width();
     int height = caption_->minimumSizeHint().height();
-    for (const QSize line : {figure, name_->isHidden() ? QSize() : name_->minimumSizeHint(), detail_->isHidden() ? QSize() : detail_->minimumSizeHint()})
+    for (const QSize line : {figure, name, detail_->isHidden() ? QSize() : detail_->minimumSizeHint()})
         if (line.isValid()) {
             width = std::max(width, line.width());
             height += lineGap(compact) + line.height();
