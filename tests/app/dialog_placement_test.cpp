@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -59,4 +60,46 @@ TEST(DialogPlacementTest, ADialogOpensCentredOverTheWindowAndComesBackInsideWhen
             const QRect place = root->frameGeometry() & root->screen()->availableGeometry();
             EXPECT_TRUE(place.contains(dialog.frameGeometry())) << placeText(dialog.frameGeometry()) << " in " << placeText(place);
         }
+}
+
+// A dialog whose content arrives on a later turn (the send dialog reads its
+// message after it opens) grows about its centre, so it stands centred over
+// the window at its full size, in both directions; once the user has pressed
+// a key in it, a later growth leaves its top where it stands (what they work
+// on does not move under them) while it fits inside the window.
+TEST(DialogPlacementTest, ADialogGrowingAfterItOpensStaysCentredUntilTheUserActsInIt) {
+    test::AppFixture f;
+    f.presentOrganization();
+    auto root = test::showRootView(*f.scope);
+    root->setGeometry(40, 30, 720, 540);
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        f.scope->prefs().setLocale(QString::fromLatin1(language));
+        const Qt::LayoutDirection direction = QString::fromLatin1(language) == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root->routerView() && root->routerView()->shell() && root->layoutDirection() == direction; },
+                                    test::kAwaitLimitMs));
+        QDialog dialog(root->routerView()->shell());
+        auto* lines = new QVBoxLayout(&dialog);
+        auto* loading = new QLabel(QStringLiteral("Loading"));
+        auto* body = new QLabel(QStringLiteral("The message"));
+        body->setMinimumHeight(300);
+        body->hide();
+        lines->addWidget(loading);
+        lines->addWidget(body);
+        dialog.resize(400, 100);
+        keepWindowFitted(&dialog);
+        QTimer::singleShot(0, &dialog, [body] { body->show(); });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.height() >= 300; }, test::kAwaitLimitMs));
+        const QPoint off = dialog.frameGeometry().center() - root->frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4) << "grown to " << placeText(dialog.frameGeometry()) << " over " << placeText(root->frameGeometry());
+
+        QTest::keyClick(body, Qt::Key_A);
+        const int top = dialog.frameGeometry().top();
+        dialog.resize(dialog.width(), dialog.height() + 40);
+        EXPECT_EQ(dialog.frameGeometry().top(), top);
+        const QRect place = root->frameGeometry() & root->screen()->availableGeometry();
+        EXPECT_TRUE(place.contains(dialog.frameGeometry())) << placeText(dialog.frameGeometry()) << " in " << placeText(place);
+    }
 }

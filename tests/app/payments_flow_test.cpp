@@ -23,6 +23,7 @@
 #include "features/payments/presentation/payments_screen.h"
 #include "features/payments/presentation/record_payment_dialog.h"
 #include "features/payments/presentation/void_receipt_dialog.h"
+#include "features/settings_branding/application/app_prefs.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/people_fixtures.h"
@@ -30,6 +31,7 @@
 #include "support/fixtures/recording_message_composer.h"
 #include "support/live_query_waits.h"
 #include "support/pdf_probe.h"
+#include "ui/components/dv_figure_card.h"
 #include "ui/components/dv_snack_bar.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/system_open.h"
@@ -335,6 +337,45 @@ TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
         };
         EXPECT_TRUE(QTest::qWaitFor(inView, test::kAwaitLimitMs)) << view->visualRect(model->index(model->rowOfId(oldest), 0)).top();
     }
+}
+
+// At the larger text in the smallest window the worklist shows its least rows
+// whole under the figure cards, the page at its top, in both languages: the
+// cards go compact before the page scrolls (full, they wrapped two and two and
+// the list showed two or three rows), each figure still whole.
+TEST_F(PaymentsFlow, TheWorklistKeepsItsLeastRowsInViewAtTheLargerTextInTheSmallestWindow) {
+    for (int i = 0; i < 29; ++i)
+        test::seedInstallment(f.scope->database(), {.contractId = contract, .seqNo = 100 + i,
+                                                    .dueDate = QDate(2024, 1, 1).addMonths(i).toString(Qt::ISODate), .baseMinor = 750000});
+    root->resize(1100, 700);
+    f.scope->prefs().setTextScale(1.3);
+    f.scope->router().go(QStringLiteral("/payments"));
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        f.scope->prefs().setLocale(QString::fromLatin1(language));
+        const Qt::LayoutDirection direction = QString::fromLatin1(language) == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight;
+        PaymentsScreen* page = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                page = screen();
+                return page && page->isVisible() && page->layoutDirection() == direction && page->worklistTable()->model()->rowCount() == 30 &&
+                       !page->findChildren<FigureCard*>().isEmpty() && page->findChildren<FigureCard*>().constFirst()->isVisible();
+            },
+            test::kAwaitLimitMs));
+        for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTableView* view = page->worklistTable()->table()->view();
+        const QWidget* pageView = page->findChild<QWidget*>(QStringLiteral("list-column"))->parentWidget();
+        const QRect shown = QRect(view->viewport()->mapTo(pageView, QPoint(0, 0)), view->viewport()->size()) & pageView->rect();
+        int whole = 0;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QRect at = view->visualRect(view->model()->index(row, 0));
+            whole += shown.contains(QRect(view->viewport()->mapTo(pageView, at.topLeft()), QSize(1, at.height())));
+        }
+        EXPECT_GE(whole, DvLiveTable::kLeastRows) << "rows whole in view";
+        for (const FigureCard* card : page->findChildren<FigureCard*>())
+            EXPECT_GE(card->figure()->width(), card->figure()->sizeHint().width()) << card->figure()->text().toStdString();
+    }
+    f.scope->prefs().setTextScale(1.0);
 }
 
 TEST_F(PaymentsFlow, FiltersAndTheViewSwitchFromTheToolbar) {

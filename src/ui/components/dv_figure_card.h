@@ -23,6 +23,13 @@ public:
     void setDetail(const QString& text, const QString& tone = {});
     // A change with its painted arrow as the detail line.
     void setChange(const TrendCaption& change, const QString& tone);
+    // Compact: the figure a size smaller and the insets narrower, so a row of
+    // cards wraps later and stands lower (a list page short of height).
+    void setCompact(bool compact);
+    bool compact() const { return compact_; }
+    // The least size of its texts at either size, worked out from the fonts,
+    // so a layout can weigh both without switching the card.
+    QSize leastSize(bool compact) const;
     QLabel* caption() const { return caption_; }
     QLabel* figure() const { return figure_; }
     ElidedLabel* name() const { return name_; }
@@ -33,6 +40,7 @@ private:
     QLabel* figure_;
     ElidedLabel* name_;
     TrendLabel* detail_;
+    bool compact_ = false;
 };
 
 // Gives `label` the theme's colour of `tone` ("" for the style's own).

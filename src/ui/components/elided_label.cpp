@@ -105,6 +105,12 @@ void ElidedLabel::setWeight(int weight) {
     update();
 }
 
+void ElidedLabel::setSize(qreal px) {
+    px_ = px;
+    updateGeometry();
+    update();
+}
+
 void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
     mode_ = mode;
     update();

@@ -34,6 +34,8 @@ public:
     void setStruckThrough(bool on);
     bool struckThrough() const { return struck_; }
     void setWeight(int weight);
+    // Its size in logical pixels at text scale 1.
+    void setSize(qreal px);
     // Record codes: "Consolas", else the fixed-pitch face.
     void setCodeFace(bool on);
     // Where the text is cut: at its end, or in its middle where names of one

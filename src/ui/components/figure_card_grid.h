@@ -32,13 +32,21 @@ public:
     // The columns the cards take in `width` (inside the margins).
     int columnsFor(int width) const;
 
+    // Its figure cards compact (FigureCard::setCompact) or at their full size;
+    // the height its rows would take at `width` either way, without switching.
+    void setCompact(bool compact);
+    bool compact() const { return compact_; }
+    int heightForWidthAt(int width, bool compact) const;
+
 private:
     QList<QLayoutItem*> shown() const;
-    int widestCard() const;
-    int rowsHeight(int columns, int cell) const;
+    int widestCard(bool compact) const;
+    int columnsFor(int width, bool compact) const;
+    int rowsHeight(int columns, int cell, bool compact) const;
     int cellWidth(int width, int columns) const;
 
     QList<QLayoutItem*> items_;
+    bool compact_ = false;
 };
 
 // A widget holding a FigureCardLayout.

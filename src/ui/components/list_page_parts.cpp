@@ -8,6 +8,7 @@
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/components/dv_flow_layout.h"
+#include "ui/components/figure_card_grid.h"
 #include "ui/components/filter_combo.h"
 #include "ui/components/placeholder_fit.h"
 #include "ui/icons/dv_icons.h"
@@ -17,16 +18,19 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QStackedLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace dv {
 
@@ -96,28 +100,72 @@ namespace {
 
 // A list page's column: the figures and the toolbar as tall as they ask at its
 // width, the list showing a few rows (DvLiveTable::leastHeight) and the rest at
-// their least. The page scrolls down only where the window is lower than that
-// (a large text size in the smallest window), so no figure card is squeezed to
-// fit and the list never shrinks to a row or two under them.
+// their least. Where the window is lower than that with the figure cards at
+// their full size, the cards go compact (a smaller figure, narrower insets: a
+// row that wrapped often fits in one), so the room goes to the list; only where
+// the list would still show fewer than its least rows does the page scroll down
+// (a large text size in the smallest window). No figure card is squeezed and
+// the list never shrinks to a row or two under them.
 class ListColumn final : public QWidget {
 public:
-    explicit ListColumn(QWidget* main) : main_(main) {}
+    ListColumn(QWidget* figures, QWidget* main) : figures_(figures), main_(main) {}
 
-    int heightForWidth(int width) const override {
+    int heightForWidth(int width) const override { return heightAt(width, std::nullopt); }
+
+    // The scroll area's view: its height decides the cards' size.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) fitFigures();
+        return QWidget::eventFilter(watched, event);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool done = QWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest) fitFigures();  // the figures or the list changed
+        return done;
+    }
+
+private:
+    // The column's least height at `width`, its figure cards as they are or at the size given.
+    int heightAt(int width, std::optional<bool> compactFigures) const {
         const QLayout* column = layout();
         const QMargins m = column->contentsMargins();
+        const int inside = width - m.left() - m.right();
         int height = m.top() + m.bottom();
         for (int i = 0; i < column->count(); ++i) {
             QLayoutItem* item = column->itemAt(i);
             if (item->isEmpty() && !item->spacerItem()) continue;
-            int least = item->hasHeightForWidth() ? item->heightForWidth(width - m.left() - m.right()) : item->minimumSize().height();
+            int least = item->hasHeightForWidth() ? item->heightForWidth(inside) : item->minimumSize().height();
             if (item->widget() == main_) least = std::max(least, listLeast());
+            if (item->widget() == figures_ && compactFigures)
+                for (const FigureCardLayout* cards : cardLayouts())
+                    least += cards->heightForWidthAt(inside, *compactFigures) - cards->heightForWidth(inside);
             height += least;
         }
         return height;
     }
 
-private:
+    // Compact cards exactly where the full ones would leave the list short of
+    // its least rows. The down bar's room is counted whether it shows or not,
+    // so its coming or going never turns the answer round.
+    void fitFigures() {
+        const QWidget* view = parentWidget();
+        const auto* scroll = view ? qobject_cast<const QAbstractScrollArea*>(view->parentWidget()) : nullptr;
+        if (!scroll) return;
+        const QScrollBar* bar = scroll->verticalScrollBar();
+        const int width = view->width() - (bar->isVisibleTo(scroll) ? 0 : bar->sizeHint().width());
+        const bool compact = heightAt(width, false) > view->height();
+        for (FigureCardLayout* cards : cardLayouts()) cards->setCompact(compact);
+    }
+
+    // FigureCardLayout has no meta-object of its own: found among the layouts by its type.
+    QList<FigureCardLayout*> cardLayouts() const {
+        QList<FigureCardLayout*> out;
+        for (QLayout* layout : figures_->findChildren<QLayout*>())
+            if (auto* cards = dynamic_cast<FigureCardLayout*>(layout)) out << cards;
+        return out;
+    }
+
     int listLeast() const {
         QList<DvLiveTable*> lists = main_->findChildren<DvLiveTable*>();
         if (auto* own = qobject_cast<DvLiveTable*>(main_)) lists << own;
@@ -127,13 +175,14 @@ private:
         return least;
     }
 
+    QWidget* figures_;
     QWidget* main_;
 };
 
 }  // namespace
 
 QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidget* countLine) {
-    auto* page = new ListColumn(main);
+    auto* page = new ListColumn(figures, main);
     page->setObjectName(QStringLiteral("list-column"));  // the layout check finds a page's list by it
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -149,6 +198,7 @@ QWidget* makeListColumn(QWidget* figures, QWidget* toolbar, QWidget* main, QWidg
     }
     QScrollArea* scroll = plainScroll(page);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->installEventFilter(page);
     return scroll;
 }
 

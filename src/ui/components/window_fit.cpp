@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QVariant>
 #include <QRect>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -37,22 +39,43 @@ private:
 // count as a place of its own, so Qt would leave it where it was made.
 // ShowToParent follows that handling; a resize counts only once the dialog's
 // window shows (a form growing to fit as it opens is centred at its new size).
+// A dialog that grows once shown, before any press or key of the user in it
+// (its content read on a later turn, as the send dialog's is), grows about its
+// centre: Qt's place keeps its top, so it stood low over the window, its
+// bottom on the window's. Once the user acts in it, it keeps its place and is
+// only brought inside, so what they work on does not move under them.
 class DialogPlacement final : public QObject {
 public:
     explicit DialogPlacement(QObject* app) : QObject(app) { app->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::ShowToParent || type == QEvent::Resize) && watched->isWidgetType())
-            if (auto* w = static_cast<QWidget*>(watched); w->isWindow() && w->windowType() == Qt::Dialog && w->parentWidget()) {
-                if (type == QEvent::Resize && !(w->windowHandle() && w->windowHandle()->isVisible())) return false;
-                // Brought inside as it opens, it keeps no place of its own: shown again, Qt centres it again.
-                const bool ownPlace = w->testAttribute(Qt::WA_Moved);
-                keepInsidePlace(w);
-                if (type == QEvent::ShowToParent) w->setAttribute(Qt::WA_Moved, ownPlace);
-            }
-        return QObject::eventFilter(watched, event);
+        if (!watched->isWidgetType()) return false;
+        if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+            if (QWidget* w = static_cast<QWidget*>(watched)->window(); placed(w)) w->setProperty(kActedIn, true);
+        } else if (type == QEvent::ShowToParent || type == QEvent::Resize) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (!placed(w)) return false;
+            if (type == QEvent::Resize && !(w->windowHandle() && w->windowHandle()->isVisible())) return false;
+            // Brought inside as it opens, it keeps no place of its own: shown again, Qt centres it again.
+            const bool ownPlace = w->testAttribute(Qt::WA_Moved);
+            const bool opening = type == QEvent::ShowToParent || !w->property(kActedIn).toBool();
+            if (type == QEvent::ShowToParent) w->setProperty(kActedIn, false);
+            if (type == QEvent::Resize && opening)
+                if (const auto* resize = static_cast<QResizeEvent*>(event); resize->oldSize().isValid()) {
+                    const QSize grown = resize->size() - resize->oldSize();
+                    w->move(w->pos() - QPoint(grown.width() / 2, grown.height() / 2));
+                }
+            keepInsidePlace(w);
+            if (opening) w->setAttribute(Qt::WA_Moved, ownPlace);
+        }
+        return false;
     }
+
+private:
+    static constexpr const char* kActedIn = "dvActedIn";
+
+    static bool placed(const QWidget* w) { return w->isWindow() && w->windowType() == Qt::Dialog && w->parentWidget(); }
 };
 
 // The application's window under a dialog, however many dialogs stand between.

@@ -29,8 +29,10 @@ void keepInsidePlace(QWidget* window);
 // a later change of its size would leave its own (keepInsidePlace): a dialog
 // that grows, or a picker opened from a form near the window's edge, never
 // stands past the application's window or the screen, its buttons out of
-// reach. Once, however often asked; the run asks as its window is made, the
-// tests' main as it starts.
+// reach. A dialog growing before the user has pressed a key or a button in
+// it (its content read after it opened) grows about its centre, so it stands
+// where Qt would have centred it at its full size. Once, however often
+// asked; the run asks as its window is made, the tests' main as it starts.
 void keepDialogsInPlace();
 
 // Calls growWindowToFit on every layout request of `window` from now on.
