@@ -54,6 +54,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace dv;
@@ -269,9 +271,10 @@ TEST_F(PaymentsFlow, AHighlightedReceiptFromTheRouteIsVoidedFromItsRow) {
 }
 
 // After a void the worklist shows the installment it re-opened, the oldest,
-// which comes back above the rows of a list scrolled down: at once when the
-// list is shown, or as it shows again when the void was made while the
-// receipts or another section were shown.
+// first in a list scrolled down: paid in full it comes back above the rows,
+// paid in part it stood there all along and only its figures change. At once
+// when the list is shown, or as it shows again when the void was made while
+// the receipts or another section were shown.
 TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
     AppDatabase& db = f.scope->database();
     QString oldest;
@@ -285,10 +288,18 @@ TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
     PaymentsScreen* page = screen();
     ASSERT_NE(page, nullptr);
     enum class Where { Shown, Receipts, OtherSection };
-    for (const Where where : {Where::Shown, Where::Receipts, Where::OtherSection}) {
-        SCOPED_TRACE(int(where));
-        // The oldest installment paid in full leaves the open ones.
-        ASSERT_TRUE(test::awaitResult(f.scope->get<PaymentsRepository>().recordPayment(Money(100000), contract, QStringLiteral("cash"),
+    struct Case {
+        std::int64_t paid;  // of the oldest installment's 1,000.00
+        Where where;
+    };
+    std::vector<Case> cases;
+    for (const std::int64_t paid : {100000, 50000})
+        for (const Where where : {Where::Shown, Where::Receipts, Where::OtherSection}) cases.push_back({paid, where});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "paid " << c.paid << " where " << int(c.where));
+        const std::int64_t paid = c.paid;
+        // Paid in full, the oldest installment leaves the open ones; paid in part it stays first.
+        ASSERT_TRUE(test::awaitResult(f.scope->get<PaymentsRepository>().recordPayment(Money(paid), contract, QStringLiteral("cash"),
                                                                                    QDate(2026, 12, 10), std::nullopt))
                         .isOk());
         const QString payment = test::awaitResult(db.run<QString>([](DbSession& s) -> Result<QString> {
@@ -298,13 +309,20 @@ TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
         page = screen();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist; }, test::kAwaitLimitMs));
         auto* model = page->worklistTable()->model();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 29 && model->rowOfId(oldest) < 0; }, test::kAwaitLimitMs));
+        const auto paidOnOldest = [&]() -> std::int64_t {
+            const int row = model->rowOfId(oldest);
+            return row < 0 ? -1 : model->row(row).paidAmountMinor;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paid == 100000 ? model->rowCount() == 29 && paidOnOldest() < 0
+                                                                 : model->rowCount() == 30 && paidOnOldest() == paid; },
+                                    test::kAwaitLimitMs));
+        const auto reopened = [&] { return paidOnOldest() == 0; };
         QTableView* view = page->worklistTable()->table()->view();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         view->scrollToBottom();
         ASSERT_GT(view->verticalScrollBar()->value(), 0) << "the list overflows its view";
 
-        switch (where) {
+        switch (c.where) {
         case Where::Shown:
             ASSERT_TRUE(test::awaitResult(f.scope->get<PaymentsRepository>().voidPayment(payment, QStringLiteral("خطأ"))).isOk());
             break;
@@ -316,7 +334,7 @@ TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
             ASSERT_NE(dialog, nullptr);
             dialog->reasonField()->setText(QStringLiteral("سند مكرر"));
             dialog->confirmButton()->click();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowOfId(oldest) >= 0; }, test::kAwaitLimitMs));
+            ASSERT_TRUE(QTest::qWaitFor(reopened, test::kAwaitLimitMs));
             page->viewButton(PaymentsView::worklist)->click();
             break;
         }
@@ -324,12 +342,12 @@ TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
             f.scope->router().go(QStringLiteral("/dashboard"));
             ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isVisible(); }, test::kAwaitLimitMs));
             ASSERT_TRUE(test::awaitResult(f.scope->get<PaymentsRepository>().voidPayment(payment, QStringLiteral("خطأ"))).isOk());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowOfId(oldest) >= 0; }, test::kAwaitLimitMs));
+            ASSERT_TRUE(QTest::qWaitFor(reopened, test::kAwaitLimitMs));
             f.scope->router().go(QStringLiteral("/payments"));
             ASSERT_EQ(screen(), page) << "the section keeps its page";
             break;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist && model->rowOfId(oldest) >= 0; },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->showing() == PaymentsScreen::Showing::Worklist && reopened(); },
                                     test::kAwaitLimitMs));
         const auto inView = [&] {
             const QRect at = view->visualRect(model->index(model->rowOfId(oldest), 0));

@@ -19,7 +19,9 @@ void LiveQueryBase::start() {
 }
 
 void LiveQueryBase::onCommitted(const QSet<QString>& tables) {
-    if (tables.intersects(tables_)) refresh();
+    if (!tables.intersects(tables_)) return;
+    commitAsked_ = true;
+    refresh();
 }
 
 void LiveQueryBase::hold() { ++holds_; }
@@ -52,6 +54,7 @@ void LiveQueryBase::schedule() {
             return;
         }
         running_ = true;
+        answersCommit_ = std::exchange(commitAsked_, false);
         runOnce();
     });
 }

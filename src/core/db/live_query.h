@@ -36,6 +36,9 @@ public:
     void hold();
     void release();
     bool held() const { return holds_ > 0; }
+    // The run that reported last (or is under way) was asked for by a commit
+    // to its tables, not by its start or a new date.
+    bool answersCommit() const { return answersCommit_; }
 
 signals:
     void changed();
@@ -63,6 +66,8 @@ private:
     bool starting_ = false;   // inside the first run's start
     int holds_ = 0;
     bool missed_ = false;  // a run was asked for while held
+    bool commitAsked_ = false;  // a commit asked for the next run
+    bool answersCommit_ = false;
 };
 
 // A query that keeps its result current: value() holds the last data (kept

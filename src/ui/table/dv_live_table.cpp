@@ -22,7 +22,8 @@
 
 namespace dv {
 namespace {
-constexpr int kActedOnRows = 4;  // more than a user's act brings (an import) leaves the place as it is
+// More than a user's act touches (an import, a name shown on many rows) leaves the place as it is.
+constexpr int kActedOnRows = 4;
 }  // namespace
 
 DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmptyState* noMatches, QWidget* parent)
@@ -97,7 +98,7 @@ void DvLiveTable::applyRowHeight() {
 int DvLiveTable::rowHeight() const { return table_->verticalHeader()->defaultSectionSize(); }
 
 bool DvLiveTable::eventFilter(QObject* watched, QEvent* event) {
-    // Rows a commit brought while the list was out of sight come into view as it shows, once it is laid out.
+    // Rows a commit touched while the list was out of sight come into view as it shows, once it is laid out.
     if (watched == table_->viewport() && event->type() == QEvent::Show && !actedOn_.isEmpty())
         QTimer::singleShot(0, this, &DvLiveTable::showActedOn);
     if (watched == table_->viewport() && event->type() == QEvent::MouseButtonRelease) {
@@ -215,19 +216,20 @@ void DvLiveTable::restore() {
     table_->doItemsLayout();
     if (const int top = topId_.isEmpty() ? -1 : model_->rowOfId(topId_); top >= 0)
         table_->verticalScrollBar()->setValue(top * rowHeight() - topOffset_);
-    // A later run that brings none keeps what the last one brought.
-    if (const QStringList& arrived = model_->arrivedIds(); !arrived.isEmpty())
-        actedOn_ = arrived.size() <= kActedOnRows ? arrived : QStringList();
+    // A later run that touches none keeps what the last one touched.
+    if (const QStringList& touched = model_->touchedIds(); !touched.isEmpty())
+        actedOn_ = touched.size() <= kActedOnRows ? touched : QStringList();
     showActedOn();
 }
 
 // Keeping the top row keeps the user's place, but the row a change was about
 // may then lie outside the view: the current row that moved, or a record a
-// commit brought in (a void re-opens the oldest installment above the first
-// row, wherever the list was scrolled). A selected row, or the current row in
-// view, is the user's place: then only a record brought in at the view's edge
-// comes into view. A list out of sight (another view or section shown while
-// the commit came) does this as it shows again.
+// commit brought in or changed (a void re-opens the oldest installment above
+// the first row, or changes its figures in place, wherever the list was
+// scrolled). A selected row, or the current row in view, is the user's place:
+// then only a record touched at the view's edge comes into view. A list out of
+// sight (another view or section shown while the commit came) does this as it
+// shows again.
 void DvLiveTable::showActedOn() {
     if (!table_->isVisible()) return;
     const QRect view = table_->viewport()->rect();

@@ -14,9 +14,9 @@ class LiveTableModelBase;
 // A list screen's table over a LiveTableModel: the query's loading, empty and
 // error (the failure's code) states in place of the rows, rows of one fixed
 // height, and after every refresh the same records selected and the same
-// record at the top of the viewport; a row that a change of the data brought
-// in (a payment voided re-opens its installment above the first row) or moved
-// (the current row) is then scrolled into view, or as the list shows again.
+// record at the top of the viewport; a row that a commit brought in or changed
+// (a payment voided re-opens its installment) or moved (the current row) is
+// then scrolled into view, or as the list shows again.
 class DvLiveTable final : public QWidget {
     Q_OBJECT
 public:
@@ -87,7 +87,7 @@ private:
     int topOffset_ = 0;
     bool currentInView_ = false;
     bool atTop_ = false;  // the list stood at its first row
-    QStringList actedOn_;  // records the last commits brought into the list, until shown
+    QStringList actedOn_;  // records the last commits brought in or changed, until shown
 };
 
 }  // namespace dv

@@ -12,6 +12,7 @@
 #include <QIcon>
 
 #include <algorithm>
+#include <concepts>
 #include <memory>
 
 namespace dv {
@@ -177,6 +178,10 @@ protected:
         for (const Row* r : picked) entries.push_back({idOf_(*r), r});
         std::swap(rows_, fresh);  // the old rows live until apply() has moved off them
         apply(std::move(entries), int(rows_->size()));
+    }
+    bool sameValues(const void* shown, const void* next) const override {
+        static_assert(std::equality_comparable<Row>, "a list's row compares by value (a defaulted operator==)");
+        return *static_cast<const Row*>(shown) == *static_cast<const Row*>(next);
     }
 
 private:

@@ -45,7 +45,7 @@ void LiveTableModelBase::setHighlightedId(const QString& id) {
 }
 
 void LiveTableModelBase::onQueryRun() {
-    commitRun_ = true;
+    commitRun_ = query_ && query_->answersCommit();
     onQueryChanged();
     commitRun_ = false;
 }
@@ -60,7 +60,7 @@ void LiveTableModelBase::onQueryChanged() {
 
 void LiveTableModelBase::apply(std::vector<Entry> next, int sourceRows) {
     emit aboutToRefresh();
-    arrived_.clear();
+    touched_.clear();
     sourceRows_ = sourceRows;
     if (shown_.empty() || next.empty()) {
         if (!shown_.empty() || !next.empty()) reset(std::move(next));
@@ -82,8 +82,13 @@ void LiveTableModelBase::apply(std::vector<Entry> next, int sourceRows) {
         emit refreshed();
         return;
     }
-    // Same records in the same places now: take the new values.
-    for (std::size_t i = 0; i < next.size(); ++i) shown_[i].row = next[i].row;
+    // Same records in the same places now: take the new values. A row that
+    // points at its new values already came in with this refresh.
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        Entry& e = shown_[i];
+        if (commitRun_ && (e.row == next[i].row || !sameValues(e.row, next[i].row))) touched_ << e.id;
+        e.row = next[i].row;
+    }
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit refreshed();
 }
@@ -171,8 +176,6 @@ void LiveTableModelBase::insertNew(const std::vector<Entry>& next, std::size_t f
         }
         std::size_t end = i + 1;
         while (end < to && !oldPos.contains(next[end].id)) ++end;
-        if (commitRun_)
-            for (std::size_t k = i; k < end; ++k) arrived_ << next[k].id;
         beginInsertRows({}, int(i), int(end - 1));
         shown_.insert(shown_.begin() + qsizetype(i), next.begin() + qsizetype(i), next.begin() + qsizetype(end));
         endInsertRows();

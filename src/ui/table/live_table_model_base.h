@@ -33,10 +33,10 @@ public:
     // The record whose row is tinted (primarySoft); empty: none.
     void setHighlightedId(const QString& id);
     const QString& highlightedId() const { return highlighted_; }
-    // Records that a run of the same query (a commit: a void, a payment, a
-    // restore) brought into the list at the last refresh, in list order; a new
-    // window, filter or order brings none. Read it at `refreshed`.
-    const QStringList& arrivedIds() const { return arrived_; }
+    // Records that a commit (a void, a payment, a restore) brought into the
+    // list at the last refresh, or whose values it changed, in list order; a
+    // new window, filter, order or date touches none. Read it at `refreshed`.
+    const QStringList& touchedIds() const { return touched_; }
 
 signals:
     // Around every refresh, so a view can keep its selection and scroll by id.
@@ -59,6 +59,8 @@ protected:
     void watch(LiveQueryBase* query);
     // Called when the query has new data; the derived model then calls apply().
     virtual void rebuild() = 0;
+    // Whether two rows (the shown one and its record's new one) hold the same values.
+    virtual bool sameValues(const void* shown, const void* next) const = 0;
     // Moves the shown rows to `next` (same id = same record).
     void apply(std::vector<Entry> next, int sourceRows);
     const void* rowAt(int row) const { return shown_[std::size_t(row)].row; }
@@ -85,8 +87,8 @@ private:
     std::vector<Entry> shown_;
     int sourceRows_ = 0;
     LiveQueryBase::State lastState_;
-    bool commitRun_ = false;  // the refresh under way is a run of the query followed, not a new one
-    QStringList arrived_;
+    bool commitRun_ = false;  // the refresh under way answers a commit to the query followed
+    QStringList touched_;
 };
 
 }  // namespace dv

@@ -1,10 +1,13 @@
 #include "ui/table/live_table_model.h"
 
+#include "core/db/app_database.h"
 #include "core/db/live_query.h"
+#include "core/time/date_source.h"
 #include "core/domain/failure_text.h"
 #include "ui/components/dv_empty_state.h"
 #include "ui/table/dv_live_table.h"
 #include "core/db/tables/tenants_table.h"
+#include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/fixture_builder.h"
 #include "support/live_query_waits.h"
 #include "support/test_env.h"
@@ -267,6 +270,81 @@ TEST(LiveTableModel, SelectionAndScrollStayOnTheirRecordsAcrossARefreshAndAReset
         EXPECT_EQ(list.model->rowId(selectedRows.first().row()), selected) << c.what;
         EXPECT_EQ(list.model->rowId(table.view()->rowAt(0)), top) << c.what;
     }
+}
+
+// Scrolls the list of a shown table so that `row` stands at its top; the record there.
+QString scrollToTop(DvLiveTable& table, int row) {
+    table.view()->scrollTo(table.model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    return table.model()->rowId(table.view()->rowAt(0));
+}
+
+bool rowInView(const DvLiveTable& table, int row) {
+    const QRect at = table.view()->visualRect(table.model()->index(row, 0));
+    return table.view()->viewport()->rect().contains(QRect(0, at.top(), 1, at.height()));
+}
+
+// A commit that changes a few records in place (the installment a void re-opens
+// keeps its row) brings the first of them into view in a list scrolled away
+// from it; one that changes many, or writes the values they had, keeps the
+// user's place.
+TEST(LiveTableModel, ACommitThatChangesAFewRowsInPlaceBringsThemIntoView) {
+    TenantList list;
+    list.fx.insertAll(list.fx.tables().tenants(), list.many(300, QStringLiteral("m")));
+    DvLiveTable table(list.model.get(), new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
+    showTable(table);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model->rowCount() == 300; }, test::kAwaitLimitMs));
+    struct Case {
+        const char* what;
+        int from, count;  // the rows, in list order, the commit makes companies
+        qsizetype touched;
+        bool shown;  // the first of them comes into view; else the top row stays
+    };
+    for (const Case c : {Case{"one row above the view", 10, 1, 1, true}, Case{"one row below the view", 250, 1, 1, true},
+                         Case{"many rows above the view", 20, 20, 20, false}, Case{"the values it had", 10, 1, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        const QString top = scrollToTop(table, 140);
+        QStringList ids;
+        for (int r = c.from; r < c.from + c.count; ++r) ids << list.model->rowId(r);
+        list.fx.commit([&](DbSession& s) {
+            for (const QString& id : std::as_const(ids))
+                s.update(list.fx.tables().tenants(), TenantsCompanion{.kind = QStringLiteral("company")}, QStringLiteral("id = ?1"), {id});
+        });
+        list.settle();
+        ASSERT_EQ(list.model->rowId(c.from), ids.first()) << "changed in place";
+        EXPECT_EQ(list.model->touchedIds().size(), c.touched);
+        if (c.shown) EXPECT_TRUE(rowInView(table, c.from));
+        else EXPECT_EQ(list.model->rowId(table.view()->rowAt(0)), top);
+    }
+}
+
+// A new day that changes a row (its days late) is no act of the user's: the list stays where it was.
+TEST(LiveTableModel, ANewDayThatChangesARowKeepsTheListsPlace) {
+    FixtureBuilder fx;
+    const auto* tenants = &fx.tables().tenants();
+    using Rows = std::vector<Tenant>;
+    auto query = fx.db().watchDated<Rows>({QStringLiteral("tenants")}, [tenants](QDate today) -> LiveQuery<Rows>::Query {
+        return [tenants, today](DbSession& s) -> Result<Rows> {
+            Rows rows = s.get(select(*tenants).orderBy(QStringLiteral("full_name_ar")));
+            if (!rows.empty()) rows.front().notes = today.toString(Qt::ISODate);
+            return rows;
+        };
+    });
+    std::vector<TenantsCompanion> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(TenantsCompanion::insert(FixtureBuilder::newId(), 1, 1, QStringLiteral("d%1").arg(i, 4, 10, QLatin1Char('0'))));
+    fx.insertAll(fx.tables().tenants(), many);
+    LiveTableModel<Tenant> model(*query, tenantColumns());
+    DvLiveTable table(&model, new DvEmptyState(DvIcon::Tenants, QStringLiteral("none"), {}));
+    showTable(table);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 300; }, test::kAwaitLimitMs));
+    const QString top = scrollToTop(table, 140);
+    const QString first = model.row(0).notes.value_or(QString());
+
+    fx.owned()->clock->advanceMs(24 * 3600 * 1000);
+    fx.db().dates().check();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.row(0).notes.value_or(QString()) != first; }, test::kAwaitLimitMs));
+    EXPECT_TRUE(model.touchedIds().isEmpty());
+    EXPECT_EQ(model.rowId(table.view()->rowAt(0)), top);
 }
 
 TEST(LiveTableModel, RowsHaveOneHeightAndColumnsFollowTheLayoutDirection) {
