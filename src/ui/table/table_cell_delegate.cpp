@@ -189,7 +189,7 @@ std::optional<Qt::LayoutDirection> ownDirection(const QString& text) {
 
 // A text in the other script than the layout's (an Arabic description on the
 // English screen) is cut here, to the room the style gives it beside its icon,
-// and its ellipsis is bound to its own direction: the style would leave the
+// and its ellipsis is bound to the run it cuts: the style would leave the
 // ellipsis on the wrong side and clip a letter past the cell's edge.
 void elideInOwnDirection(QStyleOptionViewItem& opt, const QStyle& style) {
     const std::optional<Qt::LayoutDirection> own = ownDirection(opt.text);
@@ -199,7 +199,7 @@ void elideInOwnDirection(QStyleOptionViewItem& opt, const QStyle& style) {
     const QFontMetrics fm(opt.font);
     if (fm.horizontalAdvance(opt.text) <= room) return;
     const QChar mark = *own == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
-    opt.text = fm.elidedText(opt.text, opt.textElideMode, room - fm.horizontalAdvance(mark)) + mark;
+    opt.text = ellipsisInItsRun(fm.elidedText(opt.text, opt.textElideMode, room - fm.horizontalAdvance(mark)));
     opt.textElideMode = Qt::ElideNone;
 }
 
