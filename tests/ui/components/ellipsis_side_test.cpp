@@ -1,3 +1,4 @@
+#include "l10n/cut_text.h"
 #include "ui/components/elided_label.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QTextLayout>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,68 @@ TEST(EllipsisSide, CutNameEndsInItsEllipsisAtTheEndItReadsTo) {
         const int cutEnd = arabic ? left : right, start = arabic ? right : left;
         EXPECT_LE(cutEnd, 3) << "the cut end holds letters: " << left << " px tall at the left, " << right << " at the right";
         EXPECT_GE(start, 5) << "the name's start holds the dots";
+    }
+}
+
+// The characters of `text` laid out as one line in `direction`, left to right
+// (marks of direction left out), and where its "…" stands among them.
+struct Visual {
+    QString order;
+    int ellipsis = -1;
+};
+Visual visualOrder(const QString& text, Qt::LayoutDirection direction) {
+    QTextLayout layout(text, DvTheme::font(13, 400));
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    std::vector<std::pair<qreal, QChar>> at;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QChar(0x200E) || text.at(i) == QChar(0x200F)) continue;
+        // The middle of the character: its two edges, whichever way it reads.
+        int leading = i, trailing = i;
+        at.push_back({(line.cursorToX(&leading, QTextLine::Leading) + line.cursorToX(&trailing, QTextLine::Trailing)) / 2, text.at(i)});
+    }
+    std::stable_sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Visual out;
+    for (const auto& [x, c] : at) {
+        if (c == QChar(0x2026)) out.ellipsis = int(out.order.size());
+        out.order += c;
+    }
+    return out;
+}
+
+// A place of two scripts (an English building, an Arabic unit) cut at its end:
+// bound to the run it cuts, the "…" stands beside that run's last letter kept,
+// and every other letter keeps the place it had, in either direction of screen.
+TEST(EllipsisSide, MixedTextKeepsItsOrderAndItsEllipsisFollowsTheCutRun) {
+    struct Case {
+        const char* name;
+        QString shown;  // as elided, led by the screen's mark as the lists' texts are
+        QChar lastKept;
+    };
+    const QString ltr(QChar(0x200E)), rtl(QChar(0x200F));
+    const Case cases[] = {
+        {"Arabic screen, building cut", rtl + QStringLiteral("Al Yasmin Resid…"), QLatin1Char('d')},
+        {"Arabic screen, unit cut", rtl + QStringLiteral("Al Yasmin Residential Building — شق…"), QChar(0x0642)},
+        {"English screen, building cut", ltr + QStringLiteral("عمارة الياس…"), QChar(0x0633)},
+        {"English screen, unit cut", ltr + QStringLiteral("Palm Tower — شقة 1…"), QLatin1Char('1')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Qt::LayoutDirection screen = c.shown.startsWith(rtl) ? Qt::RightToLeft : Qt::LeftToRight;
+        const Visual before = visualOrder(c.shown, screen), after = visualOrder(ellipsisInItsRun(c.shown), screen);
+        QString rest = after.order, restBefore = before.order;
+        rest.remove(QChar(0x2026));
+        restBefore.remove(QChar(0x2026));
+        EXPECT_EQ(rest, restBefore) << "the letters moved";
+        // Beside the cut run's last letter kept, on the side that run reads to.
+        const bool cutRunRtl = c.lastKept.direction() == QChar::DirAL || c.lastKept.direction() == QChar::DirR;
+        const int beside = cutRunRtl ? after.ellipsis + 1 : after.ellipsis - 1;
+        ASSERT_TRUE(beside >= 0 && beside < after.order.size());
+        EXPECT_EQ(after.order.at(beside), c.lastKept) << after.order.toStdString();
     }
 }
 
