@@ -3,6 +3,7 @@
 #include "support/drawn_text.h"
 
 #include "l10n/bi_text.h"
+#include "l10n/cut_text.h"
 #include "ui/components/detail_subtitle.h"
 #include "ui/components/dv_dual_date_picker.h"
 #include "ui/components/dv_pill.h"
@@ -739,7 +740,8 @@ void checkElidedLine(const ElidedLabel& line, QStringList& out) {
     const QString shown = line.shownText(line.width());
     QTextOption drawn;
     drawn.setTextDirection(line.layoutDirection());
-    const qreal need = QFontMetricsF(line.paintFont()).horizontalAdvance(shown, drawn);
+    // As painted: its "…" bound to the run it cuts.
+    const qreal need = QFontMetricsF(line.paintFont()).horizontalAdvance(ellipsisInItsRun(shown), drawn);
     if (need > line.width() + kSlack)
         out << QStringLiteral("text cut without an ellipsis: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(shown)).arg(qCeil(need)).arg(line.width()).arg(where(&line));
     else checkClipped(line, shown, qCeil(need), out);

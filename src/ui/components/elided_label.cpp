@@ -4,6 +4,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include "ui/components/read_apart.h"
+#include "l10n/cut_text.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -46,9 +47,8 @@ void ElidedLabel::setKept(const QString& kept, const QString& spare) {
 QString elidedBeforeTail(const QFont& font, const QString& text, const QString& tail, Qt::TextElideMode mode, qreal width,
                          Qt::LayoutDirection direction) {
     const QFontMetricsF m(font);
-    // Measured in the order it is drawn: a cut Arabic text in an English line is
-    // wider there than as a line of its own (its "…" runs apart from it), and
-    // would lose the end of its "…" at the label's edge.
+    // Measured as it is drawn, its "…" bound to it, in the label's direction: a
+    // text in the other script may take more room there than as a line of its own.
     QTextOption drawn;
     drawn.setTextDirection(direction);
     qreal room = std::max<qreal>(0, width - m.horizontalAdvance(tail));
@@ -58,7 +58,7 @@ QString elidedBeforeTail(const QFont& font, const QString& text, const QString& 
         // A cut after a space would leave the space before the "…".
         if (shown != text && shown.size() >= 2 && shown.endsWith(QChar(0x2026)) && shown.at(shown.size() - 2).isSpace())
             shown.remove(shown.size() - 2, 1);
-        const qreal over = m.horizontalAdvance(shown + tail, drawn) - width;
+        const qreal over = m.horizontalAdvance(ellipsisInItsRun(shown + tail), drawn) - width;
         if (shown == text || over <= 0 || room <= 0) break;
         // Each pass cuts at least one more letter.
         room = std::max<qreal>(0, std::min(room - over, m.horizontalAdvance(shown) - 1));
@@ -154,9 +154,8 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(paintFont());
     p.setPen(DvTheme::tokens().*role_);
-    const QString shown = shownText(width());
     p.setLayoutDirection(layoutDirection());  // AlignLeft is the start edge in either direction
-    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, ellipsisInItsRun(shownText(width())));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ui/components/filter_combo.h"
 
 #include "ui/components/leading_text.h"
+#include "ui/theme/dv_style.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QStyleOptionComboBox>
@@ -13,6 +14,7 @@ FilterCombo::FilterCombo(QString label, int valueWidth, QWidget* parent)
     setToolTip(label_);
     setAccessibleName(label_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setProperty(DvStyle::kOwnField, true);  // caption and entry, drawn in paintEvent
 }
 
 // Measured in the font the field has now, so a larger text scale widens it.

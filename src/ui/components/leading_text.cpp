@@ -1,5 +1,7 @@
 #include "ui/components/leading_text.h"
 
+#include "l10n/cut_text.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -21,7 +23,7 @@ QRect drawLeadingText(QPainter& p, const QRect& box, const QString& text, Qt::La
     // The place follows the layout; the reading order follows the text itself,
     // so an Arabic date in an English form still reads right to left.
     p.setLayoutDirection(placed.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    p.drawText(placed.rect, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, placed.text);
+    p.drawText(placed.rect, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, ellipsisInItsRun(placed.text));
     p.restore();
     return placed.rect;
 }

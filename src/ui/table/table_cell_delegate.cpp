@@ -1,5 +1,7 @@
 #include "ui/table/table_cell_delegate.h"
 
+#include "l10n/cut_text.h"
+
 #include "ui/components/dv_pill.h"
 #include "ui/table/table_column.h"
 #include "ui/table/column_fit.h"
@@ -202,7 +204,7 @@ std::optional<Qt::LayoutDirection> ownDirection(const QString& text) {
 
 // A text in the other script than the layout's (an Arabic description on the
 // English screen) is cut here, to the room the style gives it beside its icon,
-// and its ellipsis is bound to its own direction: the style would leave the
+// and its ellipsis is bound to the run it cuts: the style would leave the
 // ellipsis on the wrong side and clip a letter past the cell's edge.
 void elideInOwnDirection(QStyleOptionViewItem& opt, const QStyle& style) {
     const std::optional<Qt::LayoutDirection> own = ownDirection(opt.text);
@@ -212,7 +214,7 @@ void elideInOwnDirection(QStyleOptionViewItem& opt, const QStyle& style) {
     const QFontMetrics fm(opt.font);
     if (fm.horizontalAdvance(opt.text) <= room) return;
     const QChar mark = *own == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
-    opt.text = fm.elidedText(opt.text, opt.textElideMode, room - fm.horizontalAdvance(mark)) + mark;
+    opt.text = ellipsisInItsRun(fm.elidedText(opt.text, opt.textElideMode, room - fm.horizontalAdvance(mark)));
     opt.textElideMode = Qt::ElideNone;
 }
 
@@ -332,7 +334,7 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& giv
         painter->setFont(opt.font);
         painter->setPen((opt.state & QStyle::State_Selected) ? opt.palette.highlightedText().color() : opt.palette.text().color());
         const QRect textRect(rtl ? area.right() - 8 - textWidth + 1 : area.left() + 8, area.top(), textWidth, area.height());
-        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignHCenter, fm.elidedText(label, Qt::ElideRight, textWidth));
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignHCenter, ellipsisInItsRun(fm.elidedText(label, Qt::ElideRight, textWidth)));
         painter->restore();
         area = rtl ? area.adjusted(0, 0, -(textWidth + 6), 0) : area.adjusted(textWidth + 6, 0, 0, 0);
         label = pillLabel;
@@ -353,7 +355,8 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& giv
     const QString shown = sm.elidedText(sub, Qt::ElideRight, option.rect.width() - 16);
     const int w = sm.horizontalAdvance(shown);
     const int lineX = align & Qt::AlignRight ? option.rect.right() - 8 - w + 1 : option.rect.left() + 8;
-    painter->drawText(QRect(lineX, rect.bottom() + 1, w, subHeight), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, shown);
+    painter->drawText(QRect(lineX, rect.bottom() + 1, w, subHeight), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter,
+                      ellipsisInItsRun(shown));
     painter->restore();
 }
 
@@ -460,7 +463,7 @@ void TableCellDelegate::paintTagged(QPainter* painter, QStyleOptionViewItem opt,
                     : ink.canConvert<QColor>()                ? ink.value<QColor>()
                                                               : DvTheme::tokens().textPrimary);
     const QRect textRect(rtl ? area.right() - textWidth + 1 : area.left(), area.top(), textWidth, area.height());
-    painter->drawText(textRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+    painter->drawText(textRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, ellipsisInItsRun(shown));
     const int x = rtl ? textRect.left() - kTagGap - pill.width() : textRect.right() + 1 + kTagGap;
     if (!label.isEmpty())
         paintPill(*painter, QRectF(x, area.center().y() - pill.height() / 2.0 + 0.5, pill.width(), pill.height()), label, tone, rtl);

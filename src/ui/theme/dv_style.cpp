@@ -2,7 +2,10 @@
 
 #include "ui/theme/dv_theme.h"
 
+#include "l10n/cut_text.h"
+
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -11,14 +14,49 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
 #include <algorithm>
 
 namespace dv {
+namespace {
 
-DvStyle::DvStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+struct ComboOption : QComboBox {
+    using QComboBox::initStyleOption;
+};
+
+// Paints a drop-down as QComboBox does, its current text cut with "…" to the
+// field: the style sheet's field draws it clipped at the chevron with no mark.
+class ComboTextFit final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (event->type() != QEvent::Paint || !combo || combo->isEditable() || combo->property(DvStyle::kOwnField).toBool())
+            return false;
+        QStyleOptionComboBox opt;
+        (combo->*&ComboOption::initStyleOption)(&opt);
+        QStylePainter painter(combo);
+        painter.setPen(combo->palette().color(QPalette::Text));
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        if (combo->currentIndex() < 0 && !combo->placeholderText().isEmpty()) {
+            opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+            opt.currentText = combo->placeholderText();
+        }
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        const int icon = opt.currentIcon.isNull() ? 0 : opt.iconSize.width() + 4;
+        opt.currentText = ellipsisInItsRun(combo->fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width() - icon - 2));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+        return true;
+    }
+};
+
+}  // namespace
+
+DvStyle::DvStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), comboFit_(new ComboTextFit(this)) {}
 
 QString DvStyle::chevronImage(const QColor& color) {
     static QTemporaryDir folder;
@@ -44,6 +82,7 @@ void DvStyle::polish(QWidget* widget) {
         if (!qobject_cast<QStyledItemDelegate*>(combo->itemDelegate()))
             combo->setItemDelegate(new QStyledItemDelegate(combo));
         combo->setMaxVisibleItems(kComboRows);
+        combo->installEventFilter(comboFit_);
     }
     // Titles are measured (column fits, size hints) in the weight they are drawn in;
     // the size still follows the application's text size. A font the screen set stays.

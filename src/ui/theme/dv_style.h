@@ -10,7 +10,7 @@ namespace dv {
 // (in `textPrimary`, up while ascending); drop-downs open as a list under the
 // field with up to 12 rows. Header titles are semi-bold and elide at their end
 // with "…" in the room their section leaves (Qt 6.4 clips them instead once a
-// style sheet styles the sections).
+// style sheet styles the sections); a drop-down's current text too.
 class DvStyle final : public QProxyStyle {
 public:
     DvStyle();
@@ -25,9 +25,14 @@ public:
                   QStyleHintReturn* returnData) const override;
 
     static constexpr int kComboRows = 12;
+    // Set (true) on a drop-down that paints its closed field itself.
+    static constexpr const char* kOwnField = "dvOwnField";
     // A drop-down chevron in `color` as an image file for the style sheet,
     // which takes images by path only; made once per colour, kept for the run.
     static QString chevronImage(const QColor& color);
+
+private:
+    QObject* comboFit_;  // cuts a drop-down's current text with "…" to its field
 };
 
 }  // namespace dv

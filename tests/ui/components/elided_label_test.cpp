@@ -1,4 +1,5 @@
 #include "l10n/bi_text.h"
+#include "l10n/cut_text.h"
 #include "ui/components/elided_label.h"
 #include "ui/theme/dv_theme.h"
 
@@ -65,9 +66,9 @@ TEST(ElidedLabelMode, NamesCutInTheirMiddleReadApart) {
     EXPECT_NE(shown[0], shown[1]);
 }
 
-// A cut Arabic text in an English line runs apart from its "…" and is drawn
-// wider than it measures alone: the "…" still ends inside the label (it once
-// lost its last dot, reading ".."), in either direction and either cut.
+// A cut Arabic text in an English line may be drawn wider than it measures
+// alone: the "…" still ends inside the label (it once lost its last dot,
+// reading ".."), in either direction and either cut.
 TEST(ElidedLabelWidth, CutArabicDrawnWithinTheLabel) {
     const QString titles[] = {QStringLiteral("تسريب مياه في المطبخ يصل إلى غرفة المعيشة المجاورة والممر الداخلي للشقة"),
                               QStringLiteral("عبدالرحمن بن محمد بن سعد آل مشبب العتيبي")};
@@ -84,7 +85,8 @@ TEST(ElidedLabelWidth, CutArabicDrawnWithinTheLabel) {
                 drawn.setTextDirection(direction);
                 for (int width = 60; width < label.sizeHint().width() - 2; width += 3) {
                     const QString shown = label.shownText(width);
-                    ASSERT_LE(fm.horizontalAdvance(shown, drawn), width) << width << " " << shown.toStdString();
+                    // As painted: its "…" bound to the run it cuts.
+                    ASSERT_LE(fm.horizontalAdvance(ellipsisInItsRun(shown), drawn), width) << width << " " << shown.toStdString();
                     ASSERT_TRUE(shown.contains(QChar(0x2026))) << width;
                 }
             }
