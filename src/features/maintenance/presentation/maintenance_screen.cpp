@@ -45,7 +45,7 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
       services_(context.services),
       today_(services_.dates().todayIso()),
       rows_(services_.get<MaintenanceInsightsRepository>().watchListRows()),
-      controller_(new MaintenanceListController(this)) {
+      controller_(&services_.get<MaintenanceListController>()) {
     model_ = new LiveTableModel<TicketRowData>(*rows_, ticketColumns([this] { return today_; }), {}, this);
     table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Maintenance, bi(QStringLiteral("لا توجد طلبات صيانة"), QStringLiteral("No maintenance requests")), {}));
     table_->setRowHeight(52);
