@@ -11,6 +11,7 @@
 #include "core/db/app_database.h"
 #include "features/comms/application/message_composer.h"
 #include "features/maintenance/domain/maintenance_list_state.h"
+#include "features/settings_branding/application/app_prefs.h"
 #include "features/maintenance/presentation/maintenance_screen.h"
 #include "features/maintenance/presentation/new_ticket_dialog.h"
 #include "features/maintenance/presentation/ticket_detail_screen.h"
