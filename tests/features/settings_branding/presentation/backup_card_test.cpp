@@ -178,7 +178,7 @@ TEST_F(BackupCardTest, TheRestoreListsLinesFitItsWidthAtTheLargerTextSize) {
         for (int i = int(QDir(backupsDir()).entryList(QDir::Files).size()); i < archives; ++i) {
             QFile out(backupsDir() + QLatin1Char('/') + backup_files::archiveName(QDateTime(QDate(2027, 12, 10), QTime(9, 50, 5)).addDays(-i)));
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write("DVBK");
+            ASSERT_TRUE(out.resize(987654321));  // an office with its attachments: a size of four figures and a unit
         }
         for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
             SCOPED_TRACE(lang.toStdString() + " " + std::to_string(archives));
