@@ -10,6 +10,8 @@
 #include "app_fixture.h"
 #include "core/db/app_database.h"
 #include "features/comms/application/message_composer.h"
+#include "features/maintenance/domain/maintenance_list_state.h"
+#include "features/settings_branding/application/app_prefs.h"
 #include "features/maintenance/presentation/maintenance_screen.h"
 #include "features/maintenance/presentation/new_ticket_dialog.h"
 #include "features/maintenance/presentation/ticket_detail_screen.h"
@@ -97,6 +99,28 @@ TEST_F(MaintenanceFlow, OpenMoveStartNotifyAndReturn) {
     list = waitFor<MaintenanceScreen>();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->board()->lane(1)->cardCount() == 1; }, test::kAwaitLimitMs));
+}
+
+// The list view chosen stays through a change of language, which builds the
+// page again, both ways; so does a filter typed into it.
+TEST_F(MaintenanceFlow, TheChosenViewAndSearchStayThroughALanguageChange) {
+    f.scope->router().go(QStringLiteral("/maintenance"));
+    QPointer<MaintenanceScreen> list = waitFor<MaintenanceScreen>();
+    ASSERT_NE(list, nullptr);
+    list->viewButton(int(MaintenanceView::list))->click();
+    list->searchField()->setText(QStringLiteral("تسريب"));
+    emit list->searchField()->textEdited(list->searchField()->text());
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        f.scope->prefs().setLocale(QString::fromLatin1(language));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.isNull(); }, test::kAwaitLimitMs)) << "the page is built again";
+        list = waitFor<MaintenanceScreen>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->viewButton(int(MaintenanceView::list))->isChecked());
+        EXPECT_FALSE(list->viewButton(int(MaintenanceView::board))->isChecked());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->mainArea() != MaintenanceScreen::Board; }, test::kAwaitLimitMs));
+        EXPECT_EQ(list->searchField()->text(), QStringLiteral("تسريب"));
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/icons/token_icon.h"
+#include "ui/components/list_page_parts.h"
 #include "ui/theme/code_font.h"
 #include "ui/theme/text_weight.h"
 #include "ui/theme/widget_font.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QFrame>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -273,4 +277,81 @@ TEST_F(ThemeTest, FontsSetInCodeShowAndFollowTheTextScale) {
             EXPECT_EQ(shown.weight(), c.weight) << c.what << " at " << scale;
         }
     }
+}
+
+namespace {
+// The colour in `area` of `shot` that stands out most from `fill`: a text's or an icon's ink.
+QColor inkOf(const QImage& shot, const QRect& area, const QColor& fill) {
+    QColor ink = fill;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (contrastRatio(shot.pixelColor(x, y), fill) > contrastRatio(ink, fill)) ink = shot.pixelColor(x, y);
+    return ink;
+}
+
+// The colour an icon is drawn in, as its button asks for it: its most opaque pixel's.
+QColor iconInk(const QIcon& icon) {
+    const QImage image = icon.pixmap(16, QIcon::Normal).toImage();
+    QColor ink = Qt::transparent;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > ink.alpha()) ink = image.pixelColor(x, y);
+    ink.setAlpha(255);
+    return ink;
+}
+}  // namespace
+
+// What a button's text and icon are drawn in reads on the fill they are drawn
+// on: text at 4.5:1, icons at 3:1, in both themes, for buttons made in either
+// and shown after a switch; on a filled button the icon is the label's colour.
+TEST_F(ThemeTest, ButtonTextsAndIconsReadOnTheirFillInBothThemes) {
+    enum Look { Filled, TextOnCard, CheckedSegment };
+    const struct {
+        Look look;
+        const char* name;
+    } cases[] = {{Filled, "filled add button"}, {TextOnCard, "text button on a card"}, {CheckedSegment, "chosen segment"}};
+    for (Brightness made : {Brightness::Light, Brightness::Dark})
+        for (Brightness shown : {Brightness::Light, Brightness::Dark})
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (made == Brightness::Dark ? ", made dark" : ", made light") +
+                             (shown == Brightness::Dark ? ", shown dark" : ", shown light"));
+                DvTheme::instance().apply(made, 1.0);
+                QFrame card;
+                card.setProperty("dvCard", true);
+                auto* column = new QVBoxLayout(&card);
+                QPushButton* button = nullptr;
+                if (c.look == Filled) {
+                    button = makeAddButton(QStringLiteral("Record payment"));
+                } else if (c.look == TextOnCard) {
+                    button = new QPushButton(dvIcon(DvIcon::Properties, &AppColorTokens::primary, 16), QStringLiteral("Full map"));
+                    button->setProperty("dvButton", QStringLiteral("text"));
+                } else {
+                    auto* group = new QButtonGroup(&card);
+                    column->addWidget(makeSegments(group, {QStringLiteral("Board"), QStringLiteral("List")}));
+                    button = qobject_cast<QPushButton*>(group->button(0));
+                    button->setIcon(dvIcon(DvIcon::Kanban, &AppColorTokens::textMuted, 16));
+                    button->setChecked(true);
+                }
+                button->setFocusPolicy(Qt::NoFocus);  // no focus ring over the text
+                if (c.look != CheckedSegment) column->addWidget(button);
+                card.resize(320, 80);
+                card.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+                DvTheme::instance().apply(shown, 1.0);
+                const AppColorTokens& t = DvTheme::tokens();
+                const QColor fill = c.look == Filled ? t.primary : c.look == TextOnCard ? t.surface : t.primarySoft;
+                const QRect area = QRect(button->mapTo(&card, QPoint(0, 0)), button->size()).adjusted(3, 3, -3, -3);
+                EXPECT_EQ(card.grab().toImage().pixelColor(area.left() + 2, area.center().y()), fill)
+                    << "the fill the button is drawn on";
+                const QIcon icon = button->icon();
+                button->setIcon(QIcon());
+                const QColor text = inkOf(card.grab().toImage(), area, fill);
+                button->setIcon(icon);
+                const QColor drawn = iconInk(icon);
+                EXPECT_GE(contrastRatio(text, fill), 4.5) << text.name().toStdString() << " on " << fill.name().toStdString();
+                EXPECT_GE(contrastRatio(drawn, fill), 3.0) << drawn.name().toStdString() << " on " << fill.name().toStdString();
+                if (c.look == Filled)
+                    EXPECT_LT(contrastRatio(drawn, text), 1.2) << "icon " << drawn.name().toStdString() << ", label "
+                                                               << text.name().toStdString();
+            }
 }

@@ -2,6 +2,7 @@
 
 #include "ui/components/leading_text.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/tokens/on_primary_soft.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -86,7 +87,7 @@ void NavItem::paintEvent(QPaintEvent*) {
         drawLeadingText(p, g.hint, hintText(), Qt::LeftToRight);
     }
     p.setFont(labelFont(selected_));
-    p.setPen(selected_ ? t.primary : t.textMuted);
+    p.setPen(selected_ ? onPrimarySoft(t) : t.textMuted);
     drawLeadingText(p, g.labelRoom, text(), dir);
 }
 

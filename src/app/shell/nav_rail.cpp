@@ -7,6 +7,7 @@
 #include "features/settings_branding/application/app_prefs.h"
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -86,7 +87,7 @@ void NavRail::refresh(int currentBranch, int unreadCount) {
     notifications_->setIcon(QIcon(bell));
     notifications_->setIconSize((QSizeF(bell.size()) / bell.devicePixelRatio()).toSize());
     notifications_->setProperty("dvUnread", unreadCount);
-    language_->setIcon(dvIcon(DvIcon::Translate, DvTheme::tokens().textMuted, 16));
+    language_->setIcon(dvIcon(DvIcon::Translate, &AppColorTokens::textMuted, 16));
 }
 
 }  // namespace dv

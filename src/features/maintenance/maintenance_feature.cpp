@@ -1,6 +1,7 @@
 #include "features/maintenance/maintenance_feature.h"
 
 #include "features/expenses/data/expenses_repository.h"
+#include "features/maintenance/application/maintenance_list_controller.h"
 #include "features/maintenance/data/maintenance_insights_repository.h"
 #include "features/maintenance/data/maintenance_repository.h"
 #include "features/maintenance/presentation/maintenance_screen.h"
@@ -15,6 +16,9 @@ void registerMaintenanceFeature(const FeatureRegistration& r) {
     });
     r.services.provide<MaintenanceInsightsRepository>(
         [](FeatureServices& s) { return std::make_unique<MaintenanceInsightsRepository>(s.database(), s.clock()); });
+    // The page's choices (board or list, filters, order) live with the run, not the page:
+    // a change of language builds the page again and they stay.
+    r.services.provide<MaintenanceListController>([](FeatureServices&) { return std::make_unique<MaintenanceListController>(); });
     r.pages.setSectionPage(Section::Maintenance, [](const PageContext& c) { return new MaintenanceScreen(c); });
     r.pages.setDetailPage(Section::Maintenance, [](const PageContext& c) { return new TicketDetailScreen(c); });
 }

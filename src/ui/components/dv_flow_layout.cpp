@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace dv {
 
 DvFlowLayout::DvFlowLayout(int spacing, QWidget* parent) : QLayout(parent), gap_(spacing) {
@@ -38,10 +40,20 @@ int DvFlowLayout::place(const QRect& rect, bool apply) const {
     };
     QList<Placed> placed;
     QList<int> lineHeights{0};
+    int column = 0;  // with even columns: the widest item's width, at most the whole
+    if (even_) {
+        for (const QLayoutItem* item : items_)
+            if (!item->isEmpty()) column = std::max(column, item->sizeHint().width());
+        column = std::min(column, std::max(1, rect.width()));
+    }
+    auto hintOf = [&](const QLayoutItem* item) {
+        const QSize hint = item->sizeHint();
+        return even_ ? QSize(column, hint.height()) : hint;
+    };
     int x = 0;
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;  // a hidden widget takes no place and no gap
-        const QSize hint = item->sizeHint();
+        const QSize hint = hintOf(item);
         if (x > 0 && x + hint.width() > rect.width()) {
             x = 0;
             lineHeights << 0;
@@ -58,7 +70,7 @@ int DvFlowLayout::place(const QRect& rect, bool apply) const {
     }
     if (apply)
         for (const Placed& p : placed) {
-            const QSize hint = p.item->sizeHint();
+            const QSize hint = hintOf(p.item);
             const int left = rtl ? rect.right() + 1 - p.x - hint.width() : rect.x() + p.x;
             const int top = rect.y() + tops[p.line] + (lineHeights[p.line] - hint.height()) / 2;
             p.item->setGeometry(QRect(QPoint(left, top), hint));

@@ -6,7 +6,8 @@
 namespace dv {
 
 // Items in reading order along rows that wrap, `spacing` apart both ways;
-// follows the layout direction.
+// follows the layout direction. With even columns every item takes the widest
+// one's width, so the rows' items stand in columns (label-over-value facts).
 class DvFlowLayout final : public QLayout {
 public:
     explicit DvFlowLayout(int spacing, QWidget* parent = nullptr);
@@ -22,12 +23,14 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override { return minimumSize(); }
     void setGeometry(const QRect& rect) override;
+    void setEvenColumns(bool on) { even_ = on; invalidate(); }
 
 private:
     int place(const QRect& rect, bool apply) const;
 
     QList<QLayoutItem*> items_;
     int gap_;
+    bool even_ = false;
 };
 
 }  // namespace dv

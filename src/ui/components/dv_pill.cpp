@@ -1,6 +1,7 @@
 #include "ui/components/dv_pill.h"
 
 #include "ui/theme/dv_theme.h"
+#include "ui/tokens/on_primary_soft.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +22,7 @@ PillColors pillColors(DvPillTone tone, const AppColorTokens& t) {
     case DvPillTone::ok: return {t.success, t.successSoft};
     case DvPillTone::warn: return {t.warning, t.warningSoft};
     case DvPillTone::bad: return {t.danger, t.dangerSoft};
-    case DvPillTone::primary: return {t.primary, t.primarySoft};
+    case DvPillTone::primary: return {onPrimarySoft(t), t.primarySoft};
     case DvPillTone::muted: break;
     }
     return {t.textMuted, t.background};

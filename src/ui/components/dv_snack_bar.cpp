@@ -7,6 +7,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/snack_bar_colours.h"
 #include "ui/theme/widget_font.h"
+#include "ui/icons/token_icon.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -47,7 +48,7 @@ DvSnackBar::DvSnackBar(SnackMessage message, QWidget* window)
         close_->setObjectName(QStringLiteral("dvSnackClose"));
         close_->setProperty("dvButton", "text");
         close_->setCursor(Qt::PointingHandCursor);
-        close_->setIcon(dvIcon(DvIcon::Close, DvTheme::tokens().surface, 16));
+        close_->setIcon(dvIcon(DvIcon::Close, &AppColorTokens::surface, 16));
         close_->setToolTip(bi(QStringLiteral("إغلاق"), QStringLiteral("Dismiss")));
         close_->setAccessibleName(close_->toolTip());
         close_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

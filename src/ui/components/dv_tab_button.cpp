@@ -1,6 +1,7 @@
 #include "ui/components/dv_tab_button.h"
 
 #include "ui/theme/dv_theme.h"
+#include "ui/tokens/on_primary_soft.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -70,7 +71,7 @@ void DvTabButton::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(badge, bh / 2.0, bh / 2.0);
     p.fillPath(capsule, selected_ ? t.primarySoft : t.background);
     p.setFont(badgeFont());
-    p.setPen(selected_ ? t.primary : t.textSubtle);
+    p.setPen(selected_ ? onPrimarySoft(t) : t.textSubtle);
     p.drawText(badge, Qt::AlignCenter, *tab_.count);
 }
 

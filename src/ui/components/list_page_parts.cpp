@@ -15,6 +15,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 #include "ui/table/dv_live_table.h"
+#include "ui/icons/token_icon.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -49,7 +50,7 @@ void fitSearchWidth(QLineEdit* search, int width) {
 QLineEdit* makeSearchField(const QString& hint, int width) {
     auto* search = new QLineEdit;
     search->setPlaceholderText(hint);
-    search->addAction(dvIcon(DvIcon::Search, search->palette().color(QPalette::PlaceholderText), 16), QLineEdit::LeadingPosition);
+    search->addAction(dvIcon(DvIcon::Search, &AppColorTokens::textSubtle, 16), QLineEdit::LeadingPosition);
     fitSearchWidth(search, width);
     return search;
 }
@@ -75,7 +76,7 @@ QWidget* makeSegments(QButtonGroup* group, const QStringList& labels) {
 
 QPushButton* makeClearFiltersButton() {
     auto* clear = new QPushButton(bi(QStringLiteral("مسح التصفية"), QStringLiteral("Clear filters")));
-    clear->setIcon(dvIcon(DvIcon::FilterOff, clear->palette().color(QPalette::PlaceholderText), 16));
+    clear->setIcon(dvIcon(DvIcon::FilterOff, &AppColorTokens::textMuted, 16));
     clear->setProperty("dvButton", QStringLiteral("text"));
     return clear;
 }
@@ -258,7 +259,7 @@ QWidget* makeListBeside(DvLiveTable* list, QWidget* panel, int width, int least)
 }
 
 QPushButton* makeAddButton(const QString& text) {
-    auto* b = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), text);
+    auto* b = new QPushButton(dvIcon(DvIcon::Add, &AppColorTokens::onPrimary, 16), text);
     b->setProperty("dvButton", QStringLiteral("filled"));
     return b;
 }

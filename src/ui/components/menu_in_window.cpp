@@ -3,6 +3,7 @@
 #include "l10n/bi_text.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -46,7 +47,7 @@ QString moreText() { return bi(QStringLiteral("المزيد"), QStringLiteral("M
 
 QToolButton* moreButton() {
     auto* button = new QToolButton;
-    button->setIcon(dvIcon(DvIcon::MoreVert, DvTheme::tokens().textMuted, 18));
+    button->setIcon(dvIcon(DvIcon::MoreVert, &AppColorTokens::textMuted, 18));
     button->setToolTip(moreText());
     button->setAccessibleName(button->toolTip());
     button->setAutoRaise(true);

@@ -1,6 +1,7 @@
 #include "ui/components/row_icon_button.h"
 
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QPushButton>
 
@@ -10,7 +11,7 @@ QPushButton* rowIconButton(DvIcon icon, const QString& tip, const QString& objec
     auto* b = new QPushButton;
     b->setObjectName(objectName);
     b->setProperty("dvButton", QStringLiteral("text"));
-    b->setIcon(dvIcon(icon, DvTheme::tokens().textSubtle, 16));
+    b->setIcon(dvIcon(icon, &AppColorTokens::textSubtle, 16));
     b->setIconSize({16, 16});
     b->setToolTip(tip);
     b->setFixedWidth(32);

@@ -5,6 +5,7 @@
 #include "ui/theme/dv_style.h"
 #include "ui/theme/text_styles.h"
 #include "ui/theme/text_weight.h"
+#include "ui/tokens/on_primary_soft.h"
 
 #include <cmath>
 
@@ -111,8 +112,8 @@ QString AppTheme::styleSheet(qreal s) const {
                     c(t.onPrimary), c(t.textMuted));
     // The chosen segment of a row of checkable buttons (a view switch, a state filter). Its weight
     // stays: a pseudo-state's font is not measured, so a bolder one would be cut by the button's edge.
-    css += QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %2; }\n")
-               .arg(c(t.primarySoft), c(t.primary));
+    css += QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %3; }\n")
+               .arg(c(t.primarySoft), c(onPrimarySoft(t)), c(t.primary));
     // A filled button on `danger`, for confirming what cannot be taken back.
     css += QStringLiteral(
                "QPushButton[dvButton=\"danger\"] { background: %1; color: %2; border: none; font-weight: 600; }\n"
@@ -153,7 +154,7 @@ QString AppTheme::styleSheet(qreal s) const {
                " outline: 0; }\n"
                "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 10px; border-radius: 6px; color: %3; }\n"
                "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; }\n")
-               .arg(c(t.surfaceRaised), c(t.border), c(t.textPrimary), c(t.primarySoft), c(t.primary),
+               .arg(c(t.surfaceRaised), c(t.border), c(t.textPrimary), c(t.primarySoft), c(onPrimarySoft(t)),
                     DvStyle::chevronImage(t.textMuted), DvStyle::chevronImage(t.textSubtle));
     css += QStringLiteral(
                "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 8px; }\n"

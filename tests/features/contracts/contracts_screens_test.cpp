@@ -47,6 +47,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -458,6 +459,30 @@ TEST_F(ContractsScreensTest, AContractWithoutATenantShowsDashesThatLeadNowhere) 
     EXPECT_EQ(values.mid(0, 2), (QStringList{QStringLiteral("—"), QStringLiteral("—")})) << "tenant and mobile number";
     EXPECT_FALSE(p->partiesCard()->openLink(QStringLiteral("—")));
     EXPECT_TRUE(f.navigatorCalls().calls.isEmpty());
+}
+
+// The parties' facts stand in columns: a fact on a second row starts where one
+// above it does, however long the unit's name, at widths that wrap them.
+TEST_F(ContractsScreensTest, ThePartiesFactsLineUpInColumns) {
+    setToday({2026, 12, 31});
+    runSql(db(), {QStringLiteral("UPDATE properties SET name = 'عمارة الياسمين السكنية الكبرى' WHERE id = '%1'").arg(premises.propertyId)});
+    ContractDetailScreen* p = page(activate({2026, 1, 1}, {2026, 12, 31}, 150000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->partiesCard()->values().size() == 4; }, test::kAwaitLimitMs));
+    for (int width : {560, 720}) {
+        SCOPED_TRACE(width);
+        p->window()->resize(width, 800);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QMap<int, QList<int>> rows;  // a row's top: the starts of its facts
+        for (QLabel* value : p->partiesCard()->findChildren<QLabel*>(QStringLiteral("itemValue"))) {
+            const QWidget* fact = value->parentWidget();
+            rows[fact->y()].append(fact->x());
+        }
+        ASSERT_GE(rows.size(), 2) << "four facts wrap at this width";
+        const QList<int> columns = rows.first();
+        for (auto row = std::next(rows.begin()); row != rows.end(); ++row)
+            for (int x : row.value()) EXPECT_TRUE(columns.contains(x)) << x << " starts under no fact of the first row";
+    }
 }
 
 TEST_F(ContractsScreensTest, ActiveContractShowsItsCountdownTermAndOverview) {

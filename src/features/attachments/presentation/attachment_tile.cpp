@@ -22,6 +22,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QDateTime>
 #include <QtMath>
@@ -133,7 +134,7 @@ AttachmentTile::AttachmentTile(AttachmentServices& services, const Attachment& a
 
     menu_ = new QToolButton(preview_);
     menu_->setObjectName(QStringLiteral("attachmentMenu"));
-    menu_->setIcon(dvIcon(DvIcon::MoreHoriz, DvTheme::tokens().textMuted, 18));  // the shipped font has no "⋯"
+    menu_->setIcon(dvIcon(DvIcon::MoreHoriz, &AppColorTokens::textMuted, 18));  // the shipped font has no "⋯"
     menu_->setFixedSize(24, 24);
     menu_->setToolTip(moreText());
     menu_->setAccessibleName(moreText() + QStringLiteral(": ") + attachmentDisplayName(attachment));  // which tile's

@@ -26,6 +26,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -204,7 +205,7 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     open_ = new QPushButton(bi(QStringLiteral("فتح واتساب"), QStringLiteral("Open WhatsApp")));
     open_->setObjectName(QStringLiteral("openWhatsApp"));
     open_->setProperty("dvButton", QStringLiteral("filled"));
-    open_->setIcon(dvIcon(DvIcon::Send, t.onPrimary, 16));
+    open_->setIcon(dvIcon(DvIcon::Send, &AppColorTokens::onPrimary, 16));
     actions->addStretch();
     actions->addWidget(cancel_);
     actions->addWidget(open_);

@@ -12,6 +12,7 @@
 #include "ui/components/row_icon_button.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +47,7 @@ CustomFieldsSettingsCard::CustomFieldsSettingsCard(CustomFieldsProviders& provid
     auto* title = new QLabel(bi(QStringLiteral("الحقول المخصصة"), QStringLiteral("Custom fields")));
     setTextStyle(title, DvTextStyle::TitleMedium);
     new_ = new QPushButton(bi(QStringLiteral("حقل جديد"), QStringLiteral("New field")));
-    new_->setIcon(dvIcon(DvIcon::Add, DvTheme::tokens().textPrimary, 16));
+    new_->setIcon(dvIcon(DvIcon::Add, &AppColorTokens::textPrimary, 16));
     new_->setIconSize({16, 16});
     header->addWidget(title);
     header->addStretch();

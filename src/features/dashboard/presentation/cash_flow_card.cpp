@@ -14,6 +14,7 @@
 #include "ui/theme/text_styles.h"
 #include "ui/theme/text_weight.h"
 #include "ui/vat_basis_labels.h"
+#include "ui/icons/token_icon.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -77,7 +78,7 @@ CashFlowCard::CashFlowCard(CashFlowChartStyle& style, QWidget* parent) : QFrame(
         {DvIcon::Waterfall, bi(QStringLiteral("الصافي الشهري"), QStringLiteral("Monthly net"))},
         {DvIcon::LineChart, bi(QStringLiteral("الرصيد التراكمي"), QStringLiteral("Cumulative balance"))}};
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(dvIcon(looks[i].first, DvTheme::tokens().textMuted, 18), QString());
+        auto* b = new QPushButton(dvIcon(looks[i].first, &AppColorTokens::textMuted, 18), QString());
         b->setToolTip(looks[i].second);
         b->setCheckable(true);
         b->setChecked(style_.state() == QLatin1String(kStyles[i]));

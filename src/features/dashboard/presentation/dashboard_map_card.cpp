@@ -9,6 +9,7 @@
 #include "ui/map/dv_map_controller.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,7 @@ DashboardMapCard::DashboardMapCard(FeatureServices& services, std::unique_ptr<Dv
     setMinimumHeight(300);
     auto* title = new QLabel(bi(QStringLiteral("العقارات"), QStringLiteral("Properties")));
     setTextStyle(title, DvTextStyle::TitleMedium);
-    auto* full = new QPushButton(dvIcon(DvIcon::Properties, DvTheme::tokens().primary, 16),
+    auto* full = new QPushButton(dvIcon(DvIcon::Properties, &AppColorTokens::primary, 16),
                                  bi(QStringLiteral("الخريطة الكاملة"), QStringLiteral("Full map")));
     full->setProperty("dvButton", QStringLiteral("text"));
     connect(full, &QPushButton::clicked, this, [this] { services_.navigator().go(QStringLiteral("/properties?view=map")); });

@@ -21,9 +21,11 @@
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_page.h"
 #include "ui/components/figure_card_grid.h"
+#include "ui/components/list_page_parts.h"
 #include "ui/components/progress_ring.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -86,11 +88,10 @@ DashboardScreen::DashboardScreen(const PageContext& context, QWidget* parent)
             [label = month_](QDate today) { label->setText(formatDualMonth(today, CurrentLanguage::localeName())); });
     month_->setContentsMargins(12, 4, 12, 4);
     month_->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 12px;").arg(DvTheme::tokens().border.name()));
-    auto* search = new QPushButton(dvIcon(DvIcon::Search, DvTheme::tokens().textMuted, 16),
+    auto* search = new QPushButton(dvIcon(DvIcon::Search, &AppColorTokens::textMuted, 16),
                                    bi(QStringLiteral("بحث"), QStringLiteral("Search")) + QStringLiteral("  ·  Ctrl+K"));
     connect(search, &QPushButton::clicked, this, [this] { SearchPalette::open(window(), services_); });
-    auto* record = new QPushButton(dvIcon(DvIcon::Add, Qt::white, 16), bi(QStringLiteral("تسجيل دفعة"), QStringLiteral("Record payment")));
-    record->setProperty("dvButton", QStringLiteral("filled"));
+    auto* record = makeAddButton(bi(QStringLiteral("تسجيل دفعة"), QStringLiteral("Record payment")));
     connect(record, &QPushButton::clicked, this, go("/payments"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -6,7 +6,8 @@
 
 namespace dv {
 
-// Holds what the maintenance page shows; lives as long as the page.
+// Holds what the maintenance page shows; one per run (a service of the
+// registry), so the page built again in another language shows the same.
 class MaintenanceListController : public QObject {
     Q_OBJECT
 public:

@@ -20,6 +20,7 @@
 #include "ui/components/list_page.h"
 #include "ui/components/list_page_parts.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/icons/token_icon.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/dv_table_skeleton.h"
 #include "ui/table/live_table_model.h"
@@ -44,7 +45,7 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
       services_(context.services),
       today_(services_.dates().todayIso()),
       rows_(services_.get<MaintenanceInsightsRepository>().watchListRows()),
-      controller_(new MaintenanceListController(this)) {
+      controller_(&services_.get<MaintenanceListController>()) {
     model_ = new LiveTableModel<TicketRowData>(*rows_, ticketColumns([this] { return today_; }), {}, this);
     table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Maintenance, bi(QStringLiteral("لا توجد طلبات صيانة"), QStringLiteral("No maintenance requests")), {}));
     table_->setRowHeight(52);
@@ -57,7 +58,7 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
     DvEmptyState* noMatches = makeNoMatchesState(controller_, [this] { controller_->clearFilters(); });
 
     // The toolbar.
-    const QColor iconColor = palette().color(QPalette::PlaceholderText);
+    QColor AppColorTokens::*const iconColor = &AppColorTokens::textMuted;
     search_ = makeSearchField(bi(QStringLiteral("ابحث بالعنوان أو الوصف أو المقاول"), QStringLiteral("Search by title, description, or contractor")));
     views_ = new QButtonGroup(this);
     QWidget* viewSegments = makeSegments(views_, {bi(QStringLiteral("اللوحة"), QStringLiteral("Board")), bi(QStringLiteral("القائمة"), QStringLiteral("List"))});

@@ -5,6 +5,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,11 +16,11 @@ namespace dv {
 ScheduledDateField::ScheduledDateField(std::optional<QDate> value, QDate today, QWidget* parent)
     : QWidget(parent), today_(today) {
     const QString label = bi(QStringLiteral("موعد التنفيذ"), QStringLiteral("Scheduled for"));
-    set_ = new QPushButton(dvIcon(DvIcon::CalendarEvent, DvTheme::tokens().textMuted, 16), label);
+    set_ = new QPushButton(dvIcon(DvIcon::CalendarEvent, &AppColorTokens::textMuted, 16), label);
     field_ = new DvDualDateField(label, value.value_or(today));
     remove_ = new QToolButton;
     remove_->setAutoRaise(true);
-    remove_->setIcon(dvIcon(DvIcon::Close, DvTheme::tokens().textMuted, 14));
+    remove_->setIcon(dvIcon(DvIcon::Close, &AppColorTokens::textMuted, 14));
     remove_->setToolTip(bi(QStringLiteral("إلغاء"), QStringLiteral("Cancel")));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -30,6 +30,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,11 +78,11 @@ TicketDetailScreen::TicketDetailScreen(const PageContext& context, QWidget* pare
     names->addWidget(title_);
     names->addLayout(facts);
 
-    start_ = new QPushButton(dvIcon(DvIcon::Play, t.onPrimary, 16), bi(QStringLiteral("بدء التنفيذ"), QStringLiteral("Start work")));
+    start_ = new QPushButton(dvIcon(DvIcon::Play, &AppColorTokens::onPrimary, 16), bi(QStringLiteral("بدء التنفيذ"), QStringLiteral("Start work")));
     start_->setProperty("dvButton", QStringLiteral("filled"));
-    complete_ = new QPushButton(dvIcon(DvIcon::Check, t.onPrimary, 16), bi(QStringLiteral("إكمال"), QStringLiteral("Mark completed")));
+    complete_ = new QPushButton(dvIcon(DvIcon::Check, &AppColorTokens::onPrimary, 16), bi(QStringLiteral("إكمال"), QStringLiteral("Mark completed")));
     complete_->setProperty("dvButton", QStringLiteral("filled"));
-    notify_ = new QPushButton(dvIcon(DvIcon::Messages, t.textMuted, 16), bi(QStringLiteral("إشعار المقاول"), QStringLiteral("Notify contractor")));
+    notify_ = new QPushButton(dvIcon(DvIcon::Messages, &AppColorTokens::textMuted, 16), bi(QStringLiteral("إشعار المقاول"), QStringLiteral("Notify contractor")));
     cost_ = new QPushButton(bi(QStringLiteral("تسجيل التكلفة"), QStringLiteral("Set cost")));
     edit_ = new QPushButton(bi(QStringLiteral("تعديل الطلب"), QStringLiteral("Edit ticket")));
     cancel_ = new QPushButton(bi(QStringLiteral("إلغاء الطلب"), QStringLiteral("Cancel request")));

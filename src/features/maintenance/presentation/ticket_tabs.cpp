@@ -12,6 +12,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/icons/token_icon.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -102,7 +103,7 @@ TicketTimeline::TicketTimeline(LiveQuery<std::vector<TicketEvent>>& events, QWid
     column->setSpacing(12);
     auto* head = new QHBoxLayout;
     head->addWidget(startLabel(bi(QStringLiteral("السجل الزمني"), QStringLiteral("Timeline")), DvTextStyle::TitleMedium), 1);
-    addNote_ = new QPushButton(dvIcon(DvIcon::AddComment, DvTheme::tokens().textMuted, 16), bi(QStringLiteral("إضافة ملاحظة"), QStringLiteral("Add note")));
+    addNote_ = new QPushButton(dvIcon(DvIcon::AddComment, &AppColorTokens::textMuted, 16), bi(QStringLiteral("إضافة ملاحظة"), QStringLiteral("Add note")));
     head->addWidget(addNote_);
     column->addLayout(head);
     auto* bar = new QProgressBar;

@@ -13,6 +13,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_weight.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +70,7 @@ TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidge
         const bool open = row.status == ticket::kOpen;
         action_ = new QToolButton;
         action_->setAutoRaise(true);
-        action_->setIcon(dvIcon(open ? DvIcon::Play : DvIcon::Check, t.primary, 18));
+        action_->setIcon(dvIcon(open ? DvIcon::Play : DvIcon::Check, &AppColorTokens::primary, 18));
         action_->setToolTip(open ? bi(QStringLiteral("بدء التنفيذ"), QStringLiteral("Start work"))
                                  : bi(QStringLiteral("إكمال"), QStringLiteral("Mark completed")));
         connect(action_, &QToolButton::clicked, this, [this] { emit advanced(row_.id, row_.status); });

@@ -5,6 +5,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 #include "ui/theme/widget_font.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ constexpr int kDotColumn = 20;
 QToolButton* iconButton(DvIcon icon, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
-    b->setIcon(dvIcon(icon, DvTheme::tokens().textMuted, 18));
+    b->setIcon(dvIcon(icon, &AppColorTokens::textMuted, 18));
     b->setIconSize(QSize(18, 18));
     b->setToolTip(tip);
     b->setAccessibleName(tip);

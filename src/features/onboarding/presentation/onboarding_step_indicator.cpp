@@ -2,6 +2,7 @@
 
 #include "l10n/bi_text.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/tokens/on_primary_soft.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ protected:
             p.fillPath(pill, t.primarySoft);
         }
         p.setFont(chipFont());
-        p.setPen(tone_ == Tone::Current ? t.primary : tone_ == Tone::Done ? t.textMuted : t.textSubtle);
+        p.setPen(tone_ == Tone::Current ? onPrimarySoft(t) : tone_ == Tone::Done ? t.textMuted : t.textSubtle);
         p.drawText(rect(), Qt::AlignCenter, text_);
     }
 

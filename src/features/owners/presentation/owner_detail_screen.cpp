@@ -28,6 +28,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +43,7 @@ namespace dv {
 namespace {
 
 QPushButton* outlined(DvIcon icon, const QString& text) {
-    auto* b = new QPushButton(dvIcon(icon, DvTheme::tokens().textPrimary, 16), text);
+    auto* b = new QPushButton(dvIcon(icon, &AppColorTokens::textPrimary, 16), text);
     return b;
 }
 
@@ -77,7 +78,7 @@ OwnerDetailScreen::OwnerDetailScreen(const PageContext& context, QWidget* parent
     send_ = outlined(DvIcon::Messages, bi(QStringLiteral("إرسال رسالة"), QStringLiteral("Send message")));
     edit_ = outlined(DvIcon::Edit, bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
     delete_ = new QToolButton;
-    delete_->setIcon(dvIcon(DvIcon::Delete, DvTheme::tokens().danger, 18));
+    delete_->setIcon(dvIcon(DvIcon::Delete, &AppColorTokens::danger, 18));
     delete_->setToolTip(bi(QStringLiteral("حذف"), QStringLiteral("Delete")));
     delete_->setAccessibleName(delete_->toolTip());  // an icon alone says nothing to a screen reader
     delete_->setAutoRaise(true);

@@ -16,6 +16,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/icons/token_icon.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -95,7 +96,7 @@ EditPropertyDialog::EditPropertyDialog(FeatureServices& services, const Property
     district_ = new DvAutocompleteField<GeoDistrictRef>(std::move(district));
     district_->setText(property.district.value_or(QString()));
 
-    pick_->setIcon(dvIcon(DvIcon::Map, DvTheme::tokens().primary, 20));
+    pick_->setIcon(dvIcon(DvIcon::Map, &AppColorTokens::primary, 20));
     pick_->setToolTip(bi(QStringLiteral("تحديد على الخريطة"), QStringLiteral("Pick on map")));
     pick_->setAutoRaise(true);
     notes_->setPlainText(property.notes.value_or(QString()));

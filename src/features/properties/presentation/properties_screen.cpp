@@ -19,6 +19,7 @@
 #include "ui/components/list_page.h"
 #include "ui/components/list_page_parts.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/icons/token_icon.h"
 #include "ui/table/dv_live_table.h"
 #include "ui/table/live_table_model.h"
 #include "ui/theme/dv_theme.h"
@@ -60,7 +61,7 @@ PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
                                                 bi(QStringLiteral("غير نشط"), QStringLiteral("Inactive")), bi(QStringLiteral("الكل"), QStringLiteral("All"))});
     view_ = new QButtonGroup(this);  // by PropertiesView: the table, the map; icons only
     QWidget* viewBox = makeSegments(view_, {QString(), QString()});
-    const QColor iconColor = DvTheme::tokens().textMuted;
+    QColor AppColorTokens::*const iconColor = &AppColorTokens::textMuted;
     view_->button(int(PropertiesView::Table))->setIcon(dvIcon(DvIcon::TableRows, iconColor, 18));
     view_->button(int(PropertiesView::Table))->setToolTip(bi(QStringLiteral("القائمة"), QStringLiteral("List")));
     view_->button(int(PropertiesView::Map))->setIcon(dvIcon(DvIcon::Map, iconColor, 18));

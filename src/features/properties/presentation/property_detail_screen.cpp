@@ -29,6 +29,7 @@
 #include "ui/components/snack_bars.h"
 #include "ui/components/warning_banner.h"
 #include "ui/icons/dv_icons.h"
+#include "ui/icons/token_icon.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 #include "ui/tokens/app_tokens.h"
@@ -77,7 +78,7 @@ PropertyDetailScreen::PropertyDetailScreen(const PageContext& context, QWidget* 
     occupancy_ = new DvPill({}, DvPillTone::warn);
     occupancy_->hide();
     subtitle_ = new DetailSubtitle;
-    const QColor iconColor = DvTheme::tokens().textMuted;
+    QColor AppColorTokens::*const iconColor = &AppColorTokens::textMuted;
     edit_ = new QPushButton(dvIcon(DvIcon::Edit, iconColor, 16), bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
     addChild_ = new QPushButton(dvIcon(DvIcon::Add, iconColor, 16), bi(QStringLiteral("إضافة وحدة فرعية"), QStringLiteral("Add child")));
     menu_ = moreButton();

@@ -15,6 +15,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,7 @@ private:
 };
 
 QPushButton* smallTextButton(DvIcon icon, const QString& text) {
-    auto* b = new QPushButton(dvIcon(icon, DvTheme::tokens().primary, 16), text);
+    auto* b = new QPushButton(dvIcon(icon, &AppColorTokens::primary, 16), text);
     b->setProperty("dvButton", QStringLiteral("text"));
     return b;
 }
@@ -97,7 +98,7 @@ PropertyOverviewCard::PropertyOverviewCard(FeatureServices& services, const Prop
         }
         if (i == 5 && !located) {
             value->hide();
-            setLocation_ = new QPushButton(dvIcon(DvIcon::Location, DvTheme::tokens().primary, 16),
+            setLocation_ = new QPushButton(dvIcon(DvIcon::Location, &AppColorTokens::primary, 16),
                                            bi(QStringLiteral("حدد الموقع"), QStringLiteral("Set location")));
             box->addWidget(setLocation_, 0, Qt::AlignLeading);
             connect(setLocation_, &QPushButton::clicked, this, &PropertyOverviewCard::setLocation);

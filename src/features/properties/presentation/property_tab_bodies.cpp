@@ -24,6 +24,7 @@
 #include "ui/theme/text_styles.h"
 #include "ui/tokens/app_tokens.h"
 #include "ui/vat_basis_labels.h"
+#include "ui/icons/token_icon.h"
 
 #include <QButtonGroup>
 #include <QDateTime>
@@ -135,7 +136,7 @@ public:
         for (QAbstractButton* b : group->buttons()) b->setObjectName(QStringLiteral("contractFilter%1").arg(group->id(b)));
         auto* sort = new QToolButton;
         sort->setObjectName(QStringLiteral("contractSort"));
-        sort->setIcon(dvIcon(DvIcon::BulletList, DvTheme::tokens().textMuted, 18));
+        sort->setIcon(dvIcon(DvIcon::BulletList, &AppColorTokens::textMuted, 18));
         sort->setToolTip(bi(QStringLiteral("ترتيب"), QStringLiteral("Sort")));
         sort->setPopupMode(QToolButton::InstantPopup);
         sort->setAutoRaise(true);
@@ -249,7 +250,7 @@ QWidget* makePropertyFinancialsCard(FeatureServices& services, const QString& pr
     head->addSpacing(8);
     head->addWidget(startLabel(bi(QStringLiteral("على الأساس النقدي"), QStringLiteral("Cash basis")), DvTextStyle::BodySmall, QStringLiteral("subtle")));
     head->addStretch();
-    auto* statement = new QPushButton(dvIcon(DvIcon::Receipt, DvTheme::tokens().primary, 16),
+    auto* statement = new QPushButton(dvIcon(DvIcon::Receipt, &AppColorTokens::primary, 16),
                                       bi(QStringLiteral("كشف حساب العقار"), QStringLiteral("Property statement")));
     statement->setProperty("dvButton", QStringLiteral("text"));
     head->addWidget(statement);

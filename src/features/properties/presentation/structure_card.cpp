@@ -4,6 +4,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
 #include "ui/tokens/app_tokens.h"
+#include "ui/tokens/on_primary_soft.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -59,7 +60,7 @@ void StructureCard::paintEvent(QPaintEvent*) {
     const QFontMetrics tm(titleFont);
     const QRect area = textRect(width());
     p.setFont(titleFont);
-    p.setPen(on ? t.primary : t.textPrimary);
+    p.setPen(on ? onPrimarySoft(t) : t.textPrimary);
     drawLeadingText(p, QRect(area.left(), area.top(), area.width(), tm.height()), title_, layoutDirection());
     p.setFont(DvTheme::font(DvTextStyle::BodySmall));
     p.setPen(t.textMuted);

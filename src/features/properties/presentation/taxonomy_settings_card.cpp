@@ -12,6 +12,7 @@
 #include "ui/form/dv_form_dialog.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ TaxonomySettingsCard::TaxonomySettingsCard(PropertiesProviders& providers, QWidg
         section->setSpacing(4);
         auto* head = new QHBoxLayout;
         head->addWidget(startLabel(titles[i], DvTextStyle::LabelLarge, QStringLiteral("muted")), 1);
-        add_[i] = new QPushButton(dvIcon(DvIcon::Add, DvTheme::tokens().primary, 16), bi(QStringLiteral("إضافة نوع"), QStringLiteral("Add type")));
+        add_[i] = new QPushButton(dvIcon(DvIcon::Add, &AppColorTokens::primary, 16), bi(QStringLiteral("إضافة نوع"), QStringLiteral("Add type")));
         add_[i]->setProperty("dvButton", QStringLiteral("text"));
         add_[i]->setObjectName(QStringLiteral("addType"));
         head->addWidget(add_[i]);

@@ -25,6 +25,7 @@
 #include "ui/components/tap_area.h"
 #include "ui/date_span.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,11 +82,11 @@ UnitDetailDialog::UnitDetailDialog(FeatureServices& services, const PropertyNode
     code_ = new ElidedLabel({}, 12, &AppColorTokens::textSubtle);
     code_->setCodeFace(true);
     code_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    edit_ = new QPushButton(dvIcon(DvIcon::Edit, DvTheme::tokens().textMuted, 16), bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
+    edit_ = new QPushButton(dvIcon(DvIcon::Edit, &AppColorTokens::textMuted, 16), bi(QStringLiteral("تعديل"), QStringLiteral("Edit")));
     edit_->setAutoDefault(false);  // no default-button frame: Enter has nothing to confirm here
     close_ = new QToolButton;
     close_->setAutoRaise(true);
-    close_->setIcon(dvIcon(DvIcon::Close, DvTheme::tokens().textMuted, 18));
+    close_->setIcon(dvIcon(DvIcon::Close, &AppColorTokens::textMuted, 18));
     close_->setToolTip(bi(QStringLiteral("إغلاق"), QStringLiteral("Close")));
     auto* header = new QHBoxLayout;
     header->setSpacing(10);

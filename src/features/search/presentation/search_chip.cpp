@@ -2,6 +2,7 @@
 
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/widget_font.h"
+#include "ui/tokens/on_primary_soft.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -46,7 +47,7 @@ void SearchChip::paintEvent(QPaintEvent*) {
         p.drawPixmap(QRect(ix, (height() - kIcon) / 2, kIcon, kIcon), dvIconPixmap(*icon_, ink, kIcon, devicePixelRatioF()));
         x = rtl ? x - kIcon - 6 : x + kIcon + 6;
     }
-    p.setPen(isChecked() ? c.primary : c.textPrimary);
+    p.setPen(isChecked() ? onPrimarySoft(c) : c.textPrimary);
     p.setFont(font());
     const int tw = fontMetrics().horizontalAdvance(text());
     p.drawText(QRect(rtl ? x - tw : x, 0, tw, height()), Qt::AlignVCenter | Qt::AlignHCenter, text());

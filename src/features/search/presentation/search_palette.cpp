@@ -19,6 +19,7 @@
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/widget_font.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QAction>
 #include <QEvent>
@@ -94,7 +95,7 @@ SearchPalette::SearchPalette(QWidget* window, FeatureServices& services)
     field_->setObjectName(QStringLiteral("searchField"));
     field_->setPlaceholderText(bi(QStringLiteral("ابحث في المستأجرين والعقارات والعقود والسندات…"),
                                   QStringLiteral("Search tenants, properties, contracts, receipts…")));
-    field_->addAction(dvIcon(DvIcon::Search, c.textMuted, 20), QLineEdit::LeadingPosition);
+    field_->addAction(dvIcon(DvIcon::Search, &AppColorTokens::textMuted, 20), QLineEdit::LeadingPosition);
     field_->setFrame(false);
     setWidgetFont(field_, [] { return DvTheme::font(16); });
     field_->setMinimumHeight(40);

@@ -8,6 +8,7 @@
 #include "ui/brand/dalvor_logo.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +54,7 @@ AboutCard::AboutCard(SettingsHost& host, QWidget* parent)
     row->setSpacing(8);
     check_ = new QPushButton(bi(QStringLiteral("التحقق من التحديثات"), QStringLiteral("Check for updates")));
     check_->setObjectName(QStringLiteral("about-check"));
-    check_->setIcon(dvIcon(DvIcon::SystemUpdate, DvTheme::tokens().textPrimary, 16));
+    check_->setIcon(dvIcon(DvIcon::SystemUpdate, &AppColorTokens::textPrimary, 16));
     check_->setIconSize({16, 16});
     update_ = new QPushButton;
     update_->setObjectName(QStringLiteral("about-update"));

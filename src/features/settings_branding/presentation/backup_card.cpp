@@ -25,6 +25,7 @@
 #include "ui/date_span.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -133,9 +134,9 @@ BackupCard::BackupCard(BackupService& backups, OrganizationRepository& settings,
     folder_->setObjectName(QStringLiteral("backup-folder"));
     folder_->setProperty("dvButton", QStringLiteral("text"));
     const auto& t = DvTheme::tokens();
-    backUp_->setIcon(dvIcon(DvIcon::Backup, t.onPrimary, 16));
-    restore_->setIcon(dvIcon(DvIcon::Restore, t.textPrimary, 16));
-    folder_->setIcon(dvIcon(DvIcon::Folder, t.textMuted, 16));
+    backUp_->setIcon(dvIcon(DvIcon::Backup, &AppColorTokens::onPrimary, 16));
+    restore_->setIcon(dvIcon(DvIcon::Restore, &AppColorTokens::textPrimary, 16));
+    folder_->setIcon(dvIcon(DvIcon::Folder, &AppColorTokens::textMuted, 16));
     for (auto* b : {backUp_, restore_, folder_}) b->setIconSize({16, 16});
     ring_ = new ProgressRing(16, &AppColorTokens::primary);
     ring_->hide();

@@ -6,6 +6,8 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/widget_font.h"
+#include "ui/icons/token_icon.h"
+#include "ui/tokens/on_primary_soft.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -58,7 +60,7 @@ HeaderStyleChoice::HeaderStyleChoice(QWidget* parent) : QWidget(parent), group_(
     setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; padding: 4px 12px; }"
                                  "QPushButton:checked { background: %2; color: %3; font-weight: 600; }"
                                  "QPushButton:disabled { color: %4; }")
-                      .arg(t.border.name(), t.primarySoft.name(), t.primary.name(), t.textSubtle.name()));
+                      .arg(t.border.name(), t.primarySoft.name(), onPrimarySoft(t).name(), t.textSubtle.name()));
     const std::array<std::array<QString, 3>, 3> texts{{
         {QStringLiteral("name"), QStringLiteral("الاسم"), QStringLiteral("Name")},
         {QStringLiteral("logo"), QStringLiteral("الشعار"), QStringLiteral("Logo")},
@@ -115,11 +117,11 @@ BrandImageRow::BrandImageRow(const BrandImageKind& kind, int labelWidth, bool th
         setImage(std::nullopt);
     }
     upload_->setObjectName(QStringLiteral("upload"));
-    upload_->setIcon(dvIcon(DvIcon::Add, t.textMuted, 16));
+    upload_->setIcon(dvIcon(DvIcon::Add, &AppColorTokens::textMuted, 16));
     upload_->setToolTip(bi(QStringLiteral("رفع صورة"), QStringLiteral("Upload image")));
     upload_->setAutoRaise(true);
     delete_->setObjectName(QStringLiteral("delete"));
-    delete_->setIcon(dvIcon(DvIcon::Delete, t.textSubtle, 16));
+    delete_->setIcon(dvIcon(DvIcon::Delete, &AppColorTokens::textSubtle, 16));
     delete_->setToolTip(bi(QStringLiteral("حذف"), QStringLiteral("Delete")));
     delete_->setAutoRaise(true);
     delete_->hide();

@@ -16,6 +16,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,9 +111,9 @@ DocBrandCard::DocBrandCard(DocBrandState& state, FilePicker& picker, const AppFo
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     design_->setObjectName(QStringLiteral("designTemplate"));
-    design_->setIcon(dvIcon(DvIcon::Edit, t.primary, 15));
+    design_->setIcon(dvIcon(DvIcon::Edit, &AppColorTokens::primary, 15));
     sample_->setObjectName(QStringLiteral("openSamplePdf"));
-    sample_->setIcon(dvIcon(DvIcon::Reports, t.textMuted, 15));
+    sample_->setIcon(dvIcon(DvIcon::Reports, &AppColorTokens::textMuted, 15));
     actions->addWidget(design_);
     actions->addSpacing(8);
     actions->addWidget(sample_);

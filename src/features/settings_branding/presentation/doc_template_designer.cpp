@@ -9,6 +9,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ DocTemplateDesigner::DocTemplateDesigner(DocBrandState& state, FilePicker& picke
     setTextStyle(title, DvTextStyle::TitleMedium);
     close_ = new QToolButton;
     close_->setObjectName(QStringLiteral("designerClose"));
-    close_->setIcon(dvIcon(DvIcon::Close, t.textMuted, 18));
+    close_->setIcon(dvIcon(DvIcon::Close, &AppColorTokens::textMuted, 18));
     close_->setAutoRaise(true);
     connect(close_, &QToolButton::clicked, this, &QDialog::reject);
     titleRow->addWidget(title, 1);

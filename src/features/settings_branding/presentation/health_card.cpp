@@ -8,6 +8,7 @@
 #include "ui/components/progress_ring.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,14 +93,14 @@ HealthCard::HealthCard(const IntegrityService& integrity, IntegrityService::Rebu
     repair_ = new QPushButton(bi(QStringLiteral("إصلاح"), QStringLiteral("Repair")));
     repair_->setObjectName(QStringLiteral("health-repair"));
     repair_->setProperty("dvButton", QStringLiteral("filled"));
-    repair_->setIcon(dvIcon(DvIcon::Maintenance, DvTheme::tokens().onPrimary, 16));
+    repair_->setIcon(dvIcon(DvIcon::Maintenance, &AppColorTokens::onPrimary, 16));
     repair_->setIconSize({16, 16});
     repair_->hide();
     check_ = new QToolButton;
     check_->setObjectName(QStringLiteral("health-check"));
     check_->setToolTip(bi(QStringLiteral("فحص الآن"), QStringLiteral("Check now")));
     check_->setAccessibleName(check_->toolTip());  // an icon alone says nothing to a screen reader
-    check_->setIcon(dvIcon(DvIcon::Refresh, DvTheme::tokens().textMuted, 18));
+    check_->setIcon(dvIcon(DvIcon::Refresh, &AppColorTokens::textMuted, 18));
     check_->setIconSize({18, 18});
     check_->setAutoRaise(true);
     ring_ = new ProgressRing(16, &AppColorTokens::primary);
@@ -197,7 +198,7 @@ void HealthCard::render() {
     progress_->setVisible(!report_ && busy_);
     if (!report_) {
         pill_->hide();
-        repair_->setIcon(dvIcon(DvIcon::Maintenance, DvTheme::tokens().onPrimary, 16));
+        repair_->setIcon(dvIcon(DvIcon::Maintenance, &AppColorTokens::onPrimary, 16));
     repair_->setIconSize({16, 16});
     repair_->hide();
         checkedAt_->hide();

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -81,10 +82,10 @@ RestoreDialog::RestoreDialog(std::vector<BackupInfo> archives, bool canChooseFil
                                                          QStringLiteral(", ") + b.name));
         QWidget* line = archiveLine(b);
         line->ensurePolished();  // its labels' own font sizes count in the height it asks for
-        item->setSizeHint(line->sizeHint());
         list_->setItemWidget(item, line);
         line->installEventFilter(this);
     }
+    fitLines();
     list_->setMinimumHeight(std::min<int>(archives_.size(), 6) * 52 + 4);
     list_->setVisible(!archives_.empty());
     col->addWidget(list_);
@@ -128,9 +129,18 @@ bool RestoreDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// A line asks only for its height: the list gives every line its own width, so
+// a line never reaches past it into a sideways bar. The list is as wide as the
+// widest line wants, with the room of the down bar that more lines bring.
 void RestoreDialog::fitLines() {
+    int widest = 0;
     for (int row = 0; row < list_->count(); ++row)
-        if (QWidget* line = list_->itemWidget(list_->item(row))) list_->item(row)->setSizeHint(line->sizeHint());
+        if (QWidget* line = list_->itemWidget(list_->item(row))) {
+            const QSize want = line->sizeHint();
+            widest = std::max(widest, want.width());
+            list_->item(row)->setSizeHint(QSize(1, want.height()));
+        }
+    list_->setMinimumWidth(widest + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width());
     list_->doItemsLayout();  // at once, not on the list's next turn: each line gets its height with its font
 }
 

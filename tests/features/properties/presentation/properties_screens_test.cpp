@@ -650,3 +650,30 @@ TEST_F(PropertiesScreensTest, ChoosingACityFromTheListEmptiesTheDistrictButTypin
 }
 
 }  // namespace
+
+// A structure card's title reads on the fill it is drawn on, chosen or not, in
+// both themes: the chosen card's title on its tint at 4.5:1.
+TEST(StructureCardTest, TheTitleReadsOnItsFillChosenOrNotInBothThemes) {
+    for (Brightness b : {Brightness::Light, Brightness::Dark})
+        for (bool chosen : {false, true}) {
+            SCOPED_TRACE(std::string(b == Brightness::Dark ? "dark" : "light") + (chosen ? ", chosen" : ""));
+            DvTheme::instance().apply(b, 1.3);
+            const AppColorTokens& t = DvTheme::tokens();
+            StructureCard card(DvIcon::Apartment, QStringLiteral("Multi-unit building"),
+                               QStringLiteral("Floors and units generated automatically, editable later"));
+            card.setFocusPolicy(Qt::NoFocus);
+            card.setChecked(chosen);
+            card.resize(300, card.heightForWidth(300));
+            const QImage shot = card.grab().toImage();
+            const QColor fill = chosen ? t.primarySoft : t.surface;
+            ASSERT_EQ(shot.pixelColor(card.width() / 2, 6), fill);
+            // The title's line: under the icon (12 + 22 + 8), one line of the label style.
+            const QRect title(12, 42, card.width() - 24, QFontMetrics(DvTheme::font(DvTextStyle::LabelLarge)).height());
+            QColor ink = fill;
+            for (int y = title.top(); y <= title.bottom(); ++y)
+                for (int x = title.left(); x <= title.right(); ++x)
+                    if (contrastRatio(shot.pixelColor(x, y), fill) > contrastRatio(ink, fill)) ink = shot.pixelColor(x, y);
+            EXPECT_GE(contrastRatio(ink, fill), 4.5) << ink.name().toStdString() << " on " << fill.name().toStdString();
+        }
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+}

@@ -11,6 +11,7 @@
 #include "support/live_query_waits.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/system_open.h"
+#include "ui/theme/dv_theme.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 namespace dv {
 namespace {
@@ -164,6 +167,43 @@ TEST_F(BackupCardTest, TheRestoreListTellsTwoArchivesOfOneDayByTheirTime) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     CurrentLanguage::set(QStringLiteral("en"));
+}
+
+// Every line of the restore list is as wide as the list: whole, its border in
+// view, and no sideways bar, for one archive or a full list, at the larger text
+// size in both languages.
+TEST_F(BackupCardTest, TheRestoreListsLinesFitItsWidthAtTheLargerTextSize) {
+    DvTheme::instance().apply(Brightness::Light, 1.3);
+    for (int archives : {1, RestoreDialog::kShown}) {
+        for (int i = int(QDir(backupsDir()).entryList(QDir::Files).size()); i < archives; ++i) {
+            QFile out(backupsDir() + QLatin1Char('/') + backup_files::archiveName(QDateTime(QDate(2027, 12, 10), QTime(9, 50, 5)).addDays(-i)));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(out.resize(987654321));  // an office with its attachments: a size of four figures and a unit
+        }
+        for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            SCOPED_TRACE(lang.toStdString() + " " + std::to_string(archives));
+            CurrentLanguage::set(lang);
+            card->restoreButton()->click();
+            auto* d = f.app.window.findChild<RestoreDialog*>();
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+            QCoreApplication::processEvents();
+            QListWidget* list = d->list();
+            ASSERT_EQ(list->count(), archives);
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "a sideways bar";
+            for (int row = 0; row < list->count(); ++row) {
+                QWidget* line = list->itemWidget(list->item(row));
+                const QRect drawn(line->mapTo(list->viewport(), QPoint(0, 0)), line->size());
+                EXPECT_GE(drawn.left(), 0) << row;
+                EXPECT_LE(drawn.right(), list->viewport()->width() - 1) << row << ": cut at the list's edge";
+                EXPECT_GE(line->width(), line->sizeHint().width()) << row << ": squeezed";
+            }
+            d->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    CurrentLanguage::set(QStringLiteral("en"));
+    DvTheme::instance().apply(Brightness::Light, 1.0);
 }
 
 // One line per kind of restore failure, in both languages, each with its code.

@@ -96,6 +96,7 @@ QWidget* flowOf(const QList<QWidget*>& items) {
     auto* host = new QWidget;
     auto* flow = new DvFlowLayout(12, host);
     flow->setContentsMargins(0, 0, 0, 0);
+    flow->setEvenColumns(true);  // a fact under the one above it, row after row
     for (QWidget* w : items) flow->addWidget(w);
     return host;
 }

@@ -17,6 +17,7 @@
 #include "ui/map/dv_map_controller.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,7 +121,7 @@ LocationPickerDialog::LocationPickerDialog(PropertyMapAccess& access, std::optio
     fieldLine->addWidget(coord_);
     pickButton_ = new QToolButton(this);
     pickButton_->setAutoRaise(true);
-    pickButton_->setIcon(dvIcon(DvIcon::Location, DvTheme::tokens().primary, 20));
+    pickButton_->setIcon(dvIcon(DvIcon::Location, &AppColorTokens::primary, 20));
     pickButton_->setToolTip(bi(QStringLiteral("تحديد على الخريطة"), QStringLiteral("Pick on map")));
     connect(pickButton_, &QToolButton::clicked, this, &LocationPickerDialog::goToTypedCoordinates);
     fieldLine->addWidget(pickButton_);

@@ -4,6 +4,7 @@
 #include "ui/components/dv_icon_view.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +25,7 @@ MapNotice::MapNotice(DvIcon icon, const QString& message, std::function<void()> 
     line->addWidget(message_, 1);
     close_ = new QToolButton(this);
     close_->setAutoRaise(true);
-    close_->setIcon(dvIcon(DvIcon::Close, DvTheme::tokens().textMuted, 16));
+    close_->setIcon(dvIcon(DvIcon::Close, &AppColorTokens::textMuted, 16));
     close_->setToolTip(bi(QStringLiteral("إغلاق"), QStringLiteral("Close")));
     connect(close_, &QToolButton::clicked, this, [onClose = std::move(onClose)] {
         if (onClose) onClose();

@@ -9,6 +9,7 @@
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/text_styles.h"
+#include "ui/icons/token_icon.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -73,7 +74,7 @@ PropertyMapPopup::PropertyMapPopup(const PropertyListRow& row, const PropertyMap
     head->addWidget(new DvPill(markerLabel(state), markerTone(state), this));
     close_ = new QToolButton(this);
     close_->setAutoRaise(true);
-    close_->setIcon(dvIcon(DvIcon::Close, DvTheme::tokens().textMuted, 16));
+    close_->setIcon(dvIcon(DvIcon::Close, &AppColorTokens::textMuted, 16));
     close_->setToolTip(bi(QStringLiteral("إغلاق"), QStringLiteral("Close")));
     connect(close_, &QToolButton::clicked, this, [this] {
         if (actions_.close) actions_.close();
@@ -129,7 +130,7 @@ PropertyMapPopup::PropertyMapPopup(const PropertyListRow& row, const PropertyMap
     buttons->addStretch(1);
     directions_ = new QToolButton(this);
     directions_->setAutoRaise(true);
-    directions_->setIcon(dvIcon(DvIcon::Directions, DvTheme::tokens().primary, 20));
+    directions_->setIcon(dvIcon(DvIcon::Directions, &AppColorTokens::primary, 20));
     directions_->setIconSize(QSize(20, 20));
     directions_->setToolTip(bi(QStringLiteral("الاتجاهات"), QStringLiteral("Directions")));
     connect(directions_, &QToolButton::clicked, this, [this] {
