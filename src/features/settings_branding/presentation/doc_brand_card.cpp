@@ -45,7 +45,6 @@ DocBrandCard::DocBrandCard(DocBrandState& state, FilePicker& picker, const AppFo
       sample_(new QPushButton(bi(QStringLiteral("فتح PDF تجريبي"), QStringLiteral("Open sample PDF")))) {
     setObjectName(QStringLiteral("docBrandCard"));
     setProperty("dvCard", true);
-    const AppColorTokens& t = DvTheme::tokens();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
