@@ -291,12 +291,15 @@ TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
     struct Case {
         std::int64_t paid;  // of the oldest installment's 1,000.00
         Where where;
+        bool rowChosen;  // a row the user chose before acting elsewhere stays chosen
     };
     std::vector<Case> cases;
     for (const std::int64_t paid : {100000, 50000})
-        for (const Where where : {Where::Shown, Where::Receipts, Where::OtherSection}) cases.push_back({paid, where});
+        for (const Where where : {Where::Shown, Where::Receipts, Where::OtherSection})
+            for (const bool chosen : {false, true})
+                if (!chosen || where != Where::Shown) cases.push_back({paid, where, chosen});
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "paid " << c.paid << " where " << int(c.where));
+        SCOPED_TRACE(testing::Message() << "paid " << c.paid << " where " << int(c.where) << " row chosen " << c.rowChosen);
         const std::int64_t paid = c.paid;
         // Paid in full, the oldest installment leaves the open ones; paid in part it stays first.
         ASSERT_TRUE(test::awaitResult(f.scope->get<PaymentsRepository>().recordPayment(Money(paid), contract, QStringLiteral("cash"),
@@ -321,6 +324,14 @@ TEST_F(PaymentsFlow, AVoidBringsTheReopenedInstallmentIntoTheWorklistsView) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         view->scrollToBottom();
         ASSERT_GT(view->verticalScrollBar()->value(), 0) << "the list overflows its view";
+        if (c.rowChosen) {
+            const QModelIndex last = view->indexAt(QPoint(4, view->viewport()->height() - 4));
+            ASSERT_TRUE(last.isValid());
+            view->setCurrentIndex(last);
+            view->selectRow(last.row());
+        } else {
+            view->selectionModel()->clear();
+        }
 
         switch (c.where) {
         case Where::Shown:
@@ -392,6 +403,16 @@ TEST_F(PaymentsFlow, TheWorklistKeepsItsLeastRowsInViewAtTheLargerTextInTheSmall
         EXPECT_GE(whole, DvLiveTable::kLeastRows) << "rows whole in view";
         for (const FigureCard* card : page->findChildren<FigureCard*>())
             EXPECT_GE(card->figure()->width(), card->figure()->sizeHint().width()) << card->figure()->text().toStdString();
+        // Scrolled to its far side, the list shows each row's buttons whole, to be pressed.
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        const int buttons = view->model()->columnCount() - 1;
+        const QModelIndex first = view->model()->index(view->rowAt(4), buttons);
+        ASSERT_TRUE(first.data(ActionsRole).isValid());
+        const QRect cell = view->visualRect(first);
+        EXPECT_FALSE(TableCellDelegate::cutAtViewEdge(*view, cell, first))
+            << "cell " << cell.left() << ".." << cell.right() << " in a view of " << view->viewport()->width() << ", scrolled "
+            << view->horizontalScrollBar()->value() << " of " << view->horizontalScrollBar()->maximum();
+        view->horizontalScrollBar()->setValue(0);
     }
     f.scope->prefs().setTextScale(1.0);
 }

@@ -4,8 +4,10 @@
 #include "l10n/bi_text.h"
 #include "ui/components/hijri_entry.h"
 #include "ui/components/leading_text.h"
+#include "l10n/spoken_text.h"
 #include "ui/theme/dv_theme.h"
 
+#include <QAccessibleWidget>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -277,8 +279,39 @@ void showDualDatePicker(QWidget* parent, QDate initial, std::function<void(QDate
     dialog->open();
 }
 
+namespace {
+
+// The field is painted, not made of widgets: a screen reader hears it as a
+// drop-down named by its label whose value is the date in both calendars, and
+// can open its picker as Enter does.
+class DualDateFieldAccessible final : public QAccessibleWidget {
+public:
+    explicit DualDateFieldAccessible(DvDualDateField* field) : QAccessibleWidget(field, QAccessible::ComboBox) {
+        addControllingSignal(QStringLiteral("changed(QDate)"));
+    }
+    QString text(QAccessible::Text t) const override {
+        const auto* field = static_cast<const DvDualDateField*>(widget());
+        if (t == QAccessible::Name) return field->label();
+        if (t == QAccessible::Value) return spokenText(field->text());
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) static_cast<DvDualDateField*>(widget())->openPicker();
+    }
+};
+
+QAccessibleInterface* dualDateFieldFactory(const QString& key, QObject* object) {
+    auto* field = qobject_cast<DvDualDateField*>(object);
+    return field && key == QLatin1String(DvDualDateField::staticMetaObject.className()) ? new DualDateFieldAccessible(field) : nullptr;
+}
+
+}  // namespace
+
 DvDualDateField::DvDualDateField(const QString& label, QDate value, QWidget* parent)
     : QWidget(parent), label_(label), value_(value) {
+    static const bool accessible = (QAccessible::installFactory(&dualDateFieldFactory), true);
+    (void)accessible;
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -291,6 +324,10 @@ DvDualDateField::DvDualDateField(const QString& label, QDate value, QWidget* par
 
 void DvDualDateField::setValue(QDate value) {
     value_ = value;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, text());
+        QAccessible::updateAccessibility(&event);
+    }
     updateGeometry();
     update();
 }

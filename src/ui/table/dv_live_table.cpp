@@ -100,7 +100,7 @@ int DvLiveTable::rowHeight() const { return table_->verticalHeader()->defaultSec
 bool DvLiveTable::eventFilter(QObject* watched, QEvent* event) {
     // Rows a commit touched while the list was out of sight come into view as it shows, once it is laid out.
     if (watched == table_->viewport() && event->type() == QEvent::Show && !actedOn_.isEmpty())
-        QTimer::singleShot(0, this, &DvLiveTable::showActedOn);
+        QTimer::singleShot(0, this, [this] { showActedOn(true); });
     if (watched == table_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint pos = mouse->position().toPoint();
@@ -229,8 +229,9 @@ void DvLiveTable::restore() {
 // scrolled). A selected row, or the current row in view, is the user's place:
 // then only a record touched at the view's edge comes into view. A list out of
 // sight (another view or section shown while the commit came) does this as it
-// shows again.
-void DvLiveTable::showActedOn() {
+// shows again, and then the record touched wins over a place left behind: the
+// user acted elsewhere (a void from the receipts) and comes back to see it.
+void DvLiveTable::showActedOn(bool returning) {
     if (!table_->isVisible()) return;
     const QRect view = table_->viewport()->rect();
     const auto shows = [this, &view](int row) {
@@ -248,7 +249,7 @@ void DvLiveTable::showActedOn() {
         if (row < 0) continue;
         if (shows(row)) return;
         const QRect at = table_->visualRect(model_->index(row, 0));
-        const bool place = currentInView_ || !selectedIds_.isEmpty();
+        const bool place = !returning && (currentInView_ || !selectedIds_.isEmpty());
         if (nearest < 0 && (!place || (atTop_ && at.bottom() < view.top()) || edge.intersects(at))) nearest = row;
     }
     if (nearest >= 0) table_->scrollTo(model_->index(nearest, 0));

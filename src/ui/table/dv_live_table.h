@@ -67,7 +67,8 @@ private:
     void applyRowHeight();
     void remember();
     void restore();
-    void showActedOn();
+    // `returning`: the list shows again after the change came while it was out of sight.
+    void showActedOn(bool returning = false);
 
     LiveTableModelBase* model_;
     QTableView* table_;

@@ -6,6 +6,7 @@
 #include "ui/theme/dv_theme.h"
 #include "support/test_env.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
@@ -149,6 +150,27 @@ TEST(DvDualDateFieldTest, CancelChangesNothingAndConfirmReportsThePick) {
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toDate(), kRamadan1);
     EXPECT_EQ(field.value(), kRamadan1);
+}
+
+// A screen reader hears the painted field as its label and its date, and opens its picker as a click does.
+TEST(DvDualDateFieldTest, AScreenReaderReadsItsLabelAndDateAndOpensItsPicker) {
+    DvDualDateField field(QStringLiteral("Payment date"), kRamadan1);
+    field.show();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&field);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Payment date"));
+    EXPECT_FALSE(a->text(QAccessible::Value).isEmpty());
+    EXPECT_EQ(a->text(QAccessible::Value), a->text(QAccessible::Value).trimmed());
+    QAccessibleActionInterface* press = a->actionInterface();
+    ASSERT_NE(press, nullptr);
+    bool opened = false;
+    whenPickerOpens([&](DualDateDialog& d) {
+        opened = true;
+        d.cancelButton()->click();
+    });
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened && QApplication::activeModalWidget() == nullptr; }, test::kAwaitLimitMs));
 }
 
 TEST(DvDualDateFieldTest, ShowsTheFormOfTheInterfaceLanguage) {
