@@ -142,8 +142,7 @@ QWidget* incomeRunning(ShotContext& c) {
     auto* shot = static_cast<ReportsShot*>(report(c, ReportKind::Income));
     ReportsScreen* page = shot->page;
     if (!page->result()) return shot;
-    std::vector<QStringList> first = page->result()->rows;
-    first.resize(std::min<std::size_t>(first.size(), 7));
+    const ReportTable first = page->result()->rows.rows(0, 7);
     page->setFetch([first](ReportKind, QDate, QDate, const ReportFilters&, std::shared_ptr<ReportProgress> progress) {
         progress->hand(first);
         progress->tell(static_cast<int>(first.size()), 520);

@@ -48,7 +48,7 @@ TEST_F(ReportProgressTest, ARunTellsItsRowsAndHowFarThroughThePeriod) {
     EXPECT_GT(progress->perMille(), 750);
     EXPECT_LE(progress->perMille(), 1000);
     // The rows told were handed over, each once and in the result's order.
-    const std::vector<QStringList> handed = progress->takeRows();
+    const ReportTable handed = progress->takeRows();
     ASSERT_EQ(handed.size(), 1280u);
     EXPECT_TRUE(std::equal(handed.begin(), handed.end(), r.value().rows.begin()));
     EXPECT_TRUE(progress->takeRows().empty());

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QStringList>
+#include "features/reports/domain/report_table.h"
 
 #include <atomic>
 #include <mutex>
 #include <utility>
-#include <vector>
 
 namespace dv {
 
@@ -31,13 +30,13 @@ public:
     // The reports whose rows are made in their final order hand them over in
     // batches as they are made, so the screen shows the first rows while the
     // run goes on. Each row once, in order; the run's result holds them all.
-    void hand(std::vector<QStringList> batch) {
+    void hand(ReportTable batch) {
         const std::lock_guard lock(handedMutex_);
         if (handed_.empty()) handed_ = std::move(batch);
-        else handed_.insert(handed_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        else handed_.append(batch);
     }
     // The rows handed over since the last take.
-    std::vector<QStringList> takeRows() {
+    ReportTable takeRows() {
         const std::lock_guard lock(handedMutex_);
         return std::exchange(handed_, {});
     }
@@ -47,7 +46,7 @@ private:
     std::atomic<int> rows_{0};
     std::atomic<int> perMille_{-1};
     std::mutex handedMutex_;
-    std::vector<QStringList> handed_;
+    ReportTable handed_;
 };
 
 }  // namespace dv

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "core/db/sqlite_connection.h"
-#include "core/db/statement_row.h"
-#include "core/db/copies_ahead.h"
 #include "core/db/id_table.h"
+#include "features/reports/domain/report_table.h"
 
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,13 +22,13 @@
 namespace dv {
 
 // A report's statement stepped in place: each cell is read straight from the
-// engine and its texts decoded into a few shared blocks, with no row of
-// values made between. A column read as the other kind reads as a missing
-// value would: a text as empty, an amount as 0.
+// engine and its text kept in the report's table, with no row of values made
+// between. A column read as the other kind reads as a missing value would: a
+// text as empty, an amount as 0.
 class ReportRows {
 public:
-    ReportRows(SqliteConnection& connection, const QString& sql, const std::vector<SqlValue>& binds)
-        : run_(connection, connection.cached(sql), binds), st_(run_.statement()) {}
+    ReportRows(SqliteConnection& connection, const QString& sql, const std::vector<SqlValue>& binds, ReportTable& table)
+        : run_(connection, connection.cached(sql), binds), st_(run_.statement()), table_(table) {}
 
     bool next() { return run_.next(); }
     // How many rows the statement gave the last time it ran, to make room once.
@@ -40,10 +39,8 @@ public:
         return sqlite3_value_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) : 0;
     }
     bool isInteger(int c) const { return sqlite3_column_type(st_, c) == SQLITE_INTEGER; }
-    QString text(int c) {
-        const QByteArrayView b = bytes(c);
-        return texts_.text(b.data(), b.size());
-    }
+    // A text column's text, kept in the table as stored.
+    ReportTable::Place text(int c) { return table_.textUtf8(bytes(c)); }
     // The stored UTF-8 of a text column, empty for any other kind. One call
     // into the engine per cell: each is a call through its checks.
     QByteArrayView bytes(int c) const {
@@ -62,7 +59,7 @@ public:
 private:
     SqliteConnection::Run run_;
     sqlite3_stmt* const st_;
-    TextArena texts_;
+    ReportTable& table_;
 };
 
 // The cells of a column whose texts repeat (days, methods, statuses, a
@@ -72,19 +69,19 @@ private:
 class CellsByText {
 public:
     using Make = QString (*)(const QString& text);
-    explicit CellsByText(Make make = nullptr) : make_(make) {}
+    explicit CellsByText(ReportTable& table, Make make = nullptr) : table_(table), make_(make) {}
 
-    QString operator()(ReportRows& rows, int c) {
+    ReportTable::Place operator()(ReportRows& rows, int c) {
         const QByteArrayView b = rows.bytes(c);
         const std::string_view key(b.data(), static_cast<std::size_t>(b.size()));
-        if (last_ && key == last_->first) return copies_(last_->second);
+        if (last_ && key == last_->first) return last_->second;
         last_ = find(key);
         if (!last_) last_ = add(key, b);
-        return copies_(last_->second);
+        return last_->second;
     }
 
 private:
-    using Entry = std::pair<const std::string, QString>;
+    using Entry = std::pair<const std::string, ReportTable::Place>;
     static constexpr std::size_t kFew = 8;
     struct Hash {
         using is_transparent = void;
@@ -101,52 +98,53 @@ private:
         return nullptr;
     }
     const Entry* add(std::string_view key, QByteArrayView b) {
-        const QString text = QString::fromUtf8(b);
-        const Entry* e = &*cells_.emplace(std::string(key), make_ ? make_(text) : text).first;
+        const ReportTable::Place text = make_ ? table_.text(make_(QString::fromUtf8(b))) : table_.textUtf8(b);
+        const Entry* e = &*cells_.emplace(std::string(key), text).first;
         if (few_.size() < kFew) few_.push_back(e);
         return e;
     }
 
+    ReportTable& table_;
     Make make_;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> cells_;  // nodes stay put as it grows
+    std::unordered_map<std::string, ReportTable::Place, Hash, std::equal_to<>> cells_;  // nodes stay put as it grows
     std::vector<const Entry*> few_;  // the first kFew, searched in turn while there are no more
     const Entry* last_ = nullptr;
-    CopiesAhead copies_;  // goes before the cells
 };
 
 // The texts a one-row read gives by id (`SELECT text FROM t WHERE id = ?1`),
-// each id read once in a run and its cell shared by every row that names it;
-// an id without a row reads as none. Made before the statement whose rows
-// name the ids: its statement is found again by key at each read, so it
-// survives the connection emptying its cache of statements.
+// each id read once in a run and its text kept once in the table for every
+// row that names it; an id without a row reads as none. Made before the
+// statement whose rows name the ids: its statement is found again by key at
+// each read, so it survives the connection emptying its cache of statements.
 class TextsById {
 public:
-    TextsById(SqliteConnection& connection, const QString& sql)
-        : connection_(connection), sql_(sql), key_(newStatementKey()) {
+    TextsById(SqliteConnection& connection, const QString& sql, ReportTable& table)
+        : connection_(connection), sql_(sql), key_(newStatementKey()), table_(table) {
         connection_.cached(key_, sql_);
     }
 
     // The text for an id given as its stored UTF-8; none for an id without a row.
-    std::optional<QString> operator()(QByteArrayView id) {
-        const QString* text = texts_(std::string_view(id.data(), static_cast<std::size_t>(id.size())),
-                                     [this](std::string_view key) { return read(key); });
+    std::optional<ReportTable::Place> operator()(QByteArrayView id) {
+        const ReportTable::Place* text = texts_(std::string_view(id.data(), static_cast<std::size_t>(id.size())),
+                                                [this](std::string_view key) { return read(key); });
         if (!text) return std::nullopt;
-        return copies_(*text);
+        return *text;
     }
 
 private:
-    std::optional<QString> read(std::string_view id) {
+    std::optional<ReportTable::Place> read(std::string_view id) {
         SqliteConnection::Run run(connection_, connection_.cached(key_, sql_), QByteArrayView(id.data(), qsizetype(id.size())));
         if (!run.next()) return std::nullopt;
-        return textColumn(run.statement(), 0, arena_).value_or(QString());
+        sqlite3_stmt* const st = run.statement();
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) return ReportTable::kEmptyText;
+        return table_.textUtf8(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)));
     }
 
     SqliteConnection& connection_;
     const QString sql_;
     const std::uint64_t key_;
-    TextArena arena_;
-    IdTable<QString> texts_;
-    CopiesAhead copies_;  // goes before the texts
+    ReportTable& table_;
+    IdTable<ReportTable::Place> texts_;
 };
 
 // The cells of numbers that repeat (rents, instalments, most dues 0, days):
@@ -154,32 +152,31 @@ private:
 class CellsByNumber {
 public:
     using Make = QString (*)(std::int64_t value);
-    explicit CellsByNumber(Make make) : make_(make) {}
+    CellsByNumber(ReportTable& table, Make make) : table_(table), make_(make) {}
 
-    QString operator()(std::int64_t value) {
-        if (last_ && value == lastValue_) return copies_(*last_);
+    ReportTable::Place operator()(std::int64_t value) {
+        if (hasLast_ && value == lastValue_) return last_;
         auto it = cells_.constFind(value);
-        if (it == cells_.cend()) it = cells_.insert(value, make_(value));
+        if (it == cells_.cend()) it = cells_.insert(value, table_.text(make_(value)));
+        hasLast_ = true;
         lastValue_ = value;
-        last_ = &*it;  // until the next insert moves the cells
-        return copies_(*last_);
+        last_ = *it;
+        return last_;
     }
 
 private:
+    ReportTable& table_;
     Make make_;
-    QHash<std::int64_t, QString> cells_;
+    QHash<std::int64_t, ReportTable::Place> cells_;
+    bool hasLast_ = false;
     std::int64_t lastValue_ = 0;
-    const QString* last_ = nullptr;
-    CopiesAhead copies_;  // goes before the cells
+    ReportTable::Place last_ = ReportTable::kEmptyText;
 };
 
-// A row of cells moved into place: one allocation, no count raised.
+// A row's cells in column order.
 template <class... Cells>
-QStringList rowOf(Cells&&... cells) {
-    QStringList row(qsizetype(sizeof...(Cells)));
-    QString* at = row.data();
-    ((*at++ = std::forward<Cells>(cells)), ...);
-    return row;
+std::array<ReportTable::Place, sizeof...(Cells)> rowOf(Cells... cells) {
+    return {ReportTable::Place(cells)...};
 }
 
 }  // namespace dv

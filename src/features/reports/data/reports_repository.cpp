@@ -20,7 +20,7 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <type_traits>
+#include <utility>
 
 namespace dv {
 namespace {
@@ -100,13 +100,13 @@ public:
             days_ = to.toJulianDay() - from_ + 1;
         }
     }
-    void rowMade(const ReportRows& row, const std::vector<QStringList>& made) {
+    void rowMade(const ReportRows& row, const ReportTable& made) {
         constexpr std::size_t kRowsBetweenTells = 256;
         if (!shared_ || made.size() % kRowsBetweenTells != 0) return;
         // A run whose statement gives its rows faster than the engine asks
         // stops here, before it tells a row.
         if (shared_->cancelled()) throw DbException(QStringLiteral("report cancelled"));
-        shared_->hand(std::vector<QStringList>(made.begin() + std::ptrdiff_t(handed_), made.end()));
+        shared_->hand(made.rows(handed_, made.size()));
         handed_ = made.size();
         int perMille = -1;
         if (days_ > 0) {
@@ -153,34 +153,37 @@ private:
 template <class Cells>
 void eachRow(DbSession& s, ReportKind kind, const std::vector<SqlValue>& binds, ReportData& out, RowProgress* progress,
              Cells cells) {
-    ReportRows rows(s.connection(), report_queries::main(kind), binds);
-    for (bool first = true; rows.next(); first = false) {
-        if (first) out.rows.reserve(rows.rowsLastRun());
-        auto made = cells(rows);
-        if constexpr (std::is_same_v<decltype(made), QStringList>) {
-            out.rows.push_back(std::move(made));
-        } else {
-            if (!made) continue;
-            out.rows.push_back(std::move(*made));
-        }
+    ReportRows rows(s.connection(), report_queries::main(kind), binds, out.rows);
+    bool roomMade = false;
+    auto add = [&](const auto& row) {
+        if (!std::exchange(roomMade, true)) out.rows.reserve(rows.rowsLastRun(), int(row.size()));
+        out.rows.append(row);
         if (progress) progress->rowMade(rows, out.rows);
+    };
+    while (rows.next()) {
+        const auto made = cells(rows);
+        if constexpr (requires { made.has_value(); }) {
+            if (made) add(*made);
+        } else {
+            add(made);
+        }
     }
 }
 
 ReportData income(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
     const std::vector<report_queries::ColumnById> byId = report_queries::byId(ReportKind::Income);
-    TextsById names(s.connection(), byId[0].sql), numbers(s.connection(), byId[1].sql);
-    CellsByText dates(shortDateCell), methods;
-    CellsByNumber amounts(money);
     ReportData out;
+    TextsById names(s.connection(), byId[0].sql, out.rows), numbers(s.connection(), byId[1].sql, out.rows);
+    CellsByText dates(out.rows, shortDateCell), methods(out.rows);
+    CellsByNumber amounts(out.rows, money);
     std::int64_t total = 0;
-    eachRow(s, ReportKind::Income, binds, out, progress, [&](ReportRows& row) -> std::optional<QStringList> {
-        std::optional<QString> name = names(row.bytes(byId[0].column));
-        std::optional<QString> number = name ? numbers(row.bytes(byId[1].column)) : std::nullopt;
+    eachRow(s, ReportKind::Income, binds, out, progress, [&](ReportRows& row) -> std::optional<std::array<ReportTable::Place, 6>> {
+        const std::optional<ReportTable::Place> name = names(row.bytes(byId[0].column));
+        const std::optional<ReportTable::Place> number = name ? numbers(row.bytes(byId[1].column)) : std::nullopt;
         if (!number) return std::nullopt;
         const std::int64_t amount = row.integer(5);
         total += amount;
-        return rowOf(dates(row, 0), row.text(1), std::move(*name), std::move(*number), methods(row, 4), amounts(amount));
+        return rowOf(dates(row, 0), row.text(1), *name, *number, methods(row, 4), amounts(amount));
     });
     out.totals = blanks(5) << money(total);
     return out;
@@ -188,10 +191,10 @@ ReportData income(DbSession& s, const std::vector<SqlValue>& binds, RowProgress*
 
 // `english`: the category's English name (its Arabic one when it has none).
 ReportData expenses(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress, bool english) {
-    CellsByText dates(shortDateCell), categories;
-    const int category = english ? 6 : 1;
-    CellsByNumber texts(money), vatTexts(moneyOrEmpty);
     ReportData out;
+    CellsByText dates(out.rows, shortDateCell), categories(out.rows);
+    const int category = english ? 6 : 1;
+    CellsByNumber texts(out.rows, money), vatTexts(out.rows, moneyOrEmpty);
     std::int64_t amounts = 0, vat = 0;
     eachRow(s, ReportKind::Expenses, binds, out, progress, [&](ReportRows& row) {
         const std::int64_t amount = row.integer(4), itsVat = row.integer(5);
@@ -229,31 +232,31 @@ ReportData cashFlow(const SqlRows& in, const SqlRows& outRows) {
     for (const auto& [month, sums] : months) {
         totalIn += sums.first;
         totalOut += sums.second;
-        out.rows.push_back({month, money(sums.first), money(sums.second), money(sums.first - sums.second)});
+        out.rows.append(QStringList{month, money(sums.first), money(sums.second), money(sums.first - sums.second)});
     }
     out.totals = QStringList{QString(), money(totalIn), money(totalOut), money(totalIn - totalOut)};
     return out;
 }
 
 ReportData overdue(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    CellsByText dates(shortDateCell);
-    CellsByNumber texts(money), days(countText);
     ReportData out;
+    CellsByText dates(out.rows, shortDateCell);
+    CellsByNumber texts(out.rows, money), days(out.rows, countText);
     std::int64_t remaining = 0;
     eachRow(s, ReportKind::Overdue, binds, out, progress, [&](ReportRows& row) {
         const std::int64_t amount = row.integer(3), paid = row.integer(4), late = row.integer(5);
         remaining += amount - paid;
         return rowOf(dates(row, 0), row.text(1), row.text(2), texts(amount), texts(paid), texts(amount - paid),
-                     late < 1 ? QString() : days(late));
+                     late < 1 ? ReportTable::kEmptyText : days(late));
     });
     out.totals = blanks(5) << money(remaining) << QString();
     return out;
 }
 
 ReportData contracts(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    CellsByText starts(shortDateCell), ends(shortDateCell), statuses;
-    CellsByNumber rents(money);
     ReportData out;
+    CellsByText starts(out.rows, shortDateCell), ends(out.rows, shortDateCell), statuses(out.rows);
+    CellsByNumber rents(out.rows, money);
     eachRow(s, ReportKind::Contracts, binds, out, progress, [&](ReportRows& row) {
         return rowOf(row.text(0), row.text(1), starts(row, 2), ends(row, 3), rents(row.integer(4)), statuses(row, 5));
     });
@@ -261,8 +264,8 @@ ReportData contracts(DbSession& s, const std::vector<SqlValue>& binds, RowProgre
 }
 
 ReportData tenants(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    CellsByNumber counts(countText), dues(money);
     ReportData out;
+    CellsByNumber counts(out.rows, countText), dues(out.rows, money);
     eachRow(s, ReportKind::Tenants, binds, out, progress, [&](ReportRows& row) {
         return rowOf(row.text(0), row.text(1), row.text(2), counts(row.integer(3)), dues(row.integer(4)));
     });
@@ -270,8 +273,8 @@ ReportData tenants(DbSession& s, const std::vector<SqlValue>& binds, RowProgress
 }
 
 ReportData vacancy(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
-    CellsByText properties, states;
     ReportData out;
+    CellsByText properties(out.rows), states(out.rows);
     eachRow(s, ReportKind::Vacancy, binds, out, progress, [&](ReportRows& row) {
         return rowOf(properties(row, 0), row.text(1), row.text(2), states(row, 3));
     });
@@ -280,9 +283,9 @@ ReportData vacancy(DbSession& s, const std::vector<SqlValue>& binds, RowProgress
 
 ReportData maintenance(DbSession& s, const std::vector<SqlValue>& binds, RowProgress* progress) {
     LocalDays days;
-    CellsByNumber dates(dayCell), costTexts(moneyOrEmpty);
-    CellsByText properties, statuses;
     ReportData out;
+    CellsByNumber dates(out.rows, dayCell), costTexts(out.rows, moneyOrEmpty);
+    CellsByText properties(out.rows), statuses(out.rows);
     std::int64_t costs = 0;
     eachRow(s, ReportKind::Maintenance, binds, out, progress, [&](ReportRows& row) {
         const std::int64_t cost = row.integer(4);

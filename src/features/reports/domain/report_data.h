@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/reports/domain/report_table.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ namespace dv {
 // are formatMoneyPlain texts, dates formatShortDate texts; stored keys
 // (statuses, methods, "occupied", "output"…) stay keys for the screen to label.
 struct ReportData {
-    std::vector<QStringList> rows;
+    ReportTable rows;
     std::optional<QStringList> totals;
 };
 

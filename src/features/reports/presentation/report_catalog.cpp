@@ -189,8 +189,7 @@ QStringList labelledTotals(QStringList totals) {
 }
 
 ReportData labelledReport(const ReportData& data) {
-    ReportData out = data;
-    for (QStringList& row : out.rows) row = labelledRow(std::move(row));
+    ReportData out{data.rows.relabelled(reportValueLabel), data.totals};
     if (out.totals) out.totals = labelledTotals(std::move(*out.totals));
     return out;
 }

@@ -25,12 +25,20 @@ void ReportTableModel::show(QStringList headers, ReportData data, QSet<int> nume
     endResetModel();
 }
 
-void ReportTableModel::append(std::vector<QStringList> rows) {
+void ReportTableModel::append(const ReportTable& rows) {
     if (rows.empty()) return;
     const int first = reportRows();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    data_.rows.insert(data_.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    data_.rows.append(rows);
     endInsertRows();
+}
+
+void ReportTableModel::complete(const ReportData& result) {
+    const int shown = reportRows(), all = static_cast<int>(result.rows.size());
+    if (all > shown) beginInsertRows({}, shown, all - 1);
+    data_.rows = result.rows;
+    if (all > shown) endInsertRows();
+    if (result.totals) setTotals(*result.totals);
 }
 
 void ReportTableModel::setTotals(QStringList totals) {
@@ -54,8 +62,8 @@ int ReportTableModel::rowCount(const QModelIndex& parent) const {
 
 int ReportTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(headers_.size()); }
 
-const QStringList& ReportTableModel::rowAt(int row) const {
-    return row < static_cast<int>(data_.rows.size()) ? data_.rows[static_cast<std::size_t>(row)] : *data_.totals;
+QString ReportTableModel::cellAt(int row, int column) const {
+    return row < reportRows() ? data_.rows.cell(static_cast<std::size_t>(row), column) : data_.totals->value(column);
 }
 
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
@@ -63,7 +71,7 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
     const bool totals = index.row() >= static_cast<int>(data_.rows.size());
     // A date reads on two lines, as in the lists: the Gregorian date over the Hijri one ("1/9/2026 · 19/3/1448 AH").
     const auto text = [&] {
-        const QString cell = rowAt(index.row()).value(index.column());
+        const QString cell = cellAt(index.row(), index.column());
         return totals ? cell : reportValueLabel(cell);  // the totals row was labelled as it came
     };
     const auto line = [&](int n) { return text().section(kDateLines, n, n); };

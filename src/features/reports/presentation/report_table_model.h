@@ -22,9 +22,11 @@ public:
               QSet<int> codeColumns = {}, QSet<int> nameColumns = {});
     // The rows of a run still under way, after those shown: added, not
     // reset, so the view keeps its place.
-    void append(std::vector<QStringList> rows);
-    // The run's end: its totals row after the rows (labelled here, "Total" in its free first cell).
-    void setTotals(QStringList totals);
+    void append(const ReportTable& rows);
+    // The run's end: its rows after those shown (which are its first), then
+    // its totals row (labelled here, "Total" in its free first cell). The
+    // table then holds the result's own rows, shared, not copied.
+    void complete(const ReportData& result);
     // The rows shown, the totals row left out.
     int reportRows() const { return static_cast<int>(data_.rows.size()); }
 
@@ -34,7 +36,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const QStringList& rowAt(int row) const;
+    void setTotals(QStringList totals);
+    QString cellAt(int row, int column) const;
 
     QStringList headers_;
     ReportData data_;

@@ -391,7 +391,7 @@ void ReportsScreen::cancelRun() {
 
 void ReportsScreen::showProgress() {
     if (!progress_) return;
-    if (std::vector<QStringList> rows = progress_->takeRows(); !rows.empty()) showRowsSoFar(std::move(rows));
+    if (ReportTable rows = progress_->takeRows(); !rows.empty()) showRowsSoFar(std::move(rows));
     const int perMille = progress_->perMille();
     const int rows = std::max(progress_->rows(), streamed_);  // rows may be handed before they are told
     QStringList parts;
@@ -404,11 +404,11 @@ void ReportsScreen::showProgress() {
     }
 }
 
-void ReportsScreen::showRowsSoFar(std::vector<QStringList> rows) {
+void ReportsScreen::showRowsSoFar(ReportTable rows) {
     const bool first = streamed_ == 0;
     streamed_ += static_cast<int>(rows.size());
     if (!first) {
-        model_->append(std::move(rows));
+        model_->append(rows);
         return;
     }
     // The run's first rows take the place of what showed.
@@ -423,8 +423,7 @@ void ReportsScreen::showRowsSoFar(std::vector<QStringList> rows) {
 bool ReportsScreen::completeShownRows(const ReportData& result) {
     const auto shown = static_cast<std::size_t>(streamed_);
     if (shown == 0 || shown > result.rows.size()) return false;
-    model_->append(std::vector<QStringList>(result.rows.begin() + static_cast<std::ptrdiff_t>(shown), result.rows.end()));
-    if (result.totals) model_->setTotals(*result.totals);
+    model_->complete(result);
     return true;
 }
 

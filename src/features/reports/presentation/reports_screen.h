@@ -114,7 +114,7 @@ private:
     void showPeriod(QDate from, QDate to);
     void run();
     void showProgress();
-    void showRowsSoFar(std::vector<QStringList> rows);
+    void showRowsSoFar(ReportTable rows);
     bool completeShownRows(const ReportData& result);
     void showState();
     void rebuildEmptyState();
