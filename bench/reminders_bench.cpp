@@ -491,12 +491,14 @@ std::optional<std::pair<QString, std::int64_t>> overdueToPay(AppDatabase& db, co
 struct WeekFigures {
     double longestJob = 0, bellCpu = 0, rerunCpu = -1, centreUi = 0, noticesCpu = 0, draftsCpu = 0;
     std::int64_t shown = 0, notices = 0;
+    double noticePagesRead = 0, noticePagesWritten = 0;
 };
 
 struct Yearly {
     const char* name;
     double WeekFigures::*figure;
     double target;  // the figure's own target, for its worst week; < 0: none
+    bool held = true;  // its last year's median held to 1.1 × the first's
 };
 
 void reportYears(const std::vector<WeekFigures>& weeks, const std::vector<Yearly>& figures) {
@@ -534,6 +536,7 @@ void reportYears(const std::vector<WeekFigures>& weeks, const std::vector<Yearly
     atYearEnd("notification rows, at the year's end", &WeekFigures::notices);
     if (years > 1)
         for (const Yearly& y : figures) {
+            if (!y.held) continue;
             const double first = medianOf(0, y.figure), lastYear = medianOf(years - 1, y.figure);
             report(QStringLiteral("%1, the last year's median over the first's").arg(QLatin1String(y.name)), first > 0 ? lastYear / first : 0,
                    "x", 1.1, QStringLiteral("%1 ms, %2 ms").arg(first, 0, 'f', 1).arg(lastYear, 0, 'f', 1));
@@ -1032,7 +1035,8 @@ int main(int argc, char** argv) {
                            countOf(db, QStringLiteral("SELECT COUNT(*) FROM notifications")),
                            countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox"))};
             byWeek.push_back({w.longest.cpuMs, bellCpu, rerun.cpuMs, opened.ui, w.notices.process - w.notices.ui,
-                              w.drafts.process - w.drafts.ui, shownUnread, last.notices});
+                              w.drafts.process - w.drafts.ui, shownUnread, last.notices, double(w.noticePages.read),
+                              double(w.noticePages.written)});
             if (statements && (week % 52 == 0 || week == weeks)) reportStatements(week);
             if (pagesByIndex > 0 && (week % 52 == 0 || week == weeks)) reportFrames();
             if (week == 52) {
@@ -1069,7 +1073,9 @@ int main(int argc, char** argv) {
                              {"what a payment runs again (timed)", &WeekFigures::rerunCpu, paymentRerunTargetMs()},
                              {"the centre opened (UI thread)", &WeekFigures::centreUi, kUiTargetMs},
                              {"notification engine's weekly run", &WeekFigures::noticesCpu, -1},
-                             {"draft engine's weekly run", &WeekFigures::draftsCpu, -1}});
+                             {"draft engine's weekly run", &WeekFigures::draftsCpu, -1},
+                             {"notification run, pages read from the file", &WeekFigures::noticePagesRead, -1, false},
+                             {"notification run, pages written", &WeekFigures::noticePagesWritten, -1, false}});
 
         // The reads at the end, each one job's worker CPU.
         std::printf("\nat the end (%s): each read's worker CPU, the median of three first runs\n",
