@@ -19,7 +19,11 @@
 //   windows at any depth, the first year beside the last week, and each
 //   figure's median by year beside year one's with its worst week;
 // and the queue's statements beside the same SQL run raw.
-//   reminders_bench [--db office.db [--key TEXT]] [--scale 1] [--today 2026-03-01] [--runs 3] [--weeks 52]
+// --statements adds each statement of the notification engine's weekly runs
+// by year (CPU, calls, pages read and written), --pages-by-index N the pages
+// its run writes by b-tree every N weeks, --keep keeps the grown office.
+//   reminders_bench [--db office.db [--key TEXT]] [--scale 1] [--today 2026-03-01] [--runs 3] [--weeks 52] [--statements]
+//                   [--pages-by-index N] [--keep]
 // Targets by size: up to scale 1 (and from scale 3): a job 100 ms (200), the bell's count 30 ms (100),
 // a payment's re-runs 50 ms (150); the queue's reads 30 ms, the centre and the screens 100 ms of UI thread.
 // The file is copied first: the drafts and payments made here never reach it.
@@ -54,6 +58,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -68,6 +73,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -227,6 +233,159 @@ Pages takePages(AppDatabase& db) {
                    "reading the page counters");
 }
 
+// Each statement the notification engine's weekly runs ran (--statements):
+// calls, worker CPU, pages read from the file (decrypted) and pages written
+// (its commits'), summed per year, so that what grows with history shows by
+// statement. Traced on the worker's connection while a run is under way.
+struct StatementCost {
+    std::int64_t calls = 0, cpuNs = 0, misses = 0, writes = 0;
+};
+struct StatementStart {
+    std::int64_t cpuNs = 0, misses = 0, writes = 0;
+};
+std::atomic<bool> gTracing{false};
+int gTraceYear = 0;  // set on the UI thread between runs only
+std::mutex gStatementsMutex;
+std::map<std::pair<int, QString>, StatementCost> gStatements;
+std::map<sqlite3_stmt*, StatementStart> gStarted;  // worker thread only
+
+std::int64_t threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+StatementStart pageCounters(sqlite3* db) {
+    int miss = 0, write = 0, high = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &miss, &high, 0);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &write, &high, 0);
+    return {threadCpuNs(), miss, write};
+}
+
+int traceStatement(unsigned type, void*, void* p, void*) {
+    if (!gTracing.load()) return 0;
+    auto* stmt = static_cast<sqlite3_stmt*>(p);
+    sqlite3* db = sqlite3_db_handle(stmt);
+    if (type == SQLITE_TRACE_STMT) {
+        gStarted.emplace(stmt, pageCounters(db));  // not again at a trigger's start
+        return 0;
+    }
+    const auto it = gStarted.find(stmt);
+    if (it == gStarted.end()) return 0;
+    const StatementStart end = pageCounters(db);
+    const QString sql = QString::fromUtf8(sqlite3_sql(stmt)).simplified();
+    const std::lock_guard<std::mutex> lock(gStatementsMutex);
+    StatementCost& c = gStatements[{gTraceYear, sql}];
+    ++c.calls;
+    c.cpuNs += end.cpuNs - it->second.cpuNs;
+    c.misses += end.misses - it->second.misses;
+    c.writes += end.writes - it->second.writes;
+    gStarted.erase(it);
+    return 0;
+}
+
+// Per statement (the heaviest first by the last year), per week of each year:
+// CPU ms, calls, pages read and written; then each statement's text.
+void reportStatements(int weeks) {
+    const std::lock_guard<std::mutex> lock(gStatementsMutex);
+    const int years = (weeks + 51) / 52;
+    std::map<QString, std::vector<StatementCost>> by;
+    for (const auto& [k, c] : gStatements) {
+        auto& v = by[k.second];
+        v.resize(std::size_t(years));
+        if (k.first < years) v[std::size_t(k.first)] = c;
+    }
+    std::vector<std::pair<QString, std::vector<StatementCost>>> rows(by.begin(), by.end());
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.back().cpuNs > b.second.back().cpuNs; });
+    const auto perWeek = [&](int year) { return double(std::min(52, weeks - year * 52)); };
+    std::printf("\nthe notification engine's statements, per week of each year: CPU ms / calls / pages read / pages written\n");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::printf("  #%-3zu", i + 1);
+        for (int y = 0; y < years; ++y) {
+            const StatementCost& c = rows[i].second[std::size_t(y)];
+            const double n = perWeek(y);
+            std::printf("  %7.1f %6.0f %6.0f %6.0f", double(c.cpuNs) / 1e6 / n, double(c.calls) / n, double(c.misses) / n,
+                        double(c.writes) / n);
+        }
+        std::printf("\n");
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        std::printf("  #%-3zu %s\n", i + 1, qPrintable(rows[i].first.left(400)));
+    std::fflush(stdout);
+}
+
+// Which b-trees the notification engine's run wrote its pages to
+// (--pages-by-index N, every N weeks): the log is emptied and left to grow
+// for the run, then its frames' page numbers (a frame's header is not
+// encrypted) are matched to the notification table's b-trees (dbstat).
+// Summed per year like the statements; the run's own checkpoints are left
+// out in those weeks.
+std::map<std::pair<int, QString>, std::int64_t> gFramesByTree;
+std::map<int, int> gFrameWeeks;  // year -> weeks sampled
+
+void holdLog(AppDatabase& db, bool hold) {
+    awaited(db.run<int>([hold](DbSession& s) -> Result<int> {
+                if (hold) s.connection().queryUncached(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                s.connection().queryUncached(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(hold ? 0 : 1000));
+                return 0;
+            }),
+            "holding the log");
+}
+
+void countFrames(AppDatabase& db, const QString& path, int year) {
+    QFile wal(path + QStringLiteral("-wal"));
+    if (!wal.open(QIODevice::ReadOnly)) return;
+    const QByteArray header = wal.read(32);
+    if (header.size() < 32) return;
+    const auto be32 = [](const char* p) {
+        return (std::uint32_t(std::uint8_t(p[0])) << 24) | (std::uint32_t(std::uint8_t(p[1])) << 16) |
+               (std::uint32_t(std::uint8_t(p[2])) << 8) | std::uint32_t(std::uint8_t(p[3]));
+    };
+    const std::uint32_t pageSize = be32(header.constData() + 8);
+    std::map<std::int64_t, std::int64_t> frames;  // page -> frames
+    for (;;) {
+        const QByteArray frame = wal.read(24);
+        if (frame.size() < 24 || !wal.seek(wal.pos() + pageSize)) break;
+        ++frames[be32(frame.constData())];
+    }
+    using Trees = std::map<std::int64_t, QString>;
+    const Trees trees = awaited(db.run<Trees>([](DbSession& s) -> Result<Trees> {
+                                    Trees out;
+                                    const SqlRows names = s.select(QStringLiteral(
+                                        "SELECT name FROM sqlite_schema WHERE tbl_name = 'notifications' AND type IN ('table', 'index')"));
+                                    for (std::size_t i = 0; i < names.size(); ++i) {
+                                        const QString name = std::get<QString>(names.at(i, 0));
+                                        const SqlRows pages = s.connection().queryUncached(
+                                            QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?1"), {name});
+                                        for (std::size_t k = 0; k < pages.size(); ++k) out[std::get<std::int64_t>(pages.at(k, 0))] = name;
+                                    }
+                                    return out;
+                                }),
+                                "matching pages to b-trees");
+    for (const auto& [page, n] : frames) {
+        const auto it = trees.find(page);
+        const QString tree = it == trees.end() ? QStringLiteral("(other)") : it->second;
+        gFramesByTree[{year, tree}] += n;
+        gFramesByTree[{year, tree + QStringLiteral(", distinct pages")}] += 1;
+    }
+    ++gFrameWeeks[year];
+}
+
+void reportFrames() {
+    std::map<QString, std::map<int, std::int64_t>> by;
+    for (const auto& [k, n] : gFramesByTree) by[k.second][k.first] = n;
+    std::printf("\npages the notification engine's run wrote, by b-tree, per sampled week of each year\n");
+    for (const auto& [name, years] : by) {
+        std::printf("  %-44s", qPrintable(name));
+        for (const auto& [year, weeks] : gFrameWeeks) {
+            const auto it = years.find(year);
+            std::printf(" %8.0f", it == years.end() ? 0.0 : double(it->second) / weeks);
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
 struct Line {
     QString name;
     double value;
@@ -332,12 +491,14 @@ std::optional<std::pair<QString, std::int64_t>> overdueToPay(AppDatabase& db, co
 struct WeekFigures {
     double longestJob = 0, bellCpu = 0, rerunCpu = -1, centreUi = 0, noticesCpu = 0, draftsCpu = 0;
     std::int64_t shown = 0, notices = 0;
+    double noticePagesRead = 0, noticePagesWritten = 0;
 };
 
 struct Yearly {
     const char* name;
     double WeekFigures::*figure;
     double target;  // the figure's own target, for its worst week; < 0: none
+    bool held = true;  // its last year's median held to 1.1 × the first's
 };
 
 void reportYears(const std::vector<WeekFigures>& weeks, const std::vector<Yearly>& figures) {
@@ -375,6 +536,7 @@ void reportYears(const std::vector<WeekFigures>& weeks, const std::vector<Yearly
     atYearEnd("notification rows, at the year's end", &WeekFigures::notices);
     if (years > 1)
         for (const Yearly& y : figures) {
+            if (!y.held) continue;
             const double first = medianOf(0, y.figure), lastYear = medianOf(years - 1, y.figure);
             report(QStringLiteral("%1, the last year's median over the first's").arg(QLatin1String(y.name)), first > 0 ? lastYear / first : 0,
                    "x", 1.1, QStringLiteral("%1 ms, %2 ms").arg(first, 0, 'f', 1).arg(lastYear, 0, 'f', 1));
@@ -384,17 +546,26 @@ void reportYears(const std::vector<WeekFigures>& weeks, const std::vector<Yearly
 
 }  // namespace
 
-// Takes "--weeks N" out of the arguments (the other options are the office benches' own).
-int takeWeeks(int& argc, char** argv) {
-    int weeks = 52;
+// Takes "FLAG" or "NAME N" out of the arguments (the other options are the office benches' own).
+bool takeFlag(int& argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0) {
+            for (int j = i; j + 1 <= argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            return true;
+        }
+    return false;
+}
+
+int takeNumber(int& argc, char** argv, const char* name, int otherwise) {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--weeks") == 0) {
-            weeks = std::max(0, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], name) == 0) {
+            const int n = std::max(0, std::atoi(argv[i + 1]));
             for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
             argc -= 2;
-            break;
+            return n;
         }
-    return weeks;
+    return otherwise;
 }
 
 // The worker CPU of the first run of the live query `make` gives (its one
@@ -420,7 +591,9 @@ double firstRunCpu(AppDatabase& db, Make make) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int weeks = takeWeeks(argc, argv);
+    const int weeks = takeNumber(argc, argv, "--weeks", 52);
+    const bool statements = takeFlag(argc, argv, "--statements");
+    const int pagesByIndex = takeNumber(argc, argv, "--pages-by-index", 0);
     QApplication app(argc, argv);
     OfficeBench bench(app, "reminders_bench");
     if (!bench.ok()) return 2;
@@ -438,6 +611,12 @@ int main(int argc, char** argv) {
     const QDate today = bench.today();
     auto clock = std::make_shared<FixedClock>(QDateTime(today, QTime(9, 0)));
     AppDatabase db(appDatabaseConfig(bench.path(), QString::fromLatin1(bench.key()), clock));
+    if (statements)
+        awaited(db.run<int>([](DbSession& s) -> Result<int> {
+                    sqlite3_trace_v2(s.connection().handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traceStatement, nullptr);
+                    return 0;
+                }),
+                "tracing the statements");
     QTemporaryDir folders;
     BenchServices services(db, clock, folders.path(), {registerCommsFeature});
     const NotificationEngine notificationEngine(db, *clock);
@@ -669,34 +848,43 @@ int main(int argc, char** argv) {
         // and twelve monthly installments (so that years of weeks keep their
         // dues), and the tenants pay as an office's do: what fell due is paid
         // on its day, but one installment in ten four weeks late (and what
-        // was owed before the first week, at its start).
+        // was owed before the first week, at its start). The new rows take
+        // ids as the application makes them (time-ordered UUIDv7, of the
+        // week's time): an index by record then finds a week's rows among
+        // the records of recent years, not spread over every year stored.
+        const QString uuid7 = QStringLiteral(
+            "printf('%08x-%04x-7%03x-%04x-%012x', ?2 / 65536, ?2 % 65536, abs(random() % 4096), 32768 + abs(random() % 16384), "
+            "abs(random() % 281474976710656))");
         const auto tenantsPay = [&] {
             const QString todayIso = formatIsoDate(clock->now().date());
             const std::int64_t at = clock->nowMs();
-            awaited(db.transaction<Unit>([todayIso, at](DbSession& s) -> VoidResult {
+            awaited(db.transaction<Unit>([todayIso, at, uuid7](DbSession& s) -> VoidResult {
                         const QString ended = QStringLiteral(" c.deleted_at IS NULL AND c.status = 'active' AND c.end_date < ?1");
+                        // The renewals made now, each beside the lease it renews (r, c).
+                        const QString renewals = QStringLiteral(" FROM contracts r CROSS JOIN contracts c ON c.id = r.renewed_from_id ");
+                        const QString madeNow = QStringLiteral(" WHERE r.created_at = ?2 AND") + ended;
                         s.execute(QStringLiteral("INSERT INTO contracts (id, created_at, updated_at, contract_no, status, start_date, end_date, "
-                                                 "rent_amount_minor, renewed_from_id, activated_at) SELECT c.id || '.r', ?2, ?2, "
+                                                 "rent_amount_minor, renewed_from_id, activated_at) SELECT ") + uuid7 + QStringLiteral(", ?2, ?2, "
                                                  "c.contract_no || '-R', 'active', date(c.end_date, '+1 day'), "
                                                  "date(c.end_date, '+1 day', '+12 months', '-1 day'), c.rent_amount_minor, c.id, ?2 "
                                                  "FROM contracts c WHERE") + ended,
                                   {todayIso, at});
-                        s.execute(QStringLiteral("INSERT INTO contract_units (id, created_at, updated_at, contract_id, node_id) "
-                                                 "SELECT u.id || '.r', ?2, ?2, c.id || '.r', u.node_id FROM contract_units u "
-                                                 "JOIN contracts c ON c.id = u.contract_id WHERE u.deleted_at IS NULL AND") + ended,
+                        s.execute(QStringLiteral("INSERT INTO contract_units (id, created_at, updated_at, contract_id, node_id) SELECT ") + uuid7 +
+                                      QStringLiteral(", ?2, ?2, r.id, u.node_id") + renewals +
+                                      QStringLiteral("JOIN contract_units u ON u.contract_id = c.id AND u.deleted_at IS NULL") + madeNow,
                                   {todayIso, at});
-                        s.execute(QStringLiteral("INSERT INTO contract_tenants (id, created_at, updated_at, contract_id, tenant_id, role) "
-                                                 "SELECT t.id || '.r', ?2, ?2, c.id || '.r', t.tenant_id, t.role FROM contract_tenants t "
-                                                 "JOIN contracts c ON c.id = t.contract_id WHERE t.deleted_at IS NULL AND") + ended,
+                        s.execute(QStringLiteral("INSERT INTO contract_tenants (id, created_at, updated_at, contract_id, tenant_id, role) SELECT ") +
+                                      uuid7 + QStringLiteral(", ?2, ?2, r.id, t.tenant_id, t.role") + renewals +
+                                      QStringLiteral("JOIN contract_tenants t ON t.contract_id = c.id AND t.deleted_at IS NULL") + madeNow,
                                   {todayIso, at});
                         s.execute(QStringLiteral("INSERT INTO installments (id, created_at, updated_at, contract_id, seq_no, period_start, "
                                                  "period_end, due_date, base_amount_minor) "
-                                                 "WITH RECURSIVE m(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM m WHERE k < 11) "
-                                                 "SELECT c.id || '.r.' || m.k, ?2, ?2, c.id || '.r', m.k + 1, "
-                                                 "date(c.end_date, '+1 day', '+' || m.k || ' months'), "
-                                                 "date(c.end_date, '+1 day', '+' || (m.k + 1) || ' months', '-1 day'), "
-                                                 "date(c.end_date, '+1 day', '+' || m.k || ' months'), c.rent_amount_minor / 12 "
-                                                 "FROM contracts c, m WHERE") + ended,
+                                                 "WITH RECURSIVE m(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM m WHERE k < 11) SELECT ") +
+                                      uuid7 + QStringLiteral(", ?2, ?2, r.id, m.k + 1, "
+                                                             "date(c.end_date, '+1 day', '+' || m.k || ' months'), "
+                                                             "date(c.end_date, '+1 day', '+' || (m.k + 1) || ' months', '-1 day'), "
+                                                             "date(c.end_date, '+1 day', '+' || m.k || ' months'), c.rent_amount_minor / 12") +
+                                      QStringLiteral(" FROM m CROSS JOIN contracts r CROSS JOIN contracts c ON c.id = r.renewed_from_id") + madeNow,
                                   {todayIso, at});
                         s.execute(QStringLiteral("UPDATE contracts AS c SET status = 'renewed', updated_at = ?2 WHERE") + ended, {todayIso, at});
                         s.execute(QStringLiteral("UPDATE installments SET paid_amount_minor = base_amount_minor + vat_amount_minor, "
@@ -754,7 +942,7 @@ int main(int argc, char** argv) {
             int reruns = 0;
             double worker() const { return (drafts.process - drafts.ui) + (notices.process - notices.ui); }
         };
-        const auto runWeek = [&](int& drafted, std::size_t& told) {
+        const auto runWeek = [&](int week, int& drafted, std::size_t& told) {
             clock->advanceMs(7 * kDayMs);
             db.dates().check();
             tenantsPay();
@@ -763,9 +951,17 @@ int main(int argc, char** argv) {
             resetLongest();
             Week w;
             w.drafts = costOf(db, [&] { drafted = waitFor(runDraftEngine(services)); });
+            const bool framesCounted = pagesByIndex > 0 && (week % pagesByIndex == 0 || week == weeks);
+            if (framesCounted) holdLog(db, true);
             (void)takePages(db);
+            gTracing = true;
             w.notices = costOf(db, [&] { told = waitFor(runNotificationEngine(notificationEngine)).size(); });
+            gTracing = false;
             w.noticePages = takePages(db);
+            if (framesCounted) {
+                countFrames(db, bench.path(), (week - 1) / 52);
+                holdLog(db, false);
+            }
             w.longest = longest();
             w.reruns = reruns;
             return w;
@@ -797,7 +993,8 @@ int main(int argc, char** argv) {
             }
             int drafted = 0;
             std::size_t told = 0;
-            const Week w = runWeek(drafted, told);
+            gTraceYear = (week - 1) / 52;
+            const Week w = runWeek(week, drafted, told);
             if (alone) {
                 bellCount->release();
                 stack->setCurrentWidget(messages);
@@ -838,7 +1035,10 @@ int main(int argc, char** argv) {
                            countOf(db, QStringLiteral("SELECT COUNT(*) FROM notifications")),
                            countOf(db, QStringLiteral("SELECT COUNT(*) FROM message_outbox"))};
             byWeek.push_back({w.longest.cpuMs, bellCpu, rerun.cpuMs, opened.ui, w.notices.process - w.notices.ui,
-                              w.drafts.process - w.drafts.ui, shownUnread, last.notices});
+                              w.drafts.process - w.drafts.ui, shownUnread, last.notices, double(w.noticePages.read),
+                              double(w.noticePages.written)});
+            if (statements && (week % 52 == 0 || week == weeks)) reportStatements(week);
+            if (pagesByIndex > 0 && (week % 52 == 0 || week == weeks)) reportFrames();
             if (week == 52) {
                 yearOne = last;
                 yearOne->longestJob = yearJob;
@@ -873,7 +1073,9 @@ int main(int argc, char** argv) {
                              {"what a payment runs again (timed)", &WeekFigures::rerunCpu, paymentRerunTargetMs()},
                              {"the centre opened (UI thread)", &WeekFigures::centreUi, kUiTargetMs},
                              {"notification engine's weekly run", &WeekFigures::noticesCpu, -1},
-                             {"draft engine's weekly run", &WeekFigures::draftsCpu, -1}});
+                             {"draft engine's weekly run", &WeekFigures::draftsCpu, -1},
+                             {"notification run, pages read from the file", &WeekFigures::noticePagesRead, -1, false},
+                             {"notification run, pages written", &WeekFigures::noticePagesWritten, -1, false}});
 
         // The reads at the end, each one job's worker CPU.
         std::printf("\nat the end (%s): each read's worker CPU, the median of three first runs\n",
