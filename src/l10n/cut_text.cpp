@@ -25,6 +25,8 @@ QString ellipsisInItsRun(const QString& shown) {
             out += shown.at(i);
             continue;
         }
+        // A cut after a space would leave a gap before the "…": it follows the last letter kept.
+        while (!out.isEmpty() && out.back().isSpace()) out.chop(1);
         // The run before the "…" is the one cut at its end; with none (cut at its
         // start) the run after it, and the mark goes before the "…".
         std::optional<QChar> mark;

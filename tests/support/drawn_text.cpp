@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QTextItem>
 #include <QTransform>
 #include <QWidget>
@@ -23,7 +24,9 @@ public:
     }
     void drawTextItem(const QPointF& at, const QTextItem& item) override {
         const QRectF box(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        out_.append({item.text(), transform_.mapRect(box)});
+        const QPainter* p = painter();
+        const QRectF clip = p && p->hasClipping() ? transform_.mapRect(p->clipBoundingRect()) : QRectF();
+        out_.append({item.text(), transform_.mapRect(box), item.font(), clip});
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}

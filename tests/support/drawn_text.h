@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -8,10 +9,14 @@ class QWidget;
 
 namespace dv::test {
 
-// A run of text a widget drew, and where, in the widget's coordinates.
+// A run of text a widget drew, and where, in the widget's coordinates: its
+// font, and the clip it was drawn under (null for none); a text drawn past
+// its clip is cut there, its "…" too.
 struct DrawnText {
     QString text;
     QRectF rect;
+    QFont font;
+    QRectF clip;
 };
 
 // The texts `widget` draws when it paints (its children too), as its painter

@@ -76,6 +76,8 @@ void FigureCard::setChange(const TrendCaption& change, const QString& tone) {
 void FigureCard::setCompact(bool compact) {
     if (compact_ == compact) return;
     compact_ = compact;
+    caption_->setWordWrap(compact);
+    detail_->setWordWrap(compact);
     layout()->setContentsMargins(insets(compact));
     layout()->setSpacing(lineGap(compact));
     setTextStyle(figure_, figureStyle(compact));
@@ -84,23 +86,61 @@ void FigureCard::setCompact(bool compact) {
     name_->setWeight(figure.weight);
 }
 
+namespace {
+
+// A label's plain text laid out as the label lays it out: its font's bounding
+// box on one line, or wrapped at `room` (the label's own width).
+QSize labelText(const QLabel& label, int room, bool wrap) {
+    label.ensurePolished();
+    const QMargins m = label.contentsMargins();
+    const int edge = 2 * label.margin();
+    const int flags = Qt::AlignLeft | (wrap ? Qt::TextWordWrap : 0);
+    const QSize text = label.fontMetrics().boundingRect(0, 0, wrap ? std::max(1, room - edge - m.left() - m.right()) : 2000, 2000, flags, label.text()).size();
+    return text + QSize(edge + m.left() + m.right(), edge + m.top() + m.bottom());
+}
+
+// The narrowest a wrapped label keeps its text to two lines.
+int twoLineWidth(const QLabel& label) {
+    const QSize oneLine = labelText(label, 0, false);
+    const int twoLines = oneLine.height() + label.fontMetrics().lineSpacing();
+    int lo = 1, hi = oneLine.width();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (labelText(label, mid, true).height() <= twoLines) hi = mid;
+        else lo = mid + 1;
+    }
+    return std::max(hi, labelText(label, hi, true).width());
+}
+
+}  // namespace
+
 QSize FigureCard::leastSize(bool compact) const {
     // The figure is measured in the font of that size, as its label measures
     // itself (a pixel to spare for rounding), and a name given in its place is
-    // a line of that font that gives way to any width; the caption and the
-    // detail keep their size.
-    const QFontMetrics big(DvTheme::font(figureStyle(compact)));
-    const QSize figure = figure_->isHidden() ? QSize() : big.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, figure_->text()).size() + QSize(2, 0);
-    const QSize name = name_->isHidden() ? QSize() : QSize(0, big.height());
-    int width = caption_->minimumSizeHint().width();
-    int height = caption_->minimumSizeHint().height();
-    for (const QSize line : {figure, name, detail_->isHidden() ? QSize() : detail_->minimumSizeHint()})
-        if (line.isValid()) {
-            width = std::max(width, line.width());
-            height += lineGap(compact) + line.height();
-        }
+    // a line of that font that gives way to any width. Compact, the caption and
+    // the detail take a second line before the card is wider than its figure.
+    const auto least = [compact](const QLabel& label) { return compact ? twoLineWidth(label) : labelText(label, 0, false).width(); };
+    int width = least(*caption_);
+    if (!figure_->isHidden()) width = std::max(width, figureSize(compact).width());
+    if (!detail_->isHidden()) width = std::max(width, least(*detail_));
     const QMargins around = insets(compact) + contentsMargins();
-    return QSize(width, height).grownBy(around);
+    width += around.left() + around.right();
+    return {width, leastHeight(width, compact)};
+}
+
+int FigureCard::leastHeight(int width, bool compact) const {
+    const QMargins around = insets(compact) + contentsMargins();
+    const int room = width - around.left() - around.right();
+    int height = labelText(*caption_, room, compact).height();
+    if (!figure_->isHidden()) height += lineGap(compact) + figureSize(compact).height();
+    if (!name_->isHidden()) height += lineGap(compact) + QFontMetrics(DvTheme::font(figureStyle(compact))).height();
+    if (!detail_->isHidden()) height += lineGap(compact) + labelText(*detail_, room, compact).height();
+    return height + around.top() + around.bottom();
+}
+
+QSize FigureCard::figureSize(bool compact) const {
+    const QFontMetrics big(DvTheme::font(figureStyle(compact)));
+    return big.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, figure_->text()).size() + QSize(2, 0);
 }
 
 }  // namespace dv

@@ -23,19 +23,27 @@ public:
     void setDetail(const QString& text, const QString& tone = {});
     // A change with its painted arrow as the detail line.
     void setChange(const TrendCaption& change, const QString& tone);
-    // Compact: the figure a size smaller and the insets narrower, so a row of
-    // cards wraps later and stands lower (a list page short of height).
+    // Compact: the figure a size smaller, the insets narrower and the caption
+    // and detail on up to two lines each, so a row of cards wraps later and
+    // stands lower (a list page short of height). The figure stays whole on one line.
     void setCompact(bool compact);
     bool compact() const { return compact_; }
     // The least size of its texts at either size, worked out from the fonts,
-    // so a layout can weigh both without switching the card.
+    // so a layout can weigh both without switching the card: at its least
+    // width, a compact caption and detail on two lines.
     QSize leastSize(bool compact) const;
+    // The height its texts take in a card `width` wide (no less than its least
+    // width): a compact caption or detail on one line where that width holds it.
+    int leastHeight(int width, bool compact) const;
     QLabel* caption() const { return caption_; }
     QLabel* figure() const { return figure_; }
     ElidedLabel* name() const { return name_; }
     TrendLabel* detail() const { return detail_; }
 
 private:
+    // The figure's text in the font of that size.
+    QSize figureSize(bool compact) const;
+
     QLabel* caption_;
     QLabel* figure_;
     ElidedLabel* name_;

@@ -48,7 +48,7 @@ QSize leastOf(const QLayoutItem* item, bool compact) {
 // What a card wants at the width of its cell: a card whose texts wrap (a key figure's
 // label and caption) grows taller as its cell narrows.
 int cardHeight(const QLayoutItem* card, int cell, bool compact) {
-    if (qobject_cast<const FigureCard*>(card->widget())) return leastOf(card, compact).height();
+    if (const auto* figures = qobject_cast<const FigureCard*>(card->widget())) return figures->leastHeight(cell, compact);
     const int height = std::max(card->sizeHint().height(), card->minimumSize().height());
     return card->hasHeightForWidth() ? std::max(height, card->heightForWidth(cell)) : height;
 }

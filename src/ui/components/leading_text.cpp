@@ -12,7 +12,8 @@ LeadingText leadingText(const QFont& font, const QRect& box, const QString& text
                         Qt::TextElideMode elide) {
     const QFontMetrics fm(font);
     const QString shown = fm.elidedText(text, elide, box.width());
-    const int width = std::min(box.width(), fm.horizontalAdvance(shown));
+    // As drawn: a space the cut left before its "…" is dropped there, so the text still starts at the leading edge.
+    const int width = std::min(box.width(), fm.horizontalAdvance(ellipsisInItsRun(shown)));
     return {QStyle::alignedRect(direction, Qt::AlignLeading | Qt::AlignVCenter, QSize(width, box.height()), box), shown};
 }
 

@@ -113,7 +113,8 @@ bool TableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
         // Drawn as a "…": the tip gives the figure whole, or what its buttons do.
         QStringList whole;
         for (const CellAction& a : actions.value<QList<CellAction>>()) whole << (a.label.isEmpty() ? a.tooltip : a.label);
-        if (!actions.isValid()) whole << index.data(Qt::DisplayRole).toString() << index.data(SubTextRole).toString();
+        if (!actions.isValid())
+            whole << index.data(Qt::DisplayRole).toString() << index.data(TagRole).toString() << index.data(SubTextRole).toString();
         whole.removeAll(QString());
         if (whole.isEmpty()) QToolTip::hideText();
         else QToolTip::showText(event->globalPos(), whole.join(QLatin1Char('\n')), view);
@@ -291,7 +292,9 @@ void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& giv
         const QString mark(QChar(0x2026));
         if (QFontMetrics(opt.font).horizontalAdvance(mark) <= shown.width()) {
             painter->save();
-            painter->setFont(opt.font);
+            QFont font = opt.font;
+            font.setStrikeOut(false);  // a voided receipt's "…" struck through reads as a dash
+            painter->setFont(font);
             painter->setPen(DvTheme::tokens().textSubtle);
             painter->drawText(shown, Qt::AlignCenter, mark);
             painter->restore();

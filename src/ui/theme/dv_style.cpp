@@ -3,6 +3,7 @@
 #include "ui/theme/dv_theme.h"
 
 #include "l10n/cut_text.h"
+#include "ui/components/elided_label.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -103,7 +104,10 @@ void DvStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         const QRect room = view->viewport()->rect();
         cut.rect.setLeft(std::max(cut.rect.left(), room.left()));
         cut.rect.setRight(std::min(cut.rect.right(), room.right()));
-        cut.text = QFontMetrics(p->font()).elidedText(header->text, view->textElideMode(), std::max(0, cut.rect.width()));
+        // Cut as it is drawn: Qt's own cut measures the "…" apart from the letters before it, and an Arabic
+        // title drawn wider than that lost the "…"'s outer dot to its clip ("التصن..").
+        cut.text = ellipsisInItsRun(elidedBeforeTail(p->font(), header->text, {}, view->textElideMode(),
+                                                     std::max(0, cut.rect.width()), header->direction));
         QProxyStyle::drawControl(element, &cut, p, widget);
         return;
     }

@@ -156,6 +156,7 @@ Visual visualOrder(const QString& text, Qt::LayoutDirection direction) {
 // A place of two scripts (an English building, an Arabic unit) cut at its end:
 // bound to the run it cuts, the "…" stands beside that run's last letter kept,
 // and every other letter keeps the place it had, in either direction of screen.
+// A cut after a space leaves no gap before the "…" ("Al Yasmin…").
 TEST(EllipsisSide, MixedTextKeepsItsOrderAndItsEllipsisFollowsTheCutRun) {
     struct Case {
         const char* name;
@@ -168,6 +169,8 @@ TEST(EllipsisSide, MixedTextKeepsItsOrderAndItsEllipsisFollowsTheCutRun) {
         {"Arabic screen, unit cut", rtl + QStringLiteral("Al Yasmin Residential Building — شق…"), QChar(0x0642)},
         {"English screen, building cut", ltr + QStringLiteral("عمارة الياس…"), QChar(0x0633)},
         {"English screen, unit cut", ltr + QStringLiteral("Palm Tower — شقة 1…"), QLatin1Char('1')},
+        {"Arabic screen, building cut after a space", rtl + QStringLiteral("Al Yasmin …"), QLatin1Char('n')},
+        {"English screen, building cut after a space", ltr + QStringLiteral("عمارة الياسمين …"), QChar(0x0646)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +179,8 @@ TEST(EllipsisSide, MixedTextKeepsItsOrderAndItsEllipsisFollowsTheCutRun) {
         QString rest = after.order, restBefore = before.order;
         rest.remove(QChar(0x2026));
         restBefore.remove(QChar(0x2026));
-        EXPECT_EQ(rest, restBefore) << "the letters moved";
+        // (A cut after a space loses the space: its letters' order is the cases' above.)
+        if (!c.shown.contains(QStringLiteral(" \u2026"))) EXPECT_EQ(rest, restBefore) << "the letters moved";
         // Beside the cut run's last letter kept, on the side that run reads to.
         const bool cutRunRtl = c.lastKept.direction() == QChar::DirAL || c.lastKept.direction() == QChar::DirR;
         const int beside = cutRunRtl ? after.ellipsis + 1 : after.ellipsis - 1;

@@ -2,7 +2,9 @@
 
 #include "support/drawn_text.h"
 #include "support/test_env.h"
+#include "ui/components/dv_pill.h"
 #include "ui/table/table_column.h"
+#include "ui/theme/code_font.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QHeaderView>
@@ -46,21 +48,24 @@ QString checkRuns(const QList<DrawnText>& runs, int left, int right, int room, c
 // A list scrolled sideways: a cell or a header the view's edge cuts is drawn
 // in its part in view, never clipped by the edge. A name gives way there with
 // its "…"; a figure that part holds reads whole, one it does not hold reads "…".
+// A voided receipt's number and its pill are one figure, drawn struck: whole
+// together where that part holds them, else a "…" never struck through.
 TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
     DvTheme::instance().apply(Brightness::Light, 1.0);
     struct Case {
         Qt::LayoutDirection direction;
-        QString property, tenant, tenantHeader, renew;
+        QString property, tenant, tenantHeader, renew, voided;
     };
     const Case cases[] = {
         {Qt::LeftToRight, QStringLiteral("Palm Tower Residences"), QStringLiteral("Abdulrahman bin Mohammed Al-Dosari"),
-         QStringLiteral("Tenant and leases"), QStringLiteral("Renew")},
+         QStringLiteral("Tenant and leases"), QStringLiteral("Renew"), QStringLiteral("VOID")},
         {Qt::RightToLeft, QStringLiteral("برج النخيل السكني الكبير"), QStringLiteral("عبدالرحمن بن محمد بن عبدالعزيز الدوسري"),
-         QStringLiteral("المستأجر وعقوده"), QStringLiteral("تجديد")},
+         QStringLiteral("المستأجر وعقوده"), QStringLiteral("تجديد"), QStringLiteral("ملغي")},
     };
     for (const Case& c : cases) {
-        QStandardItemModel model(1, 5);
-        model.setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Ends"), QStringLiteral("Rent"), c.tenantHeader, QString()});
+        QStandardItemModel model(1, 6);
+        model.setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Ends"), QStringLiteral("Rent"), c.tenantHeader, QString(),
+                                         QStringLiteral("Receipt")});
         model.setItem(0, 0, new QStandardItem(c.property));
         auto* end = new QStandardItem(QStringLiteral("17/12/2027"));
         end->setData(true, WholeRole);
@@ -74,6 +79,14 @@ TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
         auto* renew = new QStandardItem;
         renew->setData(QVariant::fromValue(actions), ActionsRole);
         model.setItem(0, 4, renew);
+        auto* receipt = new QStandardItem(QStringLiteral("RCT-2026-00417"));
+        QFont struck = dvCodeFont(13);
+        struck.setStrikeOut(true);
+        receipt->setData(struck, Qt::FontRole);
+        receipt->setData(true, WholeRole);
+        receipt->setData(c.voided, TagRole);
+        receipt->setData(int(DvPillTone::bad), TagToneRole);
+        model.setItem(0, 5, receipt);
 
         QTableView view;
         view.setLayoutDirection(c.direction);
@@ -86,16 +99,21 @@ TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
         view.verticalHeader()->hide();
         view.setRowHeight(0, 48);
         const QFontMetrics fm(view.font());
-        // What a figure takes whole: its text and its two edges, its second line too.
+        // What a figure takes whole: its text and its two edges, its second line too; a tagged one its pill too.
         const auto need = [&](int column) {
             const QModelIndex i = model.index(0, column);
+            if (column == 5) {
+                QFont bold = struck;
+                bold.setWeight(QFont::DemiBold);
+                return TableCellDelegate::taggedWidth(QFontMetrics(bold).horizontalAdvance(i.data().toString()), pillSize(c.voided).width());
+            }
             const QString sub = i.data(SubTextRole).toString();
             return std::max(fm.horizontalAdvance(i.data().toString()),
                             sub.isEmpty() ? 0 : QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(sub)) + 24;
         };
         const int widths[] = {fm.horizontalAdvance(c.property) + 40, need(1) + 60, need(2) + 60, fm.horizontalAdvance(c.tenant) + 40,
-                              TableCellDelegate::actionsWidth(actions) + 40};
-        for (int col = 0; col < 5; ++col) view.setColumnWidth(col, widths[col]);
+                              TableCellDelegate::actionsWidth(actions) + 40, need(5) + 60};
+        for (int col = 0; col < 6; ++col) view.setColumnWidth(col, widths[col]);
         view.resize(widths[1] + widths[2] + 40, 160);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -103,12 +121,12 @@ TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
         ASSERT_GT(bar->maximum(), 0);
         const int room = view.viewport()->width();
         QHeaderView* header = view.horizontalHeader();
-        int fitted = 0, cut = 0;  // figures read whole in their part in view; names given way there
+        int fitted = 0, cut = 0, taggedFitted = 0;  // figures read whole in their part in view; names given way there
         for (int at = 0; at <= bar->maximum(); at = at == bar->maximum() ? at + 1 : std::min(at + 7, bar->maximum())) {
             bar->setValue(at);
             QCoreApplication::processEvents();
             const QList<DrawnText> cells = drawnTexts(*view.viewport()), titles = drawnTexts(*header->viewport());
-            for (int col = 0; col < 5; ++col) {
+            for (int col = 0; col < 6; ++col) {
                 const QModelIndex i = model.index(0, col);
                 const QRect cell = view.visualRect(i);
                 const int shown = std::min(cell.right(), room - 1) - std::max(cell.left(), 0) + 1;
@@ -116,13 +134,19 @@ TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
                 const std::string where = (c.direction == Qt::RightToLeft ? "RTL" : "LTR") + std::string(" at ") + std::to_string(at) +
                                           ", column " + std::to_string(col) + " with " + std::to_string(shown) + " px in view";
                 const QString text = i.data().toString();
-                const QString drawn = checkRuns(cells, cell.left(), cell.right(), room, {text, i.data(SubTextRole).toString(), c.renew}, where);
+                const QString drawn = checkRuns(cells, cell.left(), cell.right(), room, {text, i.data(SubTextRole).toString(), c.renew, c.voided}, where);
                 const QString title = model.headerData(col, Qt::Horizontal).toString();
                 checkRuns(titles, cell.left(), cell.right(), room, {title}, where + " (header)");
-                if ((col == 1 || col == 2) && shown >= need(col)) {
+                if ((col == 1 || col == 2 || col == 5) && shown >= need(col)) {
                     EXPECT_TRUE(drawn.contains(text)) << where << ": the figure its part in view holds reads \"" << drawn.toStdString() << "\"";
+                    if (col == 5) EXPECT_TRUE(drawn.contains(c.voided)) << where << ": the pill reads \"" << drawn.toStdString() << "\"";
                     fitted += shown < cell.width();
+                    taggedFitted += col == 5 && shown < cell.width();
                 }
+                if (col == 5 && shown < need(col) && !drawn.isEmpty())
+                    for (const DrawnText& d : cells)
+                        if (d.rect.center().x() >= cell.left() && d.rect.center().x() <= cell.right() && plain(d.text) == kMark)
+                            EXPECT_FALSE(d.font.strikeOut()) << where << ": the \u2026 in place of a voided number is struck through";
                 if ((col == 0 || col == 3) && shown < cell.width() - 40 && shown > 80) {
                     EXPECT_TRUE(drawn.size() > 3 && drawn.contains(kMark)) << where << ": the name reads \"" << drawn.toStdString() << "\"";
                     ++cut;
@@ -130,6 +154,7 @@ TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
             }
         }
         EXPECT_GT(fitted, 0) << "no figure was cut by the edge with room for it whole";
+        EXPECT_GT(taggedFitted, 0) << "no tagged figure was cut by the edge with room for it whole";
         EXPECT_GT(cut, 0) << "no name was cut by the edge";
     }
 }
