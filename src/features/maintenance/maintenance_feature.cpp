@@ -7,6 +7,7 @@
 #include "features/maintenance/presentation/maintenance_screen.h"
 #include "features/maintenance/presentation/ticket_detail_screen.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 
 namespace dv {
 
@@ -16,9 +17,7 @@ void registerMaintenanceFeature(const FeatureRegistration& r) {
     });
     r.services.provide<MaintenanceInsightsRepository>(
         [](FeatureServices& s) { return std::make_unique<MaintenanceInsightsRepository>(s.database(), s.clock()); });
-    // The page's choices (board or list, filters, order) live with the run, not the page:
-    // a change of language builds the page again and they stay.
-    r.services.provide<MaintenanceListController>([](FeatureServices&) { return std::make_unique<MaintenanceListController>(); });
+    provideListChoices<MaintenanceListController>(r.services);  // board or list, filters, order
     r.pages.setSectionPage(Section::Maintenance, [](const PageContext& c) { return new MaintenanceScreen(c); });
     r.pages.setDetailPage(Section::Maintenance, [](const PageContext& c) { return new TicketDetailScreen(c); });
 }

@@ -1,5 +1,6 @@
 #include "features/properties/properties_feature.h"
 
+#include "features/properties/application/properties_list_controller.h"
 #include "features/properties/application/properties_providers.h"
 #include "features/properties/application/property_insights_providers.h"
 #include "features/properties/data/properties_repository.h"
@@ -7,6 +8,7 @@
 #include "features/properties/presentation/property_detail_screen.h"
 #include "features/properties/presentation/taxonomy_settings_card.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 
 namespace dv {
 
@@ -19,6 +21,7 @@ void registerPropertiesFeature(const FeatureRegistration& r) {
         [](FeatureServices& s) { return std::make_unique<PropertyInsightsRepository>(s.database(), s.clock()); });
     r.services.provide<PropertyInsightsProviders>(
         [](FeatureServices& s) { return std::make_unique<PropertyInsightsProviders>(s.get<PropertyInsightsRepository>()); });
+    provideListChoices<PropertiesListController>(r.services);
     r.pages.setSectionPage(Section::Properties, [](const PageContext& c) { return new PropertiesScreen(c); });
     r.pages.setDetailPage(Section::Properties, [](const PageContext& c) { return new PropertyDetailScreen(c); });
     // After the custom fields card of the same tab.

@@ -1,6 +1,8 @@
 #include "features/tenants/tenants_feature.h"
 
+#include "features/tenants/application/tenants_list_controller.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 #include "features/tenants/data/tenant_insights_repository.h"
 #include "features/tenants/data/tenants_repository.h"
 #include "features/tenants/presentation/tenant_detail_screen.h"
@@ -12,6 +14,7 @@ void registerTenantsFeature(const FeatureRegistration& r) {
     r.services.provide<TenantsRepository>([](FeatureServices& s) { return std::make_unique<TenantsRepository>(s.database()); });
     r.services.provide<TenantInsightsRepository>(
         [](FeatureServices& s) { return std::make_unique<TenantInsightsRepository>(s.database(), s.clock()); });
+    provideListChoices<TenantsListController>(r.services);
     r.pages.setSectionPage(Section::Tenants, [](const PageContext& c) { return new TenantsScreen(c); });
     r.pages.setDetailPage(Section::Tenants, [](const PageContext& c) { return new TenantDetailScreen(c); });
 }

@@ -10,6 +10,7 @@ DvIconView::DvIconView(DvIcon icon, Role role, int size, QWidget* parent)
     : QWidget(parent), icon_(icon), role_(role), size_(size) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TranslucentBackground);
+    connect(&DvTheme::instance(), &DvTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void DvIconView::setRole(Role role) {

@@ -7,7 +7,9 @@
 
 namespace dv {
 
-// An icon drawn in a token colour read at paint time, so it follows the theme.
+// An icon alone (a picture of an empty state, a line's mark): drawn in a
+// token colour read at paint time, so it follows a change of theme. A label
+// never holds an icon's pixmap: it would keep the colour it was made in.
 class DvIconView final : public QWidget {
     Q_OBJECT
 public:

@@ -92,7 +92,7 @@ TEST(ApplyFilterSort, ComparesTextsByUtf16CodeUnits) {
 
 TEST(PropertiesListController, ChangesTheStateAsTheToolbarAndHeadersAsk) {
     PropertiesListController c;
-    EXPECT_EQ(c.build(), PropertiesListState{});
+    EXPECT_EQ(c.reset(), PropertiesListState{});
     EXPECT_FALSE(c.state().isFiltered());
 
     EXPECT_FALSE(c.toggleSort(PropertySortColumn::Name).ascending);

@@ -162,9 +162,13 @@ TEST_F(TenantsScreensTest, InactiveTenantsHideUnderAllAndCountUnderInactive) {
     EXPECT_TRUE(countReads(s, QStringLiteral("3 of 3")));
     EXPECT_EQ(cell(s, 0, 3), QStringLiteral("Inactive"));
 
+    // The page built again in Arabic keeps the status chosen; under "All" again it counts none.
     CurrentLanguage::set(QStringLiteral("ar"));
     auto* arabic = list();
-    EXPECT_TRUE(countReads(arabic, QStringLiteral("لا مستأجرين")));
+    EXPECT_TRUE(arabic->statusButton(int(TenantStatusFilter::Archived))->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(countReads(arabic, QStringLiteral("3 من 3"))); }, test::kAwaitLimitMs));
+    arabic->statusButton(int(TenantStatusFilter::All))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(countReads(arabic, QStringLiteral("لا مستأجرين"))); }, test::kAwaitLimitMs));
 }
 
 TEST_F(TenantsScreensTest, RowsShowTheRunningContractsAndClearingFiltersKeepsTheSort) {

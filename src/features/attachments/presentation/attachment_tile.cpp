@@ -129,7 +129,10 @@ AttachmentTile::AttachmentTile(AttachmentServices& services, const Attachment& a
                 thumbShown_ = true;
             });
     } else {
-        preview_->setPixmap(documentFace(this, attachment.fileExt));
+        // The face is drawn in the theme's colours: again at each change of theme.
+        const auto drawFace = [this, ext = attachment.fileExt] { preview_->setPixmap(documentFace(this, ext)); };
+        drawFace();
+        connect(&DvTheme::instance(), &DvTheme::changed, preview_, drawFace);
     }
 
     menu_ = new QToolButton(preview_);

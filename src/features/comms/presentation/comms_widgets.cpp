@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 
+#include "ui/components/list_page_parts.h"
 #include "ui/theme/dv_theme.h"
 
 namespace dv {
@@ -39,20 +40,14 @@ void ClickableRow::leaveEvent(QEvent* e) {
 }
 
 QWidget* segmentedSwitch(QButtonGroup* group, const QList<QPair<QString, QString>>& segments) {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    for (const auto& [label, value] : segments) {
-        auto* b = new QPushButton(label);
-        b->setCheckable(true);
-        b->setProperty("value", value);
-        b->setObjectName(QStringLiteral("segment-") + value);
-        const auto& t = DvTheme::tokens();
-        b->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; border: 1px solid %2; font-weight: 600; }")
-                             .arg(t.primarySoft.name(), t.primary.name()));
-        group->addButton(b);
-        row->addWidget(b);
+    QStringList labels;
+    for (const auto& segment : segments) labels.append(segment.first);
+    // The shared segments: drawn by the theme's sheet, so a chosen one follows a change of theme.
+    QWidget* box = makeSegments(group, labels);
+    for (int i = 0; i < segments.size(); ++i) {
+        QAbstractButton* b = group->button(i);
+        b->setProperty("value", segments[i].second);
+        b->setObjectName(QStringLiteral("segment-") + segments[i].second);
     }
     return box;
 }

@@ -6,6 +6,7 @@
 #include "features/comms/application/comms_services.h"
 #include "features/comms/application/whatsapp_chat.h"
 #include "features/comms/data/url_launcher.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/components/system_open.h"
 #include "features/comms/domain/message_labels.h"
 #include "features/comms/domain/template_language.h"
@@ -141,8 +142,7 @@ SendMessageDialog::SendMessageDialog(FeatureServices& services, SendMessageReque
     col->addWidget(choiceRow_);
 
     auto* recipientRow = new QHBoxLayout;
-    auto* person = new QLabel;
-    person->setPixmap(dvIconPixmap(DvIcon::Tenants, t.textMuted, 16, devicePixelRatioF()));
+    auto* person = new DvIconView(DvIcon::Tenants, &AppColorTokens::textMuted, 16);
     // A long name gives way with an ellipsis (its tooltip whole); the number stays whole beside it.
     recipientName_ = new ElidedLabel(QString(), 14, &AppColorTokens::textPrimary);
     recipientName_->setObjectName(QStringLiteral("recipientName"));

@@ -7,6 +7,7 @@
 #include "features/comms/presentation/template_editor_dialog.h"
 #include "features/seam/feature_services.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/components/elided_label.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
@@ -107,9 +108,8 @@ void TemplatesTab::rebuild() {
             row->setObjectName(QStringLiteral("templateRow"));
             row->setProperty("templateId", m->id);
             auto* l = new QHBoxLayout(row);
-            auto* icon = new QLabel;
-            icon->setPixmap(dvIconPixmap(m->enabled ? DvIcon::ShortText : DvIcon::Close, m->enabled ? t.textMuted : t.textSubtle, 18,
-                                         devicePixelRatioF()));
+            auto* icon = new DvIconView(m->enabled ? DvIcon::ShortText : DvIcon::Close,
+                                        m->enabled ? &AppColorTokens::textMuted : &AppColorTokens::textSubtle, 18);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
             auto* title = new QLabel(templateLabel(CurrentLanguage::catalogue(), m->templateKey));
@@ -119,8 +119,7 @@ void TemplatesTab::rebuild() {
             sub->setLayoutDirection(locale_.startsWith(QLatin1String("ar")) ? Qt::RightToLeft : Qt::LeftToRight);
             texts->addWidget(title);
             texts->addWidget(sub);
-            auto* edit = new QLabel;
-            edit->setPixmap(dvIconPixmap(DvIcon::Edit, t.textMuted, 16, devicePixelRatioF()));
+            auto* edit = new DvIconView(DvIcon::Edit, &AppColorTokens::textMuted, 16);
             l->addWidget(icon);
             l->addLayout(texts, 1);
             l->addWidget(edit);

@@ -31,8 +31,8 @@ bool contractSortsBefore(const ContractRowData& a, const ContractRowData& b, con
 // the property filter offers, whatever the other filters keep.
 QStringList contractPropertyOptions(const std::vector<ContractRowData>& rows);
 
-// Holds the contracts list's search, filters and sort while the contracts
-// screen lives; each operation replaces the state, announces it and returns it.
+// Holds the contracts list's search, filters and sort for the run
+// (`ListChoices`); each operation replaces the state, announces it and returns it.
 class ContractsListController : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +40,7 @@ public:
 
     const ContractsListState& state() const { return state_; }
 
+    ContractsListState reset() { return replace(ContractsListState{}); }  // back to the defaults
     ContractsListState setQuery(const QString& query);
     ContractsListState setStatus(ContractStatusFilter status);
     ContractsListState setProperty(const std::optional<QString>& property);

@@ -10,6 +10,7 @@
 #include "features/contracts/presentation/parts/contracts_table.h"
 #include "features/properties/data/properties_repository.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 #include "features/seam/navigator.h"
 #include "features/tenants/data/tenants_repository.h"
 #include "l10n/app_localizations.h"
@@ -43,7 +44,7 @@ ContractsScreen::ContractsScreen(const PageContext& context, QWidget* parent)
       today_(services_.dates().today()),
       counts_(insights_.watchListCounts(ContractsListState{}, today_)),
       propertyNames_(insights_.watchPropertyNames()),
-      controller_(new ContractsListController(this)) {
+      controller_(&context.services.get<ListChoices<ContractsListController>>().forPage(context.match)) {
     model_ = new LiveTableModel<ContractRowData>(
         [&insights = insights_, today = today_](int limit) { return insights.watchListRows(ContractsListState{}, today, limit); },
         contractColumns(), kPageSize, [](const ContractRowData& r) { return r.contract.id; }, this);

@@ -87,6 +87,7 @@ CashFlowCard::CashFlowCard(CashFlowChartStyle& style, QWidget* parent) : QFrame(
     }
     connect(buttons_, &QButtonGroup::idClicked, this, [this](int id) { style_.set(QString::fromLatin1(kStyles[id])); });
     connect(&style_, &CashFlowChartStyle::changed, this, &CashFlowCard::rebuild);
+    connect(&DvTheme::instance(), &DvTheme::changed, this, &CashFlowCard::rebuild);  // the totals' tones
     auto* header = new QHBoxLayout;
     header->addWidget(title, 1);
     header->addLayout(segments);

@@ -5,6 +5,7 @@
 #include "features/dashboard/presentation/dashboard_texts.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/components/detail_page.h"
 #include "ui/components/dv_divider.h"
 #include "ui/components/dv_pill.h"
@@ -74,13 +75,11 @@ ElidedLabel* placeLine(const std::optional<QString>& units, const QString& after
     return line;
 }
 
-QWidget* emptyNote(DvIcon icon, const QColor& colour, const QString& text) {
+QWidget* emptyNote(DvIcon icon, DvIconView::Role tone, const QString& text) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->addStretch();
-    auto* picture = new QLabel;
-    picture->setPixmap(dvIconPixmap(icon, colour, 32, box->devicePixelRatioF()));
-    column->addWidget(picture, 0, Qt::AlignHCenter);
+    column->addWidget(new DvIconView(icon, tone, 32), 0, Qt::AlignHCenter);
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -124,7 +123,7 @@ ExpiringCard::ExpiringCard(Navigator& navigator, QWidget* parent) : QFrame(paren
 void ExpiringCard::setRows(const std::vector<ExpiringContract>& rows) {
     clear(rows_);
     if (rows.empty()) {
-        rows_->addWidget(emptyNote(DvIcon::CalendarEvent, DvTheme::tokens().textSubtle, noContractsEndingText()), 1);
+        rows_->addWidget(emptyNote(DvIcon::CalendarEvent, &AppColorTokens::textSubtle, noContractsEndingText()), 1);
         return;
     }
     QList<ElidedLabel*> names;
@@ -172,7 +171,7 @@ OverdueCard::OverdueCard(Navigator& navigator, QWidget* parent) : QFrame(parent)
 void OverdueCard::setRows(const std::vector<OverdueRow>& rows) {
     clear(rows_);
     if (rows.empty()) {
-        rows_->addWidget(emptyNote(DvIcon::CheckCircle, DvTheme::tokens().success,
+        rows_->addWidget(emptyNote(DvIcon::CheckCircle, &AppColorTokens::success,
                                    bi(QStringLiteral("لا أقساط متأخرة — كل المستحقات مُحصَّلة"),
                                       QStringLiteral("No overdue installments — all dues collected"))),
                          1);

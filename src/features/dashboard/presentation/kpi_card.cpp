@@ -50,6 +50,7 @@ KpiCard::KpiCard(const QString& label, std::function<void()> action, QWidget* pa
     column->addWidget(title);
     column->addWidget(line);
     column->addWidget(caption_);
+    connect(&DvTheme::instance(), &DvTheme::changed, this, &KpiCard::recolour);  // its tones in the new theme
 }
 
 void KpiCard::show(const QString& value, const QString& suffix, Role valueRole, const TrendCaption& caption,

@@ -6,8 +6,8 @@
 
 namespace dv {
 
-// Holds what the expenses page's toolbar and table headers chose; lives as
-// long as the page, so a new page starts from the defaults.
+// Holds what the expenses page's toolbar and table headers chose, for the
+// run (`ListChoices`).
 class ExpensesListController : public QObject {
     Q_OBJECT
 public:
@@ -15,6 +15,7 @@ public:
 
     const ExpensesListState& state() const { return state_; }
 
+    void reset() { set(ExpensesListState{}); }  // back to the defaults
     void setQuery(const QString& text) { apply({.query = text}); }
     void setCategory(const std::optional<QString>& id) { apply({.categoryId = id}); }
     void setProperty(const std::optional<QString>& name) { apply({.property = name}); }

@@ -11,6 +11,7 @@
 #include "features/expenses/presentation/expense_summary_cards.h"
 #include "features/expenses/presentation/new_expense_dialog.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
 #include "ui/components/dv_confirm.h"
@@ -72,7 +73,7 @@ ExpensesScreen::ExpensesScreen(const PageContext& context, QWidget* parent)
       summary_(services_.get<ExpenseInsightsRepository>().watchSummary()),
       byCategory_(services_.get<ExpenseInsightsRepository>().watchCategoryBreakdown()),
       byPayee_(services_.get<ExpenseInsightsRepository>().watchPayeeBreakdown()),
-      controller_(new ExpensesListController(this)) {
+      controller_(&context.services.get<ListChoices<ExpensesListController>>().forPage(context.match)) {
     model_ = new LiveTableModel<ExpenseListItem>(
         [&repo = services_.get<ExpensesRepository>()](int limit) { return repo.watchListRows(ExpensesListState{}, limit); },
         expenseColumns(), kPageSize, [](const ExpenseListItem& r) { return r.expense.id; }, this);

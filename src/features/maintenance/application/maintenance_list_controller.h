@@ -6,8 +6,7 @@
 
 namespace dv {
 
-// Holds what the maintenance page shows; one per run (a service of the
-// registry), so the page built again in another language shows the same.
+// Holds what the maintenance page shows, for the run (`ListChoices`).
 class MaintenanceListController : public QObject {
     Q_OBJECT
 public:
@@ -15,6 +14,7 @@ public:
 
     const MaintenanceListState& state() const { return state_; }
 
+    void reset() { set(MaintenanceListState{}); }  // back to the defaults
     void setView(MaintenanceView view) { apply({.view = view}); }
     void setQuery(const QString& text) { apply({.query = text}); }
     void setStatus(TicketStatusFilter filter) { apply({.status = filter}); }

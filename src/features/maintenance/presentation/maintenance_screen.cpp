@@ -13,6 +13,7 @@
 #include "features/maintenance/presentation/ticket_labels.h"
 #include "features/maintenance/presentation/tickets_board.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 #include "features/seam/navigator.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
@@ -45,7 +46,7 @@ MaintenanceScreen::MaintenanceScreen(const PageContext& context, QWidget* parent
       services_(context.services),
       today_(services_.dates().todayIso()),
       rows_(services_.get<MaintenanceInsightsRepository>().watchListRows()),
-      controller_(&services_.get<MaintenanceListController>()) {
+      controller_(&context.services.get<ListChoices<MaintenanceListController>>().forPage(context.match)) {
     model_ = new LiveTableModel<TicketRowData>(*rows_, ticketColumns([this] { return today_; }), {}, this);
     table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Maintenance, bi(QStringLiteral("لا توجد طلبات صيانة"), QStringLiteral("No maintenance requests")), {}));
     table_->setRowHeight(52);

@@ -7,6 +7,7 @@
 #include "core/formatting/money_text.h"
 #include "features/maintenance/presentation/ticket_labels.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/components/dv_divider.h"
 #include "ui/components/start_label.h"
 #include "ui/icons/dv_icons.h"
@@ -131,7 +132,6 @@ void TicketTimeline::refresh() {
     if (!events_.value()) return;
     qDeleteAll(shown_);
     shown_.clear();
-    const QColor muted = DvTheme::tokens().textMuted;
     for (const TicketEvent& e : *events_.value()) {
         DvIcon icon = DvIcon::Notes;
         if (e.eventType == QLatin1String("created")) icon = DvIcon::Flag;
@@ -141,8 +141,7 @@ void TicketTimeline::refresh() {
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        auto* mark = new QLabel;
-        mark->setPixmap(dvIcon(icon, muted, 18).pixmap(18, 18));
+        auto* mark = new DvIconView(icon, &AppColorTokens::textMuted, 18);
         row->addWidget(mark, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);

@@ -6,6 +6,7 @@
 #include "features/maintenance/domain/ticket_codes.h"
 #include "features/maintenance/presentation/ticket_labels.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/components/capped_text.h"
 #include "ui/components/elided_label.h"
 #include "ui/components/start_label.h"
@@ -45,11 +46,6 @@ private:
     QString status_;
 };
 
-QLabel* iconLabel(DvIcon icon, const QColor& color) {
-    auto* l = new QLabel;
-    l->setPixmap(dvIcon(icon, color, 14).pixmap(14, 14));
-    return l;
-}
 
 }  // namespace
 
@@ -100,7 +96,7 @@ TicketCard::TicketCard(const TicketRowData& row, const QString& todayIso, QWidge
         const bool late = row.isOverdueScheduled(todayIso);
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        line->addWidget(iconLabel(DvIcon::CalendarEvent, late ? t.danger : t.textSubtle));
+        line->addWidget(new DvIconView(DvIcon::CalendarEvent, late ? &AppColorTokens::danger : &AppColorTokens::textSubtle, 14));
         scheduled_ = startLabel(shortDateCell(*row.scheduledOn), DvTextStyle::BodySmall, late ? QStringLiteral("danger") : QStringLiteral("subtle"));
         if (late) setTextWeight(scheduled_, 600);
         line->addWidget(scheduled_, 1);

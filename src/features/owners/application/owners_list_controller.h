@@ -20,7 +20,7 @@ std::function<bool(const OwnerRowData&)> ownerFilter(const OwnersListState& stat
 bool ownerPassesFilter(const OwnerRowData& row, const OwnersListState& state);
 bool ownerSortsBefore(const OwnerRowData& a, const OwnerRowData& b, const OwnersListState& state);
 
-// Holds the owners list's search and sort while the owners screen lives; each
+// Holds the owners list's search and sort for the run (`ListChoices`); each
 // operation replaces the state, announces it and returns it.
 class OwnersListController : public QObject {
     Q_OBJECT
@@ -29,6 +29,7 @@ public:
 
     const OwnersListState& state() const { return state_; }
 
+    OwnersListState reset() { return replace(OwnersListState{}); }  // back to the defaults
     OwnersListState setQuery(const QString& query);
     // The current column flips its direction; another column starts ascending.
     OwnersListState toggleSort(OwnerSortColumn column);

@@ -8,6 +8,7 @@
 #include "features/owners/presentation/owner_edit_dialog.h"
 #include "features/owners/presentation/owner_summary_cards.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 #include "features/seam/navigator.h"
 #include "l10n/bi_text.h"
 #include "ui/components/list_page.h"
@@ -33,7 +34,7 @@ OwnersScreen::OwnersScreen(const PageContext& context, QWidget* parent)
       insights_(services_.get<OwnerInsightsRepository>()),
       today_(services_.dates().today()),
       counts_(insights_.watchListCounts(OwnersListState{})),
-      controller_(new OwnersListController(this)) {
+      controller_(&context.services.get<ListChoices<OwnersListController>>().forPage(context.match)) {
     model_ = new LiveTableModel<OwnerRowData>(
         [&insights = insights_, today = today_](int limit) { return insights.watchListRows(OwnersListState{}, today, limit); },
         ownerColumns(), kPageSize, [](const OwnerRowData& r) { return r.owner.id; }, this);

@@ -23,8 +23,8 @@ bool receiptSortsBefore(const ReceiptRowData& a, const ReceiptRowData& b, const 
 PaymentsListState worklistChoicesOf(const PaymentsListState& state);
 PaymentsListState receiptsChoicesOf(const PaymentsListState& state);
 
-// Holds the payments page's choices while the page lives; each operation
-// replaces the state, announces it and returns it.
+// Holds the payments page's choices for the run (`ListChoices`); each
+// operation replaces the state, announces it and returns it.
 class PaymentsListController : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ public:
 
     const PaymentsListState& state() const { return state_; }
 
+    PaymentsListState reset() { return replace(PaymentsListState{}); }  // back to the defaults
     PaymentsListState setView(PaymentsView view);
     PaymentsListState setQuery(const QString& query);
     PaymentsListState setProperty(const std::optional<QString>& property);

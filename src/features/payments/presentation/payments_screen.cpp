@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_source.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 #include "features/seam/navigator.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
@@ -70,7 +71,7 @@ PaymentsScreen::PaymentsScreen(const PageContext& context, QWidget* parent)
       highlight_(context.match.param(QStringLiteral("highlight"))),
       actions_(context.services, this),
       propertyNames_(insights_.watchWorklistPropertyNames()),
-      controller_(new PaymentsListController(this)),
+      controller_(&context.services.get<ListChoices<PaymentsListController>>().forPage(context.match)),
       cards_(new PaymentSummaryCards(insights_.watchSummary())),
       worklistTable_(new InstallmentsWorklistTable(insights_, today_)),
       receiptsTable_(new ReceiptsTable(insights_)) {
@@ -140,8 +141,10 @@ PaymentsScreen::PaymentsScreen(const PageContext& context, QWidget* parent)
     connect(receiptsTable_, &ReceiptsTable::voidRequested, this, [this](const ReceiptRowData& r) { actions_.voidDialog(r.id); });
 
     showState();
-    // The view handover happens after the first frame, which may still show the worklist.
-    if (context.match.param(QStringLiteral("view")) == QStringLiteral("receipts"))
+    // The view handover happens after the first frame, which may still show the
+    // worklist; a page built again for the same location keeps the view chosen.
+    if (context.match.param(QStringLiteral("view")) == QStringLiteral("receipts") &&
+        context.services.get<ListChoices<PaymentsListController>>().startsAnew())
         QTimer::singleShot(0, this, [this] { controller_->setView(PaymentsView::receipts); });
 }
 

@@ -8,7 +8,7 @@ PropertiesListState PropertiesListController::replace(const PropertiesListState&
     return state_;
 }
 
-PropertiesListState PropertiesListController::build() { return replace(PropertiesListState{}); }
+PropertiesListState PropertiesListController::reset() { return replace(PropertiesListState{}); }
 
 PropertiesListState PropertiesListController::setQuery(const QString& query) {
     return replace(state_.copyWith({.query = query}));

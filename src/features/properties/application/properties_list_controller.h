@@ -6,7 +6,7 @@
 
 namespace dv {
 
-// Holds the properties list's state for as long as its screen lives; each
+// Holds the properties list's state for the run (`ListChoices`); each
 // operation replaces the state with a new value and gives it back.
 class PropertiesListController : public QObject {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
 
     const PropertiesListState& state() const { return state_; }
 
-    PropertiesListState build();  // back to the defaults
+    PropertiesListState reset();  // back to the defaults
     PropertiesListState setQuery(const QString& query);  // as typed, not trimmed
     PropertiesListState setType(const std::optional<QString>& typeId);  // none clears the filter
     PropertiesListState setStatus(PropertyStatusFilter status);

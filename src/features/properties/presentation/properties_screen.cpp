@@ -11,6 +11,7 @@
 #include "features/properties/presentation/property_labels.h"
 #include "features/properties/presentation/property_map_seam.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 #include "features/seam/navigator.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bi_text.h"
@@ -44,7 +45,7 @@ PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
       services_(context.services),
       rows_(services_.get<PropertiesProviders>().propertyListRowsProvider()),
       types_(services_.get<PropertiesProviders>().propertyTypesStreamProvider()),
-      controller_(new PropertiesListController(this)),
+      controller_(&context.services.get<ListChoices<PropertiesListController>>().forPage(context.match)),
       visible_(new VisiblePropertyRows(rows_, controller_, this)) {
     model_ = new LiveTableModel<PropertyListRow>(*rows_, propertyColumns(), [](const PropertyListRow& r) { return r.property.id; }, this);
     table_ = new DvLiveTable(model_, new DvEmptyState(DvIcon::Properties, bi(QStringLiteral("لا توجد عقارات بعد"), QStringLiteral("No properties yet")), {}),
@@ -117,8 +118,10 @@ PropertiesScreen::PropertiesScreen(const PageContext& context, QWidget* parent)
     rebuildTypeOptions();
     showState();
 
-    // A map view asked for by the route is set once, after the first frame.
-    if (context.match.param(QStringLiteral("view")) == QStringLiteral("map"))
+    // A map view asked for by the route is set once, after the first frame; a
+    // page built again for the same location keeps the view the user chose.
+    if (context.match.param(QStringLiteral("view")) == QStringLiteral("map") &&
+        context.services.get<ListChoices<PropertiesListController>>().startsAnew())
         QTimer::singleShot(0, this, [this] {
             if (isVisible()) controller_->setView(PropertiesView::Map);
         });

@@ -2,6 +2,7 @@
 
 #include "core/async/continue_on.h"
 #include "core/logging/app_logger.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/components/progress_ring.h"
 #include "features/search/application/search_recents.h"
 #include "features/search/data/search_service.h"
@@ -144,9 +145,7 @@ SearchPalette::SearchPalette(QWidget* window, FeatureServices& services)
     hint_->setAlignment(Qt::AlignCenter);
     hint_->setContentsMargins(24, 20, 24, 20);
     setTextStyle(hint_, DvTextStyle::BodySmall);
-    auto* crossed = new QLabel(noResultsBox_);
-    crossed->setPixmap(dvIconPixmap(DvIcon::SearchOff, c.textSubtle, 36, devicePixelRatioF()));
-    crossed->setAlignment(Qt::AlignCenter);
+    auto* crossed = new DvIconView(DvIcon::SearchOff, &AppColorTokens::textSubtle, 36, noResultsBox_);
     noResults_->setObjectName(QStringLiteral("searchNoResults"));
     noResults_->setAlignment(Qt::AlignCenter);
     noResults_->setWordWrap(true);
@@ -154,7 +153,7 @@ SearchPalette::SearchPalette(QWidget* window, FeatureServices& services)
     auto* noBox = new QVBoxLayout(noResultsBox_);
     noBox->setContentsMargins(24, 24, 24, 24);
     noBox->setSpacing(8);
-    noBox->addWidget(crossed);
+    noBox->addWidget(crossed, 0, Qt::AlignHCenter);
     noBox->addWidget(noResults_);
     body_->addWidget(list_);
     body_->addWidget(hint_);

@@ -3,6 +3,7 @@
 #include "core/async/continue_on.h"
 #include "features/settings_branding/data/doc_brand_repository.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/icons/dv_icons.h"
 #include "ui/theme/dv_theme.h"
 #include "ui/theme/widget_font.h"
@@ -110,8 +111,17 @@ BrandImageRow::BrandImageRow(const BrandImageKind& kind, int labelWidth, bool th
         thumb_->setObjectName(QStringLiteral("thumbnail"));
         thumb_->setFixedSize(64, 30);
         thumb_->setAlignment(Qt::AlignCenter);
-        thumb_->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 5px;")
-                                  .arg(t.background.name(), t.divider.name()));
+        const auto frame = [thumb = thumb_] {
+            const AppColorTokens& now = DvTheme::tokens();
+            thumb->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 5px;")
+                                     .arg(now.background.name(), now.divider.name()));
+        };
+        frame();
+        connect(&DvTheme::instance(), &DvTheme::changed, thumb_, frame);
+        placeholder_ = new DvIconView(DvIcon::Inbox, &AppColorTokens::textSubtle, 14);
+        auto* centre = new QHBoxLayout(thumb_);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(placeholder_, 0, Qt::AlignCenter);
         line->addWidget(thumb_);
         line->addSpacing(8);
         setImage(std::nullopt);
@@ -139,13 +149,15 @@ void BrandImageRow::setImage(const std::optional<QByteArray>& bytes) {
     if (!now.isNull() && now == shown_) return;
     shown_ = now;
     const auto placeholder = [this] {
-        thumb_->setPixmap(dvIconPixmap(DvIcon::Inbox, DvTheme::tokens().textSubtle, 14, devicePixelRatioF()));
+        thumb_->clear();
+        placeholder_->show();
     };
     if (!bytes) return placeholder();
     QPointer<BrandImageRow> self(this);
     decodeImageOffThread(this, now, [self, now, placeholder](const QImage& image) {
         if (!self || self->shown_ != now) return;  // replaced meanwhile
         if (image.isNull()) return placeholder();
+        self->placeholder_->hide();
         self->thumb_->setPixmap(QPixmap::fromImage(image.scaled(62, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     });
 }

@@ -63,6 +63,7 @@ signals:
 
 private:
     QLabel* thumb_ = nullptr;
+    QWidget* placeholder_ = nullptr;  // the empty thumbnail's icon
     QToolButton* upload_;
     QToolButton* delete_;
     QByteArray shown_;

@@ -4,6 +4,7 @@
 #include "core/domain/failure_text.h"
 #include "features/settings_branding/presentation/card_status.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/components/dv_pill.h"
 #include "ui/components/progress_ring.h"
 #include "ui/icons/dv_icons.h"
@@ -61,12 +62,7 @@ QLabel* namesLine(const QStringList& names) {
 }
 
 // A check in a circle or a warning triangle, 16 px.
-QLabel* mark(bool clean, const QColor& color) {
-    auto* l = new QLabel;
-    l->setFixedSize(16, 16);
-    l->setPixmap(dvIconPixmap(clean ? DvIcon::CheckCircle : DvIcon::Warning, color, 16, l->devicePixelRatioF()));
-    return l;
-}
+QWidget* mark(bool clean, DvIconView::Role tone) { return new DvIconView(clean ? DvIcon::CheckCircle : DvIcon::Warning, tone, 16); }
 
 }  // namespace
 
@@ -232,10 +228,10 @@ void HealthCard::render() {
         row->setSpacing(8);
         stack->addLayout(row);
         const bool clean = issue.count == 0;
-        const QColor tone = clean ? t.success : issue.repairable ? t.warning : t.danger;
+        const DvIconView::Role tone = clean ? &AppColorTokens::success : issue.repairable ? &AppColorTokens::warning : &AppColorTokens::danger;
         auto* icon = mark(clean, tone);
         icon->setObjectName(QStringLiteral("health-icon"));
-        icon->setProperty("dvToneColor", tone.name());
+        icon->setProperty("dvToneColor", (t.*tone).name());
         row->addWidget(icon);
         auto* label = new QLabel(integrityCheckLabel(issue.key));
         label->setStyleSheet(px(12.5) + QStringLiteral(" color: %1;").arg((clean ? t.textMuted : t.textPrimary).name()));

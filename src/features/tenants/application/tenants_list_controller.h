@@ -20,7 +20,7 @@ std::function<bool(const TenantRowData&)> tenantFilter(const TenantsListState& s
 bool tenantPassesFilters(const TenantRowData& row, const TenantsListState& state);
 bool tenantSortsBefore(const TenantRowData& a, const TenantRowData& b, const TenantsListState& state);
 
-// Holds the tenants list's filters and sort while the tenants screen lives;
+// Holds the tenants list's filters and sort for the run (`ListChoices`);
 // each operation replaces the state, announces it and returns it.
 class TenantsListController : public QObject {
     Q_OBJECT
@@ -29,6 +29,7 @@ public:
 
     const TenantsListState& state() const { return state_; }
 
+    TenantsListState reset() { return replace(TenantsListState{}); }  // back to the defaults
     TenantsListState setQuery(const QString& query);
     TenantsListState setProperty(const std::optional<QString>& property);
     TenantsListState setStatus(TenantStatusFilter status);

@@ -3,6 +3,7 @@
 
 #include "core/time/date_source.h"
 #include "features/seam/feature_services.h"
+#include "features/seam/list_choices.h"
 #include "features/seam/navigator.h"
 #include "features/tenants/application/tenants_list_controller.h"
 #include "features/tenants/data/tenant_insights_repository.h"
@@ -65,7 +66,7 @@ TenantsScreen::TenantsScreen(const PageContext& context, QWidget* parent)
       today_(services_.dates().today()),
       counts_(insights_.watchListCounts(TenantsListState{}, today_)),
       propertyNames_(insights_.watchPropertyNames(today_)),
-      controller_(new TenantsListController(this)) {
+      controller_(&context.services.get<ListChoices<TenantsListController>>().forPage(context.match)) {
     model_ = new LiveTableModel<TenantRowData>(
         [&insights = insights_, today = today_](int limit) { return insights.watchListRows(TenantsListState{}, today, limit); },
         tenantColumns(), kPageSize, [](const TenantRowData& r) { return r.tenant.id; }, this);

@@ -62,7 +62,7 @@ TEST(HealthCardTest, FindingsGivePillsIconsAndRepair) {
     QWidget* line = card.findChild<QWidget*>(QStringLiteral("health-orphanAllocations"));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(countText(line), QString::number(r.count(QStringLiteral("orphanAllocations"))) + QStringLiteral(" issues"));
-    EXPECT_EQ(line->findChild<QLabel*>(QStringLiteral("health-icon"))->property("dvToneColor").toString(),
+    EXPECT_EQ(line->findChild<QWidget*>(QStringLiteral("health-icon"))->property("dvToneColor").toString(),
               DvTheme::tokens().warning.name());
 
     // Ownerless property as well: critical, repair still offered.
@@ -74,7 +74,7 @@ TEST(HealthCardTest, FindingsGivePillsIconsAndRepair) {
     EXPECT_EQ(card.pill()->tone(), DvPillTone::bad);
     EXPECT_FALSE(card.repairButton()->isHidden());
     EXPECT_EQ(card.findChild<QWidget*>(QStringLiteral("health-ownerlessProperties"))
-                  ->findChild<QLabel*>(QStringLiteral("health-icon"))->property("dvToneColor").toString(),
+                  ->findChild<QWidget*>(QStringLiteral("health-icon"))->property("dvToneColor").toString(),
               DvTheme::tokens().danger.name());
     card.repairButton()->click();
     ASSERT_TRUE(waitIdle(card));

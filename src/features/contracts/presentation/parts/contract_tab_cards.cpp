@@ -6,6 +6,7 @@
 #include "core/formatting/money_text.h"
 #include "features/tenants/presentation/tenant_labels.h"
 #include "l10n/bi_text.h"
+#include "ui/components/dv_icon_view.h"
 #include "ui/components/dv_pill.h"
 #include "ui/date_span.h"
 #include "ui/theme/code_font.h"
@@ -159,8 +160,7 @@ void ContractPaymentsCard::addRows(QVBoxLayout* rows) {
         if (n > 0) rows->addWidget(divider());
         auto* line = new QWidget;
         QHBoxLayout* row = rowLayout(line);
-        auto* icon = new QLabel;
-        icon->setPixmap(dvIcon(voided ? DvIcon::Close : DvIcon::Payments, voided ? t.danger : t.textMuted, 18).pixmap(18, 18));
+        auto* icon = new DvIconView(voided ? DvIcon::Close : DvIcon::Payments, voided ? &AppColorTokens::danger : &AppColorTokens::textMuted, 18);
         row->addWidget(icon);
         auto* titleBox = new QWidget;
         auto* titleRow = new QHBoxLayout(titleBox);
