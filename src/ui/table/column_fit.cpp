@@ -41,7 +41,7 @@ enum class Kind { Figure, Text, Name };
 struct Need {
     Kind kind = Kind::Text;
     int want = 0;     // its widest value (a text: or its preferred width) and its header whole
-    int widest = 0;   // a text: its widest cell and its header whole, whatever its preferred width
+    int widest = 0;   // a text: its widest cell, whatever its header or its preferred width
     int floor = 0;    // a figure: its widest value and a few letters of its header; a text: its header whole
     int least = 0;    // a text: the least it keeps (its second line, a name's first letters, rows still apart)
     int few = 0;      // a text beside a row's buttons, at the last: a few letters, its second line whole
@@ -199,8 +199,8 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
     const auto least = [&](std::size_t c) { return std::max(needs[c].least, needs[c].apart); };
     const auto few = [&](std::size_t c) { return std::max(std::min(needs[c].least, needs[c].few), needs[c].apart); };
     const bool buttons = std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.buttons; });
-    // A text holds no more than its widest cell (its own width aside) while another gives way.
-    const auto widest = [&](std::size_t c) { return std::max(needs[c].widest, floor(c)); };
+    // A text holds no more than its widest cell (its header or its own width aside) while another gives way.
+    const auto widest = [&](std::size_t c) { return std::max(needs[c].widest, least(c)); };
     deficit = giveWay(w, needs, Kind::Text, widest, deficit);
     deficit = giveWay(w, needs, Kind::Name, widest, deficit);
     deficit = giveWay(w, needs, Kind::Text, floor, deficit);
@@ -367,7 +367,7 @@ private:
             n.flexible = !figure && preferred <= 0;
             n.want = std::max({header, content, figure ? 0 : preferred});
             if (n.want == 0) n.want = kTextFloor;
-            n.widest = std::max(header, content) > 0 ? std::max(header, content) : kTextFloor;
+            n.widest = content > 0 ? content : n.want;
             if (figure) {
                 // Never below its widest value; its header may give way to a few letters (elided, with its tip).
                 n.floor = n.least = std::max({content, headerWidth(*view_, c, true), 24});

@@ -10,7 +10,8 @@ namespace dv {
 
 // Shares a table's width among its columns, now and whenever the viewport or
 // the rows change. One order when room is short:
-// - a text with a width of its own gives way to its widest cell first;
+// - a text holding room past its widest cell (for its header or a width of
+//   its own) gives that room up first, its header cut with "…";
 // - figures never give way: trailing-aligned cells (amounts, counts, days),
 //   pills, cell buttons and texts marked WholeRole (dates, record numbers,
 //   phones) get the width of their widest value;

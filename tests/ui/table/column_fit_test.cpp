@@ -465,3 +465,27 @@ TEST(ColumnFit, ANameHoldsNoMoreThanItsWidestCellWhileADescriptionIsCut) {
     EXPECT_LT(view.columnWidth(2), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Scheduled for")) + 36) << "no arrow's room where no arrow is";
     EXPECT_GE(view.columnWidth(3), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Cost")) + 36) << "the sorted column has its arrow's room";
 }
+
+// A description whose header is wider than its cells ("Payment method" over
+// "Cash") gives that room up, its header cut with "…", before a name is cut.
+TEST(ColumnFit, ADescriptionHoldsNoRoomForItsHeaderWhileANameIsCut) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    const QString name = QStringLiteral("Noura Alshehri bint Abdullah");
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Tenant"), QStringLiteral("Payment method used"), QStringLiteral("Amount")});
+    for (int r = 0; r < 2; ++r) {
+        model.setItem(r, 0, cellOf(name, {{NameRole, true}}));
+        model.setItem(r, 1, cellOf(QStringLiteral("Cash")));
+        model.setItem(r, 2, amountCell());
+    }
+    QTableView view;
+    view.verticalHeader()->hide();
+    view.setItemDelegate(new TableCellDelegate(&view));
+    ASSERT_TRUE(shownFitted(view, model, 1000));
+    const QFontMetrics fm(view.font());
+    // Room for the name whole, a few letters of the description and the amount.
+    const int whole = fm.horizontalAdvance(name) + 24;
+    ASSERT_TRUE(fittedAt(view, whole + 72 + view.columnWidth(2) + 2 * view.frameWidth()));
+    EXPECT_GE(view.columnWidth(0), whole) << "the name whole, the description's header giving way: " << view.columnWidth(0) << " " << view.columnWidth(1) << " " << view.columnWidth(2) << " in " << view.viewport()->width();
+    EXPECT_GE(view.columnWidth(1), fm.horizontalAdvance(QStringLiteral("Cash")) + 16) << "the description's cells whole";
+}
