@@ -417,6 +417,88 @@ TEST_F(PaymentsFlow, TheWorklistKeepsItsLeastRowsInViewAtTheLargerTextInTheSmall
     f.scope->prefs().setTextScale(1.0);
 }
 
+// Units in a building of a long name, rented by two brothers whose names read
+// apart only past their middle: the row's "Record payment" stays whole inside
+// the list's view. In 1280 × 800 with no sideways scroll, at the normal and the
+// larger text size (the building's name gives way with "…" before the buttons
+// leave); at the larger in 1100 × 700 once the list is scrolled to its far
+// side, by the bar or by the keyboard (End); in both languages.
+TEST_F(PaymentsFlow, TheRowsButtonsStayReachableBesideALongBuildingName) {
+    AppDatabase& db = f.scope->database();
+    const test::SeededBuilding yasmin = test::seedBuilding(db, {.ownerId = test::defaultOwnerId(db), .name = QStringLiteral("Al Yasmin Residential Building"), .units = 2});
+    // Two brothers: their names read apart only past their middle.
+    const QStringList brothers = {QStringLiteral("عبدالرحمن بن محمد بن عبدالله آل سعود"), QStringLiteral("عبدالرحمن بن خالد بن عبدالله آل سعود")};
+    for (int b = 0; b < 2; ++b) {
+        const QString tenant = test::seedTenant(db, {.fullNameAr = brothers[b]});
+        const QString lease = test::seedContract(db, {.contractNo = QStringLiteral("C-2027-000%1").arg(b + 4), .tenantIds = {tenant}, .unitIds = {yasmin.unitIds[std::size_t(b)]}});
+        for (int i = 0; i < 15; ++i)  // more than the view holds, years late
+            test::seedInstallment(db, {.contractId = lease, .seqNo = i + 1, .dueDate = QDate(2024, 1, 1).addMonths(i).toString(Qt::ISODate), .baseMinor = 950000});
+    }
+    struct Case {
+        const char* language;
+        QSize window;
+        qreal scale;
+        bool scrolls;  // else the buttons stand whole in view with no sideways scroll
+    };
+    const Case cases[] = {{"en", {1280, 800}, 1.0, false}, {"ar", {1280, 800}, 1.0, false}, {"en", {1280, 800}, 1.3, false},
+                          {"ar", {1280, 800}, 1.3, false}, {"en", {1100, 700}, 1.3, true},  {"ar", {1100, 700}, 1.3, true}};
+    f.scope->router().go(QStringLiteral("/payments"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << " " << c.window.width() << "x" << c.window.height() << " scale " << c.scale);
+        root->resize(c.window);
+        f.scope->prefs().setTextScale(c.scale);
+        f.scope->prefs().setLocale(QString::fromLatin1(c.language));
+        const Qt::LayoutDirection direction = QString::fromLatin1(c.language) == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight;
+        PaymentsScreen* page = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                page = screen();
+                return page && page->isVisible() && page->layoutDirection() == direction && page->worklistTable()->model()->rowCount() == 31;
+            },
+            test::kAwaitLimitMs));
+        for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QTableView* view = page->worklistTable()->table()->view();
+        QScrollBar* bar = view->horizontalScrollBar();
+        const int buttons = view->model()->columnCount() - 1;
+        const int row = 0;
+        const QModelIndex cell = view->model()->index(row, buttons);
+        ASSERT_TRUE(cell.data(ActionsRole).isValid());
+        // Whole inside the part of the view the page shows, and drawn as buttons, not "…".
+        const auto whole = [&] {
+            const QRect at = view->visualRect(cell);
+            const QRect shown = view->viewport()->visibleRegion().boundingRect();
+            return shown.contains(QRect(at.left(), shown.top(), at.width(), 1)) && !TableCellDelegate::cutAtViewEdge(*view, at, cell);
+        };
+        const auto where = [&] {
+            const QRect at = view->visualRect(cell);
+            QString widths;
+            for (int column = 0; column <= buttons; ++column) widths += QString::number(view->columnWidth(column)) + QLatin1Char(' ');
+            return testing::Message() << "columns " << widths.toStdString() << "; buttons at " << at.left() << ".." << at.right() << " in a view showing "
+                                      << view->viewport()->visibleRegion().boundingRect().left() << ".."
+                                      << view->viewport()->visibleRegion().boundingRect().right() << ", scrolled " << bar->value() << " of "
+                                      << bar->maximum();
+        };
+        bar->setValue(bar->minimum());
+        if (!c.scrolls) {
+            EXPECT_TRUE(QTest::qWaitFor(whole, test::kAwaitLimitMs)) << "without a sideways scroll: " << where();
+            const QModelIndex unit = view->model()->index(row, 1);
+            EXPECT_EQ(unit.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Al Yasmin Residential Building"));
+            continue;
+        }
+        bar->setValue(bar->maximum());
+        EXPECT_TRUE(QTest::qWaitFor(whole, test::kAwaitLimitMs)) << "scrolled to the far side: " << where();
+        bar->setValue(bar->minimum());
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(row, 0));
+        QTest::keyClick(view, Qt::Key_End);
+        EXPECT_EQ(view->currentIndex().column(), buttons);
+        EXPECT_TRUE(QTest::qWaitFor(whole, test::kAwaitLimitMs)) << "moved to by the keyboard: " << where();
+        bar->setValue(bar->minimum());
+    }
+    f.scope->prefs().setTextScale(1.0);
+}
+
 TEST_F(PaymentsFlow, FiltersAndTheViewSwitchFromTheToolbar) {
     f.scope->router().go(QStringLiteral("/payments"));
     PaymentsScreen* page = screen();

@@ -226,7 +226,17 @@ bool cellLinesFault(const QTableView& v, const QModelIndex& i, const QFont& font
     const int need = sm.horizontalAdvance(sub) + 16 + (avatar ? kAvatar : 0);
     // A cell whose tooltip gives its lines whole may cut its second line. The
     // delegate cuts it at the very pixel, in the cell its grid line leaves.
-    if (!sub.isEmpty() && !i.data(Qt::ToolTipRole).isValid() && need > v.columnWidth(i.column()) - (v.showGrid() ? 1 : 0)) {
+    // A name's or a description's second line gives way (its tooltip giving it whole)
+    // before a figure or a row's buttons leave the view: never a figure's own.
+    const auto figure = [&v, &i](int c) {
+        const QModelIndex f = v.model()->index(i.row(), c);
+        return f.data(ActionsRole).isValid() || f.data(PillToneRole).isValid() || f.data(WholeRole).toBool() ||
+               (Qt::Alignment(f.data(Qt::TextAlignmentRole).toInt()) & (Qt::AlignTrailing | Qt::AlignRight));
+    };
+    bool figures = false;
+    for (int c = 0; c < v.model()->columnCount(); ++c) figures = figures || (c != i.column() && figure(c));
+    const bool givesWay = figures && !figure(i.column());
+    if (!sub.isEmpty() && !i.data(Qt::ToolTipRole).isValid() && !givesWay && need > v.columnWidth(i.column()) - (v.showGrid() ? 1 : 0)) {
         out << QStringLiteral("second line cut: \"%1\" needs %2 px, has %3 (%4)").arg(shortText(sub)).arg(need).arg(v.columnWidth(i.column())).arg(at);
         return true;
     }

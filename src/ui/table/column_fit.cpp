@@ -4,6 +4,7 @@
 #include "ui/components/read_apart.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
+#include "ui/theme/dv_style.h"
 #include "ui/theme/dv_theme.h"
 
 #include <QEvent>
@@ -29,6 +30,7 @@ constexpr int kCellPad = 24;      // a cell's text and its two edges
 constexpr int kTextInset = 16;    // the room the delegate leaves beside an elided text or a second line
 constexpr int kTextFloor = 72;    // a text column gives way down to its header, and not below this
 constexpr int kSortMark = 16;     // the header's sort arrow
+constexpr int kSortGap = DvStyle::kArrowGap;  // and the gap DvStyle leaves between it and the title
 constexpr int kAvatar = 38;       // a name's avatar and the gap after it
 constexpr int kTagGap = 6;        // a tagged cell's text and its pill
 
@@ -39,9 +41,12 @@ enum class Kind { Figure, Text, Name };
 struct Need {
     Kind kind = Kind::Text;
     int want = 0;     // its widest value (a text: or its preferred width) and its header whole
+    int widest = 0;   // a text: its widest cell, whatever its header or its preferred width
     int floor = 0;    // a figure: its widest value and a few letters of its header; a text: its header whole
     int least = 0;    // a text: the least it keeps (its second line, a name's first letters, rows still apart)
     int few = 0;      // a text beside a row's buttons, at the last: a few letters, its second line whole
+    int leastCut = 0; // least and few with the second line given way too: before a figure or a button leaves the view
+    int fewCut = 0;
     int apart = 0;    // a name, or a text cut in its middle: the least at which its rows read apart
     bool flexible = false;
     bool buttons = false;  // a row's buttons: kept in view
@@ -49,7 +54,8 @@ struct Need {
 };
 
 // The room a header's title takes whole, or with `cut` cut to its first letters
-// and "…" (a figure's header never reads "…" alone).
+// and "…" (a figure's header never reads "…" alone). Only the sorted column
+// keeps room for the arrow and its gap.
 int headerWidth(const QTableView& view, int c, bool cut = false) {
     const QHeaderView* header = view.horizontalHeader();
     QFont font = header->font();
@@ -57,7 +63,8 @@ int headerWidth(const QTableView& view, int c, bool cut = false) {
     const QString text = view.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     if (text.isEmpty()) return 0;
     const QFontMetrics fm(font);
-    const int edges = 16 + (header->isSortIndicatorShown() ? kSortMark : 0) + 4;
+    const bool arrow = header->isSortIndicatorShown() && header->sortIndicatorSection() == c;
+    const int edges = 16 + (arrow ? kSortMark + kSortGap : 0) + 4;
     const int whole = fm.horizontalAdvance(text) + edges;
     return cut ? std::min(whole, fm.horizontalAdvance(text.left(3) + QChar(0x2026)) + edges) : whole;
 }
@@ -192,6 +199,10 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
     const auto least = [&](std::size_t c) { return std::max(needs[c].least, needs[c].apart); };
     const auto few = [&](std::size_t c) { return std::max(std::min(needs[c].least, needs[c].few), needs[c].apart); };
     const bool buttons = std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.buttons; });
+    // A text holds no more than its widest cell (its header or its own width aside) while another gives way.
+    const auto widest = [&](std::size_t c) { return std::max(needs[c].widest, least(c)); };
+    deficit = giveWay(w, needs, Kind::Text, widest, deficit);
+    deficit = giveWay(w, needs, Kind::Name, widest, deficit);
     deficit = giveWay(w, needs, Kind::Text, floor, deficit);
     deficit = giveWay(w, needs, Kind::Name, floor, deficit);
     deficit = giveWay(w, needs, Kind::Figure, floor, deficit);
@@ -203,11 +214,18 @@ std::vector<int> share(const std::vector<Need>& needs, int room) {
         deficit = giveWay(w, needs, Kind::Text, few, deficit);
         deficit = giveWay(w, needs, Kind::Name, few, deficit);
     }
+    // Then, before a figure or a button leaves the view, a second line gives way too: it ends in "…" and
+    // the cell's tooltip gives it whole (a unit keeps its number, its building's name is cut).
+    const bool figures = std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.kind == Kind::Figure; });
+    const auto bare = [&](std::size_t c) { return buttons ? std::min(needs[c].leastCut, needs[c].fewCut) : needs[c].leastCut; };
+    if (deficit > 0 && figures) {
+        const auto cut = [&](std::size_t c) { return std::max(bare(c), needs[c].apart); };
+        deficit = giveWay(w, needs, Kind::Text, cut, deficit);
+        deficit = giveWay(w, needs, Kind::Name, cut, deficit);
+    }
     // At the normal text size a list never scrolls sideways: rows may read alike (each with its
     // tooltip) before a figure or a button leaves the view. Larger, it scrolls and they read apart.
-    const bool figures = std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.kind == Kind::Figure; });
     if (deficit > 0 && figures && DvTheme::textScale() <= 1.0) {
-        const auto bare = [&](std::size_t c) { return buttons ? std::min(needs[c].least, needs[c].few) : needs[c].least; };
         deficit = giveWay(w, needs, Kind::Text, bare, deficit);
         deficit = giveWay(w, needs, Kind::Name, bare, deficit);
     }
@@ -287,6 +305,7 @@ public:
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnFit::measureInView);
         connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFit::later);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFit::later);
+        connect(view->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ColumnFit::later);  // the arrow's room moves
         connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFit::later);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &ColumnFit::later);
         connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFit::later);
@@ -348,6 +367,7 @@ private:
             n.flexible = !figure && preferred <= 0;
             n.want = std::max({header, content, figure ? 0 : preferred});
             if (n.want == 0) n.want = kTextFloor;
+            n.widest = content > 0 ? content : n.want;
             if (figure) {
                 // Never below its widest value; its header may give way to a few letters (elided, with its tip).
                 n.floor = n.least = std::max({content, headerWidth(*view_, c, true), 24});
@@ -355,8 +375,10 @@ private:
             }
             // A description keeps a few letters; a name enough to be told, and, below, to tell its rows apart.
             const int keep = (name ? nameLeastWidth(view_->font()) + (avatar ? kAvatar : 0) : kTextFloor) + tag;
-            n.few = std::max(second, std::min(n.want, kTextFloor + (avatar ? kAvatar : 0) + tag));
-            n.least = std::max(second, std::min(n.want, keep));
+            n.fewCut = std::min(n.want, kTextFloor + (avatar ? kAvatar : 0) + tag);
+            n.leastCut = std::min(n.want, keep);
+            n.few = std::max(second, n.fewCut);
+            n.least = std::max(second, n.leastCut);
             n.floor = std::max(n.least, std::min(n.want, std::max(header, kTextFloor)));
         }
         updateLeast(needs);
@@ -377,7 +399,7 @@ private:
             const Qt::TextElideMode mode = elide.isValid() ? Qt::TextElideMode(elide.toInt()) : Qt::ElideRight;
             if (readsApart(*view_, c, rows, w, mode)) continue;
             // Searched from the least it keeps: the other cut may tell the rows apart below this width.
-            const int from = std::min(n.least, n.few);
+            const int from = std::min(n.leastCut, n.fewCut);
             int apart = readApartWidth(*view_, c, rows, from, n.want, mode);
             if (modes[std::size_t(c)]) apart = std::min(apart, readApartWidth(*view_, c, rows, from, n.want, Qt::ElideMiddle));
             n.apart = apart;

@@ -10,6 +10,8 @@ namespace dv {
 
 // Shares a table's width among its columns, now and whenever the viewport or
 // the rows change. One order when room is short:
+// - a text holding room past its widest cell (for its header or a width of
+//   its own) gives that room up first, its header cut with "…";
 // - figures never give way: trailing-aligned cells (amounts, counts, days),
 //   pills, cell buttons and texts marked WholeRole (dates, record numbers,
 //   phones) get the width of their widest value;
@@ -20,8 +22,12 @@ namespace dv {
 // - then the figures' headers, to a few letters and "…" (never "…" alone);
 // - then the descriptions and the names below their headers, to the least they
 //   keep: a description a few letters, a name `nameLeastWidth` and enough to
-//   tell its rows apart; a second line (no tooltip) is never cut.
-// Only past that does the table scroll sideways. A row scrolled into view past
+//   tell its rows apart, a second line (no tooltip) whole;
+// - then, before a figure or a row's buttons leave the view, the second lines
+//   too (each with "…", the cell's tooltip giving both lines whole);
+// - at the normal text size, last, rows may read alike.
+// Only past that does the table scroll sideways. Only the sorted column keeps
+// room for the header's arrow. A row scrolled into view past
 // the measured ones widens its column when it needs more.
 // `preferredWidth(column)` may be empty (no column has a width of its own).
 // With `weight(column)` above 0 for every column, the width is shared by the

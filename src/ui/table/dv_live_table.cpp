@@ -47,6 +47,9 @@ DvLiveTable::DvLiveTable(LiveTableModelBase* model, DvEmptyState* empty, DvEmpty
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Sideways by the pixel: scrolled by the column, the far side stopped short of the last one in a
+    // right-to-left list (its buttons stayed a few pixels under the down bar, drawn as "…").
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setShowGrid(false);
     table_->setWordWrap(false);
     table_->setTextElideMode(Qt::ElideRight);

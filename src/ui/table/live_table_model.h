@@ -124,6 +124,9 @@ public:
         case RowIdRole: return idOf_(r);
         case AvatarRole: return c.avatar ? QVariant(c.avatar(r)) : QVariant();
         case SubTextRole: return c.subText ? QVariant(c.subText(r)) : QVariant();
+        case Qt::AccessibleDescriptionRole:  // a screen reader hears the second line whole, cut or not
+            if (QString sub = c.subText ? c.subText(r) : QString(); !sub.isEmpty()) return sub;
+            return {};
         case SubCodeRole: return c.codeSubText ? QVariant(true) : QVariant();
         case TagRole:  // every cell of a tagged column reads alike, with or without its pill
             if (!c.tag) return {};

@@ -42,6 +42,17 @@ QFont cellSecondLineFont(const QModelIndex& index) {
     return index.data(SubCodeRole).toBool() ? dvCodeFont(11) : DvTheme::font(11);
 }
 
+namespace {
+// The room a two-line cell `width` wide gives its lines, beside its avatar, as paintPerson draws them.
+int twoLineRoom(int width, const QModelIndex& index) { return width - 2 * kEdge - (index.data(AvatarRole).isValid() ? 38 : 0); }
+
+// Whether a cell drawn in `rect` ends its second line in "…".
+bool secondLineIsCut(const QRect& rect, const QModelIndex& index) {
+    const QString sub = index.data(SubTextRole).toString();
+    return !sub.isEmpty() && QFontMetrics(cellSecondLineFont(index)).horizontalAdvance(sub) > twoLineRoom(rect.width(), index);
+}
+}  // namespace
+
 QColor cellToneColor(CellTone tone) {
     const AppColorTokens& t = DvTheme::tokens();
     switch (tone) {
@@ -128,11 +139,12 @@ bool TableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
             return true;
         }
     }
-    // A cell whose text is cut shows it whole, unless the cell has a tooltip of its own.
+    // A cell whose text or second line is cut shows both whole, unless the cell has a tooltip of its own.
     if (event && event->type() == QEvent::ToolTip && !actions.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
         const QString text = index.data(Qt::DisplayRole).toString();
-        if (!text.isEmpty() && textIsCut(option, index)) {
-            QToolTip::showText(event->globalPos(), text, view);
+        const QString sub = index.data(SubTextRole).toString();
+        if ((!text.isEmpty() && textIsCut(option, index)) || secondLineIsCut(option.rect, index)) {
+            QToolTip::showText(event->globalPos(), sub.isEmpty() ? text : text + QLatin1Char('\n') + sub, view);
             return true;
         }
     }
@@ -265,7 +277,17 @@ bool TableCellDelegate::cutAtViewEdge(const QAbstractItemView& view, const QRect
         !index.data(TagRole).isValid() && !index.data(ActionsRole).isValid())
         return false;
     const auto* table = qobject_cast<const QTableView*>(&view);
-    return !table || cellWholeWidth(*table, index) > shown.width();
+    if (!table) return true;
+    // A text stands whole where it fits the room it is drawn in there: the gap a column keeps from the next is not needed.
+    const bool plain = !index.data(PillToneRole).isValid() && !index.data(TagRole).isValid() && !index.data(ActionsRole).isValid();
+    const QVariant fontData = index.data(Qt::FontRole);
+    const QFontMetrics fm(fontData.isValid() ? fontData.value<QFont>() : view.font());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (plain && (index.data(AvatarRole).isValid() || !index.data(SubTextRole).toString().isEmpty()))
+        return fm.horizontalAdvance(text) > twoLineRoom(shown.width(), index) || secondLineIsCut(shown, index);
+    const auto* delegate = qobject_cast<const TableCellDelegate*>(view.itemDelegateForIndex(index));
+    if (plain && delegate) return fm.horizontalAdvance(text) > delegate->plainTextRoom(view, index, shown.width());
+    return cellWholeWidth(*table, index) > shown.width();
 }
 
 void TableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& given, const QModelIndex& index) const {

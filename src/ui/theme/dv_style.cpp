@@ -104,6 +104,14 @@ void DvStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         const QRect room = view->viewport()->rect();
         cut.rect.setLeft(std::max(cut.rect.left(), room.left()));
         cut.rect.setRight(std::min(cut.rect.right(), room.right()));
+        if (header->sortIndicator != QStyleOptionHeader::None) {
+            // The title ends a gap before the arrow's stroke, drawn 4 either side of its box's centre.
+            QStyleOptionHeader section(*header);
+            section.rect = QRect(view->sectionViewportPosition(header->section), 0, view->sectionSize(header->section), view->height());
+            const int centre = proxy()->subElementRect(SE_HeaderArrow, &section, widget).center().x();
+            if (header->direction == Qt::RightToLeft) cut.rect.setLeft(std::max(cut.rect.left(), centre + 4 + kArrowGap));
+            else cut.rect.setRight(std::min(cut.rect.right(), centre - 4 - kArrowGap));
+        }
         // Cut as it is drawn: Qt's own cut measures the "…" apart from the letters before it, and an Arabic
         // title drawn wider than that lost the "…"'s outer dot to its clip ("التصن..").
         cut.text = ellipsisInItsRun(elidedBeforeTail(p->font(), header->text, {}, view->textElideMode(),

@@ -25,6 +25,8 @@ public:
                   QStyleHintReturn* returnData) const override;
 
     static constexpr int kComboRows = 12;
+    // Between a header's title and its sort arrow.
+    static constexpr int kArrowGap = 6;
     // Set (true) on a drop-down that paints its closed field itself.
     static constexpr const char* kOwnField = "dvOwnField";
     // A drop-down chevron in `color` as an image file for the style sheet,

@@ -4,6 +4,7 @@
 #include "ui/components/dv_pill.h"
 #include "ui/table/table_cell_delegate.h"
 #include "ui/table/table_column.h"
+#include "ui/theme/dv_theme.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -393,4 +394,98 @@ TEST(ColumnFit, NamesThatReadAlikeAreCutInTheirMiddleBeforeAFigureLeavesTheView)
         EXPECT_LT(room, fm.horizontalAdvance(c.names[0])) << c.name << ": the name is cut";
         EXPECT_EQ(fm.elidedText(c.names[0], c.cut, room) != fm.elidedText(c.names[1], c.cut, room), c.apart) << c.name;
     }
+}
+
+// A row's buttons beside a unit over its building's long name, in a table too
+// narrow for both whole: the building's name (a second line) gives way with
+// "…" before the buttons or the figure leave the view, at both text sizes and
+// in both directions; the unit keeps its number above it.
+TEST(ColumnFit, ASecondLineGivesWayBeforeARowsButtonsLeaveTheView) {
+    const QString building = QStringLiteral("Al Yasmin Residential Building");
+    const QList<CellAction> record{{.key = QStringLiteral("record"), .label = QStringLiteral("Record payment")}};
+    struct Case { Qt::LayoutDirection direction; qreal scale; };
+    for (const Case& c : {Case{Qt::LeftToRight, 1.0}, Case{Qt::RightToLeft, 1.0}, Case{Qt::LeftToRight, 1.3}, Case{Qt::RightToLeft, 1.3}}) {
+        SCOPED_TRACE(testing::Message() << "direction " << int(c.direction) << " scale " << c.scale);
+        DvTheme::instance().apply(Brightness::Light, c.scale);
+        QStandardItemModel model(2, 4);
+        model.setHorizontalHeaderLabels({QStringLiteral("Tenant"), QStringLiteral("Unit"), QStringLiteral("Remaining"), QString()});
+        for (int r = 0; r < 2; ++r) {
+            model.setItem(r, 0, cellOf(r ? QStringLiteral("Noura Al Shammari") : QStringLiteral("Ahmed Al Harbi"), {{NameRole, true}}));
+            model.setItem(r, 1, cellOf(QStringLiteral("Apt %1").arg(r + 3), {{NameRole, true}, {SubTextRole, building}}));
+            model.setItem(r, 2, amountCell());
+            model.setItem(r, 3, cellOf(QString(), {{ActionsRole, QVariant::fromValue(record)}}));
+        }
+        QTableView view;
+        view.setLayoutDirection(c.direction);
+        view.setItemDelegate(new TableCellDelegate(&view));
+        view.setModel(&model);
+        fitColumnsToWidth(&view);
+        const int second = QFontMetrics(cellSecondLineFont(model.index(0, 1))).horizontalAdvance(building) + 16;
+        ASSERT_TRUE(fittedAt(view, 1600));
+        const int figures = view.columnWidth(2) + view.columnWidth(3);  // never give way
+        // Room for the figures, the tenant's first letters and the building's name, less 40 px.
+        view.resize(2 * view.frameWidth() + figures + 72 + second - 40, 200);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.horizontalHeader()->length() == view.viewport()->width(); }, test::kAwaitLimitMs))
+            << "nothing scrolls sideways: the columns run " << view.horizontalHeader()->length() << " px in " << view.viewport()->width();
+        EXPECT_GE(view.columnWidth(3), TableCellDelegate::actionsWidth(record)) << "the buttons whole";
+        EXPECT_LT(view.columnWidth(1), second) << "the building's name gives way";
+        EXPECT_GE(view.columnWidth(1), QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("Apt 4")) + 16) << "the unit whole";
+    }
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+}
+
+// A name column with a width of its own wider than its widest cell gives that
+// room up before a description is cut; only the sorted column keeps room for
+// the header's arrow, so a figure's header that needs no arrow takes none.
+TEST(ColumnFit, ANameHoldsNoMoreThanItsWidestCellWhileADescriptionIsCut) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    const QString title = QStringLiteral("Water leaking from the kitchen ceiling onto the cabinets");
+    QStandardItemModel model(2, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("Ticket"), QStringLiteral("Unit"), QStringLiteral("Scheduled for"), QStringLiteral("Cost")});
+    for (int r = 0; r < 2; ++r) {
+        model.setItem(r, 0, cellOf(title));
+        model.setItem(r, 1, cellOf(QStringLiteral("Palm Tower"), {{NameRole, true}}));
+        model.setItem(r, 2, cellOf(QStringLiteral("1/1/2026"), {{WholeRole, true}}));
+        model.setItem(r, 3, amountCell());
+    }
+    QTableView view;
+    view.setItemDelegate(new TableCellDelegate(&view));
+    view.setModel(&model);
+    view.horizontalHeader()->setSortIndicatorShown(true);
+    view.horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+    fitColumnsToWidth(&view, [](int column) { return column == 1 ? 260 : 0; });
+    ASSERT_TRUE(fittedAt(view, 520));
+    const QFontMetrics fm(view.font());
+    QFont bold = view.horizontalHeader()->font();
+    bold.setWeight(QFont::DemiBold);
+    ASSERT_LT(view.columnWidth(0), fm.horizontalAdvance(title)) << "the description is cut";
+    EXPECT_LE(view.columnWidth(1), std::max({fm.horizontalAdvance(QStringLiteral("Palm Tower")) + 24, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Unit")) + 20,
+                                             nameLeastWidth(view.font())}))
+        << "the name holds no more than its widest cell";
+    EXPECT_LT(view.columnWidth(2), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Scheduled for")) + 36) << "no arrow's room where no arrow is";
+    EXPECT_GE(view.columnWidth(3), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Cost")) + 36) << "the sorted column has its arrow's room";
+}
+
+// A description whose header is wider than its cells ("Payment method" over
+// "Cash") gives that room up, its header cut with "…", before a name is cut.
+TEST(ColumnFit, ADescriptionHoldsNoRoomForItsHeaderWhileANameIsCut) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    const QString name = QStringLiteral("Noura Alshehri bint Abdullah");
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Tenant"), QStringLiteral("Payment method used"), QStringLiteral("Amount")});
+    for (int r = 0; r < 2; ++r) {
+        model.setItem(r, 0, cellOf(name, {{NameRole, true}}));
+        model.setItem(r, 1, cellOf(QStringLiteral("Cash")));
+        model.setItem(r, 2, amountCell());
+    }
+    QTableView view;
+    view.verticalHeader()->hide();
+    view.setItemDelegate(new TableCellDelegate(&view));
+    ASSERT_TRUE(shownFitted(view, model, 1000));
+    const QFontMetrics fm(view.font());
+    // Room for the name whole, a few letters of the description and the amount.
+    const int whole = fm.horizontalAdvance(name) + 24;
+    ASSERT_TRUE(fittedAt(view, whole + 72 + view.columnWidth(2) + 2 * view.frameWidth()));
+    EXPECT_GE(view.columnWidth(0), whole) << "the name whole, the description's header giving way: " << view.columnWidth(0) << " " << view.columnWidth(1) << " " << view.columnWidth(2) << " in " << view.viewport()->width();
+    EXPECT_GE(view.columnWidth(1), fm.horizontalAdvance(QStringLiteral("Cash")) + 16) << "the description's cells whole";
 }

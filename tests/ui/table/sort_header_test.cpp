@@ -1,6 +1,7 @@
 #include "ui/table/sort_header.h"
 
 #include "ui/theme/dv_theme.h"
+#include "support/drawn_text.h"
 #include "support/test_env.h"
 
 #include <QHeaderView>
@@ -110,4 +111,36 @@ TEST(SortHeader, AColumnThatDoesNotSortTakesNoArrowAndChangesNoOrder) {
     EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(list.column, 1);
     EXPECT_FALSE(list.ascending);
+}
+
+// A title too long for its section ends in "…" a gap before the arrow, never
+// under it ("Payment d…↓"), in either direction.
+TEST(SortHeader, ACutTitleEndsAGapBeforeTheArrow) {
+    for (const auto dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        ControlledList list(dir);
+        QHeaderView* h = list.view.horizontalHeader();
+        h->setTextElideMode(Qt::ElideRight);  // as the column fit sets it
+        const QString title = QStringLiteral("Payment date");
+        h->resizeSection(0, QFontMetrics(h->font()).horizontalAdvance(title) + 10);
+        // The arrow alone first (the section has no title), then the title beside it.
+        int arrowLeft = h->width(), arrowRight = -1;
+        const QImage shot = h->grab().toImage();
+        const int left = h->sectionViewportPosition(0), right = left + h->sectionSize(0);
+        const QColor fill = shot.pixelColor(left + 2, 2);
+        for (int y = 0; y < h->height() - 2; ++y)
+            for (int x = left; x < right; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 60)
+                    arrowLeft = std::min(arrowLeft, x), arrowRight = std::max(arrowRight, x);
+            }
+        ASSERT_GE(arrowRight, arrowLeft) << "an arrow is drawn";
+        list.model.setHeaderData(0, Qt::Horizontal, title);
+        QCoreApplication::processEvents();
+        QRectF drawn;
+        for (const test::DrawnText& d : test::drawnTexts(*h->viewport()))
+            if (d.rect.center().x() >= left && d.rect.center().x() < right && !d.text.trimmed().isEmpty()) drawn = d.rect;
+        ASSERT_FALSE(drawn.isEmpty()) << "the title is drawn";
+        const qreal gap = dir == Qt::LeftToRight ? arrowLeft - drawn.right() : drawn.left() - arrowRight;
+        EXPECT_GE(gap, 4) << "title " << drawn.left() << ".." << drawn.right() << ", arrow " << arrowLeft << ".." << arrowRight;
+    }
 }

@@ -8,10 +8,12 @@
 #include "ui/theme/dv_theme.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -157,4 +159,81 @@ TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
         EXPECT_GT(taggedFitted, 0) << "no tagged figure was cut by the edge with room for it whole";
         EXPECT_GT(cut, 0) << "no name was cut by the edge";
     }
+}
+
+// A figure the view's edge cuts reads whole where its text fits the part in
+// view (the gap a column keeps from the next is not needed at the edge), and
+// as "…" where it does not; a date over its Hijri line alike, in both directions.
+TEST(TableCellDelegate, AFigureWhoseTextFitsItsPartInViewReadsWhole) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    struct Case {
+        Qt::LayoutDirection direction;
+        bool twoLines;
+        int spare;  // px of the part in view beside the text
+        bool whole;
+    };
+    const Case cases[] = {{Qt::LeftToRight, false, 18, true}, {Qt::RightToLeft, false, 18, true}, {Qt::LeftToRight, true, 18, true},
+                          {Qt::RightToLeft, true, 18, true},  {Qt::LeftToRight, false, 8, false}, {Qt::RightToLeft, true, 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << int(c.direction) << " two lines " << c.twoLines << " spare " << c.spare);
+        const QString date = QStringLiteral("12/11/2026");
+        QStandardItemModel model(1, 2);
+        model.setItem(0, 0, new QStandardItem(QStringLiteral("Palm Tower")));
+        auto* figure = new QStandardItem(date);
+        figure->setData(true, WholeRole);
+        if (c.twoLines) figure->setData(QStringLiteral("22/5/1448"), SubTextRole);
+        model.setItem(0, 1, figure);
+        QTableView view;
+        view.setLayoutDirection(c.direction);
+        view.setModel(&model);
+        view.setItemDelegate(new TableCellDelegate(&view));
+        view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setShowGrid(false);
+        view.verticalHeader()->hide();
+        view.setRowHeight(0, 48);
+        const QModelIndex i = model.index(0, 1);
+        const int text = std::max(view.fontMetrics().horizontalAdvance(date),
+                                  c.twoLines ? QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(QStringLiteral("22/5/1448")) : 0);
+        view.setColumnWidth(0, 200);
+        view.setColumnWidth(1, text + 60);
+        view.resize(2 * view.frameWidth() + 200 + text + c.spare, 160);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QRect cell = view.visualRect(i);
+        ASSERT_EQ(TableCellDelegate::shownPart(view, cell).width(), text + c.spare);
+        EXPECT_EQ(TableCellDelegate::cutAtViewEdge(view, cell, i), !c.whole);
+        QStringList drawn;
+        for (const DrawnText& d : drawnTexts(*view.viewport()))
+            if (d.rect.center().x() >= cell.left() && d.rect.center().x() <= cell.right()) drawn << plain(d.text);
+        EXPECT_EQ(drawn.contains(date), c.whole) << drawn.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// A unit over its building's name in a column too narrow for the name: the
+// second line ends in "…" and the cell's tooltip gives both lines whole.
+TEST(TableCellDelegate, ACutSecondLineIsWholeInTheCellsTooltip) {
+    DvTheme::instance().apply(Brightness::Light, 1.0);
+    const QString unit = QStringLiteral("Apt 3"), building = QStringLiteral("Al Yasmin Residential Building");
+    QStandardItemModel model(1, 1);
+    auto* cell = new QStandardItem(unit);
+    cell->setData(building, SubTextRole);
+    model.setItem(0, 0, cell);
+    QTableView view;
+    auto* delegate = new TableCellDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.setModel(&model);
+    view.verticalHeader()->hide();
+    view.setRowHeight(0, 48);
+    view.setColumnWidth(0, view.fontMetrics().horizontalAdvance(unit) + 40);
+    view.resize(400, 160);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex i = model.index(0, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(i);
+    QHelpEvent tip(QEvent::ToolTip, option.rect.center(), view.viewport()->mapToGlobal(option.rect.center()));
+    EXPECT_TRUE(delegate->helpEvent(&tip, &view, option, i));
+    EXPECT_EQ(QToolTip::text(), unit + QLatin1Char('\n') + building);
+    QToolTip::hideText();
 }
