@@ -13,6 +13,7 @@
 #include "features/expenses/presentation/new_expense_dialog.h"
 #include "features/settings_branding/application/app_prefs.h"
 #include "support/drawn_text.h"
+#include "support/rows_in_view.h"
 #include "support/fixtures/app_db_fixture.h"
 #include "support/fixtures/expense_fixtures.h"
 #include "support/fixtures/payment_fixtures.h"
@@ -161,13 +162,7 @@ TEST_F(ExpensesFlow, TheCardsStandInOneRowAndTheLedgerKeepsItsLeastRowsAtTheLarg
         }
         QTableView* view = page->table()->view();
         const QWidget* pageView = page->findChild<QWidget*>(QStringLiteral("list-column"))->parentWidget();
-        const QRect shown = QRect(view->viewport()->mapTo(pageView, QPoint(0, 0)), view->viewport()->size()) & pageView->rect();
-        int whole = 0;
-        for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QRect at = view->visualRect(view->model()->index(row, 0));
-            whole += shown.contains(QRect(view->viewport()->mapTo(pageView, at.topLeft()), QSize(1, at.height())));
-        }
-        if (leastRows) EXPECT_GE(whole, DvLiveTable::kLeastRows) << "rows whole in view";
+        if (leastRows) EXPECT_GE(test::rowsWholeInView(*view, *pageView), DvLiveTable::kLeastRows) << "rows whole in view";
         // Every title whole, or cut with its "…" whole inside the room it is clipped to, at either end of a sideways scroll.
         QScrollBar* bar = view->horizontalScrollBar();
         for (const int at : {bar->minimum(), bar->maximum()}) {

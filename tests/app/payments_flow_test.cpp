@@ -26,6 +26,7 @@
 #include "features/settings_branding/application/app_prefs.h"
 #include "features/settings_branding/data/organization_repository.h"
 #include "support/fixtures/app_db_fixture.h"
+#include "support/rows_in_view.h"
 #include "support/fixtures/people_fixtures.h"
 #include "support/fixtures/table_actions.h"
 #include "support/fixtures/recording_message_composer.h"
@@ -394,13 +395,7 @@ TEST_F(PaymentsFlow, TheWorklistKeepsItsLeastRowsInViewAtTheLargerTextInTheSmall
         for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTableView* view = page->worklistTable()->table()->view();
         const QWidget* pageView = page->findChild<QWidget*>(QStringLiteral("list-column"))->parentWidget();
-        const QRect shown = QRect(view->viewport()->mapTo(pageView, QPoint(0, 0)), view->viewport()->size()) & pageView->rect();
-        int whole = 0;
-        for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QRect at = view->visualRect(view->model()->index(row, 0));
-            whole += shown.contains(QRect(view->viewport()->mapTo(pageView, at.topLeft()), QSize(1, at.height())));
-        }
-        EXPECT_GE(whole, DvLiveTable::kLeastRows) << "rows whole in view";
+        EXPECT_GE(test::rowsWholeInView(*view, *pageView), DvLiveTable::kLeastRows) << "rows whole in view";
         for (const FigureCard* card : page->findChildren<FigureCard*>())
             EXPECT_GE(card->figure()->width(), card->figure()->sizeHint().width()) << card->figure()->text().toStdString();
         // Scrolled to its far side, the list shows each row's buttons whole, to be pressed.
