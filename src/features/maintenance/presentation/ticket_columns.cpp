@@ -38,7 +38,9 @@ std::vector<TableColumn<TicketRowData>> ticketColumns(std::function<QString()> t
          .text = [](const Row& r) { return r.title; },
          .subText = [](const Row& r) { return r.contractorName.value_or(QString()); },
          // A long contractor gives way beside the figures: the tip gives both lines whole.
-         .toolTip = [](const Row& r) { return r.contractorName ? r.title + QLatin1Char('\n') + *r.contractorName : QString(); }},
+         .toolTip = [](const Row& r) { return r.contractorName ? r.title + QLatin1Char('\n') + *r.contractorName : QString(); },
+         // The title names the ticket: it gives way beside the place, not before it.
+         .name = true},
         {.headerAr = QStringLiteral("العقار — الوحدة"), .headerEn = QStringLiteral("Property — Unit"),
          // The unit under its building, whole: the building's name gives way before the unit's kind and number.
          .text = [](const Row& r) { return r.propertyName; }, .subText = [](const Row& r) { return r.nodeName.value_or(QString()); },
