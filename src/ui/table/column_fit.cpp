@@ -31,7 +31,7 @@ constexpr int kTextInset = 16;    // the room the delegate leaves beside an elid
 constexpr int kTextFloor = 72;    // a text column gives way down to its header, and not below this
 constexpr int kSortMark = 16;     // the header's sort arrow
 constexpr int kSortGap = DvStyle::kArrowGap;  // and the gap DvStyle leaves between it and the title
-constexpr int kAvatar = 38;       // a name's avatar and the gap after it
+constexpr int kAvatar = TableCellDelegate::kAvatarRoom;  // a name's avatar and the gap after it
 constexpr int kTagGap = 6;        // a tagged cell's text and its pill
 
 // What a column holds decides when it gives way: a figure (an amount, a count,

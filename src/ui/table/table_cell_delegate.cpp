@@ -44,7 +44,7 @@ QFont cellSecondLineFont(const QModelIndex& index) {
 
 namespace {
 // The room a two-line cell `width` wide gives its lines, beside its avatar, as paintPerson draws them.
-int twoLineRoom(int width, const QModelIndex& index) { return width - 2 * kEdge - (index.data(AvatarRole).isValid() ? 38 : 0); }
+int twoLineRoom(int width, const QModelIndex& index) { return width - 2 * kEdge - (index.data(AvatarRole).isValid() ? TableCellDelegate::kAvatarRoom : 0); }
 
 // Whether a cell drawn in `rect` ends its second line in "…".
 bool secondLineIsCut(const QRect& rect, const QModelIndex& index) {
@@ -160,7 +160,7 @@ bool TableCellDelegate::textIsCut(const QStyleOptionViewItem& option, const QMod
     int room = opt.rect.width() - 2 * kEdge;
     if (const QVariant tag = index.data(TagRole); tag.isValid() && !tag.toString().isEmpty())
         room -= pillSize(tag.toString()).width() + kTagGap;
-    if (index.data(AvatarRole).isValid()) room -= 38;
+    if (index.data(AvatarRole).isValid()) room -= kAvatarRoom;
     if (opt.features & QStyleOptionViewItem::HasDecoration) room -= opt.decorationSize.width() + 4;
     return QFontMetrics(font).horizontalAdvance(opt.text) > room;
 }

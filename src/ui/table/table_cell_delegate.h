@@ -55,6 +55,8 @@ public:
     // is drawn there (a name gives way to it with its "…", a figure that fits
     // it stands whole in it), and its buttons are pressed there.
     static QRect shownPart(const QAbstractItemView& view, const QRect& cell);
+    // The room a name's round avatar and the gap after it take before its text.
+    static constexpr int kAvatarRoom = 38;
     // A figure (an amount, a date, a record number, a pill) or a row's buttons
     // that the view's edge cuts to less than it takes whole: drawn as a "…"
     // with the whole in its tooltip, and a press on it does nothing.

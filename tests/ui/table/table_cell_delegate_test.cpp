@@ -45,6 +45,16 @@ QString checkRuns(const QList<DrawnText>& runs, int left, int right, int room, c
     return shown;
 }
 
+// `view` drawing `model`'s one row as the lists do: the cell delegate, 48 px rows, scrolled sideways by the pixel.
+void showCells(QTableView& view, QStandardItemModel& model, Qt::LayoutDirection direction) {
+    view.setLayoutDirection(direction);
+    view.setModel(&model);
+    view.setItemDelegate(new TableCellDelegate(&view));
+    view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.verticalHeader()->hide();
+    view.setRowHeight(0, 48);
+}
+
 }  // namespace
 
 // A list scrolled sideways: a cell or a header the view's edge cuts is drawn
@@ -91,15 +101,10 @@ TEST(TableCellDelegate, ACellOrHeaderAtTheViewsEdgeIsDrawnInItsPartInView) {
         model.setItem(0, 5, receipt);
 
         QTableView view;
-        view.setLayoutDirection(c.direction);
-        view.setModel(&model);
-        view.setItemDelegate(new TableCellDelegate(&view));
-        view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        showCells(view, model, c.direction);
         view.setTextElideMode(Qt::ElideRight);
         view.horizontalHeader()->setTextElideMode(Qt::ElideRight);  // as the column fit sets it
         view.setWordWrap(false);
-        view.verticalHeader()->hide();
-        view.setRowHeight(0, 48);
         const QFontMetrics fm(view.font());
         // What a figure takes whole: its text and its two edges, its second line too; a tagged one its pill too.
         const auto need = [&](int column) {
@@ -184,13 +189,8 @@ TEST(TableCellDelegate, AFigureWhoseTextFitsItsPartInViewReadsWhole) {
         if (c.twoLines) figure->setData(QStringLiteral("22/5/1448"), SubTextRole);
         model.setItem(0, 1, figure);
         QTableView view;
-        view.setLayoutDirection(c.direction);
-        view.setModel(&model);
-        view.setItemDelegate(new TableCellDelegate(&view));
-        view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        showCells(view, model, c.direction);
         view.setShowGrid(false);
-        view.verticalHeader()->hide();
-        view.setRowHeight(0, 48);
         const QModelIndex i = model.index(0, 1);
         const int text = std::max(view.fontMetrics().horizontalAdvance(date),
                                   c.twoLines ? QFontMetrics(cellSecondLineFont(i)).horizontalAdvance(QStringLiteral("22/5/1448")) : 0);
